@@ -1,0 +1,52 @@
+# Helpers that declare the project's libraries, programs and test programs.
+#
+# veltra_add_library(<folder-name> DEPENDS <veltra libs> LIBS <external libs>)
+#   Builds the static library veltra_<name> from src/*.cpp of the current folder. Its public headers live
+#   in include/<name>/ and are visible only to targets that link it, so an include that points up the
+#   subsystem order does not compile. Project libraries are linked whole, because some translation units
+#   only register descriptions from static initialisers.
+#
+# veltra_add_test(<name> SOURCES ... DEPENDS ... LIBS ...)
+#   A GoogleTest program registered with CTest.
+
+function(_veltra_wrap_deps out)
+  set(result "")
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^veltra_")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND result "${dep}")
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(veltra_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/include/*.h")
+  set(target veltra_${name})
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target}
+    PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
+    PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_compile_options(${target} PRIVATE ${VELTRA_WARNINGS})
+  _veltra_wrap_deps(deps ${ARG_DEPENDS})
+  target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+function(veltra_add_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELTRA_WARNINGS})
+  _veltra_wrap_deps(deps ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE ${deps} ${ARG_LIBS})
+endfunction()
+
+function(veltra_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  veltra_add_executable(${name} SOURCES ${ARG_SOURCES}
+    DEPENDS veltra_testsupport ${ARG_DEPENDS} LIBS GTest::gtest GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VELTRA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()

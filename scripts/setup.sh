@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only when one is missing), then configures and builds.
+#   scripts/setup.sh [release|asan|tsan]   (default: release; the build goes to build/<config>)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+config=${1:-release}
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config python3
+  libgtest-dev libgmock-dev
+  juce-modules-source
+  libboost-dev libboost-iostreams-dev libboost-thread-dev libboost-system-dev
+  libtbb-dev libopenvdb-dev libopenexr-dev libimath-dev libosd-dev
+  libfreeimage-dev libfreeimageplus-dev zlib1g-dev liblz4-dev libluajit-5.1-dev
+  libtinyxml2-dev libtclap-dev libhdf5-dev
+  xvfb openexr pngcheck python3-lz4 libxml2-utils lz4 zstd xz-utils gzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update -q
+  $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# One cache for every clone: paths below the source folder are hashed relative to it.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+
+case "$config" in
+  release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVELTRA_SANITIZE=) ;;
+  asan)    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=address) ;;
+  tsan)    cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_SANITIZE=thread) ;;
+  *) echo "unknown configuration: $config (release, asan or tsan)" >&2; exit 2 ;;
+esac
+
+build="$root/build/$config"
+cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc)"
