@@ -44,4 +44,4 @@ esac
 
 build="$root/build/$config"
 cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${VELTRA_JOBS:-$(nproc)}"
