@@ -1,0 +1,73 @@
+// The in-memory image: a size, a pixel type and the pixels, rows stored bottom-up without gaps; and the
+// interface of every image file writer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <juce_core/juce_core.h>
+
+#include "foundation/RefArrays.h"
+#include "foundation/RefCounter.h"
+#include "imaging/ImageType.h"
+#include "render/RenderTypes.h"
+
+class ImageBuffer : public RefCounter {
+public:
+    // An empty image: 0 x 0 LDR_RGBA, no pixel words, wrapping both ways.
+    ImageBuffer() = default;
+
+    // A new zero-filled image; hasAlpha is the type's alpha column and withAlpha.
+    static RefPtr<ImageBuffer> create(Veltra::uint32_2 size, Veltra::ImageType type, bool withAlpha);
+
+    // Sets size, type and wrap flags, hasAlpha from the type, and brings the pixel array to
+    // (width * height * bytes per pixel + 3) / 4 words: new words are zero, old words keep their bytes.
+    // Throws std::bad_alloc when the image cannot be held.
+    void resize(Veltra::uint32_2 newSize, Veltra::ImageType newType, bool wrapX, bool wrapY);
+
+    // Hands the pixel bytes to a new array and leaves the image 0 x 0 (type, flags and text stay).
+    RefPtr<ConstRefArray<unsigned char>> takePixels();
+
+    // Multiplies colour by alpha and makes the picture opaque (colour types only).
+    void compositOnBlack();
+    // Turns a colour image into LDR_MONO or HDR_MONO (luma 0.3, 0.59, 0.11; alpha dropped).
+    void reduceToMono();
+    // Whether any pixel of a colour image is not fully opaque (a NaN alpha counts as not opaque).
+    bool detectAlpha() const;
+    // Reverses the row order in place.
+    void flipVertical();
+
+    const Veltra::ImageTypeInfo& typeInfo() const { return imageTypeInfo(type); }
+    uint64_t rowBytes() const { return uint64_t(size.x) * typeInfo().bytesPerPixel; }
+    uint8_t* bytes() noexcept { return reinterpret_cast<uint8_t*>(pixels.data()); }
+    const uint8_t* bytes() const noexcept { return reinterpret_cast<const uint8_t*>(pixels.data()); }
+
+    Veltra::uint32_2 size{0, 0};
+    Veltra::ImageType type = Veltra::LDR_RGBA;
+    SourceArray<float> pixels;  // storage only: the bytes follow the layout of the type
+    juce::String sourceInfo;    // where the pixels came from
+    bool hasAlpha = false;
+    bool canWrapX = true;
+    bool canWrapY = true;
+};
+
+// Receives the string metadata of a file about to be written.
+class ImageMetadataHolder {
+public:
+    virtual ~ImageMetadataHolder() = default;
+    virtual void setMetadata(const std::string& key, const std::string& value) = 0;
+};
+
+// An image file writer: prepared (pixels and metadata) on one thread, written on another.
+class ImageFileWriter : public ImageMetadataHolder, public RefCounter {
+public:
+    // Writes the prepared image to the file; true on success. The file is replaced only by a complete
+    // write.
+    virtual bool write(const std::string& path) = 0;
+};
+
+using ImageMetadata = std::map<std::string, std::string>;
+
+// Calls setMetadata once per entry, in ascending key order.
+void applyImageMetadata(ImageMetadataHolder& writer, const ImageMetadata& metadata);

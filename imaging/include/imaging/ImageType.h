@@ -1,0 +1,30 @@
+// The pixel formats of image buffers and their constant descriptors.
+#pragma once
+
+#include <cstdint>
+
+namespace Veltra {
+
+enum ImageType : int32_t {
+    LDR_RGBA = 0,
+    LDR_MONO = 1,
+    HDR_RGBA = 2,
+    HDR_MONO = 3,
+    LDR_MONO_ALPHA = 4,
+    HDR_MONO_ALPHA = 5,
+};
+
+// LDR types hold one byte per channel, HDR types one float per channel.
+struct ImageTypeInfo {
+    uint8_t bytesPerPixel;
+    uint8_t channelCount;
+    uint8_t isColor;
+    uint8_t hasAlpha;
+    uint8_t isHdr;
+};
+
+}  // namespace Veltra
+
+// The descriptor of an image type; a type outside 0..5 logs "Invalid image type: %d" and gives the
+// LDR_RGBA row.
+const Veltra::ImageTypeInfo& imageTypeInfo(Veltra::ImageType type);
