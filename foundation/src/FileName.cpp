@@ -380,6 +380,6 @@ bool PackagedFileName::existsAsFile() const {
     }
     if (!package.existsAsFile())
         return false;
-    const std::shared_ptr<Package> opened = Package::open(*this, Package::READ, true);
+    const RefPtr<Package> opened = Package::open(*this, Package::READ, true);
     return opened != nullptr && opened->contains(file);
 }

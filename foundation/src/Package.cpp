@@ -13,7 +13,7 @@ std::atomic<PackageOpener> registeredOpener{nullptr};
 
 PackageOpener setPackageOpener(PackageOpener opener) { return registeredOpener.exchange(opener); }
 
-std::shared_ptr<Package> Package::open(const PackagedFileName& name, Mode mode, bool useCache) {
+RefPtr<Package> Package::open(const PackagedFileName& name, Mode mode, bool useCache) {
     const PackageOpener opener = registeredOpener.load();
     if (opener == nullptr) {
         logErrorFmt("Cannot open package '%s': no package support is registered",

@@ -367,13 +367,13 @@ Package::Mode openedMode = Package::WRITE;
 bool openedWithCache = false;
 bool openFails = false;
 
-std::shared_ptr<Package> openFake(const PackagedFileName& name, Package::Mode mode, bool useCache) {
+RefPtr<Package> openFake(const PackagedFileName& name, Package::Mode mode, bool useCache) {
     ++opens;
     openedMode = mode;
     openedWithCache = useCache;
     if (openFails || !name.package.existsAsFile())
         return nullptr;
-    return std::make_shared<FakePackage>();
+    return makeRef<FakePackage>();
 }
 
 TEST_F(FileNameDiskTest, PackagedFileExistence) {

@@ -2,25 +2,23 @@
 // it and registers its opener at start-up; until then no package can be opened.
 #pragma once
 
-#include <memory>
-
 #include "foundation/FileName.h"
+#include "foundation/RefCounter.h"
 
-class Package {
+class Package : public RefCounter {
 public:
     enum Mode { READ = 0, WRITE = 1 };
 
-    virtual ~Package() = default;
 
     // Whether the package holds the file (a relative name inside the package).
     virtual bool contains(const FileName& file) const = 0;
 
     // Opens the package named by name.package; null when it cannot be opened or no opener is registered.
     // In read mode with useCache the opener may hand out an already open package of the same file.
-    static std::shared_ptr<Package> open(const PackagedFileName& name, Mode mode, bool useCache);
+    static RefPtr<Package> open(const PackagedFileName& name, Mode mode, bool useCache);
 };
 
-using PackageOpener = std::shared_ptr<Package> (*)(const PackagedFileName& name, Package::Mode mode,
+using PackageOpener = RefPtr<Package> (*)(const PackagedFileName& name, Package::Mode mode,
                                                    bool useCache);
 
 // Registers the opener of the package library (nullptr removes it); returns the previous one.
