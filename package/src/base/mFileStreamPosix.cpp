@@ -1,0 +1,141 @@
+#include "package/base/mFileStreamPosix.h"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 10000000ull;
+constexpr int64_t kEpochSeconds = 11644473600ll;
+
+uint64_t toFileTime(time_t seconds) {
+    return static_cast<uint64_t>(seconds) * kTicksPerSecond + M_FILETIME_UNIX_EPOCH;
+}
+
+timeval toTimeval(uint64_t ticks, bool keepMicroseconds) {
+    timeval tv;
+    tv.tv_sec = static_cast<time_t>(static_cast<int64_t>(ticks / kTicksPerSecond) - kEpochSeconds);
+    tv.tv_usec = keepMicroseconds ? static_cast<suseconds_t>((ticks % kTicksPerSecond) / 10) : 0;
+    return tv;
+}
+
+}  // namespace
+
+mFileStream_Posix::~mFileStream_Posix() {
+    if (fd_ != -1) ::close(fd_);
+}
+
+bool mFileStream_Posix::close() {
+    if (fd_ != -1) {
+        if (::close(fd_) != 0) noteWriteFailure();
+        fd_ = -1;
+    }
+    return mStream::close();
+}
+
+uint64_t mFileStream_Posix::read(void* buffer, uint64_t count) {
+    if (fd_ == -1 || count == 0) return 0;
+    ssize_t n;
+    do {
+        n = ::read(fd_, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? 0 : static_cast<uint64_t>(n);
+}
+
+void mFileStream_Posix::write(const void* data, uint64_t count) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (count > 0) {
+        ssize_t n = fd_ == -1 ? -1 : ::write(fd_, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            noteWriteFailure();
+            return;
+        }
+        p += n;
+        count -= static_cast<uint64_t>(n);
+    }
+}
+
+void mFileStream_Posix::flush() {
+    if (fd_ == -1 || ::fsync(fd_) != 0) noteWriteFailure();
+}
+
+int64_t mFileStream_Posix::tell() { return fd_ == -1 ? 0 : ::lseek(fd_, 0, SEEK_CUR); }
+
+int64_t mFileStream_Posix::size() {
+    if (fd_ == -1) return 0;
+    off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    off_t end = ::lseek(fd_, 0, SEEK_END);
+    ::lseek(fd_, here, SEEK_SET);
+    return end;
+}
+
+void mFileStream_Posix::seek(int64_t offset, int32_t origin) {
+    if (fd_ == -1) return;
+    int whence = origin == M_SEEK_CUR ? SEEK_CUR : origin == M_SEEK_END ? SEEK_END : SEEK_SET;
+    ::lseek(fd_, offset, whence);
+}
+
+bool mFileStream_Posix::isEOF() { return tell() >= size(); }
+
+uint64_t mFileStream_Posix::getAccessTime() {
+    struct stat st;
+    if (fd_ == -1 || ::fstat(fd_, &st) != 0) return 0;
+    return toFileTime(st.st_atime);
+}
+
+uint64_t mFileStream_Posix::getModificationTime() {
+    struct stat st;
+    if (fd_ == -1 || ::fstat(fd_, &st) != 0) return 0;
+    return toFileTime(st.st_mtime);
+}
+
+void mFileStream_Posix::setAccessTime(uint64_t time) { setTimes(time, getModificationTime()); }
+
+void mFileStream_Posix::setModificationTime(uint64_t time) { setTimes(getAccessTime(), time); }
+
+void mFileStream_Posix::setTimes(uint64_t access, uint64_t modification) {
+    if (fd_ == -1) return;
+    timeval tv[2] = {toTimeval(access, true), toTimeval(modification, true)};
+    ::futimes(fd_, tv);
+}
+
+mFolderEnumerator_Posix::mFolderEnumerator_Posix(const mString& path, int32_t filter)
+    : path_(path.replace('\\', '/')), filter_(filter) {}
+
+mFolderEnumerator_Posix::~mFolderEnumerator_Posix() {
+    if (dir_) ::closedir(dir_);
+}
+
+bool mFolderEnumerator_Posix::next(mString& name) {
+    if (finished_) return false;
+    if (!dir_) {
+        dir_ = ::opendir(path_.c_str());
+        if (!dir_) {
+            finished_ = true;
+            return false;
+        }
+    }
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(dir_);
+        if (!entry) {
+            finished_ = true;
+            return false;
+        }
+        mString entryName(entry->d_name);
+        mString full = path_ + mString("/") + entryName;
+        struct stat st;
+        mode_ = ::stat(full.c_str(), &st) == 0 ? st.st_mode : 0;
+        bool folder = S_ISDIR(mode_);
+        if ((filter_ & M_FOLDERS_ONLY) && !folder) continue;
+        if ((filter_ & M_FILES_ONLY) && folder) continue;
+        name = entryName;
+        return true;
+    }
+}
+
+bool mFolderEnumerator_Posix::isFolder() { return S_ISDIR(mode_); }
