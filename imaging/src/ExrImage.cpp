@@ -271,7 +271,8 @@ bool ExrImageWriter::addPassLayers(const std::map<std::string, RefPtr<TonemapRes
     return true;
 }
 
-bool ExrImageWriter::write(const std::string& path) {
+bool ExrImageWriter::write(const FileName& fileName) {
+    const std::string path = fileName.getFullString();
     if (path.empty()) {
         logError("invalid characters in file path: %s", path.c_str());
         return false;
@@ -324,7 +325,8 @@ ExrDeepImageWriter::ExrDeepImageWriter(const RefPtr<TonemapResult>& result, cons
     if (mValid) mHeader.compression() = Imf::ZIPS_COMPRESSION;
 }
 
-bool ExrDeepImageWriter::write(const std::string& path) {
+bool ExrDeepImageWriter::write(const FileName& fileName) {
+    const std::string path = fileName.getFullString();
     if (!mResult || mResult->statistics().deepColorSamplesPerPixel == 0) {
         logError("not a deep image");
         return false;

@@ -98,7 +98,7 @@ public:
     // addPassLayer for each entry in name order; stops at the first failure.
     bool addPassLayers(const std::map<std::string, RefPtr<TonemapResultBuffer>>& passes, bool half, bool alpha);
 
-    bool write(const std::string& path) override;
+    bool write(const FileName& file) override;
     bool writeToStream(Imf::OStream& stream);
 
 private:
@@ -115,7 +115,7 @@ public:
     ExrDeepImageWriter(const RefPtr<TonemapResult>& result, const RefPtr<ConstRefArray<float>>& depth,
                        const RefPtr<ConstRefArray<unsigned char>>& sampleCounts);
 
-    bool write(const std::string& path) override;
+    bool write(const FileName& file) override;
 
 private:
     RefPtr<TonemapResult> mResult;

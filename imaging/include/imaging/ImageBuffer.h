@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "foundation/FileName.h"
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
 #include "imaging/ImageType.h"
@@ -64,7 +65,7 @@ class ImageFileWriter : public ImageMetadataHolder, public RefCounter {
 public:
     // Writes the prepared image to the file; true on success. The file is replaced only by a complete
     // write.
-    virtual bool write(const std::string& path) = 0;
+    virtual bool write(const FileName& file) = 0;
 };
 
 using ImageMetadata = std::map<std::string, std::string>;
