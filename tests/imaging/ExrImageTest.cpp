@@ -9,6 +9,7 @@
 #include <OpenEXR/ImfDeepFrameBuffer.h>
 #include <OpenEXR/ImfDeepScanLineInputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfStringAttribute.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,15 @@ TEST(ExrWriter, BottomUpImageIsStoredUprightWithItsHeader) {
     EXPECT_NE(header.find("R, 32-bit floating-point"), std::string::npos) << header;
     EXPECT_NE(header.find("A, 32-bit floating-point"), std::string::npos) << header;
     EXPECT_NE(header.find("veltra (type string): \"{\"k\":1}\""), std::string::npos) << header;
+
+    // The library's own RGBA reader sees the top pixel at y = 0.
+    Imf::RgbaInputFile rgba(path.c_str());
+    Imf::Rgba upright[2];
+    rgba.setFrameBuffer(upright, 1, 1);
+    rgba.readPixels(0, 1);
+    EXPECT_EQ(float(upright[0].r), 2.0f);
+    EXPECT_EQ(float(upright[0].a), 0.5f);
+    EXPECT_EQ(float(upright[1].r), 0.25f);
 
     auto file = openExrInput(path);
     ASSERT_TRUE(file);
