@@ -294,7 +294,7 @@ TEST(FileDataRegistry, FinderRacingTheLastReleaseNeverSeesADeletedResource) {
             for (int i = 0; i < 4 && !kept; ++i) {
                 FileDataRef<> found = FileData::find(name, "mesh");
                 if (found) {
-                    EXPECT_TRUE(found->isValid() || !found->isValid());  // a virtual call on the found object
+                    EXPECT_TRUE(found->reportsProgress());  // a virtual call on the found object
                     EXPECT_EQ(found->kind(), "mesh");
                     EXPECT_GE(found->refCount(), 1);
                     if (i % 2 == 0) kept = found;  // sometimes keep it alive past the release
