@@ -1,0 +1,69 @@
+// The kinds of file resource. Their loaders and writers live with the libraries that read the formats;
+// what every resource of a kind shares is fixed here.
+#pragma once
+
+#include <iosfwd>
+
+#include "foundation/FileData.h"
+
+// A mesh (its format subclasses load and save it).
+class FileMesh : public FileData {
+public:
+    using FileData::FileData;
+    bool reportsProgress() const override { return true; }
+};
+
+// A volume (its format subclasses load and save it).
+class FileVolume : public FileData {
+public:
+    using FileData::FileData;
+    bool reportsProgress() const override { return true; }
+};
+
+// An image of kind "mono" or "rgba"; valid when its pixel buffer holds an element.
+class FileImage : public FileData {
+public:
+    using FileData::FileData;
+    bool reportsProgress() const override { return true; }
+};
+
+// A list of scatter transforms; valid when the list holds an element. Never written.
+class ScatterFile : public FileData {
+public:
+    ScatterFile(const AttributeInfoTable* settingsTable, const PackagedFileName& name)
+        : FileData(settingsTable, name, std::string()) {}
+    bool reportsProgress() const override { return false; }
+    // Logs "We don't create geometry scatter file archives" and returns false.
+    bool save(std::ostream& stream, FileDataProgressCallback callback, void* context) override;
+};
+
+// A text file; valid after a successful load.
+class TextFile : public FileData {
+public:
+    TextFile(const AttributeInfoTable* settingsTable, const PackagedFileName& name)
+        : FileData(settingsTable, name, std::string()) {}
+    bool reportsProgress() const override { return false; }
+    bool isValid() const override { return mLoaded; }
+
+protected:
+    void setLoaded(bool loaded) { mLoaded = loaded; }
+
+private:
+    bool mLoaded = false;
+};
+
+// An Alembic archive; always valid. Never written as a resource.
+class AlembicFileArchive : public FileData {
+public:
+    AlembicFileArchive(const AttributeInfoTable* settingsTable, const PackagedFileName& name)
+        : FileData(settingsTable, name, std::string()) {}
+    bool reportsProgress() const override { return false; }
+    bool isValid() const override { return true; }
+    // Logs "We don't create geometry archives with only attributes and can't save them" and returns false.
+    bool save(std::ostream& stream, FileDataProgressCallback callback, void* context) override;
+
+    // Whether the archive can be opened.
+    virtual bool canOpen() const = 0;
+    // Writes the archive's bytes to stream.
+    virtual bool writeArchive(std::ostream& stream) const = 0;
+};
