@@ -1,0 +1,25 @@
+// Reading lists of numbers (scatter transform files, pasted transforms) into 3 x 4 matrices.
+#pragma once
+
+#include <cstddef>
+
+#include "foundation/RefArrays.h"
+#include "foundation/VectorTypes.h"
+
+namespace juce {
+class File;
+class MemoryBlock;
+}  // namespace juce
+
+using MatrixList = SourceArray<Veltra::Matrix<float>>;
+
+// True for the digits and ".eE+-"; false for 0 and everything else.
+bool isNumberChar(unsigned codePoint);
+
+// Every 12 numbers of the UTF-8 text become one matrix, row by row; an incomplete last group is dropped.
+// Any non-number characters may separate the numbers; a code point 0 ends the text.
+void parseMatrixList(const char* text, size_t length, MatrixList& matrices);
+void parseMatrixList(const juce::MemoryBlock& text, MatrixList& matrices);
+void parseMatrixList(const char* text, MatrixList& matrices);
+// False when the file cannot be read.
+bool parseMatrixList(const juce::File& file, MatrixList& matrices);

@@ -1,0 +1,60 @@
+// Number lists read into matrices.
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include "foundation/NumberList.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+std::string numbers(int n, const char* separator) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += std::to_string(i + 1) + separator;
+    return text;
+}
+
+TEST(NumberListTest, TwelveNumbersMakeAMatrix) {
+    const std::pair<std::string, size_t> cases[] = {
+        {numbers(24, ", "), 2},
+        {numbers(23, "\n"), 1},
+        {"header text: " + numbers(12, " "), 1},
+        {"", 0},
+        {numbers(11, ","), 0},
+    };
+    for (const auto& [text, count] : cases) {
+        MatrixList list;
+        parseMatrixList(text.c_str(), list);
+        EXPECT_EQ(list.size(), count) << text;
+    }
+    MatrixList list;
+    parseMatrixList("x 1e2 2 3 4\r\n5 6 7 8; 9 10 11 -12.5", list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].m[0][0], 100.0f);
+    EXPECT_EQ(list[0].m[1][0], 5.0f);
+    EXPECT_EQ(list[0].m[2][3], -12.5f);
+}
+
+TEST(NumberListTest, RunsAndEnds) {
+    MatrixList list;
+    // "1-2" is one run read as 1; a NUL ends the text wherever it stands.
+    const char text[] = "1-2 2 3 4 5 6 7 8 9 10 11 12 13\0 14 15 16 17 18 19 20 21 22 23 24";
+    parseMatrixList(text, sizeof text - 1, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].m[0][0], 1.0f);
+    EXPECT_EQ(list[0].m[0][1], 2.0f);
+    EXPECT_EQ(list[0].m[2][3], 12.0f);
+    EXPECT_FALSE(isNumberChar(0));
+    EXPECT_TRUE(isNumberChar('E'));
+    EXPECT_FALSE(isNumberChar(0x2212));  // the minus sign of Unicode is no number character
+}
+
+TEST(NumberListTest, Files) {
+    testsupport::TempDir dir;
+    testsupport::writeFileBytes(dir / "list.txt", numbers(36, "\t"));
+    MatrixList list;
+    EXPECT_TRUE(parseMatrixList(juce::File(juce::String((dir / "list.txt").string())), list));
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_FALSE(parseMatrixList(juce::File(juce::String((dir / "missing.txt").string())), list));
+}
+
+}  // namespace
