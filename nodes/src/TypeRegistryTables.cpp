@@ -1,4 +1,4 @@
-// Name tables of the model enumerations, in value order. Generated from the reference lists.
+// Name tables of the model enumerations, in value order. Generated from the enumeration lists.
 #include "TypeRegistryTables.h"
 
 namespace Veltra::detail {

@@ -162,7 +162,7 @@ TEST(TypeRegistryTest, RegistrationRefusesBadEntries) {
     EXPECT_EQ(r.nodeTypes().size(), 1u);
 }
 
-TEST(TypeRegistryTest, NameHashFollowsTheDocumentedSteps) {
+TEST(TypeRegistryTest, NameHashMultipliesAndXorsSignedBytes) {
     EXPECT_EQ(registryNameHash(""), 0u);
     EXPECT_EQ(registryNameHash("a"), 97u);
     EXPECT_EQ(registryNameHash("ab"), (97u * 16777619u) ^ 98u);

@@ -1,6 +1,6 @@
 // The enumerations of the node model. Their values are stored in scene files and shared with the exported
 // and the scripting interfaces, so a value never changes its meaning; gaps stay gaps.
-// Generated from the reference lists; edit the lists, not this file.
+// Generated from the enumeration lists; regenerate rather than edit by hand.
 #pragma once
 
 #include <cstdint>
