@@ -273,6 +273,8 @@ public:
     const StringPinInfo* stringInfo = nullptr;
 
 private:
+    friend struct PinInfoFallback;  // builds the fallback description, whose name is empty
+
     NodePinInfo(PinId id, NodePinType type, const char* label, const char* description, const char* groupName,
                 NodeType defaultNodeType, uint32_t minVersion, uint32_t endVersion, int);
     void pointAtOwnData();
