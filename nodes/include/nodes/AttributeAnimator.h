@@ -110,6 +110,10 @@ private:
     AttributeType dataType_ = AT_UNKNOWN;
 };
 
+// Time sampling read from a file is refused unless the period is a positive number and the pattern times
+// are finite and ascending.
+bool isValidTimeSampling(const std::vector<float>& pattern, float period);
+
 // An animator that sets a bool attribute to true at every time; it is never stored.
 class SetTrueAnimator : public AttributeAnimator {
 public:
