@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "package/rolz/mFastCodec.h"
 
 mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
                                                    uint32_t lookahead, int32_t tableSize)
     : ring_(ring), bufferLength_(bufferLength), maxAge_(bufferLength - lookahead), tableSize_(uint32_t(tableSize)) {
-    heads_.reset(new uint32_t[size_t(256) * kHashSize]());
-    nodes_.reset(new Node[size_t(256) * tableSize_]);
+    // Zero pages from calloc stay untouched until a context uses them.
+    heads_.reset(static_cast<uint32_t*>(std::calloc(size_t(256) * kHashSize, sizeof(uint32_t))));
+    nodes_.reset(static_cast<Node*>(std::calloc(size_t(256) * tableSize_, sizeof(Node))));
+    if (!heads_ || !nodes_) throw std::bad_alloc();
     for (int i = 0; i < 256; ++i) {
         next_[i] = 1;
         slot_[i] = 0;
@@ -18,6 +21,8 @@ mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t
         crc_[i] = c;
     }
 }
+
+void mRolzMatchFinder_BinTree::FreeDeleter::operator()(void* p) const { std::free(p); }
 
 uint32_t mRolzMatchFinder_BinTree::storeNode(uint32_t c, uint64_t x) {
     uint32_t number = next_[c];

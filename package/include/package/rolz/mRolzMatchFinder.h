@@ -44,8 +44,11 @@ private:
     uint32_t bufferLength_;
     uint32_t maxAge_;
     uint32_t tableSize_;
-    std::unique_ptr<uint32_t[]> heads_;
-    std::unique_ptr<Node[]> nodes_;
+    struct FreeDeleter {
+        void operator()(void* p) const;
+    };
+    std::unique_ptr<uint32_t[], FreeDeleter> heads_;
+    std::unique_ptr<Node[], FreeDeleter> nodes_;
     uint32_t next_[256];  // number of the next node (0 means none)
     uint32_t slot_[256];  // ring slot of the next node
     uint32_t crc_[256];
