@@ -23,10 +23,10 @@ constexpr int32_t kSmallWindow = 256 << 10;
 // The smallest window whose ring holds one decoding pass: 20512 bytes of ring, table size 4.
 constexpr int32_t kTinyWindow = 8230;
 
-Bytes compress(const Bytes& in, int32_t window = kWindow, bool mixing = false) {
+Bytes compress(const Bytes& in, int32_t window = kWindow, bool mixing = false, bool rolz = true) {
     auto* out = new mReallocMemoryStream();
     {
-        mFastCodecWriter w(out, window, 512, true, mixing);
+        mFastCodecWriter w(out, window, 512, rolz, mixing);
         w.write(in.data(), in.size());
     }
     Bytes bytes(out->buffer(), out->buffer() + out->size());
@@ -237,6 +237,20 @@ TEST(RolzRoundTrip, SmallAndTinyWindows) {
             EXPECT_FALSE(d.failed);
             EXPECT_TRUE(d.bytes == *b);
         }
+    }
+}
+
+TEST(RolzRoundTrip, PlainDistances) {
+    Bytes in = licenceCorpus();
+    Bytes far = repeated(30000, 200000, 15);
+    in.insert(in.end(), far.begin(), far.end());
+    for (int32_t window : {65536, kSmallWindow}) {
+        SCOPED_TRACE(window);
+        Bytes stream = compress(in, window, false, false);
+        auto d = decompress(stream, in.size(), window, false);
+        EXPECT_FALSE(d.failed);
+        EXPECT_TRUE(d.bytes == in);
+        EXPECT_LT(stream.size(), in.size() / 3);
     }
 }
 

@@ -62,11 +62,6 @@ void mFastCodecWriter::start() {
         mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz writer: window refused");
         return;
     }
-    if (!rolz_) {
-        valid_ = false;
-        mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz writer: plain LZ mode is not available");
-        return;
-    }
     if (level_ < 1) level_ = 1;
 
     // Price of a 0 bit by its 11-bit probability, in 1/2048 bit.
@@ -94,7 +89,7 @@ void mFastCodecWriter::start() {
     mixedPrice_[0] = mixedPrice_[1];
     mixedPrice_[4096] = mixedPrice_[4095];
 
-    uint32_t n = uint32_t(layout_.tableSize) < 16384u ? uint32_t(layout_.tableSize) : 16384u;
+    uint32_t n = rolz_ && uint32_t(layout_.tableSize) < 16384u ? uint32_t(layout_.tableSize) : 16384u;
     slotLookupSize_ = n;
     slotLookup_[0] = 0;
     for (uint32_t u = 1; u < n; ++u) {
@@ -103,8 +98,16 @@ void mFastCodecWriter::start() {
         slotLookup_[u] = uint16_t(j);
     }
 
-    finder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, layout_.bufferLength, FAST_CODEC_LOOKAHEAD,
-                                                         layout_.tableSize);
+    // Without rolz one context holds every position, so a node's index is its distance.
+    if (rolz_) {
+        finder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, layout_.bufferLength, FAST_CODEC_LOOKAHEAD,
+                                                             layout_.tableSize);
+        indexLimit_ = uint32_t(layout_.tableSize);
+    } else {
+        indexLimit_ = layout_.bufferLength - uint32_t(FAST_CODEC_LOOKAHEAD) + 1;
+        finder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, layout_.bufferLength, FAST_CODEC_LOOKAHEAD,
+                                                             int32_t(indexLimit_), 1, 262144);
+    }
     nodes_.reset(new Node[kNodes]);
     cache_ = std::make_unique<PriceCache>();
     matchOut_.reset(new uint32_t[FAST_CODEC_MAX_LENGTH + 1]());
@@ -360,7 +363,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
     PriceCache& pc = *cache_;
     const uint32_t bl = layout_.bufferLength;
     const uint32_t repLimit = bl - uint32_t(FAST_CODEC_LOOKAHEAD);
-    const uint32_t tableSize = uint32_t(layout_.tableSize);
+    const uint32_t tableSize = indexLimit_;
     uint32_t* out = matchOut_.get();
 
     nd[0].price = 0;
@@ -409,7 +412,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
         const uint32_t a = uint32_t(x & 3), t = uint32_t(x & 1);
         const uint32_t st = n.state;
         const uint8_t c = ring_[xi];
-        const uint32_t context = rolzContext(xi);
+        const uint32_t context = rolz_ ? rolzContext(xi) : 0;
         const int32_t avail = int32_t(writePos_ - x < uint64_t(FAST_CODEC_MAX_LENGTH) ? writePos_ - x
                                                                                       : uint64_t(FAST_CODEC_MAX_LENGTH));
         const int32_t price = n.price;
@@ -475,7 +478,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
     for (int32_t k = inserted; k < end; ++k) {
         const uint64_t x = bufp_ + uint64_t(k);
         const uint32_t xi = ringForward(bufIndex_, uint32_t(k));
-        const uint32_t context = rolzContext(xi);
+        const uint32_t context = rolz_ ? rolzContext(xi) : 0;
         if (x + 2 < writePos_) {
             uint64_t left = writePos_ - x;
             int32_t maxLength = left < uint64_t(FAST_CODEC_MAX_LENGTH) ? int32_t(left) : FAST_CODEC_MAX_LENGTH;

@@ -7,11 +7,16 @@
 #include "package/rolz/mFastCodec.h"
 
 mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
-                                                   uint32_t lookahead, int32_t tableSize)
-    : ring_(ring), bufferLength_(bufferLength), maxAge_(bufferLength - lookahead), tableSize_(uint32_t(tableSize)) {
+                                                   uint32_t lookahead, int32_t tableSize, int32_t contexts,
+                                                   int32_t hashSize)
+    : ring_(ring),
+      bufferLength_(bufferLength),
+      maxAge_(bufferLength - lookahead),
+      tableSize_(uint32_t(tableSize)),
+      hashSize_(uint32_t(hashSize)) {
     // Zero pages from calloc stay untouched until a context uses them.
-    heads_.reset(static_cast<uint32_t*>(std::calloc(size_t(256) * kHashSize, sizeof(uint32_t))));
-    nodes_.reset(static_cast<Node*>(std::calloc(size_t(256) * tableSize_, sizeof(Node))));
+    heads_.reset(static_cast<uint32_t*>(std::calloc(size_t(contexts) * hashSize_, sizeof(uint32_t))));
+    nodes_.reset(static_cast<Node*>(std::calloc(size_t(contexts) * tableSize_, sizeof(Node))));
     if (!heads_ || !nodes_) throw std::bad_alloc();
     for (int i = 0; i < 256; ++i) {
         next_[i] = 1;
@@ -72,8 +77,8 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
         uint32_t j = i + k;
         return ring_[j >= bufferLength_ ? j - bufferLength_ : j];
     };
-    uint32_t h = ((crc_[at(xi, 2)] >> 13) ^ (crc_[at(xi, 1)] >> 7) ^ crc_[at(xi, 0)]) & (kHashSize - 1);
-    uint32_t& head = heads_[size_t(c) * kHashSize + h];
+    uint32_t h = ((crc_[at(xi, 2)] >> 13) ^ (crc_[at(xi, 1)] >> 7) ^ crc_[at(xi, 0)]) & (hashSize_ - 1);
+    uint32_t& head = heads_[size_t(c) * hashSize_ + h];
     uint32_t m = head;
     const uint32_t number = storeNode(c, x);
     head = number;

@@ -355,6 +355,7 @@ private:
     uint32_t slotLookupSize_ = 0;
 
     std::unique_ptr<mRolzMatchFinder_BinTree> finder_;
+    uint32_t indexLimit_ = 0;  // match indices stay below this
     std::unique_ptr<Node[]> nodes_;
     std::unique_ptr<PriceCache> cache_;
     std::unique_ptr<uint32_t[]> matchOut_;  // rolz index per length

@@ -1,7 +1,8 @@
 // The binary-tree match finder of the rolz writer: per ROLZ context a hash of three bytes into 16384
 // heads and a ring of the context's last tableSize positions as tree nodes. A match is reported as a
 // rolz index: how many insertions into the context lie between the match and the searched position
-// (1 = the latest one before it), the value the reader looks up in its own position ring.
+// (1 = the latest one before it), the value the reader looks up in its own position ring. Built with a
+// single context that receives every position, the index is the plain distance.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,14 @@
 
 class mRolzMatchFinder_BinTree {
 public:
-    static constexpr int32_t kHashSize = 16384;
+    static constexpr int32_t kRolzHashSize = 16384;
     static constexpr int32_t kMaxDepth = 500;
     static constexpr int32_t kFullMatch = 257;
 
     // ring is the codec's ring buffer of bufferLength bytes; matches are searched at most
     // bufferLength - lookahead bytes back.
-    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize);
+    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize,
+                             int32_t contexts = 256, int32_t hashSize = kRolzHashSize);
 
     // Inserts position x (ring index xi) into context c and returns the longest match length (up to
     // maxLength); with an output, entry L receives the rolz index of the best match at least L long.
@@ -44,6 +46,7 @@ private:
     uint32_t bufferLength_;
     uint32_t maxAge_;
     uint32_t tableSize_;
+    uint32_t hashSize_;
     struct FreeDeleter {
         void operator()(void* p) const;
     };
