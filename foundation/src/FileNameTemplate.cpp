@@ -6,8 +6,8 @@ std::string timeStampString() { return juce::Time::getCurrentTime().formatted("%
 
 FileNameTemplate::FileNameTemplate(std::string pattern, std::map<char, std::string> values)
     : pattern_(std::move(pattern)), values_(std::move(values)) {
-    values_['%'] = "%";
-    if (values_.find('t') == values_.end()) values_['t'] = timeStampString();
+    values_.insert_or_assign('%', std::string(1, '%'));
+    values_.try_emplace('t', timeStampString());
 }
 
 std::string& FileNameTemplate::value(char letter) { return values_[letter]; }
