@@ -1,0 +1,519 @@
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "package/base/mLogger.h"
+#include "package/rolz/mFastCodec.h"
+#include "package/rolz/mPwcmTools.h"
+#include "package/rolz/mRolzMatchFinder.h"
+
+namespace {
+
+constexpr int32_t kBlock = 4096;
+constexpr int32_t kNodes = 8214;
+constexpr int32_t kRefreshInterval = 256;
+
+}  // namespace
+
+struct mFastCodecWriter::Node {
+    int32_t price;
+    int32_t from;
+    uint8_t kind;
+    uint8_t state;
+    uint8_t repIndex;
+    uint16_t len;
+    uint32_t offset;    // rolz index or plain distance of a match
+    uint32_t distance;  // match distance
+    uint32_t rep[8];
+};
+
+struct mFastCodecWriter::PriceCache {
+    int32_t kind[4][16][4];  // literal, short repeat, repeat match, match
+    int32_t repIndex[4][8];
+    int32_t lowLengths[2][2][20];  // [match, repeat][bufp & 1][symbol]
+    int32_t highLengths[2][4096];
+    int32_t symbols[4][256];
+};
+
+mFastCodecWriter::mFastCodecWriter(mStream* destination, int32_t window, int32_t level, bool rolz,
+                                   bool useMixingModel)
+    : mFastCodecBase(window, rolz, useMixingModel), destination_(destination), level_(level) {
+    if (destination_) destination_->AddRef();
+    start();
+}
+
+mFastCodecWriter::mFastCodecWriter(AdoptTag, mStream* destination, int32_t window, int32_t level, bool rolz,
+                                   bool useMixingModel)
+    : mFastCodecBase(window, rolz, useMixingModel), destination_(destination), level_(level) {
+    start();
+}
+
+mFastCodecWriter::~mFastCodecWriter() {
+    try {
+        close();
+    } catch (const mException&) {
+        // Already logged; the stream stays incomplete.
+    }
+    if (destination_) destination_->Release();
+}
+
+void mFastCodecWriter::start() {
+    if (!valid_) {
+        mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz writer: window refused");
+        return;
+    }
+    if (!rolz_) {
+        valid_ = false;
+        mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz writer: plain LZ mode is not available");
+        return;
+    }
+    if (level_ < 1) level_ = 1;
+
+    // Price of a 0 bit by its 11-bit probability, in 1/2048 bit.
+    int32_t logTable[512];
+    for (int32_t x = 1; x < 512; ++x) logTable[x] = int32_t(std::lround(2048.0 * std::log2(double(x))));
+    logTable[0] = 0;
+    for (int32_t p = 1; p < 2048; ++p) {
+        int32_t x = p, k = 0;
+        while (x > 511) {
+            x >>= 2;
+            k += 4096;
+        }
+        price_[p] = int16_t(22528 - k - logTable[x]);
+    }
+    price_[0] = price_[1];
+    price_[2048] = price_[2047];
+    for (int32_t p = 1; p < 4096; ++p) {
+        int32_t x = p, k = 0;
+        while (x > 511) {
+            x >>= 2;
+            k += 4096;
+        }
+        mixedPrice_[p] = 24576 - k - logTable[x];
+    }
+    mixedPrice_[0] = mixedPrice_[1];
+    mixedPrice_[4096] = mixedPrice_[4095];
+
+    uint32_t n = uint32_t(layout_.tableSize) < 16384u ? uint32_t(layout_.tableSize) : 16384u;
+    slotLookupSize_ = n;
+    slotLookup_[0] = 0;
+    for (uint32_t u = 1; u < n; ++u) {
+        int32_t j = slotOf(u) + 1;
+        M_FAST_CODEC_ASSERT(j < layout_.maxOffsetBucket, "j<max_offset_bucket");
+        slotLookup_[u] = uint16_t(j);
+    }
+
+    finder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, layout_.bufferLength, FAST_CODEC_LOOKAHEAD,
+                                                         layout_.tableSize);
+    nodes_.reset(new Node[kNodes]);
+    cache_ = std::make_unique<PriceCache>();
+    matchOut_.reset(new uint32_t[FAST_CODEC_MAX_LENGTH + 1]());
+    path_.reset(new int32_t[kNodes]);
+}
+
+void mFastCodecWriter::flushOutput() {
+    if (outSize_ && destination_) {
+        destination_->write(out_, outSize_);
+        if (destination_->writeFailed()) noteWriteFailure();
+    }
+    outSize_ = 0;
+}
+
+void mFastCodecWriter::write(const void* data, uint64_t count) {
+    if (!valid_ || finished_) {
+        if (count) noteWriteFailure();
+        return;
+    }
+    const uint8_t* in = static_cast<const uint8_t*>(data);
+    uint64_t taken = 0;
+    while (taken < count) {
+        uint64_t room = uint64_t(FAST_CODEC_LOOKAHEAD) - (writePos_ - bufp_);
+        uint64_t m = count - taken < room ? count - taken : room;
+        uint32_t first = layout_.bufferLength - writeIndex_;
+        if (first > m) first = uint32_t(m);
+        std::memcpy(ring_ + writeIndex_, in + taken, first);
+        if (m > first) std::memcpy(ring_, in + taken + first, m - first);
+        writePos_ += m;
+        writeIndex_ = ringForward(writeIndex_, uint32_t(m));
+        taken += m;
+        encode(FAST_CODEC_MAX_LENGTH);
+    }
+}
+
+void mFastCodecWriter::flush() {
+    if (valid_ && !finished_) encode(0);
+}
+
+bool mFastCodecWriter::close() {
+    if (valid_ && !finished_) {
+        finished_ = true;
+        encode(0);
+        for (int k = 3; k >= 0; --k) emit(uint8_t(low_ >> (8 * k)));
+        flushOutput();
+    }
+    return valid_ && !writeFailed();
+}
+
+void mFastCodecWriter::encode(int32_t lookahead) {
+    M_FAST_CODEC_ASSERT(lookahead <= FAST_CODEC_LOOKAHEAD, "lookahead<=FAST_CODEC_LOOKAHEAD");
+    bool firstBlock = true;
+    while (writePos_ > bufp_ + uint64_t(lookahead)) {
+        uint64_t r = writePos_ - (bufp_ + uint64_t(lookahead));
+        if (lookahead != 0 && r < uint64_t(kBlock)) break;
+        int32_t block = r < uint64_t(kBlock) ? int32_t(r) : kBlock;
+        if (block > 2048 && bufp_ < 8192) block = 2048;
+        if (firstBlock || bufp_ - lastRefresh_ > uint64_t(kRefreshInterval)) {
+            refreshPrices();
+            lastRefresh_ = bufp_;
+            firstBlock = false;
+        }
+        parseAndCodeBlock(block);
+    }
+}
+
+void mFastCodecWriter::refreshPrices() {
+    PriceCache& c = *cache_;
+    for (uint32_t a = 0; a < 4; ++a) {
+        for (uint32_t st = 0; st < 16; ++st) {
+            uint16_t first = kind_[a * 64 + st * 4];
+            int32_t lit = cost1(first);
+            if (width_ > 0) lit += cost0(kind_[3]);
+            int32_t f0 = cost0(first);
+            c.kind[a][st][PKT_LITERAL] = lit;
+            c.kind[a][st][PKT_MATCH] = f0 + cost1(kind_[st * 4 + 1]);
+            int32_t m0 = f0 + cost0(kind_[st * 4 + 1]);
+            c.kind[a][st][PKT_SHORT_REP] = m0 + cost1(kind_[st * 4 + 2]);
+            c.kind[a][st][PKT_REP_MATCH] = m0 + cost0(kind_[st * 4 + 2]);
+        }
+        for (uint32_t i = 0; i < 8; ++i) c.repIndex[a][i] = treePrice(repIndex_[a], 3, i);
+    }
+    std::memset(c.lowLengths, 0xFF, sizeof c.lowLengths);
+    std::memset(c.highLengths, 0xFF, sizeof c.highLengths);
+    std::memset(c.symbols, 0xFF, sizeof c.symbols);
+}
+
+int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
+    const LengthModel& m = which ? repLen_ : matchLen_;
+    PriceCache& c = *cache_;
+    if (symbol < 20) {
+        int32_t& slot = c.lowLengths[which][t][symbol];
+        if (slot < 0) {
+            if (symbol < 4) slot = cost1(m.choice[0]) + treePrice(m.low[t], 2, symbol);
+            else slot = cost0(m.choice[0]) + cost1(m.choice[1]) + treePrice(m.mid[t], 4, symbol - 4);
+        }
+        return slot;
+    }
+    int32_t& slot = c.highLengths[which][symbol - 20];
+    if (slot < 0) slot = cost0(m.choice[0]) + cost0(m.choice[1]) + treePrice(m.high, 12, symbol - 20);
+    return slot;
+}
+
+int32_t mFastCodecWriter::distancePrice(uint32_t v, uint32_t length) {
+    if (length == 2) return treePrice(shortDist_, 4, v - 1);
+    uint32_t lc = length - 2 < 3 ? length - 2 : 3;
+    uint32_t u = v - 1;
+    uint32_t symbol = 0;
+    int32_t extra = 0;
+    if (u != 0) {
+        int32_t s = u < slotLookupSize_ ? slotLookup_[u] - 1 : slotOf(u);
+        symbol = uint32_t(s) + 1;
+        int32_t bits = layout_.bits[s];
+        extra = s < 6 ? treePrice(extra_[s], bits, u - layout_.base[s]) : bits * 2048;
+    }
+    int32_t& slot = cache_->symbols[lc][symbol];
+    if (slot < 0) slot = treePrice(distSym_ + lc * 256, layout_.offsetTreeLevels, symbol);
+    return slot + extra;
+}
+
+int32_t mFastCodecWriter::literalPrice(uint8_t c, uint8_t b1, uint8_t b2, bool matched, uint8_t m) const {
+    int32_t sum = 0;
+    uint32_t node = 1;
+    if (mixing_) {
+        mixer_->begin(b1, b2, matched);
+        for (int k = 7; k >= 0; --k) {
+            uint32_t y = (c >> k) & 1, mb = matched ? (m >> k) & 1 : 0;
+            int32_t p = mixer_->peek(node, mb);
+            sum += y ? mixedPrice_[p] : mixedPrice_[4096 - p];
+            node = 2 * node + y;
+        }
+        return sum;
+    }
+    for (int k = 7; k >= 0; --k) {
+        uint32_t y = (c >> k) & 1;
+        uint16_t p;
+        if (matched) {
+            uint32_t mb = (m >> k) & 1;
+            p = mlit1_[uint32_t(b1) * 512 + mb * 256 + node];
+            if (!p) p = mlit0_[mb * 256 + node];
+        } else {
+            p = lit1_[uint32_t(b1) * 256 + node];
+            if (!p) p = lit0_[node];
+        }
+        sum += y ? cost1(p) : cost0(p);
+        node = 2 * node + y;
+    }
+    return sum;
+}
+
+void mFastCodecWriter::mixedBit(int p1, uint32_t b) {
+    uint32_t p0 = uint32_t(4096 - p1);
+    if (p0 == 0) p0 = 1;
+    uint32_t bound = low_ + ((high_ - low_) >> 12) * p0;
+    if (b) low_ = bound + 1;
+    else high_ = bound;
+    normalise();
+}
+
+void mFastCodecWriter::encodeKind(int kind) {
+    uint16_t& first = kind_[(bufp_ & 3) * 64 + state_ * 4];
+    if (kind == PKT_LITERAL || kind == PKT_PIXEL) {
+        bit(first, 4, 1);
+        if (width_ > 0) bit(kind_[3], 3, kind == PKT_PIXEL);
+        return;
+    }
+    bit(first, 4, 0);
+    bit(kind_[state_ * 4 + 1], 5, kind == PKT_MATCH);
+    if (kind == PKT_MATCH) return;
+    bit(kind_[state_ * 4 + 2], 5, kind == PKT_SHORT_REP);
+    if (kind == PKT_SHORT_REP) return;
+    escapeBit(kind == PKT_REP_MATCH);
+}
+
+void mFastCodecWriter::encodeLength(LengthModel& m, uint32_t symbol) {
+    uint32_t t = uint32_t(bufp_ & 1);
+    if (symbol < 4) {
+        bit(m.choice[0], 5, 1);
+        tree(m.low[t], 2, 5, symbol);
+    } else if (symbol < 20) {
+        bit(m.choice[0], 5, 0);
+        bit(m.choice[1], 5, 1);
+        tree(m.mid[t], 4, 5, symbol - 4);
+    } else {
+        bit(m.choice[0], 5, 0);
+        bit(m.choice[1], 5, 0);
+        tree(m.high, 12, 5, symbol - 20);
+    }
+}
+
+void mFastCodecWriter::encodeLiteral(uint8_t c) {
+    uint8_t b1 = ring_[ringBack(bufIndex_, 1)];
+    bool matched = (state_ & 3) != 0 && rep_[0] != 0;
+    uint8_t m = matched ? ring_[ringBack(bufIndex_, rep_[0])] : 0;
+    uint32_t node = 1;
+    if (mixing_) {
+        mixer_->begin(b1, ring_[ringBack(bufIndex_, 2)], matched);
+        for (int k = 7; k >= 0; --k) {
+            uint32_t y = (c >> k) & 1, mb = (m >> k) & 1;
+            mixedBit(mixer_->predict(node, mb), y);
+            mixer_->update(y);
+            node = 2 * node + y;
+        }
+        return;
+    }
+    for (int k = 7; k >= 0; --k) {
+        uint32_t y = (c >> k) & 1;
+        uint16_t* p1;
+        uint16_t* p0;
+        if (matched) {
+            uint32_t mb = (m >> k) & 1;
+            p1 = &mlit1_[uint32_t(b1) * 512 + mb * 256 + node];
+            p0 = &mlit0_[mb * 256 + node];
+        } else {
+            p1 = &lit1_[uint32_t(b1) * 256 + node];
+            p0 = &lit0_[node];
+        }
+        if (*p1) {
+            bit(*p1, 4, y);
+        } else {
+            bit(*p0, 4, y);
+            *p1 = *p0;
+        }
+        node = 2 * node + y;
+    }
+}
+
+void mFastCodecWriter::encodeDistance(uint32_t v, uint32_t length) {
+    if (length == 2) {
+        tree(shortDist_, 4, 5, v - 1);
+        return;
+    }
+    uint32_t lc = length - 2 < 3 ? length - 2 : 3;
+    uint32_t u = v - 1;
+    if (u == 0) {
+        tree(distSym_ + lc * 256, layout_.offsetTreeLevels, 5, 0);
+        return;
+    }
+    int32_t s = u < slotLookupSize_ ? slotLookup_[u] - 1 : slotOf(u);
+    M_FAST_CODEC_ASSERT(s + 1 < layout_.maxOffsetBucket, "j<max_offset_bucket");
+    tree(distSym_ + lc * 256, layout_.offsetTreeLevels, 5, uint32_t(s) + 1);
+    int32_t bits = layout_.bits[s];
+    uint32_t e = u - layout_.base[s];
+    if (s < 6) {
+        tree(extra_[s], bits, 5, e);
+    } else {
+        for (int k = 0; k < bits; ++k) directBit((e >> k) & 1);
+    }
+}
+
+void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
+    Node* nd = nodes_.get();
+    PriceCache& pc = *cache_;
+    const uint32_t bl = layout_.bufferLength;
+    const uint32_t repLimit = bl - uint32_t(FAST_CODEC_LOOKAHEAD);
+    const uint32_t tableSize = uint32_t(layout_.tableSize);
+    uint32_t* out = matchOut_.get();
+
+    nd[0].price = 0;
+    nd[0].state = uint8_t(state_);
+    std::memcpy(nd[0].rep, rep_, sizeof rep_);
+    nd[1].price = INT32_MAX;
+    int32_t end = 1;
+    int32_t inserted = 0;  // positions of the block already in the finder
+
+    auto reach = [&](int32_t target, int32_t price, int kind, int32_t from, uint32_t len, uint32_t offset,
+                     uint32_t distance, uint32_t repIndex) {
+        if (target > end) {
+            for (int32_t j = end + 1; j < target; ++j) nd[j].price = INT32_MAX;
+            end = target;
+        } else if (price >= nd[target].price) {
+            return;
+        }
+        Node& t = nd[target];
+        t.price = price;
+        t.from = from;
+        t.kind = uint8_t(kind);
+        t.len = uint16_t(len);
+        t.offset = offset;
+        t.distance = distance;
+        t.repIndex = uint8_t(repIndex);
+    };
+
+    for (int32_t k = 0; k < blockLength && k < end; ++k) {
+        Node& n = nd[k];
+        if (k > 0) {
+            // The state and distances after the arc that reached this node.
+            const Node& f = nd[n.from];
+            n.state = uint8_t(((f.state & 3) << 2) | n.kind);
+            std::memcpy(n.rep, f.rep, sizeof n.rep);
+            if (n.kind == PKT_REP_MATCH) {
+                uint32_t d = n.rep[n.repIndex];
+                for (uint32_t i = n.repIndex; i > 0; --i) n.rep[i] = n.rep[i - 1];
+                n.rep[0] = d;
+            } else if (n.kind == PKT_MATCH) {
+                for (int i = 7; i > 0; --i) n.rep[i] = n.rep[i - 1];
+                n.rep[0] = n.distance;
+            }
+        }
+        const uint64_t x = bufp_ + uint64_t(k);
+        const uint32_t xi = ringForward(bufIndex_, uint32_t(k));
+        const uint32_t a = uint32_t(x & 3), t = uint32_t(x & 1);
+        const uint32_t st = n.state;
+        const uint8_t c = ring_[xi];
+        const uint32_t context = rolzContext(xi);
+        const int32_t avail = int32_t(writePos_ - x < uint64_t(FAST_CODEC_MAX_LENGTH) ? writePos_ - x
+                                                                                      : uint64_t(FAST_CODEC_MAX_LENGTH));
+        const int32_t price = n.price;
+
+        const bool matched = (st & 3) != 0 && n.rep[0] != 0;
+        const uint8_t repByte = n.rep[0] ? ring_[ringBack(xi, n.rep[0])] : 0;
+        reach(k + 1,
+              price + pc.kind[a][st][PKT_LITERAL] +
+                  literalPrice(c, ring_[ringBack(xi, 1)], ring_[ringBack(xi, 2)], matched, repByte),
+              PKT_LITERAL, k, 1, 0, 0, 0);
+        if (n.rep[0] && repByte == c) reach(k + 1, price + pc.kind[a][st][PKT_SHORT_REP], PKT_SHORT_REP, k, 1, 0, 0, 0);
+
+        bool stop = false;
+        for (uint32_t i = 0; i < 8 && !stop; ++i) {
+            uint32_t d = n.rep[i];
+            if (d == 0 || d >= repLimit) continue;
+            int32_t len = finder_->compare(xi, ringBack(xi, d), avail);
+            if (len < 2) continue;
+            if (len > level_ && k + len > end) {
+                reach(k + len, 0, PKT_REP_MATCH, k, uint32_t(len), 0, 0, i);
+                stop = true;
+                break;
+            }
+            int32_t base = price + pc.kind[a][st][PKT_REP_MATCH] + pc.repIndex[a][i];
+            for (int32_t l = 2; l <= len; ++l)
+                reach(k + l, base + lengthPrice(1, t, uint32_t(l - 2)), PKT_REP_MATCH, k, uint32_t(l), 0, 0, i);
+        }
+        if (stop) break;
+
+        if (x + 2 < writePos_) {
+            int32_t longest = finder_->findMatches(context, x, xi, avail, out);
+            inserted = k + 1;
+            if (longest >= 3) {
+                int32_t len = longest < avail ? longest : avail;
+                if (len > level_ && k + len > end) {
+                    uint32_t v = out[len];
+                    M_FAST_CODEC_ASSERT(v < tableSize, "offset<table_size");
+                    uint32_t d = uint32_t(x) - finder_->positionOf(context, v);
+                    reach(k + len, 0, PKT_MATCH, k, uint32_t(len), v, d, 0);
+                    break;
+                }
+                int32_t base = price + pc.kind[a][st][PKT_MATCH];
+                uint32_t lastV = 0, lastD = 0;
+                for (int32_t l = 2; l <= len; ++l) {
+                    uint32_t v = out[l];
+                    M_FAST_CODEC_ASSERT(v < tableSize, "offset<table_size");
+                    if (l == 2 && v > 16) continue;
+                    if (v != lastV) {
+                        lastV = v;
+                        lastD = uint32_t(x) - finder_->positionOf(context, v);
+                    }
+                    reach(k + l, base + lengthPrice(0, t, uint32_t(l - 2)) + distancePrice(v, uint32_t(l)),
+                          PKT_MATCH, k, uint32_t(l), v, lastD, 0);
+                }
+            }
+        } else {
+            finder_->insertOnly(context, x);
+            inserted = k + 1;
+        }
+    }
+
+    // Positions the parse skipped still enter the finder, in order.
+    for (int32_t k = inserted; k < end; ++k) {
+        const uint64_t x = bufp_ + uint64_t(k);
+        const uint32_t xi = ringForward(bufIndex_, uint32_t(k));
+        const uint32_t context = rolzContext(xi);
+        if (x + 2 < writePos_) {
+            uint64_t left = writePos_ - x;
+            int32_t maxLength = left < uint64_t(FAST_CODEC_MAX_LENGTH) ? int32_t(left) : FAST_CODEC_MAX_LENGTH;
+            finder_->findMatches(context, x, xi, maxLength, nullptr);
+        } else {
+            finder_->insertOnly(context, x);
+        }
+    }
+
+    // Trace the chosen path back from the furthest node, then code it forwards.
+    int32_t* path = path_.get();
+    int32_t count = 0;
+    for (int32_t j = end; j > 0; j = nd[j].from) path[count++] = j;
+    for (int32_t q = count - 1; q >= 0; --q) {
+        const Node& n = nd[path[q]];
+        const int kind = n.kind;
+        const uint32_t len = (kind == PKT_REP_MATCH || kind == PKT_MATCH) ? n.len : 1;
+        encodeKind(kind);
+        if (kind == PKT_LITERAL) {
+            encodeLiteral(ring_[bufIndex_]);
+        } else if (kind == PKT_REP_MATCH) {
+            encodeLength(repLen_, len - 2);
+            tree(repIndex_[bufp_ & 3], 3, 5, n.repIndex);
+            uint32_t d = rep_[n.repIndex];
+            for (uint32_t i = n.repIndex; i > 0; --i) rep_[i] = rep_[i - 1];
+            rep_[0] = d;
+        } else if (kind == PKT_MATCH) {
+            encodeLength(matchLen_, len - 2);
+            M_FAST_CODEC_ASSERT(n.offset < tableSize && n.offset != 0,
+                                "path[i].match_off<(uint32)table_size && path[i].match_off!=0");
+            encodeDistance(n.offset, len);
+            M_FAST_CODEC_ASSERT(n.distance != 0 && n.distance < bl && n.distance <= bufp_,
+                                "lz_pos<bufp && bufp-lz_pos<buffer_length");
+            for (int i = 7; i > 0; --i) rep_[i] = rep_[i - 1];
+            rep_[0] = n.distance;
+        }
+        bufp_ += len;
+        bufIndex_ = ringForward(bufIndex_, len);
+        state_ = ((state_ & 3) << 2) | uint32_t(kind);
+    }
+}
