@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "TarqTestSupport.h"
 #include "testsupport/TempDir.h"
@@ -218,48 +219,59 @@ TEST(TarqReaderTest, Lz4ChunksMadeByAnotherToolDecode) {
 
 // Every codec, index place and index codec, with entry sizes around the block and chunk sizes, written
 // in random pieces.
-TEST(TarqReaderTest, RoundTripMatrix) {
+class TarqRoundTripTest : public ::testing::TestWithParam<std::tuple<const char*, int32_t, const char*>> {};
+
+TEST_P(TarqRoundTripTest, ReadsBackByteExactly) {
+    const auto [codec, place, indexCodec] = GetParam();
     const size_t sizes[] = {0, 1, 65535, 65536, 65537, (1u << 20) + 3};
     std::mt19937 random(42);
-    for (const char* codec : {"", "lz4", "rolz"}) {
-        for (int32_t place : {1, 2}) {
-            for (const char* indexCodec : {"", "lz4", "rolz"}) {
-                std::vector<Bytes> contents;
-                for (size_t i = 0; i < std::size(sizes); ++i) contents.push_back(pattern(sizes[i], static_cast<uint32_t>(i + 10)));
-                Bytes file = buildPackage(place | 4 | 8, nullptr, [&](mTarqWriter& w) {
-                    w.addSegment("file", 1);
-                    if (*codec) {
-                        ASSERT_TRUE(w.setSegmentCodec(codec, 65536, 1 << 20, 0));
-                    }
-                    if (*indexCodec) w.setIndexCodec(indexCodec, 1 << 20);
-                    for (size_t i = 0; i < contents.size(); ++i) {
-                        TarqSegmentInfo* e = w.addEntry(mString::format("entry%zu", i), 0, false);
-                        myTarqWriterStream* s = w.openEntryStream(e, 1);
-                        size_t done = 0;
-                        while (done < contents[i].size()) {
-                            size_t piece = std::min<size_t>(contents[i].size() - done, random() % 150000 + 1);
-                            s->write(contents[i].data() + done, piece);
-                            done += piece;
-                        }
-                        s->Release();
-                    }
-                });
-                std::string what = std::string("codec '") + codec + "' place " + std::to_string(place) + " index '" +
-                                   indexCodec + "'";
-                Opened o(file);
-                ASSERT_NE(o.reader, nullptr) << what << ": " << o.error.c_str();
-                ASSERT_EQ(o.reader->getEntryCount(0), static_cast<int64_t>(contents.size())) << what;
-                for (size_t i = 0; i < contents.size(); ++i) {
-                    const TarqSegmentInfo* e = o.reader->findEntry(mString::format("entry%zu", i), 0);
-                    ASSERT_NE(e, nullptr) << what;
-                    bool failed = true;
-                    EXPECT_EQ(readEntry(o.reader, e, random() % 90000 + 1, &failed), contents[i]) << what << " " << i;
-                    EXPECT_FALSE(failed) << what << " " << i;
-                }
-                if (std::string(codec) == "lz4") {
-                    EXPECT_TRUE(o.reader->getChunk(0, 0)->storedCompressed) << what;
-                }
-            }
+    std::vector<Bytes> contents;
+    for (size_t i = 0; i < std::size(sizes); ++i) contents.push_back(pattern(sizes[i], static_cast<uint32_t>(i + 10)));
+    Bytes file = buildPackage(place | 4 | 8, nullptr, [&](mTarqWriter& w) {
+        w.addSegment("file", 1);
+        if (*codec) {
+            ASSERT_TRUE(w.setSegmentCodec(codec, 65536, 1 << 18, 0));
         }
+        if (*indexCodec) {
+            ASSERT_TRUE(w.setIndexCodec(indexCodec, 1 << 18));
+        }
+        for (size_t i = 0; i < contents.size(); ++i) {
+            TarqSegmentInfo* e = w.addEntry(mString::format("entry%zu", i), 0, false);
+            myTarqWriterStream* s = w.openEntryStream(e, 1);
+            size_t done = 0;
+            while (done < contents[i].size()) {
+                size_t piece = std::min<size_t>(contents[i].size() - done, random() % 150000 + 1);
+                s->write(contents[i].data() + done, piece);
+                done += piece;
+            }
+            s->Release();
+        }
+    });
+    Opened o(file);
+    ASSERT_NE(o.reader, nullptr) << o.error.c_str();
+    ASSERT_EQ(o.reader->getEntryCount(0), static_cast<int64_t>(contents.size()));
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const TarqSegmentInfo* e = o.reader->findEntry(mString::format("entry%zu", i), 0);
+        ASSERT_NE(e, nullptr) << i;
+        bool failed = true;
+        EXPECT_EQ(readEntry(o.reader, e, random() % 90000 + 1, &failed), contents[i]) << i;
+        EXPECT_FALSE(failed) << i;
+    }
+    if (*codec) {
+        EXPECT_TRUE(o.reader->getChunk(0, 0)->storedCompressed);
+    }
+    // A compressed index holds tags 0, 1 (and 101 for rolz) and 2 in place of its rows.
+    if (*indexCodec) {
+        Bytes tag = concat({{0x0E, static_cast<uint8_t>(std::strlen(indexCodec))}, toBytes(indexCodec)});
+        EXPECT_NE(std::search(file.begin(), file.end(), tag.begin(), tag.end()), file.end());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Matrix, TarqRoundTripTest,
+                         ::testing::Combine(::testing::Values("", "lz4", "rolz"), ::testing::Values(1, 2),
+                                            ::testing::Values("", "lz4", "rolz")),
+                         [](const auto& info) {
+                             auto name = [](const char* c) { return std::string(*c ? c : "raw"); };
+                             return name(std::get<0>(info.param)) + (std::get<1>(info.param) == 1 ? "_last_" : "_first_") +
+                                    name(std::get<2>(info.param));
+                         });

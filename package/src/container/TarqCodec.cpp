@@ -2,12 +2,16 @@
 
 #include <lz4.h>
 
+#include "package/base/mException.h"
+#include "package/base/mMemoryStream.h"
+#include "package/rolz/mFastCodec.h"
+
 namespace {
 
-// Rolz windows: below the minimum the position tables would be empty; above the maximum one decoder
-// would claim a giant amount of memory.
-constexpr int32_t kMinRolzWindow = 1 << 16;
+// Above this window one decoder would claim a giant amount of memory for a small file.
 constexpr int32_t kMaxRolzWindow = 1 << 26;
+// The codec settings of the container: rolz mode on, no mixing model, encoder level 512.
+constexpr int32_t kRolzLevel = 512;
 
 class Lz4Codec : public TarqCodec {
 public:
@@ -32,11 +36,50 @@ public:
     }
 };
 
+class RolzCodec : public TarqCodec {
+public:
+    explicit RolzCodec(int32_t window) : window_(window) {}
+
+    bool compress(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out) override {
+        mReallocMemoryStream* encoded = new mReallocMemoryStream();
+        bool ok = true;
+        try {
+            // The stream is complete once the encoder is destroyed.
+            mFastCodecWriter writer(encoded, window_, kRolzLevel, true, false);
+            ok = writer.isValid();
+            if (ok) writer.write(data, n);
+        } catch (const mException&) {
+            ok = false;
+        }
+        ok = ok && !encoded->writeFailed();
+        if (ok) out.assign(encoded->buffer(), encoded->buffer() + encoded->size());
+        encoded->Release();
+        return ok;
+    }
+
+    bool decompress(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t outSize) override {
+        mSimpleMemoryStream* source =
+            new mSimpleMemoryStream(const_cast<uint8_t*>(stored), static_cast<int64_t>(storedSize));
+        try {
+            mFastCodecReader reader(mFastCodecReader::Adopt, source, window_, true, false);
+            if (!reader.isValid()) return false;
+            return reader.read(out, outSize) == outSize && !reader.failed();
+        } catch (const mException&) {
+            return false;
+        }
+    }
+
+private:
+    int32_t window_;
+};
+
 }  // namespace
 
 bool tarqIsCodecName(const mString& name) { return name == mString("lz4") || name == mString("rolz"); }
 
-bool tarqRolzWindowValid(int32_t window) { return window >= kMinRolzWindow && window <= kMaxRolzWindow; }
+bool tarqRolzWindowValid(int32_t window) {
+    return window <= kMaxRolzWindow && mFastCodecLayout::isValidWindow(window, true);
+}
 
 std::unique_ptr<TarqCodec> tarqMakeCodec(const mString& name, int32_t window, mString* error) {
     if (name == mString("lz4")) return std::make_unique<Lz4Codec>();
@@ -45,8 +88,7 @@ std::unique_ptr<TarqCodec> tarqMakeCodec(const mString& name, int32_t window, mS
             if (error) *error = mString::format("rolz window %d is out of range", window);
             return nullptr;
         }
-        if (error) *error = "the rolz codec is not available";
-        return nullptr;
+        return std::make_unique<RolzCodec>(window);
     }
     if (error) *error = mString::format("unknown codec \"%s\"", name.c_str());
     return nullptr;
