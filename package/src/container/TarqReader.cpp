@@ -919,6 +919,8 @@ uint64_t myTarqReaderStream::read(void* buffer, uint64_t count) {
             int64_t size = reader_->chunkDataSize(chunk_, segment_);
             if (size < 0) {
                 // Missing or unreadable chunks before the entry's end.
+                if (!reader_->getChunk(chunk_, segment_))
+                    reader_->setError(mString::format("entry \"%s\" runs past its segment's chunks", entry_->name.c_str()));
                 failed_ = true;
                 return copied;
             }

@@ -188,6 +188,7 @@ public:
     int64_t dataBase() const { return dataBase_; }
 
 private:
+    friend class myTarqReaderStream;
     static constexpr int64_t kRingSize = 4096;
 
     struct Cell {
