@@ -105,7 +105,10 @@ mTarqReaderSequential* mTarqReaderSequential::open(mStream* stream, mString* err
 }
 
 mTarqReaderSequential* mTarqReaderSequential::openShared(mStream* stream, mString* error) {
-    if (!stream) return nullptr;
+    if (!stream) {
+        if (error) *error = "no stream";
+        return nullptr;
+    }
     int32_t version = 0, flags = 0;
     {
         BMLReader r(stream);
@@ -617,7 +620,10 @@ mTarqReader* mTarqReader::open(mSeekableStream* stream, uint64_t budget, mString
 }
 
 mTarqReader* mTarqReader::openShared(mSeekableStream* stream, uint64_t budget, mString* error) {
-    if (!stream) return nullptr;
+    if (!stream) {
+        if (error) *error = "no stream";
+        return nullptr;
+    }
     int32_t version = 0, flags = 0;
     {
         BMLReader r(stream);
