@@ -23,23 +23,23 @@ Bytes indexLast(const Bytes& records, const Bytes& index) {
     return concat({header(0x0D), records, index, footer(static_cast<uint32_t>(index.size()))});
 }
 
-struct SegmentSpec {
+struct SegmentShape {
     const char* codec = nullptr;
     int32_t chunkSize = 0;
     int32_t window = 0;
     bool hasWindow = false;
 };
 
-Bytes segmentTable(const SegmentSpec& spec) {
+Bytes segmentTable(const SegmentShape& shape) {
     return tokens([&](BMLWriter& w) {
         w.beginElement(14);
         w.beginElement(14);
         w.writeString(2, "file");
-        if (spec.codec) {
-            w.writeString(4, spec.codec);
+        if (shape.codec) {
+            w.writeString(4, shape.codec);
             Bytes params = tokens([&](BMLWriter& p) {
-                p.writeInt32(100, spec.chunkSize);
-                if (spec.hasWindow) p.writeInt32(101, spec.window);
+                p.writeInt32(100, shape.chunkSize);
+                if (shape.hasWindow) p.writeInt32(101, shape.window);
             });
             w.writeBlob(5, params.data(), params.size());
         }
@@ -163,9 +163,9 @@ Bytes blobClaiming(uint64_t length, const Bytes& bytes) {
 TEST(TarqHostileTest, ClaimedSizesBeyondTheDataFailTheRead) {
     Bytes ten = pattern(10, 5);
     Bytes noise = pattern(40, 6);
-    SegmentSpec raw;
-    SegmentSpec lz4{"lz4", 65536};
-    auto rolz = [](int32_t window) { return SegmentSpec{"rolz", 65536, window, true}; };
+    SegmentShape raw;
+    SegmentShape lz4{"lz4", 65536};
+    auto rolz = [](int32_t window) { return SegmentShape{"rolz", 65536, window, true}; };
     struct Case {
         const char* what;
         Bytes file;
