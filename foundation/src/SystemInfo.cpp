@@ -86,14 +86,14 @@ std::string osVersionString(const OsVersionInfo& info) {
 }
 
 std::string systemSignatureString(const OsVersionInfo& info) {
-    std::string text = std::to_string(info.kind) + " ";
+    char text[128];
     if (info.kind == 1)
-        text += std::to_string(info.version);
+        std::snprintf(text, sizeof text, "%u %u %u %u %d", info.kind, info.version, info.systemWordSize,
+                      info.applicationWordSize, Veltra::kVersionNumber);
     else
-        text += std::to_string(info.version >> 16) + "." + std::to_string((info.version >> 8) & 0xFF) + "." +
-                std::to_string(info.version & 0xFF);
-    text += " " + std::to_string(info.systemWordSize) + " " + std::to_string(info.applicationWordSize) + " " +
-            std::to_string(Veltra::kVersionNumber);
+        std::snprintf(text, sizeof text, "%u %u.%u.%u %u %u %d", info.kind, info.version >> 16,
+                      (info.version >> 8) & 0xFF, info.version & 0xFF, info.systemWordSize, info.applicationWordSize,
+                      Veltra::kVersionNumber);
     return text;
 }
 
