@@ -245,6 +245,7 @@ public:
 
 private:
     struct State;
+    friend class ChangeDelivery;
     const ChangeItemModel& model() const;
 
     bool addToSelection(NodeItem* item, bool withDestinations);
