@@ -1,0 +1,19 @@
+// The application's icons as the node model sees them: a fallback image and the icon images by icon id. The
+// application shell provides the real set; the node model only hands the images on.
+#pragma once
+
+namespace juce {
+class Image;
+}
+
+class IconSet {
+public:
+    virtual ~IconSet() = default;
+
+    // The number of icon images; valid ids are 0 to imageCount() - 1.
+    virtual int imageCount() const = 0;
+    // The image of a valid icon id.
+    virtual const juce::Image& image(int iconId) const = 0;
+    // The blank 1 x 1 image given for an id out of range.
+    virtual const juce::Image& fallbackImage() const = 0;
+};

@@ -1,0 +1,24 @@
+// The open project and the project manager as the node model sees them. The application shell provides the
+// real ones; the node model reaches the project manager through the application's service slot.
+#pragma once
+
+class NodeItem;
+
+class Project {
+public:
+    virtual ~Project() = default;
+
+    virtual bool isModified() const = 0;
+    // Sets the modified flag when the item belongs to the project's scene graph or its project settings graph
+    // and tells the project's listeners on the message thread (unless the message loop is quitting); an item
+    // of any other tree changes nothing.
+    virtual void markModified(NodeItem* item) = 0;
+};
+
+class ProjectManager {
+public:
+    virtual ~ProjectManager() = default;
+
+    // The current project; a project manager holds one for as long as it exists.
+    virtual Project* currentProject() = 0;
+};

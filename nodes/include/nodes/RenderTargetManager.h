@@ -1,0 +1,13 @@
+// What the node model asks of the render target manager; the render core provides the real one.
+#pragma once
+
+class NodeItem;
+
+class RenderTargetManager {
+public:
+    virtual ~RenderTargetManager() = default;
+
+    // The new item took the old item's place in the selection: when the old one is what the global render
+    // target renders now, the new one is rendered instead.
+    virtual void onItemReplaced(NodeItem* oldItem, NodeItem* newItem) = 0;
+};

@@ -1,0 +1,5 @@
+#include "nodes/Statistics.h"
+
+Statistics::~Statistics() = default;
+
+void Statistics::onNodeItemChange(const ChangeEvent&, void*) {}
