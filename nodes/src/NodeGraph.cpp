@@ -191,7 +191,7 @@ NodeItem* NodeGraph::copyItem(NodeItem* item, int level, CopyMap* copyMap, bool 
 }
 
 void NodeGraph::deleteItem(NodeItem* item, bool notifyUpdate) {
-    if (!owns(item)) {
+    if (!clearing_ && !owns(item)) {
         logError("Tried to delete %s, which %s does not own", describeItem(item).c_str(),
                  describeGraph(this).c_str());
         return;
@@ -324,13 +324,14 @@ void NodeGraph::clear(bool notify) {
             if (pin->ownedItem() == nullptr) pin->disconnectQuietly();
         }
     }
-    clearing_ = true;
+    // The map orders by the items' ids, so no deleted item may stay in it: take them all out first.
     std::vector<NodeItem*> all;
     all.reserve(items_.size());
     for (const auto& [item, index] : items_) all.push_back(item);
+    forgetItems();
+    clearing_ = true;
     for (NodeItem* item : all) NodeGraph::deleteItem(item, false);
     clearing_ = false;
-    forgetItems();
     if (notify) events::notifyUpdate();
 }
 

@@ -1,6 +1,7 @@
 #include "nodes/NullObjects.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "foundation/Log.h"
 #include "nodes/TypeRegistry.h"
@@ -150,8 +151,16 @@ std::string describePin(const NodePin* pin) {
                         names.pinTypeName(pin->type()), node.c_str());
 }
 
-std::string describeObserver(const char* kind, const std::type_info& type, const void* address) {
-    return format<512>("%s observer %s (%p)", kind, type.name(), address);
+std::string describeNodeObserver(const ::NodeItemObserver& observer) {
+    return format<512>("node observer %s (%p)", typeid(observer).name(), static_cast<const void*>(&observer));
+}
+
+std::string describeTimeObserver(const ::TimeObserver& observer) {
+    return format<512>("time observer %s (%p)", typeid(observer).name(), static_cast<const void*>(&observer));
+}
+
+std::string describeSelectionObserver(const ::SelectionObserver& observer) {
+    return format<512>("selection observer %s (%p)", typeid(observer).name(), static_cast<const void*>(&observer));
 }
 
 }  // namespace Veltra

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "nodes/ChangeManager.h"
+
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
@@ -71,7 +73,9 @@ std::string describeItem(const NodeItem& item);
 std::string describeOwner(const NodeItemOwner* owner);
 std::string describeOwner(const NodeItemOwner& owner);
 std::string describePin(const NodePin* pin);
-// "node observer %s (%p)" with the observer's run-time class name.
-std::string describeObserver(const char* kind, const std::type_info& type, const void* address);
+// "node observer %s (%p)" and its kin, with the observer's run-time class name.
+std::string describeNodeObserver(const ::NodeItemObserver& observer);
+std::string describeTimeObserver(const ::TimeObserver& observer);
+std::string describeSelectionObserver(const ::SelectionObserver& observer);
 
 }  // namespace Veltra
