@@ -404,12 +404,12 @@ TEST_F(ChangeManagerTest, AWaitThatTheMessageThreadDoesNotServeEndsWithAnError) 
 
 TEST_F(ChangeManagerTest, AQueuedMessageThreadCallSkipsAnObserverThatStoppedObserving) {
     standin::Item& a = world.node(1);
-    RecordingObserver first;  // registered first, so it runs before the queued call is posted
-    auto observer = std::make_unique<MessageThreadRecorder>();
+    RecordingObserver first;  // registered first, so it runs before the message-thread call is posted
+    MessageThreadRecorder observer;
     std::atomic<bool> firstRan{false};
     first.onEvent = [&](const ChangeEvent&) { firstRan = true; };
     changes.observeItem(handle(a), &first, ITEM_VALUE_CHANGED, nullptr);
-    changes.observeItem(handle(a), observer.get(), ITEM_VALUE_CHANGED, nullptr);
+    changes.observeItem(handle(a), &observer, ITEM_VALUE_CHANGED, nullptr);
 
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -418,11 +418,11 @@ TEST_F(ChangeManagerTest, AQueuedMessageThreadCallSkipsAnObserverThatStoppedObse
     });
     while (!firstRan) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The observer goes away on the message thread before the loop serves the queued call.
-    changes.stopObserving(observer.get());
-    observer.reset();
+    // The observer stops observing on the message thread before the loop serves the queued call.
+    changes.stopObserving(&observer);
     EXPECT_TRUE(runLoopUntil([&] { return done.load(); }));
     worker.join();
+    EXPECT_EQ(observer.calls, 0);
 }
 
 }  // namespace
