@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "foundation/Log.h"
+#include "nodes/NodeGraph.h"
+#include "nodes/NodePin.h"
 #include "nodes/TypeRegistry.h"
 
 namespace Veltra {
@@ -315,10 +317,28 @@ NodeItem* ItemRegistry::createItem(uint32_t creatorIndex, bool notify, NodeItemO
         return nullptr;
     }
     const CreatorEntry& entry = creators_[creatorIndex];
+    const int level = 3 + (notify ? 1 : 0);
+    const std::string itemName = name != nullptr ? name : "";
     if (entry.nodeInfo != nullptr)
-        return entry.nodeInfo->creator(*entry.nodeInfo, owner, name, recordUndo, true, position);
-    if (entry.graphInfo != nullptr) return entry.graphInfo->creator(*entry.graphInfo, owner, name, recordUndo, position);
+        return owner->createNode(entry.nodeInfo->type, level, itemName, recordUndo, true, position);
+    if (entry.graphInfo != nullptr)
+        return owner->createGraph(entry.graphInfo->type, level, itemName, recordUndo, position);
     return entry.createFunction(nullptr, owner, notify, name, recordUndo, position);
+}
+
+NodeItem* ItemRegistry::replaceItem(uint32_t creatorIndex, NodeItem* item, bool notify, bool recordUndo) const {
+    if (item == nullptr) {
+        logError("Can't replace null item");
+        return nullptr;
+    }
+    if (creatorIndex >= creators_.size()) {
+        logError("Unknown creator index %d", static_cast<int>(creatorIndex));
+        return nullptr;
+    }
+    const CreatorEntry& entry = creators_[creatorIndex];
+    if (entry.nodeInfo != nullptr) return item->replaceByNode(entry.nodeInfo->type, notify, recordUndo, true);
+    if (entry.graphInfo != nullptr) return item->replaceByGraph(entry.graphInfo->type, notify, recordUndo);
+    return entry.createFunction(item, nullptr, notify, item->name().c_str(), recordUndo, item->position());
 }
 
 void ItemRegistry::dumpToLog() const { dump(nullptr); }

@@ -1,5 +1,8 @@
 #include "nodes/TypeRegistry.h"
 
+#include "nodes/NodeGraph.h"
+#include "nodes/NullObjects.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -185,6 +188,12 @@ const char* TypeRegistry::graphTypeName(NodeGraphType type) const {
 
 const char* TypeRegistry::nodeTypeName(NodeType type) const {
     return lookupValue(nodeTypes_, type, "Unknown node type %d");
+}
+
+const char* TypeRegistry::itemTypeName(const NodeItem* item) const {
+    const NodeItem& it = orNull(item);
+    if (it.isNode()) return nodeTypeName(static_cast<const Node&>(it).type());
+    return graphTypeName(static_cast<const NodeGraph&>(it).type());
 }
 
 const char* TypeRegistry::attributeName(AttributeId id) const {

@@ -5,10 +5,11 @@
 #include <algorithm>
 
 #include "nodes/ItemRegistry.h"
+#include "nodes/NodeGraph.h"
 #include "nodes/NodeInfo.h"
 #include "testsupport/LogCapture.h"
 
-using namespace Veltra;
+namespace Veltra {
 
 namespace {
 
@@ -26,7 +27,37 @@ CreatorCall lastCall;
 char itemToken;
 
 NodeItem* token() { return reinterpret_cast<NodeItem*>(&itemToken); }
-NodeItemOwner* fakeOwner() { return reinterpret_cast<NodeItemOwner*>(&itemToken); }
+
+// Records the owner operations the registry calls; creates nothing.
+class RecordingOwner : public NodeItemOwner {
+public:
+    RecordingOwner() : NodeItemOwner(false) {}
+    Node* createNode(NodeType type, int level, const std::string& name, bool recordUndo, bool configurePins,
+                     Vec2<float> position) override {
+        calls.push_back({"node", static_cast<uint32_t>(type), level, name, recordUndo, configurePins, position});
+        return nullptr;
+    }
+    NodeGraph* createGraph(NodeGraphType type, int level, const std::string& name, bool recordUndo,
+                           Vec2<float> position) override {
+        calls.push_back({"graph", static_cast<uint32_t>(type), level, name, recordUndo, false, position});
+        return nullptr;
+    }
+    NodeItem* copyItem(NodeItem*, int, CopyMap*, bool) override { return nullptr; }
+    bool canOwn(const NodeItem*) const override { return false; }
+    void deleteItem(NodeItem*, bool) override {}
+    Node* replaceByNode(NodeItem*, NodeType, bool, bool, bool) override { return nullptr; }
+    NodeGraph* replaceByGraph(NodeItem*, NodeGraphType, bool, bool) override { return nullptr; }
+
+    struct Call {
+        std::string kind;
+        uint32_t type;
+        int level;
+        std::string name;
+        bool recordUndo, configurePins;
+        Vec2<float> position;
+    };
+    std::vector<Call> calls;
+};
 
 NodeItem* createNode(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool recordUndo,
                      bool configurePins, Vec2<float> position) {
@@ -72,8 +103,8 @@ const NodeInfo linkerInfo(NT_IN_TEXTURE, PT_TEXTURE, "|Linkers|Texture input", "
                           NODE_INPUT_LINKER, createNode, kLinkerPins, 1, nullptr, 0);
 const NodeInfo internalInfo(NT_CAM_BAKING, PT_CAMERA, "|Cameras|Baking camera", "Baking camera", 60, NODE_INTERNAL,
                             createNode, nullptr, 0, nullptr, 0);
-const NodeGraphInfo standardGraphInfo(GT_STANDARD, PT_UNKNOWN, "|Node graph", "Node graph", 103, 0, createGraph,
-                                      nullptr, 0);
+// The plain graph type is the node model's own description.
+const NodeGraphInfo& standardGraph = standardGraphInfo();
 const NodeGraphInfo scriptedGraphInfo(GT_SCRIPTED, PT_TEXTURE, "|Scripted graph", "Scripted graph", 70,
                                       GRAPH_NOT_INSPECTABLE, createGraph, kScriptAttributes, 1);
 
@@ -120,8 +151,8 @@ TEST(NodeInfoTest, FlagsDecode) {
 }
 
 TEST(NodeInfoTest, GraphColourIsFixedAndDescriptionsKeepTheirTables) {
-    EXPECT_EQ(standardGraphInfo.colour, 0xFF8B2323u);
-    EXPECT_EQ(scriptedGraphInfo.colour, standardGraphInfo.colour);
+    EXPECT_EQ(standardGraph.colour, 0xFF8B2323u);
+    EXPECT_EQ(scriptedGraphInfo.colour, standardGraph.colour);
     EXPECT_EQ(textureInfo.colour, pinTypeColour(PT_TEXTURE));
     EXPECT_EQ(textureInfo.pinInfoCount, 2u);
     EXPECT_EQ(textureInfo.attributeInfoCount, 4u);
@@ -137,7 +168,7 @@ TEST(NodeInfoTest, GraphColourIsFixedAndDescriptionsKeepTheirTables) {
 TEST(NodeInfoTest, OnlyDescriptionsWithACreatorRegister) {
     const ItemRegistry& registry = ItemRegistry::instance();
     EXPECT_EQ(registry.nodeInfo(NT_TEX_FLOAT), &textureInfo);
-    EXPECT_EQ(registry.graphInfo(GT_STANDARD), &standardGraphInfo);
+    EXPECT_EQ(registry.graphInfo(GT_STANDARD), &standardGraph);
     {
         const NodeInfo noCreator(NT_TEX_NOISE, PT_TEXTURE, "|Textures|Noise", "Noise", 1, 0, nullptr, nullptr, 0,
                                  nullptr, 0);
@@ -152,8 +183,8 @@ TEST(NodeInfoTest, OnlyDescriptionsWithACreatorRegister) {
     NodeInfo again(NT_TEX_FLOAT, PT_FLOAT, "|Other|Float", "Float", 1, 0, nullptr, nullptr, 0, nullptr, 0);
     again.creator = createNode;  // set afterwards, so only the local registry sees it
     local.registerNodeInfo(again);
-    local.registerGraphInfo(standardGraphInfo);
-    local.registerGraphInfo(standardGraphInfo);
+    local.registerGraphInfo(standardGraph);
+    local.registerGraphInfo(standardGraph);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "Tried to register NULL as node creator",
                                "Tried to register multiple node infos under the same type 31",
@@ -250,24 +281,28 @@ TEST(ItemRegistryTest, GroupIsCreatableButInNoMenu) {
     registry.compatibleTypes(PT_GEOMETRY, graphs, nodes);
     EXPECT_TRUE(nodes.empty());  // function entries are skipped
 
-    lastCall = {};
-    EXPECT_EQ(registry.createItem(own, true, fakeOwner(), "My group", true, {1.5f, -2.0f}), token());
-    EXPECT_EQ(lastCall.kind, 1);
-    EXPECT_EQ(lastCall.info, &groupInfo);
-    EXPECT_EQ(lastCall.owner, fakeOwner());
-    EXPECT_EQ(lastCall.name, "My group");
-    EXPECT_TRUE(lastCall.recordUndo);
-    EXPECT_TRUE(lastCall.configurePins);
-    EXPECT_EQ(lastCall.position, (Vec2<float>{1.5f, -2.0f}));
+    // Node and graph entries go through the owner's create operations, at level 3 or 4 with notify.
+    RecordingOwner owner;
+    EXPECT_EQ(registry.createItem(own, true, &owner, "My group", true, {1.5f, -2.0f}), nullptr);
+    registry.createItem(indexOf(registry, "Node graph", &standardGraph), false, &owner, "N", false, {0, 0});
+    ASSERT_EQ(owner.calls.size(), 2u);
+    EXPECT_EQ(owner.calls[0].kind, "node");
+    EXPECT_EQ(owner.calls[0].type, static_cast<uint32_t>(NT_GEO_GROUP));
+    EXPECT_EQ(owner.calls[0].level, 4);
+    EXPECT_EQ(owner.calls[0].name, "My group");
+    EXPECT_TRUE(owner.calls[0].recordUndo);
+    EXPECT_TRUE(owner.calls[0].configurePins);
+    EXPECT_EQ(owner.calls[0].position, (Vec2<float>{1.5f, -2.0f}));
+    EXPECT_EQ(owner.calls[1].kind, "graph");
+    EXPECT_EQ(owner.calls[1].type, static_cast<uint32_t>(GT_STANDARD));
+    EXPECT_EQ(owner.calls[1].level, 3);
 
+    // Function entries call their function.
     lastCall = {};
-    registry.createItem(geometry.at("Group").creatorIndex, true, fakeOwner(), "G", false, {0, 0});
+    EXPECT_EQ(registry.createItem(geometry.at("Group").creatorIndex, true, &owner, "G", false, {0, 0}), token());
     EXPECT_EQ(lastCall.kind, 3);
+    EXPECT_EQ(lastCall.owner, &owner);
     EXPECT_TRUE(lastCall.notify);
-    lastCall = {};
-    registry.createItem(indexOf(registry, "Node graph", &standardGraphInfo), false, fakeOwner(), "N", false, {0, 0});
-    EXPECT_EQ(lastCall.kind, 2);
-    EXPECT_EQ(lastCall.info, &standardGraphInfo);
 }
 
 TEST(ItemRegistryTest, LinkersAreInTheTreeButNotInTheOutputTypeList) {
@@ -306,11 +341,13 @@ TEST(ItemRegistryTest, CreateItemErrors) {
     const auto count = static_cast<uint32_t>(registry.creators().size());
     testsupport::LogCapture log;
     lastCall = {};
-    EXPECT_EQ(registry.createItem(count, false, fakeOwner(), "x", false, {0, 0}), nullptr);
+    RecordingOwner owner;
+    EXPECT_EQ(registry.createItem(count, false, &owner, "x", false, {0, 0}), nullptr);
     EXPECT_EQ(registry.createItem(0, false, nullptr, "x", false, {0, 0}), nullptr);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Unknown creator index " + std::to_string(count),
                                                      "Can't create node item for null owner"}));
     EXPECT_EQ(lastCall.kind, 0);
+    EXPECT_TRUE(owner.calls.empty());
 }
 
 const char* const kGoldenDump = R"DUMP(
@@ -416,7 +453,7 @@ TEST(ItemRegistryTest, DumpMatchesTheGoldenText) {
     ItemRegistry local;
     local.registerNodeInfo(linkerInfo);
     local.registerNodeInfo(textureInfo);
-    local.registerGraphInfo(standardGraphInfo);
+    local.registerGraphInfo(standardGraph);
     local.registerNodeInfo(groupInfo);
     local.registerGraphInfo(scriptedGraphInfo);
     std::string text = "stale";
@@ -431,3 +468,5 @@ TEST(ItemRegistryTest, DumpMatchesTheGoldenText) {
 }
 
 }  // namespace
+
+}  // namespace Veltra

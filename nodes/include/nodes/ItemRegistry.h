@@ -67,11 +67,14 @@ public:
     bool canCreateNode(NodeType type) const;
     bool canCreateGraph(NodeGraphType type) const;
 
-    // Creates an item through the entry at the index. Node and graph entries call their description's
-    // creator (with configurePins set), function entries their function; a null owner or a bad index logs
-    // and gives null.
+    // Creates an item through the entry at the index: node and graph entries through the owner's create
+    // operations (level 3, or 4 with notify; pins configured), function entries through their function. A
+    // null owner or a bad index logs and gives null.
     NodeItem* createItem(uint32_t creatorIndex, bool notify, NodeItemOwner* owner, const char* name, bool recordUndo,
                          Vec2<float> position) const;
+    // Replaces the item by one of the entry's type (pins configured from the old item); null item or bad
+    // index logs and gives null.
+    NodeItem* replaceItem(uint32_t creatorIndex, NodeItem* item, bool notify, bool recordUndo) const;
 
     const std::vector<CreatorEntry>& creators() const { return creators_; }
     const CategoryNode& rootCategory() const { return rootCategory_; }

@@ -12,6 +12,8 @@
 
 namespace Veltra {
 
+class NodeItem;
+
 // Hash of plain names: h = h * 16777619 XOR b over the bytes taken as signed 8-bit values.
 uint32_t registryNameHash(std::string_view text);
 
@@ -34,6 +36,8 @@ public:
     const char* pinTypeName(NodePinType type) const;
     const char* graphTypeName(NodeGraphType type) const;
     const char* nodeTypeName(NodeType type) const;
+    // The NT_ name of a node's type or the GT_ name of a graph's type; null stands for the null item.
+    const char* itemTypeName(const NodeItem* item) const;
 
     const char* attributeName(AttributeId id) const;
     const char* attributeIdName(AttributeId id) const;

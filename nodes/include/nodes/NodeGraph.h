@@ -1,0 +1,110 @@
+// NodeGraph: a NodeItem that owns other items and is itself their NodeItemOwner. Its input and output
+// linker nodes are kept in two lists ordered by x position, the order of the graph's inputs and outputs.
+// RootNodeGraph is the ownerless graph at the top of a tree; it keeps the registry of attribute animators.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "nodes/AnimatorRegistry.h"
+#include "nodes/Node.h"
+#include "nodes/NodeInfo.h"
+#include "nodes/NodeItem.h"
+
+namespace Veltra {
+
+class NodeGraph : public NodeItem, public NodeItemOwner {
+public:
+    static constexpr uint64_t kNoLinkerIndex = std::numeric_limits<uint64_t>::max();
+    // Items by id; the value is a linker's index in its list, else kNoLinkerIndex.
+    using ItemMap = std::map<NodeItem*, uint64_t, ItemIdLess>;
+
+    NodeGraph(const NodeGraphInfo& info, NodeItemOwner* owner, const std::string& name, Vec2<float> position);
+    NodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_t version);
+    ~NodeGraph() override;
+
+    uint32_t colour() const override { return info_->colour; }
+    void copyInputsFrom(const NodeItem*) override {}
+
+    virtual bool isInspectable() const { return info_->isInspectable; }
+    Node* createNode(NodeType type, int level, const std::string& name, bool recordUndo, bool configurePins,
+                     Vec2<float> position) override;
+    NodeGraph* createGraph(NodeGraphType type, int level, const std::string& name, bool recordUndo,
+                           Vec2<float> position) override;
+    NodeItem* copyItem(NodeItem* item, int level, CopyMap* copyMap, bool keepIds) override;
+    bool canOwn(const NodeItem*) const override { return true; }
+    virtual bool unsettled() const { return true; }
+    virtual bool isItemEditable(const NodeItem*) const { return true; }
+    void deleteItem(NodeItem* item, bool notifyUpdate) override;
+    Node* replaceByNode(NodeItem* item, NodeType type, bool notify, bool recordUndo, bool configurePins) override;
+    NodeGraph* replaceByGraph(NodeItem* item, NodeGraphType type, bool notify, bool recordUndo) override;
+
+    const NodeGraphInfo& info() const { return *info_; }
+    NodeGraphType type() const { return info_->type; }
+    NodePinType outputType() const { return info_->outputType; }
+    const ItemMap& items() const { return items_; }
+    const std::vector<Node*>& inputLinkers() const { return inputLinkers_; }
+    const std::vector<Node*>& outputLinkers() const { return outputLinkers_; }
+    bool owns(const NodeItem* item) const;
+    // The graph's owner part, which owns its items.
+    NodeItemOwner* asOwner() { return this; }
+    const NodeItemOwner* asOwner() const { return this; }
+
+    // Deletes every owned item.
+    void clear(bool notify);
+    // A new graph of source's type in owner with copies of source's items.
+    static NodeGraph* copyTo(const NodeGraph& source, NodeItemOwner* owner, int level, CopyMap* copyMap,
+                             bool keepIds);
+    // Copies every item of source into this graph, connected among themselves, and evaluates the copies.
+    void copyFrom(const NodeGraph& source, int level, CopyMap* copyMap, bool keepIds);
+
+    // The first output linker of the type, in output order; null when there is none.
+    Node* findFirstOutputNode(NodePinType type) const;
+    // The nodes of a type or the graphs of a type owned directly by this graph.
+    void findNodes(NodeType type, std::vector<Node*>& nodes) const;
+    void findGraphs(NodeGraphType type, std::vector<NodeGraph*>& graphs) const;
+
+    uint64_t insertLinker(Node* linker);
+    void removeLinker(Node* linker);
+    void updateLinkerOrder(Node* linker);
+
+protected:
+    // Forgets the items without deleting them.
+    void forgetItems();
+
+private:
+    std::vector<Node*>& linkerList(const Node& linker);
+    void renumberLinkers(std::vector<Node*>& list, size_t from);
+    void insertItem(NodeItem* item);
+    // Each copy with the item it was copied from.
+    using CopySources = std::map<NodeItem*, const NodeItem*, ItemIdLess>;
+    // Evaluates the copies (all items when null) in dependency order.
+    void evaluateCopies(int level, const CopySources* copies);
+    void itemsByDepth(std::vector<std::vector<NodeItem*>>& levels) const;
+
+    const NodeGraphInfo* info_;
+    ItemMap items_;
+    std::vector<Node*> inputLinkers_;
+    std::vector<Node*> outputLinkers_;
+    bool clearing_ = false;
+};
+
+class RootNodeGraph : public NodeGraph {
+public:
+    RootNodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_t version);
+    ~RootNodeGraph() override;
+
+    // One use less of oldAnimator, one more of newAnimator; a changed interval is told to the time observers.
+    void replaceAnimator(const RefPtr<AttributeAnimator>& oldAnimator, const RefPtr<AttributeAnimator>& newAnimator);
+    const AnimatorRegistry& animators() const { return animators_; }
+
+private:
+    AnimatorRegistry animators_;
+};
+
+// The description of the plain node graph type (GT_STANDARD).
+const NodeGraphInfo& standardGraphInfo();
+
+}  // namespace Veltra

@@ -1,0 +1,155 @@
+#include "ModelServices.h"
+
+#include "nodes/AppServices.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/ModelHandles.h"
+#include "nodes/NodeGraph.h"
+#include "nodes/NullObjects.h"
+#include "nodes/UndoHistory.h"
+
+namespace Veltra {
+
+namespace {
+
+// How the change manager sees the node model's items.
+class NodeItemModel : public ChangeItemModel {
+public:
+    uint32_t itemId(::NodeItem* item) const override { return fromHandle(item)->id(); }
+    ::NodeItemOwner* owner(::NodeItem* item) const override { return handle(&orNull(fromHandle(item)->owner())); }
+    ::NodePin* ownerPin(::NodeItemOwner* owner) const override { return handle(fromHandle(owner)->asPin()); }
+    ::NodeItem* ownerItem(::NodeItemOwner* owner) const override {
+        return handle(&fromHandle(owner)->ownerItem());
+    }
+    ::NodeItem* linkerGraph(::NodeItem* linker) const override {
+        NodeItemOwner* owner = fromHandle(linker)->owner();
+        if (owner != nullptr && !owner->isPin()) return handle(static_cast<NodeItem*>(owner->asGraph()));
+        return handle(static_cast<NodeItem*>(&nullGraphFallback()));
+    }
+    ::NodeItem* asNode(::NodeItem* item) const override {
+        if (item != nullptr && fromHandle(item)->isNode()) return item;
+        return handle(static_cast<NodeItem*>(&nullNodeFallback()));
+    }
+    ::NodeItem* nullItem() const override { return handle(&nullItemFallback()); }
+
+    bool isNode(::NodeItem* item) const override { return fromHandle(item)->isNode(); }
+    bool isLinker(::NodeItem* item) const override { return node(item) != nullptr && node(item)->isLinker(); }
+    bool isOutputLinker(::NodeItem* item) const override {
+        return node(item) != nullptr && node(item)->isOutputLinker();
+    }
+
+    void destinations(::NodeItem* item, std::vector<::NodePin*>& pins) const override {
+        if (Node* n = node(item))
+            for (NodePin* pin : n->destinations()) pins.push_back(handle(pin));
+    }
+    void outputLinkers(::NodeItem* item, std::vector<::NodeItem*>& linkers) const override {
+        NodeItem* graph = fromHandle(item);
+        if (!graph->isGraph()) return;
+        for (Node* linker : static_cast<NodeGraph*>(graph)->outputLinkers())
+            linkers.push_back(handle(static_cast<NodeItem*>(linker)));
+    }
+    void pins(::NodeItem* item, std::vector<::NodePin*>& pins) const override {
+        if (Node* n = node(item))
+            for (uint32_t i = 0; i < n->pinCount(); ++i) pins.push_back(handle(n->pinIx(i)));
+    }
+    ::NodePin* firstPin(::NodeItem* item) const override {
+        Node* n = node(item);
+        if (n == nullptr || n->pinCount() == 0) return handle(&nullPinFallback());
+        return handle(n->pinIx(0));
+    }
+
+    ::NodeItem* pinNode(::NodePin* pin) const override {
+        return handle(static_cast<NodeItem*>(&fromHandle(pin)->node()));
+    }
+    ::NodeItem* pinSource(::NodePin* pin) const override {
+        return handle(static_cast<NodeItem*>(fromHandle(pin)->source()));
+    }
+    uint32_t pinIndex(::NodePin* pin) const override { return fromHandle(pin)->index(); }
+
+private:
+    static Node* node(::NodeItem* item) {
+        NodeItem* it = fromHandle(item);
+        return it != nullptr && it->isNode() ? static_cast<Node*>(it) : nullptr;
+    }
+};
+
+const NodeItemModel itemModel;
+const bool installed = (ChangeItemModel::setStandard(&itemModel), true);
+
+ChangeManager* changes() { return AppServices::changeManager(); }
+
+::NodeItem* h(NodeItem& item) { return handle(&item); }
+
+}  // namespace
+
+namespace events {
+
+void itemAdded(NodeItem& item) {
+    if (ChangeManager* c = changes()) c->sendItemAdded(h(item));
+}
+void itemDeleted(NodeItem& item) {
+    if (ChangeManager* c = changes()) c->sendItemDeleted(h(item));
+}
+void connectionChanged(NodePin& pin, NodeItem* newSource) {
+    if (ChangeManager* c = changes()) c->sendConnectionChanged(handle(&pin), handle(newSource));
+}
+void pinsChanged(Node& node) {
+    if (ChangeManager* c = changes()) c->sendPinsChanged(h(node));
+}
+void valueChanged(NodeItem& item) {
+    if (ChangeManager* c = changes()) c->sendValueChanged(h(item));
+}
+void nameChanged(NodeItem& item) {
+    if (ChangeManager* c = changes()) c->sendNameChanged(h(item));
+}
+void moved(NodeItem& item) {
+    if (ChangeManager* c = changes()) c->sendMoved(h(item));
+}
+void linkerOrderChanged(Node& linker) {
+    if (ChangeManager* c = changes()) c->sendLinkerOrderChanged(h(linker));
+}
+void notifyUpdate() {
+    if (ChangeManager* c = changes()) c->notifyUpdate();
+}
+void swapSelection(NodeItem& oldItem, NodeItem& newItem) {
+    if (ChangeManager* c = changes()) c->swapSelection(h(oldItem), h(newItem));
+}
+void animationIntervalChanged(RootNodeGraph& root) {
+    if (ChangeManager* c = changes()) c->notifyTimeChanged({TimeChangeEvent::INTERVAL_CHANGED, handle(&root)});
+}
+
+}  // namespace events
+
+namespace undo {
+
+bool isRecording() {
+    UndoHistory* history = AppServices::undoHistory();
+    return history != nullptr && history->isRecording();
+}
+void beginTransaction() {
+    if (UndoHistory* history = AppServices::undoHistory()) history->beginTransaction(0);
+}
+void endTransaction() {
+    if (UndoHistory* history = AppServices::undoHistory()) history->endTransaction(0);
+}
+void cancelTransaction() {
+    if (UndoHistory* history = AppServices::undoHistory()) history->cancelTransaction();
+}
+void recordItemCreation(NodeItem& item) {
+    if (UndoHistory* history = AppServices::undoHistory()) history->recordItemCreation(h(item), 0);
+}
+void recordItemDeletion(NodeItem& item) {
+    if (UndoHistory* history = AppServices::undoHistory()) history->recordItemDeletion(h(item), 0);
+}
+void updateItemEntry(NodeItem& item) {
+    if (UndoHistory* history = AppServices::undoHistory()) history->updateItemEntry(h(item));
+}
+void removeItemEntry(NodeItem& item) {
+    if (UndoHistory* history = AppServices::undoHistory()) history->removeItemEntry(h(item));
+}
+void recordReplayConnectionChange(NodePin& pin) {
+    if (UndoHistory* history = AppServices::undoHistory()) history->recordReplayConnectionChange(handle(&pin));
+}
+
+}  // namespace undo
+
+}  // namespace Veltra
