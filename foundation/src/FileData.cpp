@@ -97,7 +97,7 @@ FileData::Registry& FileData::registry() {
     return *instance;
 }
 
-FileData::FileData(const AttributeInfoTable* settingsTable, const PackagedFileName& name, const std::string& kind)
+FileData::FileData(const Veltra::AttributeInfoTable* settingsTable, const PackagedFileName& name, const std::string& kind)
     : mSerialNumber(++lastSerialNumber), mKey(std::make_unique<FileDataKey>(name, kind)) {
     FileDataSettingsFactory* factory = registeredFactory.load();
     if (factory != nullptr && settingsTable != nullptr) {
@@ -110,7 +110,7 @@ FileData::~FileData() {
     if (mSettings != nullptr) mSettingsFactory->destroySettings(mSettings);
 }
 
-bool FileData::showImportSettings(AttributeSet*) { return false; }
+bool FileData::showImportSettings(Veltra::AttributeSet*) { return false; }
 
 PackagedFileName FileData::name() const {
     std::lock_guard<std::recursive_mutex> guard(registry().lock);
@@ -264,7 +264,7 @@ bool FileData::saveStream(FileData* resource, std::ostream& stream) {
     return resource->save(stream, nullptr, nullptr);
 }
 
-bool FileData::saveToFolder(FileData* resource, const NodeItem* item, const std::string& fileName,
+bool FileData::saveToFolder(FileData* resource, const Veltra::NodeItem* item, const std::string& fileName,
                             const FileName* folder, Package* package) {
     if (resource == nullptr) return false;
     const FileName parsedName(fileName);

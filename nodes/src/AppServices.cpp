@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace Veltra {
+
 namespace AppServices {
 namespace {
 
@@ -28,3 +30,5 @@ UndoHistory* setUndoHistory(UndoHistory* history) { return undoHistorySlot.excha
 IconSet* setIconSet(IconSet* icons) { return iconSetSlot.exchange(icons); }
 
 }  // namespace AppServices
+
+}  // namespace Veltra

@@ -18,6 +18,8 @@
 #include "nodes/Project.h"
 #include "nodes/RenderTargetManager.h"
 
+namespace Veltra {
+
 namespace bmi = boost::multi_index;
 
 namespace {
@@ -932,3 +934,5 @@ void ChangeManager::selectedPins(std::vector<NodePin*>& pins) const {
     const juce::ScopedLock lock(state_->lock);
     for (const PinSelectionEntry& entry : state_->pins.get<ByOrder>()) pins.push_back(entry.pin);
 }
+
+}  // namespace Veltra

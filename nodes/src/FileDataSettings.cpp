@@ -1,5 +1,4 @@
-// The settings of file resources are attribute sets of the node model. The foundation library only knows
-// them by name, so its handles are converted here and nowhere else.
+// The node model's side of the settings of file resources: they are attribute sets.
 #include "foundation/FileData.h"
 #include "nodes/Attribute.h"
 #include "nodes/NodeItem.h"
@@ -11,14 +10,12 @@ namespace {
 
 class NodeSettingsFactory : public FileDataSettingsFactory {
 public:
-    ::AttributeSet* createSettings(const ::AttributeInfoTable& table, uint32_t sceneVersion) override {
-        const auto& infos = reinterpret_cast<const AttributeInfoTable&>(table);
-        return reinterpret_cast<::AttributeSet*>(new AttributeSet(infos.infoSetForVersion(sceneVersion)));
+    AttributeSet* createSettings(const AttributeInfoTable& table, uint32_t sceneVersion) override {
+        return new AttributeSet(table.infoSetForVersion(sceneVersion));
     }
-    void destroySettings(::AttributeSet* settings) override { delete reinterpret_cast<AttributeSet*>(settings); }
-    void assignFrom(::AttributeSet& settings, const ::NodeItem* item) override {
-        const NodeItem& from = orNull(reinterpret_cast<const NodeItem*>(item));
-        reinterpret_cast<AttributeSet&>(settings).assignFrom(from.attributes());
+    void destroySettings(AttributeSet* settings) override { delete settings; }
+    void assignFrom(AttributeSet& settings, const NodeItem* item) override {
+        settings.assignFrom(orNull(item).attributes());
     }
 };
 

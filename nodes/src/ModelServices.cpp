@@ -2,7 +2,6 @@
 
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
-#include "nodes/ModelHandles.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NullObjects.h"
 #include "nodes/UndoHistory.h"
@@ -14,60 +13,60 @@ namespace {
 // How the change manager sees the node model's items.
 class NodeItemModel : public ChangeItemModel {
 public:
-    uint32_t itemId(::NodeItem* item) const override { return fromHandle(item)->id(); }
-    ::NodeItemOwner* owner(::NodeItem* item) const override { return handle(&orNull(fromHandle(item)->owner())); }
-    ::NodePin* ownerPin(::NodeItemOwner* owner) const override { return handle(fromHandle(owner)->asPin()); }
-    ::NodeItem* ownerItem(::NodeItemOwner* owner) const override {
-        return handle(&fromHandle(owner)->ownerItem());
+    uint32_t itemId(NodeItem* item) const override { return item->id(); }
+    NodeItemOwner* owner(NodeItem* item) const override { return &orNull(item->owner()); }
+    NodePin* ownerPin(NodeItemOwner* owner) const override { return owner->asPin(); }
+    NodeItem* ownerItem(NodeItemOwner* owner) const override {
+        return &owner->ownerItem();
     }
-    ::NodeItem* linkerGraph(::NodeItem* linker) const override {
-        NodeItemOwner* owner = fromHandle(linker)->owner();
-        if (owner != nullptr && !owner->isPin()) return handle(static_cast<NodeItem*>(owner->asGraph()));
-        return handle(static_cast<NodeItem*>(&nullGraphFallback()));
+    NodeItem* linkerGraph(NodeItem* linker) const override {
+        NodeItemOwner* owner = linker->owner();
+        if (owner != nullptr && !owner->isPin()) return static_cast<NodeItem*>(owner->asGraph());
+        return static_cast<NodeItem*>(&nullGraphFallback());
     }
-    ::NodeItem* asNode(::NodeItem* item) const override {
-        if (item != nullptr && fromHandle(item)->isNode()) return item;
-        return handle(static_cast<NodeItem*>(&nullNodeFallback()));
+    NodeItem* asNode(NodeItem* item) const override {
+        if (item != nullptr && item->isNode()) return item;
+        return static_cast<NodeItem*>(&nullNodeFallback());
     }
-    ::NodeItem* nullItem() const override { return handle(&nullItemFallback()); }
+    NodeItem* nullItem() const override { return &nullItemFallback(); }
 
-    bool isNode(::NodeItem* item) const override { return fromHandle(item)->isNode(); }
-    bool isLinker(::NodeItem* item) const override { return node(item) != nullptr && node(item)->isLinker(); }
-    bool isOutputLinker(::NodeItem* item) const override {
+    bool isNode(NodeItem* item) const override { return item->isNode(); }
+    bool isLinker(NodeItem* item) const override { return node(item) != nullptr && node(item)->isLinker(); }
+    bool isOutputLinker(NodeItem* item) const override {
         return node(item) != nullptr && node(item)->isOutputLinker();
     }
 
-    void destinations(::NodeItem* item, std::vector<::NodePin*>& pins) const override {
+    void destinations(NodeItem* item, std::vector<NodePin*>& pins) const override {
         if (Node* n = node(item))
-            for (NodePin* pin : n->destinations()) pins.push_back(handle(pin));
+            for (NodePin* pin : n->destinations()) pins.push_back(pin);
     }
-    void outputLinkers(::NodeItem* item, std::vector<::NodeItem*>& linkers) const override {
-        NodeItem* graph = fromHandle(item);
+    void outputLinkers(NodeItem* item, std::vector<NodeItem*>& linkers) const override {
+        NodeItem* graph = item;
         if (!graph->isGraph()) return;
         for (Node* linker : static_cast<NodeGraph*>(graph)->outputLinkers())
-            linkers.push_back(handle(static_cast<NodeItem*>(linker)));
+            linkers.push_back((static_cast<NodeItem*>(linker)));
     }
-    void pins(::NodeItem* item, std::vector<::NodePin*>& pins) const override {
+    void pins(NodeItem* item, std::vector<NodePin*>& pins) const override {
         if (Node* n = node(item))
-            for (uint32_t i = 0; i < n->pinCount(); ++i) pins.push_back(handle(n->pinIx(i)));
+            for (uint32_t i = 0; i < n->pinCount(); ++i) pins.push_back((n->pinIx(i)));
     }
-    ::NodePin* firstPin(::NodeItem* item) const override {
+    NodePin* firstPin(NodeItem* item) const override {
         Node* n = node(item);
-        if (n == nullptr || n->pinCount() == 0) return handle(&nullPinFallback());
-        return handle(n->pinIx(0));
+        if (n == nullptr || n->pinCount() == 0) return &nullPinFallback();
+        return (n->pinIx(0));
     }
 
-    ::NodeItem* pinNode(::NodePin* pin) const override {
-        return handle(static_cast<NodeItem*>(&fromHandle(pin)->node()));
+    NodeItem* pinNode(NodePin* pin) const override {
+        return static_cast<NodeItem*>(&pin->node());
     }
-    ::NodeItem* pinSource(::NodePin* pin) const override {
-        return handle(static_cast<NodeItem*>(fromHandle(pin)->source()));
+    NodeItem* pinSource(NodePin* pin) const override {
+        return static_cast<NodeItem*>(pin->source());
     }
-    uint32_t pinIndex(::NodePin* pin) const override { return fromHandle(pin)->index(); }
+    uint32_t pinIndex(NodePin* pin) const override { return pin->index(); }
 
 private:
-    static Node* node(::NodeItem* item) {
-        NodeItem* it = fromHandle(item);
+    static Node* node(NodeItem* item) {
+        NodeItem* it = item;
         return it != nullptr && it->isNode() ? static_cast<Node*>(it) : nullptr;
     }
 };
@@ -77,7 +76,7 @@ const bool installed = (ChangeItemModel::setStandard(&itemModel), true);
 
 ChangeManager* changes() { return AppServices::changeManager(); }
 
-::NodeItem* h(NodeItem& item) { return handle(&item); }
+NodeItem* h(NodeItem& item) { return &item; }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ void itemDeleted(NodeItem& item) {
     if (ChangeManager* c = changes()) c->sendItemDeleted(h(item));
 }
 void connectionChanged(NodePin& pin, NodeItem* newSource) {
-    if (ChangeManager* c = changes()) c->sendConnectionChanged(handle(&pin), handle(newSource));
+    if (ChangeManager* c = changes()) c->sendConnectionChanged(&pin, newSource);
 }
 void pinsChanged(Node& node) {
     if (ChangeManager* c = changes()) c->sendPinsChanged(h(node));
@@ -114,7 +113,7 @@ void swapSelection(NodeItem& oldItem, NodeItem& newItem) {
     if (ChangeManager* c = changes()) c->swapSelection(h(oldItem), h(newItem));
 }
 void animationIntervalChanged(RootNodeGraph& root) {
-    if (ChangeManager* c = changes()) c->notifyTimeChanged({TimeChangeEvent::INTERVAL_CHANGED, handle(&root)});
+    if (ChangeManager* c = changes()) c->notifyTimeChanged({TimeChangeEvent::INTERVAL_CHANGED, &root});
 }
 
 }  // namespace events
@@ -147,7 +146,7 @@ void removeItemEntry(NodeItem& item) {
     if (UndoHistory* history = AppServices::undoHistory()) history->removeItemEntry(h(item));
 }
 void recordReplayConnectionChange(NodePin& pin) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->recordReplayConnectionChange(handle(&pin));
+    if (UndoHistory* history = AppServices::undoHistory()) history->recordReplayConnectionChange(&pin);
 }
 
 }  // namespace undo

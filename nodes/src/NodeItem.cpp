@@ -383,7 +383,7 @@ void NodeItem::saveEmbeddedData(const FileName* folder, const RefPtr<Package>& p
     if (!resource) {
         resource = createFileData("");
         if (!resource) return;
-        if (!FileData::saveToFolder(resource.get(), reinterpret_cast<const ::NodeItem*>(this), "", folder,
+        if (!FileData::saveToFolder(resource.get(), this, "", folder,
                                     package.get()))
             return;
         if (cache != nullptr) cache->add(attributes_, resource);

@@ -151,15 +151,15 @@ std::string describePin(const NodePin* pin) {
                         names.pinTypeName(pin->type()), node.c_str());
 }
 
-std::string describeNodeObserver(const ::NodeItemObserver& observer) {
+std::string describeNodeObserver(const NodeItemObserver& observer) {
     return format<512>("node observer %s (%p)", typeid(observer).name(), static_cast<const void*>(&observer));
 }
 
-std::string describeTimeObserver(const ::TimeObserver& observer) {
+std::string describeTimeObserver(const TimeObserver& observer) {
     return format<512>("time observer %s (%p)", typeid(observer).name(), static_cast<const void*>(&observer));
 }
 
-std::string describeSelectionObserver(const ::SelectionObserver& observer) {
+std::string describeSelectionObserver(const SelectionObserver& observer) {
     return format<512>("selection observer %s (%p)", typeid(observer).name(), static_cast<const void*>(&observer));
 }
 

@@ -30,7 +30,7 @@ std::atomic<int> liveResources{0};
 // A resource whose load and save are scripted by the test.
 class TestResource : public FileData {
 public:
-    TestResource(const PackagedFileName& name, const std::string& kind = "mesh", const AttributeInfoTable* table = nullptr)
+    TestResource(const PackagedFileName& name, const std::string& kind = "mesh", const Veltra::AttributeInfoTable* table = nullptr)
         : FileData(table, name, kind) {
         ++liveResources;
     }
@@ -136,24 +136,24 @@ public:
 };
 
 struct FakeSettings {
-    const AttributeInfoTable* table;
+    const Veltra::AttributeInfoTable* table;
     uint32_t version;
-    std::vector<const NodeItem*> assigned;
+    std::vector<const Veltra::NodeItem*> assigned;
 };
 
 class FakeSettingsFactory : public FileDataSettingsFactory {
 public:
     FakeSettingsFactory() { previous = setFileDataSettingsFactory(this); }
     ~FakeSettingsFactory() override { setFileDataSettingsFactory(previous); }
-    AttributeSet* createSettings(const AttributeInfoTable& table, uint32_t version) override {
+    Veltra::AttributeSet* createSettings(const Veltra::AttributeInfoTable& table, uint32_t version) override {
         ++created;
-        return reinterpret_cast<AttributeSet*>(new FakeSettings{&table, version, {}});
+        return reinterpret_cast<Veltra::AttributeSet*>(new FakeSettings{&table, version, {}});
     }
-    void destroySettings(AttributeSet* settings) override {
+    void destroySettings(Veltra::AttributeSet* settings) override {
         ++destroyed;
         delete reinterpret_cast<FakeSettings*>(settings);
     }
-    void assignFrom(AttributeSet& settings, const NodeItem* item) override {
+    void assignFrom(Veltra::AttributeSet& settings, const Veltra::NodeItem* item) override {
         reinterpret_cast<FakeSettings&>(settings).assigned.push_back(item);
     }
     static FakeSettings& of(const FileData& data) { return *reinterpret_cast<FakeSettings*>(data.settings()); }
@@ -163,9 +163,9 @@ public:
 };
 
 // Any object address stands for an attribute table or an item: the fakes only pass them on.
-const AttributeInfoTable* fakeTable() {
+const Veltra::AttributeInfoTable* fakeTable() {
     static int table;
-    return reinterpret_cast<const AttributeInfoTable*>(&table);
+    return reinterpret_cast<const Veltra::AttributeInfoTable*>(&table);
 }
 
 }  // namespace
@@ -571,10 +571,10 @@ TEST_F(SaveTest, ATakenTargetGetsAFreeSiblingName) {
 TEST_F(SaveTest, SettingsAreFilledFromTheItemBeforeSaving) {
     FakeSettingsFactory factory;
     FileDataRef<TestResource> data(new TestResource(plain(""), "mesh", fakeTable()));
-    const auto* item = reinterpret_cast<const NodeItem*>(fakeTable());
+    const auto* item = reinterpret_cast<const Veltra::NodeItem*>(fakeTable());
     const FileName assets = folder("assets");
     ASSERT_TRUE(FileData::saveToFolder(data.get(), item, "cube.obj", &assets, nullptr));
-    EXPECT_EQ(FakeSettingsFactory::of(*data).assigned, std::vector<const NodeItem*>{item});
+    EXPECT_EQ(FakeSettingsFactory::of(*data).assigned, std::vector<const Veltra::NodeItem*>{item});
 }
 
 TEST_F(SaveTest, FailedSaveLeavesNoFileAndShowsFileSaveError) {

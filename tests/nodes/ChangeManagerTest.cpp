@@ -13,6 +13,8 @@
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 
+using namespace Veltra;
+
 namespace {
 
 using standin::handle;

@@ -11,7 +11,6 @@
 #include "ServiceDoubles.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/ItemRegistry.h"
-#include "nodes/ModelHandles.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -104,9 +103,9 @@ public:
     explicit EventLog(ChangeManager& changes) : changes_(changes) {}
     ~EventLog() { changes_.stopObserving(this); }
 
-    void watch(NodeItem* item, uint32_t mask = 0x1FF) { changes_.observeItem(handle(item), this, mask, nullptr); }
+    void watch(NodeItem* item, uint32_t mask = 0x1FF) { changes_.observeItem(item, this, mask, nullptr); }
     void onNodeItemChange(const ChangeEvent& event, void*) override {
-        entries.push_back({event.type, fromHandle(event.item), fromHandle(event.pin)});
+        entries.push_back({event.type, event.item, event.pin});
         if (onEvent) onEvent(event);
     }
     int count(ChangeEventType type, const NodeItem* item = nullptr) const {

@@ -166,12 +166,12 @@ TEST_F(PinTest, CreateNodeRefusesLinkersAndRecordsDeletionBeforeCreation) {
 
     // Over an owned value node: the new node takes the old one's inputs, the undo records the deletion first.
     NodeItem* old = pin->ownedItem();
-    changes.selectItem(handle(old), false, false);
+    changes.selectItem(old, false, false);
     undoHistory.openTransactions = 1;
     Node* made = pin->createNode(NT_MAT_MIX, 0, "", true, true, {0, 0});
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(pin->ownedItem(), made);
-    EXPECT_TRUE(changes.isItemSelected(handle(made)));
+    EXPECT_TRUE(changes.isItemSelected(made));
     EXPECT_NE(made->pin(P_AMOUNT)->ownedItem(), nullptr);  // empty pins got their defaults
     std::vector<std::string> recorded;
     for (const auto& call : undoHistory.calls)

@@ -116,7 +116,7 @@ TEST_F(NullObjectTest, RegistryReplacesItemsThroughTheirOwner) {
 class SettingsFile : public FileData {
 public:
     explicit SettingsFile(const AttributeInfoTable& table)
-        : FileData(settingsTableHandle(table), PackagedFileName(), "test") {}
+        : FileData(&table, PackagedFileName(), "test") {}
     bool reportsProgress() const override { return false; }
     void load(FileDataProgressCallback, void*) override {}
     bool save(std::ostream&, FileDataProgressCallback, void*) override { return false; }

@@ -11,6 +11,8 @@
 #include "nodes/ChangeManager.h"
 #include "testsupport/MessageLoop.h"
 
+using namespace Veltra;
+
 namespace {
 
 using standin::handle;

@@ -12,6 +12,8 @@
 #include "nodes/RenderTargetManager.h"
 #include "nodes/UndoHistory.h"
 
+using namespace Veltra;
+
 namespace testdoubles {
 
 // One call the node model made on the undo history.

@@ -7,6 +7,8 @@
 #include "StandInItems.h"
 #include "nodes/Statistics.h"
 
+using namespace Veltra;
+
 namespace {
 
 using standin::handle;

@@ -8,6 +8,8 @@
 
 #include "nodes/ChangeManager.h"
 
+using namespace Veltra;
+
 namespace standin {
 
 struct Item;

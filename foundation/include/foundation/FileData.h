@@ -22,9 +22,11 @@
 #include "foundation/FileName.h"
 #include "foundation/RefCounter.h"
 
+namespace Veltra {
 class AttributeSet;
 class AttributeInfoTable;
 class NodeItem;
+}  // namespace Veltra
 class Package;
 class FileData;
 
@@ -33,11 +35,11 @@ class FileDataSettingsFactory {
 public:
     virtual ~FileDataSettingsFactory() = default;
     // A new attribute set of the table's attributes valid in sceneVersion; null when it cannot be built.
-    virtual AttributeSet* createSettings(const AttributeInfoTable& table, uint32_t sceneVersion) = 0;
+    virtual Veltra::AttributeSet* createSettings(const Veltra::AttributeInfoTable& table, uint32_t sceneVersion) = 0;
     // Destroys what createSettings returned.
-    virtual void destroySettings(AttributeSet* settings) = 0;
+    virtual void destroySettings(Veltra::AttributeSet* settings) = 0;
     // Copies every attribute of item whose id settings also has; a null item stands for the null item.
-    virtual void assignFrom(AttributeSet& settings, const NodeItem* item) = 0;
+    virtual void assignFrom(Veltra::AttributeSet& settings, const Veltra::NodeItem* item) = 0;
 };
 
 // Registers the factory (nullptr removes it); returns the previous one. A resource keeps the factory that
@@ -135,13 +137,13 @@ public:
     static constexpr uint32_t settingsVersion = 3040000;
 
     // A new, unregistered resource. settingsTable may be null (no settings).
-    FileData(const AttributeInfoTable* settingsTable, const PackagedFileName& name, const std::string& kind);
+    FileData(const Veltra::AttributeInfoTable* settingsTable, const PackagedFileName& name, const std::string& kind);
     ~FileData() override;
     FileData(const FileData&) = delete;
     FileData& operator=(const FileData&) = delete;
 
     // Shows a modal dialog of the import settings and copies them into settings on confirmation.
-    virtual bool showImportSettings(AttributeSet* settings);
+    virtual bool showImportSettings(Veltra::AttributeSet* settings);
     // Whether load and save report a percentage.
     virtual bool reportsProgress() const = 0;
     // Fills the settings with the file's data; callback and context may be null.
@@ -151,7 +153,7 @@ public:
     virtual bool isValid() const = 0;
 
     uint32_t serialNumber() const { return mSerialNumber; }
-    AttributeSet* settings() const { return mSettings; }
+    Veltra::AttributeSet* settings() const { return mSettings; }
     uint64_t getUserValue() const { return mUserValue; }
     void setUserValue(uint64_t value) { mUserValue = value; }
     // Copies of the key's parts (the key may be replaced by another thread).
@@ -186,7 +188,7 @@ public:
     // created when needed) or, when folder is null, into package. Fills the settings from item first.
     // A file is written under a temporary name in its folder and moved over the target only on success.
     // Registers the resource under its new name on success; otherwise shows "File Save Error".
-    static bool saveToFolder(FileData* resource, const NodeItem* item, const std::string& fileName,
+    static bool saveToFolder(FileData* resource, const Veltra::NodeItem* item, const std::string& fileName,
                              const FileName* folder, Package* package);
 
 private:
@@ -208,7 +210,7 @@ private:
     static bool saveStream(FileData* resource, std::ostream& stream);
 
     const uint32_t mSerialNumber;
-    AttributeSet* mSettings = nullptr;
+    Veltra::AttributeSet* mSettings = nullptr;
     FileDataSettingsFactory* mSettingsFactory = nullptr;
     uint64_t mUserValue = 0;
     std::unique_ptr<FileDataKey> mKey;

@@ -30,7 +30,7 @@ public:
 // A list of scatter transforms; valid when the list holds an element. Never written.
 class ScatterFile : public FileData {
 public:
-    ScatterFile(const AttributeInfoTable* settingsTable, const PackagedFileName& name)
+    ScatterFile(const Veltra::AttributeInfoTable* settingsTable, const PackagedFileName& name)
         : FileData(settingsTable, name, std::string()) {}
     bool reportsProgress() const override { return false; }
     // Logs "We don't create geometry scatter file archives" and returns false.
@@ -40,7 +40,7 @@ public:
 // A text file; valid after a successful load.
 class TextFile : public FileData {
 public:
-    TextFile(const AttributeInfoTable* settingsTable, const PackagedFileName& name)
+    TextFile(const Veltra::AttributeInfoTable* settingsTable, const PackagedFileName& name)
         : FileData(settingsTable, name, std::string()) {}
     bool reportsProgress() const override { return false; }
     bool isValid() const override { return mLoaded; }
@@ -55,7 +55,7 @@ private:
 // An Alembic archive; always valid. Never written as a resource.
 class AlembicFileArchive : public FileData {
 public:
-    AlembicFileArchive(const AttributeInfoTable* settingsTable, const PackagedFileName& name)
+    AlembicFileArchive(const Veltra::AttributeInfoTable* settingsTable, const PackagedFileName& name)
         : FileData(settingsTable, name, std::string()) {}
     bool reportsProgress() const override { return false; }
     bool isValid() const override { return true; }

@@ -3,6 +3,8 @@
 // the services.
 #pragma once
 
+namespace Veltra {
+
 class ChangeManager;
 class IconSet;
 class ProjectManager;
@@ -25,3 +27,5 @@ UndoHistory* setUndoHistory(UndoHistory* history);
 IconSet* setIconSet(IconSet* icons);
 
 }  // namespace AppServices
+
+}  // namespace Veltra

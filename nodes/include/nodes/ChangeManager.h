@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace Veltra {
+
 class NodeItem;
 class NodeItemOwner;
 class NodePin;
@@ -256,3 +258,5 @@ private:
     const ChangeItemModel* model_;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace Veltra

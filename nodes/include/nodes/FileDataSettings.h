@@ -1,5 +1,4 @@
-// The settings of file resources are attribute sets of the node model, which the foundation library knows
-// only by name. These convert between its handles and the node model's types.
+// The settings of file resources as the node model's attribute sets.
 #pragma once
 
 #include "foundation/FileData.h"
@@ -7,13 +6,9 @@
 
 namespace Veltra {
 
-inline const ::AttributeInfoTable* settingsTableHandle(const AttributeInfoTable& table) {
-    return reinterpret_cast<const ::AttributeInfoTable*>(&table);
-}
-
 // The resource's settings (an attribute set for FileData::settingsVersion), or null.
 inline AttributeSet* fileDataSettings(const FileData& resource) {
-    return reinterpret_cast<AttributeSet*>(resource.settings());
+    return resource.settings();
 }
 
 }  // namespace Veltra

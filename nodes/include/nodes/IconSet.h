@@ -6,6 +6,8 @@ namespace juce {
 class Image;
 }
 
+namespace Veltra {
+
 class IconSet {
 public:
     virtual ~IconSet() = default;
@@ -17,3 +19,5 @@ public:
     // The blank 1 x 1 image given for an id out of range.
     virtual const juce::Image& fallbackImage() const = 0;
 };
+
+}  // namespace Veltra

@@ -74,8 +74,8 @@ std::string describeOwner(const NodeItemOwner* owner);
 std::string describeOwner(const NodeItemOwner& owner);
 std::string describePin(const NodePin* pin);
 // "node observer %s (%p)" and its kin, with the observer's run-time class name.
-std::string describeNodeObserver(const ::NodeItemObserver& observer);
-std::string describeTimeObserver(const ::TimeObserver& observer);
-std::string describeSelectionObserver(const ::SelectionObserver& observer);
+std::string describeNodeObserver(const NodeItemObserver& observer);
+std::string describeTimeObserver(const TimeObserver& observer);
+std::string describeSelectionObserver(const SelectionObserver& observer);
 
 }  // namespace Veltra

@@ -2,6 +2,8 @@
 // real ones; the node model reaches the project manager through the application's service slot.
 #pragma once
 
+namespace Veltra {
+
 class NodeItem;
 
 class Project {
@@ -22,3 +24,5 @@ public:
     // The current project; a project manager holds one for as long as it exists.
     virtual Project* currentProject() = 0;
 };
+
+}  // namespace Veltra

@@ -1,6 +1,8 @@
 // What the node model asks of the render target manager; the render core provides the real one.
 #pragma once
 
+namespace Veltra {
+
 class NodeItem;
 
 class RenderTargetManager {
@@ -11,3 +13,5 @@ public:
     // target renders now, the new one is rendered instead.
     virtual void onItemReplaced(NodeItem* oldItem, NodeItem* newItem) = 0;
 };
+
+}  // namespace Veltra

@@ -9,6 +9,8 @@
 
 #include "nodes/ChangeManager.h"
 
+namespace Veltra {
+
 class Statistics : public NodeItemObserver {
 public:
     Statistics() = default;
@@ -28,3 +30,5 @@ private:
     std::string second_;
     uint64_t counter_ = 0;
 };
+
+}  // namespace Veltra

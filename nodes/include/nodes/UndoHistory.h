@@ -5,6 +5,8 @@
 
 #include "nodes/ModelTypes.h"
 
+namespace Veltra {
+
 class NodeItem;
 class NodePin;
 
@@ -44,3 +46,5 @@ public:
     // While an undo or redo is replayed, records the pin's connection into the transaction being built.
     virtual void recordReplayConnectionChange(NodePin* pin) = 0;
 };
+
+}  // namespace Veltra
