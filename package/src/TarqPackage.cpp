@@ -366,6 +366,29 @@ myTarqReaderStream* TarqPackage::openEntryStream(const FileName& file) const {
     return stream;
 }
 
+// The output grows with the bytes that arrive, so a length in a damaged index allocates nothing up front.
+bool TarqPackage::readEntry(const FileName& file, std::string& out) const {
+    myTarqReaderStream* stream = openEntryStream(file);
+    if (stream == nullptr) return false;
+    const uint64_t size = static_cast<uint64_t>(stream->size());
+    std::vector<char> piece(static_cast<size_t>(std::min<uint64_t>(size, kCopyBufferSize)));
+    out.clear();
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(size, kCopyBufferSize)));
+    while (out.size() < size) {
+        const uint64_t got = stream->read(piece.data(), std::min<uint64_t>(size - out.size(), piece.size()));
+        if (got == 0) break;
+        out.append(piece.data(), static_cast<size_t>(got));
+    }
+    stream->Release();
+    if (out.size() != size) {
+        std::string storage;
+        logErrorFmt("failed to read \"%s\" from package \"%s\"", file.getTokenString().c_str(),
+                    pathText(mPath, storage));
+        return false;
+    }
+    return true;
+}
+
 bool TarqPackage::readTextFile(const FileName& file, std::string& out) const {
     if (mLegacy) {
         auto image = mLegacyImages.find(file.getFileString());
@@ -373,18 +396,8 @@ bool TarqPackage::readTextFile(const FileName& file, std::string& out) const {
         out.assign(static_cast<const char*>(image->second.getData()), image->second.getSize());
         return true;
     }
-    myTarqReaderStream* stream = openEntryStream(file);
-    if (stream == nullptr) return false;
-    const uint64_t size = static_cast<uint64_t>(stream->size());
-    std::string text(static_cast<size_t>(size), '\0');
-    const uint64_t got = size > 0 ? stream->read(text.data(), size) : 0;
-    stream->Release();
-    if (got != size) {
-        std::string storage;
-        logErrorFmt("failed to read \"%s\" from package \"%s\"", file.getTokenString().c_str(),
-                    pathText(mPath, storage));
-        return false;
-    }
+    std::string text;
+    if (!readEntry(file, text)) return false;
     out = std::move(text);
     return true;
 }
@@ -398,19 +411,9 @@ bool TarqPackage::readFile(const FileName& file, juce::MemoryBlock& out) const {
         out.append(image->second.getData(), image->second.getSize());
         return true;
     }
-    myTarqReaderStream* stream = openEntryStream(file);
-    if (stream == nullptr) return false;
-    const uint64_t size = static_cast<uint64_t>(stream->size());
-    juce::MemoryBlock bytes(static_cast<size_t>(size), true);
-    const uint64_t got = size > 0 ? stream->read(bytes.getData(), size) : 0;
-    stream->Release();
-    if (got != size) {
-        std::string storage;
-        logErrorFmt("failed to read \"%s\" from package \"%s\"", file.getTokenString().c_str(),
-                    pathText(mPath, storage));
-        return false;
-    }
-    out = std::move(bytes);
+    std::string bytes;
+    if (!readEntry(file, bytes)) return false;
+    out = juce::MemoryBlock(bytes.data(), bytes.size());
     return true;
 }
 

@@ -501,6 +501,25 @@ TEST(PackageTest, ShortEntryReadsFailAndKeepTheOutput) {
     EXPECT_FALSE(fs::exists(dir / "out" / "assets" / "big.bin"));
 }
 
+TEST(PackageTest, EntryLengthBeyondTheDataAllocatesNothingAndFails) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "lying.tarq";
+    const char* properties[] = {"veltra_version", "3040000", nullptr, nullptr};
+    const tarqtest::Bytes bytes = tarqtest::buildPackage(13, properties, [](mTarqWriter& w) {
+        w.addSegment("file", 1);
+        tarqtest::writeEntry(w, "assets/huge.bin", tarqtest::toBytes("tiny"));
+        w.findEntry("assets/huge.bin", 0)->length = int64_t(1) << 50;
+    });
+    writeFileBytes(file, std::string(bytes.begin(), bytes.end()));
+    RefPtr<TarqPackage> package = TarqPackage::open(FileName(file.string()), Package::READ, false);
+    ASSERT_TRUE(package);
+    testsupport::LogCapture log;
+    juce::MemoryBlock block;
+    EXPECT_FALSE(package->readFile(FileName("assets/huge.bin"), block));
+    std::string text;
+    EXPECT_FALSE(package->readTextFile(FileName("assets/huge.bin"), text));
+}
+
 // ---- older XML scenes ----
 
 TEST(PackageTest, LegacySceneServesItsEmbeddedImages) {

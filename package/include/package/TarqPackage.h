@@ -102,6 +102,7 @@ private:
     void openForReading();
     bool openReaderOver(mSeekableStream* stream);
     bool readSceneVersion();
+    bool readEntry(const FileName& file, std::string& out) const;
     bool parseLegacyScene(const std::string& text);
     bool createOutput(const TarqPropertyList* properties);
     bool unpackEntry(const std::string& name, const FileName& folder, bool skipProjectFile,
