@@ -10,6 +10,7 @@
 
 #include "foundation/FileDataProgress.h"
 #include "foundation/Log.h"
+#include "foundation/ReplacingFile.h"
 #include "foundation/MessageBox.h"
 
 namespace {
@@ -334,9 +335,9 @@ bool FileData::saveToFolder(FileData* resource, const Veltra::NodeItem* item, co
         target = FileName(target.toJuceFile().getNonexistentSibling(false).getFullPathName().toStdString());
 
     // Written under a temporary name beside the target, moved over it only when the save succeeded.
-    juce::TemporaryFile temporary(target.toJuceFile());
-    std::ofstream stream(temporary.getFile().getFullPathName().toStdString(),
-                         std::ios::out | std::ios::binary | std::ios::trunc);
+    ReplacingFile temporary(target.getFullString());
+    std::ofstream stream;
+    if (temporary.ok()) stream.open(temporary.tempPath(), std::ios::out | std::ios::binary | std::ios::trunc);
     if (!stream.is_open()) {
         logErrorFmt("could not open output stream for '%s'", target.getFullString().c_str());
         return false;
@@ -350,10 +351,7 @@ bool FileData::saveToFolder(FileData* resource, const Veltra::NodeItem* item, co
     saved = saved && stream.good();
     stream.close();
     saved = saved && !stream.fail();
-    if (saved && !temporary.overwriteTargetFileWithTemporary()) {
-        logErrorFmt("could not move the saved file to '%s'", target.getFullString().c_str());
-        saved = false;
-    }
+    if (saved) saved = temporary.commit();
     if (!saved) return fail(newName);
     registerLoaded(resource);
     return true;

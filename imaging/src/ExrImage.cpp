@@ -13,7 +13,7 @@
 #include <OpenEXR/ImfStringAttribute.h>
 #include <OpenEXR/ImfThreading.h>
 
-#include "ReplacingFile.h"
+#include "foundation/ReplacingFile.h"
 #include "foundation/HalfFloat.h"
 #include "foundation/Log.h"
 #include "imaging/ImagingLog.h"

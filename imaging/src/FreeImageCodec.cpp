@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ReplacingFile.h"
+#include "foundation/ReplacingFile.h"
 #include "foundation/Log.h"
 #include "imaging/ImagingLog.h"
 

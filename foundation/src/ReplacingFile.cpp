@@ -1,4 +1,4 @@
-#include "ReplacingFile.h"
+#include "foundation/ReplacingFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

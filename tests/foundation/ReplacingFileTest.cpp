@@ -1,0 +1,58 @@
+// Files replaced only by a complete write.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "foundation/ReplacingFile.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+size_t entries(const std::filesystem::path& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(ReplacingFileTest, CommitReplacesAndKeepsTheMode) {
+    testsupport::TempDir dir;
+    const auto target = dir / "out.txt";
+    testsupport::writeFileBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    {
+        ReplacingFile file(target.string());
+        ASSERT_TRUE(file.ok());
+        testsupport::writeFileBytes(file.tempPath(), "new");
+        EXPECT_EQ(testsupport::readFileBytes(target), "old");
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(testsupport::readFileBytes(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplacingFileTest, AbandonedWriteLeavesTheTarget) {
+    testsupport::TempDir dir;
+    const auto target = dir / "out.txt";
+    testsupport::writeFileBytes(target, "old");
+    {
+        ReplacingFile file(target.string());
+        testsupport::writeFileBytes(file.tempPath(), "half");
+    }
+    EXPECT_EQ(testsupport::readFileBytes(target), "old");
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplacingFileTest, MissingFolderIsReported) {
+    testsupport::TempDir dir;
+    testsupport::LogCapture capture;
+    ReplacingFile file((dir / "missing" / "out.txt").string());
+    EXPECT_FALSE(file.ok());
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(capture.contains("could not create a temporary file for"));
+}
+
+}  // namespace
