@@ -246,7 +246,8 @@ class mFastMatchFinder;
 class mFastCodecWriter : public mFastCodecBase {
 public:
     enum AdoptTag { Adopt };
-    // Takes a new reference on destination.
+    // level 0 (or below) selects the lazy parse; from 1 the optimal parse, which takes any repeat or
+    // match longer than level at once. Takes a new reference on destination.
     mFastCodecWriter(mStream* destination, int32_t window, int32_t level, bool rolz, bool useMixingModel);
     // Takes over the caller's reference on destination.
     mFastCodecWriter(AdoptTag, mStream* destination, int32_t window, int32_t level, bool rolz,
@@ -396,7 +397,7 @@ private:
     std::unique_ptr<mRolzMatchFinder> rolzFinder_;
     std::unique_ptr<mFastMatchFinder> plainFinder_;
     uint64_t finderPos_ = 0;  // the lazy parse: positions below this are in the finder
-    int32_t averageLiteral_ = 524288;
+    int32_t averageLiteral_ = 524288;  // the lazy parse: running price of a literal
     std::deque<ImageRegion> regions_;
     std::unique_ptr<Node[]> nodes_;
     std::unique_ptr<PriceCache> cache_;
