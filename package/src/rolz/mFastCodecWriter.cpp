@@ -4,6 +4,7 @@
 
 #include "package/base/mLogger.h"
 #include "package/rolz/mFastCodec.h"
+#include "package/rolz/mFastMatchFinder.h"
 #include "package/rolz/mPwcmTools.h"
 #include "package/rolz/mRolzMatchFinder.h"
 
@@ -12,6 +13,19 @@ namespace {
 constexpr int32_t kBlock = 4096;
 constexpr int32_t kNodes = 8214;
 constexpr int32_t kRefreshInterval = 256;
+constexpr int32_t kSearchDepth = 500;
+constexpr int32_t kLazyChainLimit = 50;
+constexpr int32_t kLazySearched = 30;  // positions of a lazy match inserted with a search
+constexpr int32_t kMaxImageWidth = 8192;
+
+constexpr uint8_t kResidualExtra[16] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
+constexpr uint8_t kResidualOffset[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192};
+
+int32_t residualBucket(int32_t magnitude) {
+    int32_t g = 15;
+    while (kResidualOffset[g] > magnitude) --g;
+    return g;
+}
 
 }  // namespace
 
@@ -21,6 +35,8 @@ struct mFastCodecWriter::Node {
     uint8_t kind;
     uint8_t state;
     uint8_t repIndex;
+    uint8_t predicted;  // pixel: the prediction and its energy level
+    uint8_t energy;
     uint16_t len;
     uint32_t offset;    // rolz index or plain distance of a match
     uint32_t distance;  // match distance
@@ -28,7 +44,7 @@ struct mFastCodecWriter::Node {
 };
 
 struct mFastCodecWriter::PriceCache {
-    int32_t kind[4][16][4];  // literal, short repeat, repeat match, match
+    int32_t kind[4][16][5];  // by packet kind (image parameters not priced)
     int32_t repIndex[4][8];
     int32_t lowLengths[2][2][20];  // [match, repeat][bufp & 1][symbol]
     int32_t highLengths[2][4096];
@@ -62,7 +78,6 @@ void mFastCodecWriter::start() {
         mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz writer: window refused");
         return;
     }
-    if (level_ < 1) level_ = 1;
 
     // Price of a 0 bit by its 11-bit probability, in 1/2048 bit.
     int32_t logTable[512];
@@ -98,16 +113,15 @@ void mFastCodecWriter::start() {
         slotLookup_[u] = uint16_t(j);
     }
 
-    // Without rolz one context holds every position, so a node's index is its distance.
-    if (rolz_) {
-        finder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, layout_.bufferLength, FAST_CODEC_LOOKAHEAD,
-                                                             layout_.tableSize);
-        indexLimit_ = uint32_t(layout_.tableSize);
-    } else {
-        indexLimit_ = layout_.bufferLength - uint32_t(FAST_CODEC_LOOKAHEAD) + 1;
-        finder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, layout_.bufferLength, FAST_CODEC_LOOKAHEAD,
-                                                             int32_t(indexLimit_), 1, 262144);
-    }
+    const uint32_t bl = layout_.bufferLength;
+    if (rolz_ && level_ >= 1)
+        rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize);
+    else if (rolz_)
+        rolzFinder_ = std::make_unique<mRolzMatchFinder_HashTable>(ring_, bl, FAST_CODEC_LOOKAHEAD,
+                                                                   layout_.tableSize, kLazyChainLimit);
+    else
+        plainFinder_ = std::make_unique<mFastMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD,
+                                                                  level_ >= 1 ? 3 : 4, kSearchDepth);
     nodes_.reset(new Node[kNodes]);
     cache_ = std::make_unique<PriceCache>();
     matchOut_.reset(new uint32_t[FAST_CODEC_MAX_LENGTH + 1]());
@@ -159,19 +173,58 @@ bool mFastCodecWriter::close() {
 
 void mFastCodecWriter::encode(int32_t lookahead) {
     M_FAST_CODEC_ASSERT(lookahead <= FAST_CODEC_LOOKAHEAD, "lookahead<=FAST_CODEC_LOOKAHEAD");
+    if (level_ < 1) {
+        encodeLazy(lookahead);
+        return;
+    }
     bool firstBlock = true;
     while (writePos_ > bufp_ + uint64_t(lookahead)) {
         uint64_t r = writePos_ - (bufp_ + uint64_t(lookahead));
         if (lookahead != 0 && r < uint64_t(kBlock)) break;
         int32_t block = r < uint64_t(kBlock) ? int32_t(r) : kBlock;
         if (block > 2048 && bufp_ < 8192) block = 2048;
-        if (firstBlock || bufp_ - lastRefresh_ > uint64_t(kRefreshInterval)) {
+        applyImageRegions();
+        if (firstBlock || pricesStale_ || bufp_ - lastRefresh_ > uint64_t(kRefreshInterval)) {
             refreshPrices();
             lastRefresh_ = bufp_;
             firstBlock = false;
         }
         parseAndCodeBlock(block);
     }
+}
+
+bool mFastCodecWriter::addImageRegion(int32_t width, int32_t bpp) {
+    const int64_t rows = int64_t(width < kMaxImageWidth ? width : kMaxImageWidth);
+    // The predictor reads two rows and a pixel back; the ring holds that much only behind the look-ahead.
+    const int64_t reach = int64_t(layout_.bufferLength) - FAST_CODEC_LOOKAHEAD;
+    if (!valid_ || finished_ || bpp < 1 || bpp > 4 || width < 0 || (width > 0 && width <= bpp) ||
+        2 * rows + bpp > reach) {
+        mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz writer: image region %d x %d refused", width,
+                                bpp);
+        return false;
+    }
+    regions_.push_back({writePos_, width, bpp});
+    return true;
+}
+
+void mFastCodecWriter::applyImageRegions() {
+    if (regions_.empty() || regions_.front().start > bufp_) return;
+    // Only the last of the regions due now takes effect; one packet is enough.
+    ImageRegion r = regions_.front();
+    while (!regions_.empty() && regions_.front().start <= bufp_) {
+        r = regions_.front();
+        regions_.pop_front();
+    }
+    const uint32_t width = uint32_t(r.width < kMaxImageWidth ? r.width : kMaxImageWidth);
+    uint32_t k = 8;
+    while ((1u << k) <= width) ++k;
+    const uint32_t n = k - 8;
+    encodeKind(PKT_IMAGE_PARAMS);
+    directBits(n, 3);
+    directBits(width, int(8 + n));
+    directBits(uint32_t(r.bpp) & 3, 2);
+    setImageParameters(int32_t(width), r.bpp);
+    pricesStale_ = true;  // kind prices depend on image mode
 }
 
 void mFastCodecWriter::refreshPrices() {
@@ -183,6 +236,7 @@ void mFastCodecWriter::refreshPrices() {
             if (width_ > 0) lit += cost0(kind_[3]);
             int32_t f0 = cost0(first);
             c.kind[a][st][PKT_LITERAL] = lit;
+            c.kind[a][st][PKT_PIXEL] = cost1(first) + cost1(kind_[3]);
             c.kind[a][st][PKT_MATCH] = f0 + cost1(kind_[st * 4 + 1]);
             int32_t m0 = f0 + cost0(kind_[st * 4 + 1]);
             c.kind[a][st][PKT_SHORT_REP] = m0 + cost1(kind_[st * 4 + 2]);
@@ -193,6 +247,7 @@ void mFastCodecWriter::refreshPrices() {
     std::memset(c.lowLengths, 0xFF, sizeof c.lowLengths);
     std::memset(c.highLengths, 0xFF, sizeof c.highLengths);
     std::memset(c.symbols, 0xFF, sizeof c.symbols);
+    pricesStale_ = false;
 }
 
 int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
@@ -211,21 +266,31 @@ int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
     return slot;
 }
 
-int32_t mFastCodecWriter::distancePrice(uint32_t v, uint32_t length) {
-    if (length == 2) return treePrice(shortDist_, 4, v - 1);
-    uint32_t lc = length - 2 < 3 ? length - 2 : 3;
+void mFastCodecWriter::distanceSlot(uint32_t v, uint32_t& symbol, int32_t& extra) const {
     uint32_t u = v - 1;
-    uint32_t symbol = 0;
-    int32_t extra = 0;
+    symbol = 0;
+    extra = 0;
     if (u != 0) {
         int32_t s = u < slotLookupSize_ ? slotLookup_[u] - 1 : slotOf(u);
         symbol = uint32_t(s) + 1;
         int32_t bits = layout_.bits[s];
         extra = s < 6 ? treePrice(extra_[s], bits, u - layout_.base[s]) : bits * 2048;
     }
+}
+
+int32_t mFastCodecWriter::distanceSymbolPrice(uint32_t length, uint32_t symbol) {
+    uint32_t lc = length - 2 < 3 ? length - 2 : 3;
     int32_t& slot = cache_->symbols[lc][symbol];
     if (slot < 0) slot = treePrice(distSym_ + lc * 256, layout_.offsetTreeLevels, symbol);
-    return slot + extra;
+    return slot;
+}
+
+int32_t mFastCodecWriter::distancePrice(uint32_t v, uint32_t length) {
+    if (length == 2) return treePrice(shortDist_, 4, v - 1);
+    uint32_t symbol;
+    int32_t extra;
+    distanceSlot(v, symbol, extra);
+    return distanceSymbolPrice(length, symbol) + extra;
 }
 
 int32_t mFastCodecWriter::literalPrice(uint8_t c, uint8_t b1, uint8_t b2, bool matched, uint8_t m) const {
@@ -358,12 +423,79 @@ void mFastCodecWriter::encodeDistance(uint32_t v, uint32_t length) {
     }
 }
 
+int32_t mFastCodecWriter::residualPrice(int32_t r, int32_t energy) const {
+    const int32_t mag = r < 0 ? -r : r;
+    const int32_t g = residualBucket(mag);
+    int32_t sum = treePrice(residual_[energy], 4, uint32_t(g)) + kResidualExtra[g] * 2048;
+    if (mag) sum += r < 0 ? cost1(residualSign_) : cost0(residualSign_);
+    return sum;
+}
+
+void mFastCodecWriter::encodeResidual(int32_t r, int32_t energy) {
+    const int32_t mag = r < 0 ? -r : r;
+    const int32_t g = residualBucket(mag);
+    tree(residual_[energy], 4, 5, uint32_t(g));
+    directBits(uint32_t(mag - kResidualOffset[g]), kResidualExtra[g]);
+    if (mag) bit(residualSign_, 5, r < 0);
+}
+
+void mFastCodecWriter::encodeRepMatch(uint32_t len, uint32_t index) {
+    encodeLength(repLen_, len - 2);
+    tree(repIndex_[bufp_ & 3], 3, 5, index);
+    uint32_t d = rep_[index];
+    for (uint32_t i = index; i > 0; --i) rep_[i] = rep_[i - 1];
+    rep_[0] = d;
+}
+
+void mFastCodecWriter::encodeMatch(uint32_t len, uint32_t offset, uint32_t distance) {
+    encodeLength(matchLen_, len - 2);
+    encodeDistance(offset, len);
+    for (int i = 7; i > 0; --i) rep_[i] = rep_[i - 1];
+    rep_[0] = distance;
+}
+
+void mFastCodecWriter::advance(uint32_t len, int kind) {
+    bufp_ += len;
+    bufIndex_ = ringForward(bufIndex_, len);
+    state_ = ((state_ & 3) << 2) | uint32_t(kind & 3);
+}
+
+int32_t mFastCodecWriter::findAt(uint64_t x, uint32_t xi, uint32_t context, int32_t maxLength, uint32_t* out) {
+    if (rolzFinder_) return rolzFinder_->findMatches(context, x, xi, maxLength, out);
+    return plainFinder_->findMatches(x, xi, maxLength, out);
+}
+
+void mFastCodecWriter::insertAt(uint64_t x, uint32_t xi, uint32_t context, bool search) {
+    // A search needs the three bytes from x; without them a rolz position is only stored.
+    if (search && x + 2 < writePos_) {
+        uint64_t left = writePos_ - x;
+        int32_t maxLength = left < uint64_t(FAST_CODEC_MAX_LENGTH) ? int32_t(left) : FAST_CODEC_MAX_LENGTH;
+        findAt(x, xi, context, maxLength, nullptr);
+    } else if (rolzFinder_) {
+        rolzFinder_->insertOnly(context, x);
+    }
+}
+
+uint32_t mFastCodecWriter::distanceOf(uint32_t context, uint64_t x, uint32_t offset) const {
+    return rolzFinder_ ? uint32_t(x) - rolzFinder_->positionOf(context, offset) : offset;
+}
+
+void mFastCodecWriter::imageStatistics(uint64_t x, uint32_t xi, uint32_t count) {
+    if (width_ <= 0) return;
+    for (uint32_t j = 0; j < count; ++j) {
+        uint32_t idx = ringForward(xi, j);
+        predictPixel(x + j, idx);
+        updateImageStatistics(x + j, ring_[idx]);
+    }
+}
+
 void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
     Node* nd = nodes_.get();
     PriceCache& pc = *cache_;
     const uint32_t bl = layout_.bufferLength;
     const uint32_t repLimit = bl - uint32_t(FAST_CODEC_LOOKAHEAD);
-    const uint32_t tableSize = indexLimit_;
+    const uint32_t tableSize = uint32_t(layout_.tableSize);
+    const bool image = width_ > 0;
     uint32_t* out = matchOut_.get();
 
     nd[0].price = 0;
@@ -371,15 +503,16 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
     std::memcpy(nd[0].rep, rep_, sizeof rep_);
     nd[1].price = INT32_MAX;
     int32_t end = 1;
-    int32_t inserted = 0;  // positions of the block already in the finder
+    int32_t inserted = 0;   // positions of the block already in the finder
+    int32_t predicted = 0;  // positions already run through the image predictor
 
     auto reach = [&](int32_t target, int32_t price, int kind, int32_t from, uint32_t len, uint32_t offset,
-                     uint32_t distance, uint32_t repIndex) {
+                     uint32_t distance, uint32_t repIndex) -> Node* {
         if (target > end) {
             for (int32_t j = end + 1; j < target; ++j) nd[j].price = INT32_MAX;
             end = target;
         } else if (price >= nd[target].price) {
-            return;
+            return nullptr;
         }
         Node& t = nd[target];
         t.price = price;
@@ -389,14 +522,17 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
         t.offset = offset;
         t.distance = distance;
         t.repIndex = uint8_t(repIndex);
+        return &t;
     };
+    // An arc whose price before its last part already exceeds the target's cannot win.
+    auto beaten = [&](int32_t target, int32_t partial) { return target <= end && partial > nd[target].price; };
 
     for (int32_t k = 0; k < blockLength && k < end; ++k) {
         Node& n = nd[k];
         if (k > 0) {
             // The state and distances after the arc that reached this node.
             const Node& f = nd[n.from];
-            n.state = uint8_t(((f.state & 3) << 2) | n.kind);
+            n.state = uint8_t(((f.state & 3) << 2) | (n.kind & 3));
             std::memcpy(n.rep, f.rep, sizeof n.rep);
             if (n.kind == PKT_REP_MATCH) {
                 uint32_t d = n.rep[n.repIndex];
@@ -424,12 +560,24 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
                   literalPrice(c, ring_[ringBack(xi, 1)], ring_[ringBack(xi, 2)], matched, repByte),
               PKT_LITERAL, k, 1, 0, 0, 0);
         if (n.rep[0] && repByte == c) reach(k + 1, price + pc.kind[a][st][PKT_SHORT_REP], PKT_SHORT_REP, k, 1, 0, 0, 0);
+        if (image) {
+            const int32_t p = predictPixel(x, xi);
+            const int32_t q = energy_;
+            Node* px = reach(k + 1, price + pc.kind[a][st][PKT_PIXEL] + residualPrice(int32_t(c) - p, q), PKT_PIXEL,
+                             k, 1, 0, 0, 0);
+            if (px) {
+                px->predicted = uint8_t(p);
+                px->energy = uint8_t(q);
+            }
+            updateImageStatistics(x, c);
+            predicted = k + 1;
+        }
 
         bool stop = false;
-        for (uint32_t i = 0; i < 8 && !stop; ++i) {
+        for (uint32_t i = 0; i < 8; ++i) {
             uint32_t d = n.rep[i];
             if (d == 0 || d >= repLimit) continue;
-            int32_t len = finder_->compare(xi, ringBack(xi, d), avail);
+            int32_t len = mMatchCompare(ring_, bl, xi, ringBack(xi, d), avail);
             if (len < 2) continue;
             if (len > level_ && k + len > end) {
                 reach(k + len, 0, PKT_REP_MATCH, k, uint32_t(len), 0, 0, i);
@@ -437,56 +585,56 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
                 break;
             }
             int32_t base = price + pc.kind[a][st][PKT_REP_MATCH] + pc.repIndex[a][i];
-            for (int32_t l = 2; l <= len; ++l)
+            for (int32_t l = 2; l <= len; ++l) {
+                if (beaten(k + l, base)) continue;
                 reach(k + l, base + lengthPrice(1, t, uint32_t(l - 2)), PKT_REP_MATCH, k, uint32_t(l), 0, 0, i);
+            }
         }
         if (stop) break;
 
         if (x + 2 < writePos_) {
-            int32_t longest = finder_->findMatches(context, x, xi, avail, out);
+            int32_t longest = findAt(x, xi, context, avail, out);
             inserted = k + 1;
             if (longest >= 3) {
                 int32_t len = longest < avail ? longest : avail;
                 if (len > level_ && k + len > end) {
                     uint32_t v = out[len];
-                    M_FAST_CODEC_ASSERT(v < tableSize, "offset<table_size");
-                    uint32_t d = uint32_t(x) - finder_->positionOf(context, v);
-                    reach(k + len, 0, PKT_MATCH, k, uint32_t(len), v, d, 0);
+                    M_FAST_CODEC_ASSERT(!rolz_ || v < tableSize, "offset<table_size");
+                    reach(k + len, 0, PKT_MATCH, k, uint32_t(len), v, distanceOf(context, x, v), 0);
                     break;
                 }
                 int32_t base = price + pc.kind[a][st][PKT_MATCH];
-                uint32_t lastV = 0, lastD = 0;
+                uint32_t lastV = 0, lastD = 0, symbol = 0;
+                int32_t extra = 0;
                 for (int32_t l = 2; l <= len; ++l) {
                     uint32_t v = out[l];
-                    M_FAST_CODEC_ASSERT(v < tableSize, "offset<table_size");
+                    M_FAST_CODEC_ASSERT(!rolz_ || v < tableSize, "offset<table_size");
                     if (l == 2 && v > 16) continue;
+                    int32_t withLength = base + lengthPrice(0, t, uint32_t(l - 2));
+                    if (beaten(k + l, withLength)) continue;
                     if (v != lastV) {
                         lastV = v;
-                        lastD = uint32_t(x) - finder_->positionOf(context, v);
+                        lastD = distanceOf(context, x, v);
+                        distanceSlot(v, symbol, extra);
                     }
-                    reach(k + l, base + lengthPrice(0, t, uint32_t(l - 2)) + distancePrice(v, uint32_t(l)),
-                          PKT_MATCH, k, uint32_t(l), v, lastD, 0);
+                    int32_t dist = l == 2 ? treePrice(shortDist_, 4, v - 1)
+                                          : distanceSymbolPrice(uint32_t(l), symbol) + extra;
+                    reach(k + l, withLength + dist, PKT_MATCH, k, uint32_t(l), v, lastD, 0);
                 }
             }
         } else {
-            finder_->insertOnly(context, x);
+            insertAt(x, xi, context, false);
             inserted = k + 1;
         }
     }
 
-    // Positions the parse skipped still enter the finder, in order.
+    // Positions the parse skipped still enter the finder and the image statistics, in order.
     for (int32_t k = inserted; k < end; ++k) {
-        const uint64_t x = bufp_ + uint64_t(k);
         const uint32_t xi = ringForward(bufIndex_, uint32_t(k));
-        const uint32_t context = rolz_ ? rolzContext(xi) : 0;
-        if (x + 2 < writePos_) {
-            uint64_t left = writePos_ - x;
-            int32_t maxLength = left < uint64_t(FAST_CODEC_MAX_LENGTH) ? int32_t(left) : FAST_CODEC_MAX_LENGTH;
-            finder_->findMatches(context, x, xi, maxLength, nullptr);
-        } else {
-            finder_->insertOnly(context, x);
-        }
+        insertAt(bufp_ + uint64_t(k), xi, rolz_ ? rolzContext(xi) : 0, true);
     }
+    if (image) imageStatistics(bufp_ + uint64_t(predicted), ringForward(bufIndex_, uint32_t(predicted)),
+                               uint32_t(end - predicted));
 
     // Trace the chosen path back from the furthest node, then code it forwards.
     int32_t* path = path_.get();
@@ -499,24 +647,145 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
         encodeKind(kind);
         if (kind == PKT_LITERAL) {
             encodeLiteral(ring_[bufIndex_]);
+        } else if (kind == PKT_PIXEL) {
+            encodeResidual(int32_t(ring_[bufIndex_]) - n.predicted, n.energy);
         } else if (kind == PKT_REP_MATCH) {
-            encodeLength(repLen_, len - 2);
-            tree(repIndex_[bufp_ & 3], 3, 5, n.repIndex);
-            uint32_t d = rep_[n.repIndex];
-            for (uint32_t i = n.repIndex; i > 0; --i) rep_[i] = rep_[i - 1];
-            rep_[0] = d;
+            encodeRepMatch(len, n.repIndex);
         } else if (kind == PKT_MATCH) {
-            encodeLength(matchLen_, len - 2);
-            M_FAST_CODEC_ASSERT(n.offset < tableSize && n.offset != 0,
+            M_FAST_CODEC_ASSERT(!rolz_ || (n.offset < tableSize && n.offset != 0),
                                 "path[i].match_off<(uint32)table_size && path[i].match_off!=0");
-            encodeDistance(n.offset, len);
             M_FAST_CODEC_ASSERT(n.distance != 0 && n.distance < bl && n.distance <= bufp_,
                                 "lz_pos<bufp && bufp-lz_pos<buffer_length");
-            for (int i = 7; i > 0; --i) rep_[i] = rep_[i - 1];
-            rep_[0] = n.distance;
+            encodeMatch(len, n.offset, n.distance);
         }
-        bufp_ += len;
-        bufIndex_ = ringForward(bufIndex_, len);
-        state_ = ((state_ & 3) << 2) | uint32_t(kind);
+        advance(len, kind);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lazy parse
+
+mFastCodecWriter::Match mFastCodecWriter::lazyMatchAt(uint64_t x) {
+    Match m;
+    const uint32_t xi = ringForward(bufIndex_, uint32_t(x - bufp_));
+    const uint32_t context = rolz_ ? rolzContext(xi) : 0;
+    finderPos_ = x + 1;
+    if (x + 2 >= writePos_) {
+        insertAt(x, xi, context, false);
+        return m;
+    }
+    const uint64_t left = writePos_ - x;
+    const int32_t maxLength = left < uint64_t(FAST_CODEC_MAX_LENGTH) ? int32_t(left) : FAST_CODEC_MAX_LENGTH;
+    uint32_t* out = matchOut_.get();
+    const int32_t len = findAt(x, xi, context, maxLength, out);
+    if (len < 2) return m;
+    m.len = len;
+    m.offset = out[len];
+    M_FAST_CODEC_ASSERT(!rolz_ || m.offset < uint32_t(layout_.tableSize), "offset<table_size");
+    m.distance = distanceOf(context, x, m.offset);
+    return m;
+}
+
+void mFastCodecWriter::codeLazyByte() {
+    const uint64_t x = bufp_;
+    const uint32_t xi = bufIndex_;
+    const uint8_t c = ring_[xi];
+    const uint32_t a = uint32_t(x & 3);
+    const PriceCache& pc = *cache_;
+    if (rep_[0] != 0 && ring_[ringBack(xi, rep_[0])] == c) {
+        encodeKind(PKT_SHORT_REP);
+        imageStatistics(x, xi, 1);
+        advance(1, PKT_SHORT_REP);
+        return;
+    }
+    int32_t cost;
+    if (width_ > 0) {
+        const int32_t p = predictPixel(x, xi);
+        const int32_t r = int32_t(c) - p;
+        cost = pc.kind[a][state_][PKT_PIXEL] + residualPrice(r, energy_);
+        encodeKind(PKT_PIXEL);
+        encodeResidual(r, energy_);
+        updateImageStatistics(x, c);
+        advance(1, PKT_PIXEL);
+    } else {
+        const bool matched = (state_ & 3) != 0 && rep_[0] != 0;
+        const uint8_t m = matched ? ring_[ringBack(xi, rep_[0])] : 0;
+        cost = pc.kind[a][state_][PKT_LITERAL] +
+               literalPrice(c, ring_[ringBack(xi, 1)], ring_[ringBack(xi, 2)], matched, m);
+        encodeKind(PKT_LITERAL);
+        encodeLiteral(c);
+        advance(1, PKT_LITERAL);
+    }
+    averageLiteral_ = (cost + 31 + 63 * averageLiteral_) >> 6;
+}
+
+void mFastCodecWriter::codeLazyMatch(const Match& m) {
+    const uint64_t x = bufp_;
+    const uint32_t xi = bufIndex_;
+    const uint32_t len = uint32_t(m.len);
+    int index = -1;
+    for (int i = 0; i < 4 && index < 0; ++i)
+        if (rep_[i] == m.distance) index = i;
+    int kind;
+    if (index >= 0) {
+        kind = PKT_REP_MATCH;
+        encodeKind(kind);
+        encodeRepMatch(len, uint32_t(index));
+    } else {
+        M_FAST_CODEC_ASSERT(m.distance <= x && uint64_t(m.distance) + FAST_CODEC_LOOKAHEAD <= layout_.bufferLength,
+                            "lz_pos+buffer_length-FAST_CODEC_LOOKAHEAD>=bufp");
+        M_FAST_CODEC_ASSERT(m.offset > 0, "offset>0");
+        M_FAST_CODEC_ASSERT(m.offset < layout_.bufferLength, "offset<(int)buffer_length");
+        M_FAST_CODEC_ASSERT(!rolz_ || m.offset < uint32_t(layout_.tableSize), "offset<table_size");
+        kind = PKT_MATCH;
+        encodeKind(kind);
+        encodeMatch(len, m.offset, m.distance);
+    }
+    imageStatistics(x, xi, len);
+    // The first positions of the match are searched into the finder, the rest only counted (rolz).
+    for (uint64_t p = finderPos_ > x ? finderPos_ : x; p < x + len; ++p) {
+        const uint32_t pi = ringForward(xi, uint32_t(p - x));
+        const uint32_t context = rolz_ ? rolzContext(pi) : 0;
+        if (p - x < uint64_t(kLazySearched)) insertAt(p, pi, context, true);
+        else if (rolzFinder_) rolzFinder_->insertOnly(context, p);
+    }
+    if (finderPos_ < x + len) finderPos_ = x + len;
+    advance(len, kind);
+}
+
+void mFastCodecWriter::encodeLazy(int32_t lookahead) {
+    bool first = true;
+    while (writePos_ > bufp_ + uint64_t(lookahead)) {
+        applyImageRegions();
+        if (first || pricesStale_ || bufp_ - lastRefresh_ > uint64_t(kRefreshInterval)) {
+            refreshPrices();
+            lastRefresh_ = bufp_;
+            first = false;
+        }
+        const uint64_t x = bufp_;
+        Match m = lazyMatchAt(x);
+        if (m.len >= 4) {
+            const int64_t cost = int64_t(cache_->kind[x & 3][state_][PKT_MATCH]) +
+                                 lengthPrice(0, uint32_t(x & 1), uint32_t(m.len - 2)) +
+                                 distancePrice(m.offset, uint32_t(m.len));
+            if (8 * int64_t(m.len) * averageLiteral_ < 9 * cost) m.len = 0;
+        }
+        if (m.len <= (rolz_ ? 3 : 4)) {
+            codeLazyByte();
+            continue;
+        }
+        const Match m1 = lazyMatchAt(x + 1);
+        if (m1.len <= m.len + 1) {
+            codeLazyMatch(m);
+            continue;
+        }
+        const Match m2 = lazyMatchAt(x + 2);
+        codeLazyByte();
+        if (m2.len <= m1.len + 2) {
+            codeLazyMatch(m1);
+        } else {
+            codeLazyByte();
+            codeLazyMatch(m2);
+        }
     }
 }

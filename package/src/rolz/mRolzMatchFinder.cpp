@@ -1,58 +1,14 @@
 #include "package/rolz/mRolzMatchFinder.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "package/rolz/mFastCodec.h"
-
-mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
-                                                   uint32_t lookahead, int32_t tableSize, int32_t contexts,
-                                                   int32_t hashSize)
-    : ring_(ring),
-      bufferLength_(bufferLength),
-      maxAge_(bufferLength - lookahead),
-      tableSize_(uint32_t(tableSize)),
-      hashSize_(uint32_t(hashSize)) {
-    // Zero pages from calloc stay untouched until a context uses them.
-    heads_.reset(static_cast<uint32_t*>(std::calloc(size_t(contexts) * hashSize_, sizeof(uint32_t))));
-    nodes_.reset(static_cast<Node*>(std::calloc(size_t(contexts) * tableSize_, sizeof(Node))));
-    if (!heads_ || !nodes_) throw std::bad_alloc();
-    for (int i = 0; i < 256; ++i) {
-        next_[i] = 1;
-        slot_[i] = 0;
-        uint32_t c = uint32_t(i) << 24;
-        for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-        crc_[i] = c;
-    }
-}
-
-void mRolzMatchFinder_BinTree::FreeDeleter::operator()(void* p) const { std::free(p); }
-
-uint32_t mRolzMatchFinder_BinTree::storeNode(uint32_t c, uint64_t x) {
-    uint32_t number = next_[c];
-    Node& n = nodes_[size_t(c) * tableSize_ + slot_[c]];
-    n.left = n.right = 0;
-    n.pos = uint32_t(x);
-    if (++slot_[c] == tableSize_) slot_[c] = 0;
-    ++next_[c];
-    return number;
-}
-
-void mRolzMatchFinder_BinTree::insertOnly(uint32_t c, uint64_t x) { storeNode(c, x); }
-
-uint32_t mRolzMatchFinder_BinTree::positionOf(uint32_t c, uint32_t v) const {
-    int64_t s = int64_t(slot_[c]) - 1 - int64_t(v);
-    if (s < 0) s += tableSize_;
-    return nodes_[size_t(c) * tableSize_ + size_t(s)].pos;
-}
-
-int32_t mRolzMatchFinder_BinTree::compare(uint32_t a, uint32_t b, int32_t maxLength) const {
+int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength) {
     int32_t n = 0;
     if (maxLength <= 0) return 0;
-    if (a + uint32_t(maxLength) <= bufferLength_ && b + uint32_t(maxLength) <= bufferLength_) {
-        const uint8_t* p = ring_ + a;
-        const uint8_t* q = ring_ + b;
+    if (a + uint32_t(maxLength) <= bufferLength && b + uint32_t(maxLength) <= bufferLength) {
+        const uint8_t* p = ring + a;
+        const uint8_t* q = ring + b;
         while (n + 8 <= maxLength) {
             uint64_t u, v;
             std::memcpy(&u, p + n, 8);
@@ -63,26 +19,68 @@ int32_t mRolzMatchFinder_BinTree::compare(uint32_t a, uint32_t b, int32_t maxLen
         while (n < maxLength && p[n] == q[n]) ++n;
         return n;
     }
-    while (n < maxLength && ring_[a] == ring_[b]) {
+    while (n < maxLength && ring[a] == ring[b]) {
         ++n;
-        if (++a == bufferLength_) a = 0;
-        if (++b == bufferLength_) b = 0;
+        if (++a == bufferLength) a = 0;
+        if (++b == bufferLength) b = 0;
     }
     return n;
 }
 
+namespace {
+
+template <class T>
+T* zeroed(size_t count) {
+    // Zero pages from calloc stay untouched until a context uses them.
+    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead,
+                                   int32_t tableSize)
+    : ring_(ring), bufferLength_(bufferLength), maxAge_(bufferLength - lookahead), tableSize_(uint32_t(tableSize)) {
+    heads_.reset(zeroed<uint32_t>(size_t(kContexts) * kHashSize));
+    for (int i = 0; i < 256; ++i) {
+        next_[i] = 1;
+        slot_[i] = 0;
+        uint32_t c = uint32_t(i) << 24;
+        for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+        crc_[i] = c;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
+                                                   uint32_t lookahead, int32_t tableSize)
+    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize) {
+    nodes_.reset(zeroed<Node>(size_t(kContexts) * tableSize_));
+}
+
+uint32_t mRolzMatchFinder_BinTree::storeNode(uint32_t c, uint64_t x) {
+    size_t slot;
+    uint32_t number = take(c, slot);
+    Node& n = nodes_[slot];
+    n.left = n.right = 0;
+    n.pos = uint32_t(x);
+    return number;
+}
+
+void mRolzMatchFinder_BinTree::insertOnly(uint32_t c, uint64_t x) { storeNode(c, x); }
+
+uint32_t mRolzMatchFinder_BinTree::positionOf(uint32_t c, uint32_t v) const { return nodes_[slotBefore(c, v)].pos; }
+
 int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength,
                                               uint32_t* lengths) {
-    auto at = [&](uint32_t i, uint32_t k) {
-        uint32_t j = i + k;
-        return ring_[j >= bufferLength_ ? j - bufferLength_ : j];
-    };
-    uint32_t h = ((crc_[at(xi, 2)] >> 13) ^ (crc_[at(xi, 1)] >> 7) ^ crc_[at(xi, 0)]) & (hashSize_ - 1);
-    uint32_t& head = heads_[size_t(c) * hashSize_ + h];
+    uint32_t h = ((crc(at(xi, 2)) >> 13) ^ (crc(at(xi, 1)) >> 7) ^ crc(at(xi, 0))) & (kHashSize - 1);
+    uint32_t& head = heads_[size_t(c) * kHashSize + h];
     uint32_t m = head;
     const uint32_t number = storeNode(c, x);
     head = number;
-    Node& fresh = node(c, number);
+    Node& fresh = nodes_[slotOf(c, number)];
     uint32_t* smaller = &fresh.left;
     uint32_t* larger = &fresh.right;
     int32_t lenSmaller = 0, lenLarger = 0, best = 0;
@@ -91,7 +89,7 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
     for (int32_t depth = kMaxDepth; depth > 0; --depth) {
         uint32_t v = number - m;
         if (m == 0 || v == 0 || v >= tableSize_) break;
-        Node& cand = node(c, m);
+        Node& cand = nodes_[slotOf(c, m)];
         uint32_t age = uint32_t(x) - cand.pos;
         if (age == 0 || age > maxAge_) break;
         uint32_t ci = xi >= age ? xi - age : xi + bufferLength_ - age;
@@ -132,5 +130,63 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
     }
     *smaller = 0;
     *larger = 0;
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+mRolzMatchFinder_HashTable::mRolzMatchFinder_HashTable(const uint8_t* ring, uint32_t bufferLength,
+                                                       uint32_t lookahead, int32_t tableSize, int32_t chainLimit)
+    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize), chainLimit_(chainLimit) {
+    positions_.reset(zeroed<uint32_t>(size_t(kContexts) * tableSize_));
+    deltas_.reset(zeroed<uint16_t>(size_t(kContexts) * tableSize_));
+}
+
+void mRolzMatchFinder_HashTable::insertOnly(uint32_t c, uint64_t x) {
+    size_t slot;
+    take(c, slot);
+    positions_[slot] = uint32_t(x);
+    deltas_[slot] = 0;
+}
+
+uint32_t mRolzMatchFinder_HashTable::positionOf(uint32_t c, uint32_t v) const {
+    return positions_[slotBefore(c, v)];
+}
+
+int32_t mRolzMatchFinder_HashTable::findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength,
+                                                uint32_t* lengths) {
+    uint32_t h = ((crc(at(xi, 4)) >> 17) ^ (crc(at(xi, 3)) >> 13) ^ (crc(at(xi, 2)) >> 9) ^
+                  (crc(at(xi, 1)) >> 5) ^ crc(at(xi, 0))) &
+                 (kHashSize - 1);
+    uint32_t& head = heads_[size_t(c) * kHashSize + h];
+    uint32_t m = head;
+    size_t slot;
+    const uint32_t number = take(c, slot);
+    positions_[slot] = uint32_t(x);
+    deltas_[slot] = m != 0 && number - m < 65536 ? uint16_t(number - m) : 0;
+    head = number;
+
+    int32_t best = 0;
+    for (int32_t n = 0; n < chainLimit_ && m != 0; ++n) {
+        uint32_t v = number - m;
+        if (v == 0 || v >= tableSize_) break;
+        size_t s = slotOf(c, m);
+        uint32_t age = uint32_t(x) - positions_[s];
+        if (age == 0 || age > maxAge_) break;
+        uint32_t ci = xi >= age ? xi - age : xi + bufferLength_ - age;
+        // Only a candidate that beats the best so far is compared in full.
+        if (best == 0 || (best < maxLength && at(ci, uint32_t(best)) == at(xi, uint32_t(best)))) {
+            int32_t len = compare(ci, xi, maxLength);
+            if (len > best) {
+                if (lengths)
+                    for (int32_t l = best + 1; l <= len; ++l) lengths[l] = v;
+                best = len;
+                if (best >= maxLength) break;
+            }
+        }
+        uint32_t d = deltas_[s];
+        if (d == 0) break;
+        m -= d;
+    }
     return best;
 }

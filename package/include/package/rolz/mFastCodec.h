@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "package/base/mException.h"
@@ -239,12 +240,14 @@ private:
     uint32_t filled_[256] = {};
 };
 
-class mRolzMatchFinder_BinTree;
+class mRolzMatchFinder;
+class mFastMatchFinder;
 
 class mFastCodecWriter : public mFastCodecBase {
 public:
     enum AdoptTag { Adopt };
-    // Takes a new reference on destination.
+    // level 0 (or below) selects the lazy parse; from 1 the optimal parse, which takes any repeat or
+    // match longer than level at once. Takes a new reference on destination.
     mFastCodecWriter(mStream* destination, int32_t window, int32_t level, bool rolz, bool useMixingModel);
     // Takes over the caller's reference on destination.
     mFastCodecWriter(AdoptTag, mStream* destination, int32_t window, int32_t level, bool rolz,
@@ -258,14 +261,44 @@ public:
     // Codes what is left and ends the stream; later writes fail. True when all output was written.
     bool close() override;
 
+    // The bytes written after this call are rows of `width` bytes with `bpp` bytes per pixel (width 0
+    // ends image coding). Coding switches at the next block start at or after the current write
+    // position. Refused (false, nothing changes) unless bpp is 1 to 4, width is 0 or above bpp, and two
+    // rows fit the reach of the ring; rows above 8192 bytes are coded as rows of 8192.
+    bool addImageRegion(int32_t width, int32_t bpp);
+
 private:
     struct Node;
     struct PriceCache;
+    struct ImageRegion {
+        uint64_t start;
+        int32_t width;
+        int32_t bpp;
+    };
+    // A match as the parse uses it: length, the value coded (rolz index or distance) and the distance.
+    struct Match {
+        int32_t len = 0;
+        uint32_t offset = 0;
+        uint32_t distance = 0;
+    };
 
     void start();
     void encode(int32_t lookahead);
     void refreshPrices();
     void parseAndCodeBlock(int32_t blockLength);
+    void encodeLazy(int32_t lookahead);
+    // Codes the image parameters of the last region due at bufp, if any.
+    void applyImageRegions();
+
+    // Finder access for both modes; positions must be inserted in order, each once.
+    int32_t findAt(uint64_t x, uint32_t xi, uint32_t context, int32_t maxLength, uint32_t* out);
+    void insertAt(uint64_t x, uint32_t xi, uint32_t context, bool search);
+    uint32_t distanceOf(uint32_t context, uint64_t x, uint32_t offset) const;
+    Match lazyMatchAt(uint64_t x);
+    void codeLazyByte();
+    void codeLazyMatch(const Match& m);
+    void imageStatistics(uint64_t x, uint32_t xi, uint32_t count);
+    void advance(uint32_t len, int kind);
 
     // Range encoder.
     void emit(uint8_t b) {
@@ -319,6 +352,9 @@ private:
     void encodeLength(LengthModel& m, uint32_t symbol);
     void encodeLiteral(uint8_t c);
     void encodeDistance(uint32_t v, uint32_t length);
+    void encodeResidual(int32_t r, int32_t energy);
+    void encodeMatch(uint32_t len, uint32_t offset, uint32_t distance);
+    void encodeRepMatch(uint32_t len, uint32_t index);
 
     // Prices in 1/2048 bit.
     int32_t cost0(uint32_t p) const { return price_[p]; }
@@ -336,6 +372,10 @@ private:
     int32_t literalPrice(uint8_t c, uint8_t b1, uint8_t b2, bool matched, uint8_t m) const;
     int32_t lengthPrice(int which, uint32_t t, uint32_t symbol);
     int32_t distancePrice(uint32_t v, uint32_t length);
+    // Distance symbol and the price of its extra bits for a match longer than 2.
+    void distanceSlot(uint32_t v, uint32_t& symbol, int32_t& extra) const;
+    int32_t distanceSymbolPrice(uint32_t length, uint32_t symbol);
+    int32_t residualPrice(int32_t r, int32_t energy) const;
 
     mStream* destination_ = nullptr;
     int32_t level_;
@@ -347,15 +387,18 @@ private:
     uint64_t writePos_ = 0;
     uint32_t writeIndex_ = 0;
     uint64_t lastRefresh_ = 0;
-    bool refreshed_ = false;
+    bool pricesStale_ = false;
 
     int16_t price_[2049];  // price of a 0 bit by its probability; price of a 1 is price_[2048 - p]
     int32_t mixedPrice_[4097];  // price of a 1 bit by its 12-bit probability
     uint16_t slotLookup_[16384];
     uint32_t slotLookupSize_ = 0;
 
-    std::unique_ptr<mRolzMatchFinder_BinTree> finder_;
-    uint32_t indexLimit_ = 0;  // match indices stay below this
+    std::unique_ptr<mRolzMatchFinder> rolzFinder_;
+    std::unique_ptr<mFastMatchFinder> plainFinder_;
+    uint64_t finderPos_ = 0;  // the lazy parse: positions below this are in the finder
+    int32_t averageLiteral_ = 524288;  // the lazy parse: running price of a literal
+    std::deque<ImageRegion> regions_;
     std::unique_ptr<Node[]> nodes_;
     std::unique_ptr<PriceCache> cache_;
     std::unique_ptr<uint32_t[]> matchOut_;  // rolz index per length

@@ -1,58 +1,112 @@
-// The binary-tree match finder of the rolz writer: per ROLZ context a hash of three bytes into 16384
-// heads and a ring of the context's last tableSize positions as tree nodes. A match is reported as a
-// rolz index: how many insertions into the context lie between the match and the searched position
-// (1 = the latest one before it), the value the reader looks up in its own position ring. Built with a
-// single context that receives every position, the index is the plain distance.
+// Match finders of the rolz writer in reduced-offset mode. Every position is inserted into the ring of
+// its ROLZ context (256 contexts of tableSize positions each), in the order the reader inserts them. A
+// match is reported as a rolz index: how many insertions into the context lie between the match and the
+// searched position (1 = the latest one before it), the value the reader looks up in its own ring.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
-class mRolzMatchFinder_BinTree {
-public:
-    static constexpr int32_t kRolzHashSize = 16384;
-    static constexpr int32_t kMaxDepth = 500;
-    static constexpr int32_t kFullMatch = 257;
+// Length of the common prefix of the bytes at ring indices a and b, up to maxLength, across the ring.
+int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength);
 
-    // ring is the codec's ring buffer of bufferLength bytes; matches are searched at most
-    // bufferLength - lookahead bytes back.
-    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize,
-                             int32_t contexts = 256, int32_t hashSize = kRolzHashSize);
+struct mMatchFinderFree {
+    void operator()(void* p) const { std::free(p); }
+};
+
+class mRolzMatchFinder {
+public:
+    static constexpr int32_t kContexts = 256;
+    static constexpr int32_t kHashSize = 16384;
+
+    virtual ~mRolzMatchFinder() = default;
 
     // Inserts position x (ring index xi) into context c and returns the longest match length (up to
     // maxLength); with an output, entry L receives the rolz index of the best match at least L long.
-    // The three bytes from x must be valid.
-    int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths);
-    // Inserts x into context c without linking it into a tree.
-    void insertOnly(uint32_t c, uint64_t x);
-    // Position (low 32 bits) of the node v insertions before the latest one of context c.
-    uint32_t positionOf(uint32_t c, uint32_t v) const;
-    // Length of the common prefix of the bytes at ring indices a and b, up to maxLength.
-    int32_t compare(uint32_t a, uint32_t b, int32_t maxLength) const;
+    virtual int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) = 0;
+    // Inserts x into context c without making it findable.
+    virtual void insertOnly(uint32_t c, uint64_t x) = 0;
+    // Position (low 32 bits) of the entry v insertions before the latest one of context c.
+    virtual uint32_t positionOf(uint32_t c, uint32_t v) const = 0;
 
-private:
-    struct Node {
-        uint32_t left, right, pos;
-    };
-    Node& node(uint32_t c, uint32_t number) {
+    int32_t compare(uint32_t a, uint32_t b, int32_t maxLength) const {
+        return mMatchCompare(ring_, bufferLength_, a, b, maxLength);
+    }
+
+protected:
+    // ring is the codec's ring buffer of bufferLength bytes; matches are searched at most
+    // bufferLength - lookahead bytes back.
+    mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize);
+
+    // Ring slot of the entry numbered `number` in context c (one of the last tableSize).
+    size_t slotOf(uint32_t c, uint32_t number) const {
         uint32_t back = next_[c] - number;  // 1 ... tableSize
         int64_t s = int64_t(slot_[c]) - back;
         if (s < 0) s += tableSize_;
-        return nodes_[size_t(c) * tableSize_ + size_t(s)];
+        return size_t(c) * tableSize_ + size_t(s);
     }
-    uint32_t storeNode(uint32_t c, uint64_t x);
+    // Ring slot of the entry v insertions before the latest one of context c (v < tableSize).
+    size_t slotBefore(uint32_t c, uint32_t v) const { return slotOf(c, next_[c] - 1 - v); }
+    uint32_t nextNumber(uint32_t c) const { return next_[c]; }
+    // Takes the next entry of context c; returns its number and ring slot.
+    uint32_t take(uint32_t c, size_t& slot) {
+        slot = size_t(c) * tableSize_ + slot_[c];
+        if (++slot_[c] == tableSize_) slot_[c] = 0;
+        return next_[c]++;
+    }
+    uint32_t crc(uint8_t b) const { return crc_[b]; }
+    uint8_t at(uint32_t i, uint32_t k) const {
+        uint32_t j = i + k;
+        return ring_[j >= bufferLength_ ? j - bufferLength_ : j];
+    }
 
     const uint8_t* ring_;
     uint32_t bufferLength_;
     uint32_t maxAge_;
     uint32_t tableSize_;
-    uint32_t hashSize_;
-    struct FreeDeleter {
-        void operator()(void* p) const;
-    };
-    std::unique_ptr<uint32_t[], FreeDeleter> heads_;
-    std::unique_ptr<Node[], FreeDeleter> nodes_;
-    uint32_t next_[256];  // number of the next node (0 means none)
-    uint32_t slot_[256];  // ring slot of the next node
+    std::unique_ptr<uint32_t[], mMatchFinderFree> heads_;  // kContexts x kHashSize entry numbers
+
+private:
+    uint32_t next_[kContexts];  // number of the next entry (0 means none)
+    uint32_t slot_[kContexts];  // ring slot of the next entry
     uint32_t crc_[256];
+};
+
+// Per context a hash of three bytes into binary trees of the context's last tableSize positions.
+class mRolzMatchFinder_BinTree : public mRolzMatchFinder {
+public:
+    static constexpr int32_t kMaxDepth = 500;
+    static constexpr int32_t kFullMatch = 257;
+
+    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize);
+
+    int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) override;
+    void insertOnly(uint32_t c, uint64_t x) override;
+    uint32_t positionOf(uint32_t c, uint32_t v) const override;
+
+private:
+    struct Node {
+        uint32_t left, right, pos;
+    };
+    uint32_t storeNode(uint32_t c, uint64_t x);
+
+    std::unique_ptr<Node[], mMatchFinderFree> nodes_;
+};
+
+// Per context a hash of five bytes into chains of the context's last tableSize positions, followed for
+// at most chainLimit candidates.
+class mRolzMatchFinder_HashTable : public mRolzMatchFinder {
+public:
+    mRolzMatchFinder_HashTable(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize,
+                               int32_t chainLimit);
+
+    int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) override;
+    void insertOnly(uint32_t c, uint64_t x) override;
+    uint32_t positionOf(uint32_t c, uint32_t v) const override;
+
+private:
+    int32_t chainLimit_;
+    std::unique_ptr<uint32_t[], mMatchFinderFree> positions_;  // kContexts x tableSize
+    std::unique_ptr<uint16_t[], mMatchFinderFree> deltas_;     // to the previous entry with the same hash
 };
