@@ -102,6 +102,14 @@ public:
     Node* findFirstOutputNode(NodePinType type) const;
     void findItemsByName(const std::string& name, std::vector<NodeItem*>& items, bool recurse) const;
 
+    // Lays the graph's own items out in layers, data flowing downward, centred on (0, 0); nested graphs are
+    // moved as boxes. Does nothing for graphs that are not inspectable.
+    void unfold();
+    // Unfolds the nested graphs first (innermost first), then this graph.
+    void unfoldRecursive();
+    // The graph's items grouped by output depth (0: feeds nothing, or an output linker).
+    void itemsByOutputDepth(std::vector<std::vector<NodeItem*>>& layers) const;
+
     uint64_t insertLinker(Node* linker);
     void removeLinker(Node* linker);
     void updateLinkerOrder(Node* linker);
