@@ -309,5 +309,18 @@ TEST_F(GraphTest, ReplacingASelectedNodeTellsTheRenderTargetManager) {
     EXPECT_EQ(renderTargets.replacements.size(), 1u);
 }
 
+TEST_F(GraphTest, IconComesFromTheIconSetWithTheFallbackForAnUnknownId) {
+    EXPECT_EQ(root.icon(), nullptr);  // no icon set
+    testdoubles::RecordingIconSet icons(4);
+    testdoubles::ScopedServices withIcons{&changes, &projects, nullptr, &undoHistory, &icons};
+    const NodeGraphInfo known(GT_STANDARD, PT_UNKNOWN, "|Fixtures", "Known", 3, 0, nullptr, nullptr, 0);
+    const NodeGraphInfo negative(GT_STANDARD, PT_UNKNOWN, "|Fixtures", "Negative", -1, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(NodeGraph(known, "", 0).icon(), &icons.image(3));
+    testsupport::LogCapture log;
+    EXPECT_EQ(root.icon(), &icons.fallbackImage());  // the plain graph's icon 103 is past the 4 icons
+    EXPECT_EQ(NodeGraph(negative, "", 0).icon(), &icons.fallbackImage());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Unknown icon ID 103", "Unknown icon ID -1"}));
+}
+
 }  // namespace
 }  // namespace Veltra::fixtures
