@@ -112,6 +112,9 @@ void notifyUpdate() {
 void swapSelection(NodeItem& oldItem, NodeItem& newItem) {
     if (ChangeManager* c = changes()) c->swapSelection(h(oldItem), h(newItem));
 }
+void selectItems(const std::vector<NodeItem*>& items) {
+    if (ChangeManager* c = changes()) c->setSelection(items, {}, false, false);
+}
 void animationIntervalChanged(RootNodeGraph& root) {
     if (ChangeManager* c = changes()) c->notifyTimeChanged({TimeChangeEvent::INTERVAL_CHANGED, &root});
 }

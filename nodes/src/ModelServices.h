@@ -1,6 +1,8 @@
 // The node model's calls into the change manager and the undo history, in one place.
 #pragma once
 
+#include <vector>
+
 namespace Veltra {
 
 class NodeItem;
@@ -19,6 +21,8 @@ void moved(NodeItem& item);
 void linkerOrderChanged(Node& linker);
 void notifyUpdate();
 void swapSelection(NodeItem& oldItem, NodeItem& newItem);
+// Selects exactly the items: no pins, without destinations, not activating.
+void selectItems(const std::vector<NodeItem*>& items);
 void animationIntervalChanged(RootNodeGraph& root);
 }  // namespace events
 

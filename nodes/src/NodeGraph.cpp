@@ -4,6 +4,8 @@
 
 #include "ModelServices.h"
 #include "foundation/Log.h"
+#include "nodes/AppServices.h"
+#include "nodes/IconSet.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -40,6 +42,17 @@ NodeGraph::NodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_
     : NodeItem(false, info.attributeInfos, name, version, 0), NodeItemOwner(false), info_(&info) {}
 
 NodeGraph::~NodeGraph() { clear(false); }
+
+const juce::Image* NodeGraph::icon() const {
+    const IconSet* icons = AppServices::iconSet();
+    if (icons == nullptr) return nullptr;
+    const int32_t id = info_->iconId;
+    if (id < 0 || id >= icons->imageCount()) {
+        logError("Unknown icon ID %d", static_cast<int>(id));
+        return &icons->fallbackImage();
+    }
+    return &icons->image(id);
+}
 
 bool NodeGraph::owns(const NodeItem* item) const {
     return item != nullptr && items_.count(const_cast<NodeItem*>(item)) != 0;
@@ -100,23 +113,6 @@ void NodeGraph::insertItem(NodeItem* item) {
     uint64_t index = kNoLinkerIndex;
     if (item->isNode() && static_cast<Node*>(item)->isLinker()) index = insertLinker(static_cast<Node*>(item));
     items_[item] = index;
-}
-
-Node* NodeGraph::findFirstOutputNode(NodePinType type) const {
-    for (Node* linker : outputLinkers_)
-        if (linker->outputType() == type) return linker;
-    return nullptr;
-}
-
-void NodeGraph::findNodes(NodeType type, std::vector<Node*>& nodes) const {
-    for (const auto& [item, index] : items_)
-        if (item->isNode() && static_cast<Node*>(item)->type() == type) nodes.push_back(static_cast<Node*>(item));
-}
-
-void NodeGraph::findGraphs(NodeGraphType type, std::vector<NodeGraph*>& graphs) const {
-    for (const auto& [item, index] : items_)
-        if (item->isGraph() && static_cast<NodeGraph*>(item)->type() == type)
-            graphs.push_back(static_cast<NodeGraph*>(item));
 }
 
 // ---- owner operations
@@ -351,7 +347,7 @@ NodeGraph* NodeGraph::copyTo(const NodeGraph& source, NodeItemOwner* owner, int 
         undo::updateItemEntry(*graph);
     }
     graph->copyAttributeStateFrom(&source);
-    graph->copyFrom(source, std::min(level, 2), copyMap, keepIds);
+    graph->copyFrom(source, nullptr, false, false, std::min(level, 2), copyMap, keepIds);
     if (FileDataRef<> resource = source.fileData()) {
         graph->setFileData(resource);
         if (auto* observer = dynamic_cast<FileDataObserver*>(graph)) resource->addOwner(observer);
@@ -360,16 +356,19 @@ NodeGraph* NodeGraph::copyTo(const NodeGraph& source, NodeItemOwner* owner, int 
     return graph;
 }
 
-void NodeGraph::copyFrom(const NodeGraph& source, int level, CopyMap* copyMap, bool keepIds) {
-    std::vector<NodeItem*> order(source.inputLinkers_.begin(), source.inputLinkers_.end());
-    order.insert(order.end(), source.outputLinkers_.begin(), source.outputLinkers_.end());
-    for (const auto& [item, index] : source.items_)
-        if (index == kNoLinkerIndex) order.push_back(item);
+void NodeGraph::copyItemSet(const std::vector<NodeItem*>& items, PinConnectionList* crossing,
+                            SourceCopyMap* sourcesToCopies, CopySourceMap& copies, int level, CopyMap* copyMap,
+                            bool keepIds) {
+    if (items.empty()) return;
+    const NodeItemOwner* sourceOwner = orNull(items.front()).owner();
 
     // Copy without evaluating; remember which node each source node became, nested linkers included.
-    CopySources copies;
-    std::map<const Node*, Node*, ItemIdLess> local;
-    for (NodeItem* item : order) {
+    SourceCopyMap local;
+    for (NodeItem* item : items) {
+        if (item == nullptr) {
+            nullItemFallback();
+            continue;
+        }
         NodeItem* copy = copyItem(item, level != 0 ? 1 : 0, copyMap, keepIds);
         if (copy == nullptr) continue;
         copies[copy] = item;
@@ -385,16 +384,56 @@ void NodeGraph::copyFrom(const NodeGraph& source, int level, CopyMap* copyMap, b
             local[from.inputLinkers_[k]] = to.inputLinkers_[k];
     }
 
-    const NodeItemOwner* sourceOwner = source.asOwner();
     for (const auto& [from, to] : local) {
         if (from->isOutputLinker() && from->owner() != sourceOwner) continue;  // connected with its graph
-        if (from->isInputLinker() && from->owner() == sourceOwner) continue;   // fed from outside
-        for (uint32_t i = 0; i < from->pinCount(); ++i) {
+        if (from->isInputLinker() && from->owner() == sourceOwner) continue;   // fed from outside the set
+        const uint32_t count = std::min(from->pinCount(), to->pinCount());
+        for (uint32_t i = 0; i < count; ++i) {
             const NodePin* pin = from->pinIx(i);
             if (pin->ownedItem() != nullptr || pin->source() == nullptr) continue;
-            if (auto it = local.find(pin->source()); it != local.end()) orNull(to->pinIx(i)).connectTo(it->second, 0);
+            NodePin* target = to->pinIx(i);
+            if (auto it = local.find(pin->source()); it != local.end()) {
+                target->connectTo(it->second, 0);
+            } else if (crossing != nullptr) {
+                crossing->emplace(pin->source(), target);
+                target->markChanged();
+            }
         }
     }
+    if (sourcesToCopies != nullptr) *sourcesToCopies = std::move(local);
+}
+
+void NodeGraph::copyFrom(const NodeGraph& source, const PinConnectionList* reconnect, bool select, bool recordUndo,
+                         int level, CopyMap* copyMap, bool keepIds) {
+    std::vector<NodeItem*> order(source.inputLinkers_.begin(), source.inputLinkers_.end());
+    order.insert(order.end(), source.outputLinkers_.begin(), source.outputLinkers_.end());
+    for (const auto& [item, index] : source.items_)
+        if (index == kNoLinkerIndex) order.push_back(item);
+
+    CopySourceMap copies;
+    SourceCopyMap sourcesToCopies;
+    copyItemSet(order, nullptr, &sourcesToCopies, copies, level, copyMap, keepIds);
+
+    if (reconnect != nullptr) {
+        for (const auto& [feeder, pin] : *reconnect) {
+            const NodePin& from = orNull(pin);
+            const auto it = sourcesToCopies.find(&from.node());
+            if (it == sourcesToCopies.end()) {
+                logError("Tried to reconnect %s, which is not a pin of %s", describePin(pin).c_str(),
+                         describeGraph(&source).c_str());
+                continue;
+            }
+            if (NodePin* target = it->second->pinIx(from.index())) target->connectTo(feeder, 0);
+        }
+    }
+    if (select) {
+        std::vector<NodeItem*> selected;
+        selected.reserve(copies.size());
+        for (const auto& [copy, from] : copies) selected.push_back(copy);
+        events::selectItems(selected);
+    }
+    if (recordUndo)
+        for (const auto& [copy, from] : copies) undo::recordItemCreation(*copy);
     evaluateCopies(level, &copies);
 }
 
@@ -429,7 +468,7 @@ void NodeGraph::itemsByDepth(std::vector<std::vector<NodeItem*>>& levels) const 
     }
 }
 
-void NodeGraph::evaluateCopies(int level, const CopySources* copies) {
+void NodeGraph::evaluateCopies(int level, const CopySourceMap* copies) {
     if (level < 2) return;
     std::vector<std::vector<NodeItem*>> levels;
     itemsByDepth(levels);

@@ -315,11 +315,11 @@ void NodeItem::collectSameTypeNames(std::map<std::string, int>* names, bool* dup
     std::vector<NodeItem*> items;
     if (isNode()) {
         std::vector<Node*> nodes;
-        root->findNodes(static_cast<const Node*>(this)->type(), nodes);
+        root->findNodes(static_cast<const Node*>(this)->type(), nodes, false);
         items.assign(nodes.begin(), nodes.end());
     } else {
         std::vector<NodeGraph*> graphs;
-        root->findGraphs(static_cast<const NodeGraph*>(this)->type(), graphs);
+        root->findGraphs(static_cast<const NodeGraph*>(this)->type(), graphs, false);
         items.assign(graphs.begin(), graphs.end());
     }
     for (const NodeItem* item : items) {

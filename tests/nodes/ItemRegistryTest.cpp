@@ -312,7 +312,9 @@ TEST(ItemRegistryTest, LinkersAreInTheTreeButNotInTheOutputTypeList) {
     std::vector<NodeGraphType> graphs;
     std::vector<NodeType> nodes;
     registry.compatibleTypes(PT_TEXTURE, graphs, nodes);
-    EXPECT_EQ(nodes, std::vector<NodeType>{NT_TEX_FLOAT});
+    // Other fixtures of the test program register texture types too.
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), NT_TEX_FLOAT), nodes.end());
+    EXPECT_EQ(std::find(nodes.begin(), nodes.end(), NT_IN_TEXTURE), nodes.end());
     EXPECT_EQ(graphs, std::vector<NodeGraphType>{GT_SCRIPTED});
 }
 

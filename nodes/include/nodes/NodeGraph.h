@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "nodes/AnimatorRegistry.h"
@@ -13,7 +14,19 @@
 #include "nodes/NodeInfo.h"
 #include "nodes/NodeItem.h"
 
+namespace juce {
+class Image;
+}
+
 namespace Veltra {
+
+// Connections across the border of a copied set of items: the pin was fed by the item. Equal keys keep the
+// order in which they were added.
+using PinConnectionList = std::multimap<NodeItem*, NodePin*, ItemIdLess>;
+// Each copy with the item it was copied from.
+using CopySourceMap = std::map<NodeItem*, const NodeItem*, ItemIdLess>;
+// Each copied node with its copy; a copied graph contributes its linkers, mapped to the copy's linkers.
+using SourceCopyMap = std::map<const Node*, Node*, ItemIdLess>;
 
 class NodeGraph : public NodeItem, public NodeItemOwner {
 public:
@@ -26,6 +39,9 @@ public:
     ~NodeGraph() override;
 
     uint32_t colour() const override { return info_->colour; }
+    // The image of the type's icon id in the application's icon set (the set's fallback image for an id out
+    // of range); null while the application has no icon set.
+    virtual const juce::Image* icon() const;
     void copyInputsFrom(const NodeItem*) override {}
 
     virtual bool isInspectable() const { return info_->isInspectable; }
@@ -57,14 +73,49 @@ public:
     // A new graph of source's type in owner with copies of source's items.
     static NodeGraph* copyTo(const NodeGraph& source, NodeItemOwner* owner, int level, CopyMap* copyMap,
                              bool keepIds);
-    // Copies every item of source into this graph, connected among themselves, and evaluates the copies.
-    void copyFrom(const NodeGraph& source, int level, CopyMap* copyMap, bool keepIds);
+    // Copies the items (all of one owner) into this graph without evaluating them and connects the copies
+    // among themselves. A pin fed from outside the set lands in crossing, when given, else stays unfed.
+    void copyItemSet(const std::vector<NodeItem*>& items, PinConnectionList* crossing,
+                     SourceCopyMap* sourcesToCopies, CopySourceMap& copies, int level, CopyMap* copyMap,
+                     bool keepIds);
+    // Copies every item of source into this graph (input linkers, output linkers, then the rest); the pins
+    // of the reconnect list (pins of source's nodes) are fed again, on the copies, by the same items.
+    void copyFrom(const NodeGraph& source, const PinConnectionList* reconnect, bool select, bool recordUndo,
+                  int level, CopyMap* copyMap, bool keepIds);
+    // Evaluates the copies (all items when null) in dependency order.
+    void evaluateCopies(int level, const CopySourceMap* copies);
+    // The items grouped by dependency depth.
+    void itemsByDepth(std::vector<std::vector<NodeItem*>>& levels) const;
 
+    // copyItemSet followed by evaluateCopies.
+    void copyItems(const std::vector<NodeItem*>& items, PinConnectionList* crossing, int level, CopyMap* copyMap,
+                   bool keepIds);
+    // Copies the item and everything it depends on, evaluating nothing; returns the item's copy.
+    NodeItem* copyItemTree(NodeItem* item, int level, CopyMap* copyMap);
+    // Moves the items (less linkers) into a new nested graph with linkers for the connections across its
+    // border; returns the new graph, or null when there is nothing to group.
+    NodeGraph* groupItems(const std::vector<NodeItem*>& items, bool notify);
+    // Replaces the nested graph by copies of its content, connected as the graph was.
+    void ungroup(NodeGraph* graph, bool select, bool notify, std::vector<NodeItem*>* copies);
+    // Moves all items so that their mean position is the point.
+    void recenter(Vec2<float> point);
+
+    void findNodes(NodeType type, std::vector<Node*>& nodes, bool recurse) const;
+    void findGraphs(NodeGraphType type, std::vector<NodeGraph*>& graphs, bool recurse) const;
+    // The first directly owned node or graph of the type; null when there is none.
+    Node* findFirstNode(NodeType type) const;
+    NodeGraph* findFirstGraph(NodeGraphType type) const;
     // The first output linker of the type, in output order; null when there is none.
     Node* findFirstOutputNode(NodePinType type) const;
-    // The nodes of a type or the graphs of a type owned directly by this graph.
-    void findNodes(NodeType type, std::vector<Node*>& nodes) const;
-    void findGraphs(NodeGraphType type, std::vector<NodeGraph*>& graphs) const;
+    void findItemsByName(const std::string& name, std::vector<NodeItem*>& items, bool recurse) const;
+
+    // Lays the graph's own items out in layers, data flowing downward, centred on (0, 0); nested graphs are
+    // moved as boxes. Does nothing for graphs that are not inspectable.
+    void unfold();
+    // Unfolds the nested graphs first (innermost first), then this graph.
+    void unfoldRecursive();
+    // The graph's items grouped by output depth (0: feeds nothing, or an output linker).
+    void itemsByOutputDepth(std::vector<std::vector<NodeItem*>>& layers) const;
 
     uint64_t insertLinker(Node* linker);
     void removeLinker(Node* linker);
@@ -78,11 +129,6 @@ private:
     std::vector<Node*>& linkerList(const Node& linker);
     void renumberLinkers(std::vector<Node*>& list, size_t from);
     void insertItem(NodeItem* item);
-    // Each copy with the item it was copied from.
-    using CopySources = std::map<NodeItem*, const NodeItem*, ItemIdLess>;
-    // Evaluates the copies (all items when null) in dependency order.
-    void evaluateCopies(int level, const CopySources* copies);
-    void itemsByDepth(std::vector<std::vector<NodeItem*>>& levels) const;
 
     const NodeGraphInfo* info_;
     ItemMap items_;
@@ -99,6 +145,9 @@ public:
     // One use less of oldAnimator, one more of newAnimator; a changed interval is told to the time observers.
     void replaceAnimator(const RefPtr<AttributeAnimator>& oldAnimator, const RefPtr<AttributeAnimator>& newAnimator);
     const AnimatorRegistry& animators() const { return animators_; }
+
+    // Each item whose type has a slot without an item yet fills it; every other item is deleted.
+    void bindUniqueItems(std::map<NodeType, Node*>& nodeSlots, std::map<NodeGraphType, NodeGraph*>& graphSlots);
 
 private:
     AnimatorRegistry animators_;

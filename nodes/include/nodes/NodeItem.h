@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "foundation/FileData.h"
@@ -33,6 +34,8 @@ struct ItemIdLess {
 
 // From a copied item to its copy; the caller fills in the keys it wants to learn the copies of.
 using CopyMap = std::map<const NodeItem*, NodeItem*, ItemIdLess>;
+// Items in id order.
+using ItemSet = std::set<NodeItem*, ItemIdLess>;
 // Nodes to evaluate after a change, with whether their input changed.
 using DependentMap = std::map<Node*, bool, ItemIdLess>;
 
@@ -138,6 +141,9 @@ public:
     void setPosition(Vec2<float> position);
 
     void evaluate(bool notifyUpdate, bool evaluateDependents);
+    // The item and every item it depends on through connections, across graph borders (a nested graph in
+    // place of its output linker), never the items owned by pins.
+    static void collectItemTree(NodeItem* item, ItemSet& items);
     void collectDependents(DependentMap& dependents);
 
     // Level: 0 leaves evaluation to the caller, else the item is evaluated, and 4 also notifies the update

@@ -6,8 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/FileName.h"
+#include "foundation/VectorTypes.h"
 #include "nodes/NodeItem.h"
 #include "nodes/NodePinInfo.h"
+
+namespace juce {
+class File;
+class String;
+}  // namespace juce
 
 namespace Veltra {
 
@@ -78,6 +85,37 @@ public:
     bool wouldCreateCycle(const NodeItem* item) const;
     // Connects to item, or with null drops the input; level 3 evaluates the node, 4 also notifies.
     void connectTo(NodeItem* item, int level);
+
+    // Typed values of the node behind the pin (linkers skipped): reads clamp to the pin's limits and give the
+    // default when nothing feeds the pin; writes clamp, record the old value for undo when asked and evaluate
+    // unless level is 0. The wrong pin type is logged.
+    bool getBool() const;
+    float getFloat() const;
+    Vec2<float> getFloat2() const;
+    Vec3<float> getFloat3() const;
+    int32_t getInt() const;
+    Vec2<int> getInt2() const;
+    Vec3<int> getInt3() const;
+    Matrix<float> getMatrix() const;
+    // Valid while the attribute is unchanged.
+    const char* getString() const;
+    std::string getStdString() const;
+    FileName getFileName() const;
+    juce::String getJuceString() const;
+    bool isDefaultValue() const;
+
+    void setBool(bool value, int level, bool recordUndo);
+    void setFloat(float value, int level, bool recordUndo);
+    void setFloat2(Vec2<float> value, int level, bool recordUndo);
+    void setFloat3(Vec3<float> value, int level, bool recordUndo);
+    void setInt(int32_t value, int level, bool recordUndo);
+    void setInt2(Vec2<int> value, int level, bool recordUndo);
+    void setInt3(Vec3<int> value, int level, bool recordUndo);
+    void setMatrix(const Matrix<float>& value, int level, bool recordUndo);
+    void setString(const char* value, int level, bool recordUndo);
+    void setStdString(const std::string& value, int level, bool recordUndo);
+    void setFileName(const FileName& value, int level, bool recordUndo);
+    void setJuceFile(const juce::File& value, int level, bool recordUndo);
 
     // Ordering key within the node: static pins by position, then dynamic pins by position.
     uint32_t orderPosition() const { return position_; }
