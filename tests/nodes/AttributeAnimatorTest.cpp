@@ -10,6 +10,7 @@
 #include "nodes/AnimatorRegistry.h"
 #include "nodes/Attribute.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
 
 using namespace Veltra;
 
@@ -296,10 +297,10 @@ RefPtr<RegularAnimator> readAnim(const std::string& xml) {
 
 void expectWellFormedByXmllint(const std::string& xml) {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint not installed";
-    const std::string path = ::testing::TempDir() + "anim_test.xml";
+    testsupport::TempDir dir;  // a folder of its own: test processes run side by side
+    const std::string path = (dir / "anim.xml").string();
     std::ofstream(path) << xml;
     EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << xml;
-    std::remove(path.c_str());
 }
 
 TEST(AnimXmlTest, WrittenElementsReadBackToTheSameSamples) {
