@@ -4,6 +4,8 @@
 
 #include "ModelServices.h"
 #include "foundation/Log.h"
+#include "nodes/AppServices.h"
+#include "nodes/IconSet.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -40,6 +42,17 @@ NodeGraph::NodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_
     : NodeItem(false, info.attributeInfos, name, version, 0), NodeItemOwner(false), info_(&info) {}
 
 NodeGraph::~NodeGraph() { clear(false); }
+
+const juce::Image* NodeGraph::icon() const {
+    const IconSet* icons = AppServices::iconSet();
+    if (icons == nullptr) return nullptr;
+    const int32_t id = info_->iconId;
+    if (id < 0 || id >= icons->imageCount()) {
+        logError("Unknown icon ID %d", static_cast<int>(id));
+        return &icons->fallbackImage();
+    }
+    return &icons->image(id);
+}
 
 bool NodeGraph::owns(const NodeItem* item) const {
     return item != nullptr && items_.count(const_cast<NodeItem*>(item)) != 0;

@@ -14,6 +14,10 @@
 #include "nodes/NodeInfo.h"
 #include "nodes/NodeItem.h"
 
+namespace juce {
+class Image;
+}
+
 namespace Veltra {
 
 // Connections across the border of a copied set of items: the pin was fed by the item. Equal keys keep the
@@ -35,6 +39,9 @@ public:
     ~NodeGraph() override;
 
     uint32_t colour() const override { return info_->colour; }
+    // The image of the type's icon id in the application's icon set (the set's fallback image for an id out
+    // of range); null while the application has no icon set.
+    virtual const juce::Image* icon() const;
     void copyInputsFrom(const NodeItem*) override {}
 
     virtual bool isInspectable() const { return info_->isInspectable; }
