@@ -53,6 +53,8 @@ public:
     bool canOwn(const NodeItem*) const override { return true; }
     virtual bool unsettled() const { return true; }
     virtual bool isItemEditable(const NodeItem*) const { return true; }
+    // Converts what was loaded from an older scene version; the base does nothing.
+    virtual void upgrade(uint32_t /*oldVersion*/, const AttributeSet& /*oldAttributes*/) {}
     void deleteItem(NodeItem* item, bool notifyUpdate) override;
     Node* replaceByNode(NodeItem* item, NodeType type, bool notify, bool recordUndo, bool configurePins) override;
     NodeGraph* replaceByGraph(NodeItem* item, NodeGraphType type, bool notify, bool recordUndo) override;
