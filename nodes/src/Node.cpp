@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ModelServices.h"
+#include "nodes/IconSet.h"
 #include "foundation/Log.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -476,5 +477,7 @@ LinkerNode::LinkerNode(const NodeInfo& info, NodeItemOwner* owner, const std::st
     if (auto position = staticPins().infoSet().positionOf(P_INPUT); position && *position < staticPinCount())
         staticPins()[*position].useNodeNameAsLabel();
 }
+
+const juce::Image* Node::icon() const { return iconImage(info_->iconId); }
 
 }  // namespace Veltra

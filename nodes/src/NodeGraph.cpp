@@ -43,16 +43,7 @@ NodeGraph::NodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_
 
 NodeGraph::~NodeGraph() { clear(false); }
 
-const juce::Image* NodeGraph::icon() const {
-    const IconSet* icons = AppServices::iconSet();
-    if (icons == nullptr) return nullptr;
-    const int32_t id = info_->iconId;
-    if (id < 0 || id >= icons->imageCount()) {
-        logError("Unknown icon ID %d", static_cast<int>(id));
-        return &icons->fallbackImage();
-    }
-    return &icons->image(id);
-}
+const juce::Image* NodeGraph::icon() const { return iconImage(info_->iconId); }
 
 bool NodeGraph::owns(const NodeItem* item) const {
     return item != nullptr && items_.count(const_cast<NodeItem*>(item)) != 0;

@@ -5,7 +5,10 @@
 
 #include "ServiceDoubles.h"
 #include "StandInItems.h"
+#include "nodes/AppServices.h"
+#include "nodes/IconSet.h"
 #include "nodes/Statistics.h"
+#include "testsupport/LogCapture.h"
 
 using namespace Veltra;
 
@@ -96,6 +99,22 @@ TEST(Statistics, ObservesItemsWithoutReacting) {
         changes.stopObserving(&statistics);
     }
     changes.sendValueChanged(handle(item));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IconTest, IconIdsIndexTheApplicationIconSet) {
+    EXPECT_EQ(iconImage(1), nullptr);  // no icon set installed
+    testdoubles::RecordingIconSet icons(3);
+    IconSet* previous = AppServices::setIconSet(&icons);
+    testsupport::LogCapture capture;
+    EXPECT_EQ(iconImage(2), &icons.image(2));
+    EXPECT_EQ(iconImage(3), &icons.fallbackImage());
+    EXPECT_EQ(iconImage(-1), &icons.fallbackImage());
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"Unknown icon ID 3", "Unknown icon ID -1"}));
+    AppServices::setIconSet(previous);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // application shell provides the real set; the node model only hands the images on.
 #pragma once
 
+#include <cstdint>
+
 namespace juce {
 class Image;
 }
@@ -19,5 +21,9 @@ public:
     // The blank 1 x 1 image given for an id out of range.
     virtual const juce::Image& fallbackImage() const = 0;
 };
+
+// The image of an icon id in the application's icon set: the set's fallback image, with "Unknown icon ID %d"
+// logged, for an id out of range; null while the application has no icon set.
+const juce::Image* iconImage(int32_t iconId);
 
 }  // namespace Veltra

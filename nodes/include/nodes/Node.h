@@ -15,6 +15,10 @@
 #include "nodes/NodePinInfo.h"
 #include "nodes/PinInfoTable.h"
 
+namespace juce {
+class Image;
+}
+
 namespace Veltra {
 
 class DynamicNodePin;
@@ -77,6 +81,8 @@ public:
     ~Node() override;
 
     uint32_t colour() const override { return info_->colour; }
+    // The image of the type's icon id (see iconImage); null while the application has no icon set.
+    const juce::Image* icon() const;
     void copyInputsFrom(const NodeItem* other) override;
 
     // Gives every pin without source its default input; level 3 evaluates, 4 also notifies.
