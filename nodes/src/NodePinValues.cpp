@@ -73,6 +73,30 @@ Matrix<float> matrix2d(float degrees, Vec2<float> scale, Vec2<float> translation
              {0, 0, 1, 0}}};
 }
 
+// Writes the A_VALUE attribute of the pin's input node v through write, records the old value for undo and
+// evaluates by level. A node without A_VALUE is reported and only evaluated (texture pins skip it quietly).
+template <typename Write>
+void writeValue(Node* v, int level, bool recordUndo, Write&& write, bool quietWhenMissing = false) {
+    if (v == nullptr) return;
+    Attribute* a = findValue(v);
+    if (a == nullptr) {
+        if (quietWhenMissing) return;
+        reportedValue(*v);
+        evaluateByLevel(*v, level);
+        return;
+    }
+    recordOldValue(*v, A_VALUE, recordUndo);
+    write(*a);
+    finishWrite(*v, *a, level);
+}
+
+// Logs the refused write of a value of the named type; true when refused.
+bool refuseWrite(bool allowed, const char* typeName, const NodePin* pin) {
+    if (allowed) return false;
+    logError("Can't write %s to %s", typeName, describePin(pin).c_str());
+    return true;
+}
+
 int32_t snapEnum(const EnumPinInfo& info, int32_t value) {
     if (info.count == 0 || info.values == nullptr) return info.defaultValue;
     bool haveAbove = false;
@@ -359,90 +383,38 @@ bool NodePin::isDefaultValue() const {
 // ---- writes ----
 
 void NodePin::setBool(bool value, int level, bool recordUndo) {
-    if (type() != PT_BOOL) {
-        logError("Can't write bool to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    if (Attribute* a = findValue(v)) {
-        recordOldValue(*v, A_VALUE, recordUndo);
-        a->setBool(value);
-        finishWrite(*v, *a, level);
-        return;
-    }
-    reportedValue(*v);
-    evaluateByLevel(*v, level);
+    if (refuseWrite(type() == PT_BOOL, "bool", this)) return;
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setBool(value); });
 }
 
 void NodePin::setFloat(float value, int level, bool recordUndo) {
-    if (type() != PT_FLOAT && type() != PT_TEXTURE) {
-        logError("Can't write float to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
+    if (refuseWrite(type() == PT_FLOAT || type() == PT_TEXTURE, "float", this)) return;
     if (type() == PT_TEXTURE) {
-        if (a == nullptr) return;
         const TexturePinInfo& t = *info_->textureInfo;
         const float g = clampTo(value, t.minValue, t.maxValue);
-        recordOldValue(*v, A_VALUE, recordUndo);
-        a->setFloat3({g, g, g});
-        finishWrite(*v, *a, level);
-        return;
-    }
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
+        writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setFloat3({g, g, g}); }, true);
         return;
     }
     const FloatPinComponent& c = info_->floatInfo->components[0];
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setFloat(clampTo(value, c.minValue, c.maxValue));
-    finishWrite(*v, *a, level);
+    writeValue(inputNode(), level, recordUndo,
+               [&](Attribute& a) { a.setFloat(clampTo(value, c.minValue, c.maxValue)); });
 }
 
 void NodePin::setFloat2(Vec2<float> value, int level, bool recordUndo) {
-    if (type() != PT_FLOAT && type() != PT_TEXTURE) {
-        logError("Can't write float_2 to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
+    if (refuseWrite(type() == PT_FLOAT || type() == PT_TEXTURE, "float_2", this)) return;
     if (type() == PT_TEXTURE) {
-        if (a == nullptr) return;
         const TexturePinInfo& t = *info_->textureInfo;
-        recordOldValue(*v, A_VALUE, recordUndo);
-        a->setFloat3({clampTo(value.x, t.minValue, t.maxValue), clampTo(value.y, t.minValue, t.maxValue), 0});
-        finishWrite(*v, *a, level);
-        return;
-    }
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
+        const Vec3<float> clamped{clampTo(value.x, t.minValue, t.maxValue), clampTo(value.y, t.minValue, t.maxValue), 0};
+        writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setFloat3(clamped); }, true);
         return;
     }
     const FloatPinComponent* c = info_->floatInfo->components;
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setFloat2({clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue)});
-    finishWrite(*v, *a, level);
+    const Vec2<float> clamped{clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue)};
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setFloat2(clamped); });
 }
 
 void NodePin::setFloat3(Vec3<float> value, int level, bool recordUndo) {
-    if (type() != PT_FLOAT && type() != PT_TEXTURE) {
-        logError("Can't write float_3 to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
-        return;
-    }
+    if (refuseWrite(type() == PT_FLOAT || type() == PT_TEXTURE, "float_3", this)) return;
     Vec3<float> clamped;
     if (type() == PT_TEXTURE) {
         const TexturePinInfo& t = *info_->textureInfo;
@@ -453,80 +425,40 @@ void NodePin::setFloat3(Vec3<float> value, int level, bool recordUndo) {
         clamped = {clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue),
                    clampTo(value.z, c[2].minValue, c[2].maxValue)};
     }
-    recordOldValue(*v, A_VALUE, recordUndo);
-    if (type() == PT_TEXTURE && a->info().type == AT_FLOAT)
-        a->setFloat(luminance(clamped));
-    else
-        a->setFloat3(clamped);
-    finishWrite(*v, *a, level);
+    const bool luminanceOnly = type() == PT_TEXTURE;
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) {
+        if (luminanceOnly && a.info().type == AT_FLOAT)
+            a.setFloat(luminance(clamped));
+        else
+            a.setFloat3(clamped);
+    });
 }
 
 void NodePin::setInt(int32_t value, int level, bool recordUndo) {
-    if (type() != PT_INT && type() != PT_ENUM) {
-        logError("Can't write int to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
-        return;
-    }
-    const int32_t written = type() == PT_ENUM
-                                ? snapEnum(*info_->enumInfo, value)
-                                : clampTo(value, info_->intInfo->components[0].minValue,
-                                          info_->intInfo->components[0].maxValue);
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setInt(written);
-    finishWrite(*v, *a, level);
+    if (refuseWrite(type() == PT_INT || type() == PT_ENUM, "int", this)) return;
+    const int32_t written = type() == PT_ENUM ? snapEnum(*info_->enumInfo, value)
+                                              : clampTo(value, info_->intInfo->components[0].minValue,
+                                                        info_->intInfo->components[0].maxValue);
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setInt(written); });
 }
 
 void NodePin::setInt2(Vec2<int> value, int level, bool recordUndo) {
-    if (type() != PT_INT) {
-        logError("Can't write int32_2 to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
-        return;
-    }
+    if (refuseWrite(type() == PT_INT, "int32_2", this)) return;
     const IntPinComponent* c = info_->intInfo->components;
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setInt2({clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue)});
-    finishWrite(*v, *a, level);
+    const Vec2<int> clamped{clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue)};
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setInt2(clamped); });
 }
 
 void NodePin::setInt3(Vec3<int> value, int level, bool recordUndo) {
-    if (type() != PT_INT) {
-        logError("Can't write int32_3 to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
-        return;
-    }
+    if (refuseWrite(type() == PT_INT, "int32_3", this)) return;
     const IntPinComponent* c = info_->intInfo->components;
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setInt3({clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue),
-                clampTo(value.z, c[2].minValue, c[2].maxValue)});
-    finishWrite(*v, *a, level);
+    const Vec3<int> clamped{clampTo(value.x, c[0].minValue, c[0].maxValue), clampTo(value.y, c[1].minValue, c[1].maxValue),
+                            clampTo(value.z, c[2].minValue, c[2].maxValue)};
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setInt3(clamped); });
 }
 
 void NodePin::setMatrix(const Matrix<float>& value, int level, bool recordUndo) {
-    if (type() != PT_TRANSFORM) {
-        logError("Can't write matrix to %s", describePin(this).c_str());
-        return;
-    }
+    if (refuseWrite(type() == PT_TRANSFORM, "matrix", this)) return;
     Node* v = inputNode();
     if (v == nullptr) return;
     Vec3<float> rotation{0, 0, 0};
@@ -573,54 +505,23 @@ void NodePin::setMatrix(const Matrix<float>& value, int level, bool recordUndo) 
 }
 
 void NodePin::setString(const char* value, int level, bool recordUndo) {
-    if (type() != PT_STRING) {
-        logError("Can't write const char* to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
-        return;
-    }
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setString(value, value != nullptr ? std::strlen(value) + 1 : 0);
-    finishWrite(*v, *a, level);
+    if (refuseWrite(type() == PT_STRING, "const char*", this)) return;
+    writeValue(inputNode(), level, recordUndo,
+               [&](Attribute& a) { a.setString(value, value != nullptr ? std::strlen(value) + 1 : 0); });
 }
 
 void NodePin::setStdString(const std::string& value, int level, bool recordUndo) {
-    if (type() != PT_STRING) {
-        logError("Can't write std::string to %s", describePin(this).c_str());
-        return;
-    }
-    Node* v = inputNode();
-    if (v == nullptr) return;
-    Attribute* a = findValue(v);
-    if (a == nullptr) {
-        reportedValue(*v);
-        evaluateByLevel(*v, level);
-        return;
-    }
-    recordOldValue(*v, A_VALUE, recordUndo);
-    a->setString(value.c_str(), value.size() + 1);
-    finishWrite(*v, *a, level);
+    if (refuseWrite(type() == PT_STRING, "std::string", this)) return;
+    writeValue(inputNode(), level, recordUndo, [&](Attribute& a) { a.setString(value.c_str(), value.size() + 1); });
 }
 
 void NodePin::setFileName(const FileName& value, int level, bool recordUndo) {
-    if (type() != PT_STRING) {
-        logError("Can't write FileName to %s", describePin(this).c_str());
-        return;
-    }
+    if (refuseWrite(type() == PT_STRING, "FileName", this)) return;
     setStdString(value.getFullString(), level, recordUndo);
 }
 
 void NodePin::setJuceFile(const juce::File& value, int level, bool recordUndo) {
-    if (type() != PT_STRING) {
-        logError("Can't write juce::File to %s", describePin(this).c_str());
-        return;
-    }
+    if (refuseWrite(type() == PT_STRING, "juce::File", this)) return;
     setStdString(value.getFullPathName().toStdString(), level, recordUndo);
 }
 
