@@ -33,9 +33,10 @@ mode_t newFileMode() {
 ReplacingFile::ReplacingFile(const std::string& targetPath) : mTargetPath(targetPath) {
     const std::filesystem::path target(targetPath);
     const std::filesystem::path folder = target.parent_path();
-    std::string pattern = ((folder.empty() ? std::filesystem::path(".") : folder) /
-                           ("." + target.filename().string() + ".tmpXXXXXX"))
-                              .string();
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".tmpXXXXXX";
+    std::string pattern = ((folder.empty() ? std::filesystem::path(".") : folder) / leaf).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());

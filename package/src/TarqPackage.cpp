@@ -463,7 +463,9 @@ FileName TarqPackage::uniqueName(const FileName& file) const {
     if (!contains(candidate)) return candidate;
     for (unsigned counter = 2; counter <= 9998; ++counter) {
         FileName numbered = candidate;
-        numbered.appendToFileName(("_" + std::to_string(counter)).c_str());
+        std::string suffix = "_";
+        suffix += std::to_string(counter);
+        numbered.appendToFileName(suffix.c_str());
         if (!contains(numbered)) return numbered;
     }
     return FileName();
