@@ -120,7 +120,9 @@ protected:
         }
         std::vector<NodeItem*> selected;
         changes.selectedItems(selected);
-        for (NodeItem* item : selected) EXPECT_EQ(all.items.count(item), 1u) << "stale selected item";
+        for (NodeItem* item : selected)
+            if (item != &NullNodeGraph::instance())  // what a linker copied into a pin selects as its graph
+                EXPECT_EQ(all.items.count(item), 1u) << "stale selected item";
         std::vector<NodePin*> pins;
         changes.selectedPins(pins);
         for (NodePin* pin : pins) EXPECT_EQ(all.pins.count(pin), 1u) << "stale selected pin";
