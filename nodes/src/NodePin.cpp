@@ -310,7 +310,8 @@ Node* NodePin::createNode(NodeType type, int level, const std::string& name, boo
             node->copyInputsFrom(old);
             node->configureEmptyPins(3);
         }
-        if (old == nullptr) leaveSource();
+        // Leave an owned graph's output linker too: deleting the graph cuts the pins its linkers feed.
+        leaveSource();
         ownedItem_ = node;
         joinSource(node);
         if (old != nullptr) {
@@ -347,7 +348,7 @@ NodeGraph* NodePin::createGraph(NodeGraphType type, int level, const std::string
     NodeItem* made = info->creator(*info, this, name.c_str(), recordUndo, position);
     NodeGraph* graph = made != nullptr && made->isGraph() ? static_cast<NodeGraph*>(made) : nullptr;
     if (graph != nullptr) {
-        if (old == nullptr) leaveSource();
+        leaveSource();  // as in createNode
         ownedItem_ = graph;
         joinSource(graph->findFirstOutputNode(info_->type));
         if (transaction) undo::recordItemCreation(*graph);

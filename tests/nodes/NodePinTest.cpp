@@ -135,6 +135,26 @@ TEST_F(PinTest, OwnedGraphStaysWhileThePinMovesBetweenItsOutputs) {
     EXPECT_TRUE(destinationsConsistent(root));
 }
 
+// Replacing an owned graph whose output feeds the pin: the graph's deletion must not cut the new input.
+TEST_F(PinTest, NodeReplacingAnOwnedGraphStaysThePinsInput) {
+    const std::function<Node*(NodePin&, NodeItem&)> replacements[] = {
+        [](NodePin& pin, NodeItem&) { return pin.createNode(NT_FLOAT, 0, "", false, false, {0, 0}); },
+        [](NodePin& pin, NodeItem& old) { return pin.replaceByNode(&old, NT_FLOAT, false, false, true); },
+    };
+    for (const auto& replace : replacements) {
+        NodePin* pin = add(NT_MAT_MIX)->pin(P_AMOUNT);
+        NodeGraph* graph = pin->createGraph(GT_STANDARD, 0, "", false, {0, 0});
+        Node* output = graph->createNode(NT_OUT_FLOAT, 0, "", false, false, {0, 0});
+        pin->connectTo(output, 0);
+        ASSERT_EQ(pin->source(), output);
+        Node* made = replace(*pin, *graph);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(pin->ownedItem(), made);
+        EXPECT_EQ(pin->source(), made);
+        EXPECT_TRUE(destinationsConsistent(root));
+    }
+}
+
 TEST_F(PinTest, CopyItemCopiesBeforeItDeletesTheOldItem) {
     NodePin* pin = add(NT_MAT_MIX)->pin(P_AMOUNT);
     NodeGraph* graph = pin->createGraph(GT_STANDARD, 0, "", false, {0, 0});
