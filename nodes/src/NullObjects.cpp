@@ -108,20 +108,20 @@ std::string format(const char* pattern, Args... args) {
 
 std::string describeNode(const Node* node) {
     if (node == nullptr) return "NULL node";
-    return format<512>("node '%s' (%s, %p)", node->name().c_str(), TypeRegistry::instance().itemTypeName(node),
-                       static_cast<const void*>(node));
+    return format<512>("node '%s' (%s, id %u)", node->name().c_str(), TypeRegistry::instance().itemTypeName(node),
+                       node->id());
 }
 
 std::string describeGraph(const NodeGraph* graph) {
     if (graph == nullptr) return "NULL graph";
-    return format<512>("graph '%s' (%s, %p)", graph->name().c_str(), TypeRegistry::instance().itemTypeName(graph),
-                       static_cast<const void*>(graph));
+    return format<512>("graph '%s' (%s, id %u)", graph->name().c_str(), TypeRegistry::instance().itemTypeName(graph),
+                       graph->id());
 }
 
 std::string describeRootGraph(const RootNodeGraph* graph) {
     if (graph == nullptr) return "NULL root graph";
-    return format<512>("root graph '%s' (%s, %p)", graph->name().c_str(),
-                       TypeRegistry::instance().itemTypeName(graph), static_cast<const void*>(graph));
+    return format<512>("root graph '%s' (%s, id %u)", graph->name().c_str(),
+                       TypeRegistry::instance().itemTypeName(graph), graph->id());
 }
 
 std::string describeItem(const NodeItem& item) {

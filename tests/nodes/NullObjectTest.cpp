@@ -1,7 +1,5 @@
 // Null fallbacks and their log lines, item descriptions, static pin upgrades, file resource settings and the
 // registry's creation through owners.
-#include <cstdio>
-
 #include "NodeFixtures.h"
 #include "nodes/FileDataSettings.h"
 #include "nodes/TypeRegistry.h"
@@ -11,13 +9,6 @@ namespace Veltra::fixtures {
 namespace {
 
 class NullObjectTest : public SceneTest {};
-
-// The address as the descriptions print it.
-std::string address(const void* item) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", item);
-    return text;
-}
 
 TEST_F(NullObjectTest, EachFallbackLogsItsLineAndTheOperationContinues) {
     Node* node = add(NT_MAT_MIX);
@@ -65,11 +56,11 @@ TEST_F(NullObjectTest, NullPinOwnsNothingAndReplacesNothing) {
 TEST_F(NullObjectTest, Descriptions) {
     Node* node = add(NT_MAT_MIX, "Mesh");
     NodeGraph* graph = root.createGraph(GT_STANDARD, 0, "Group", false, {0, 0});
-    const std::string nodeText = "node 'Mesh' (NT_MAT_MIX, " + address(node) + ")";
+    const std::string nodeText = "node 'Mesh' (NT_MAT_MIX, id " + std::to_string(node->id()) + ")";
     EXPECT_EQ(describeNode(node), nodeText);
     EXPECT_EQ(describeItem(node), nodeText);
-    EXPECT_EQ(describeItem(graph), "graph 'Group' (GT_STANDARD, " + address(graph) + ")");
-    EXPECT_EQ(describeRootGraph(&root), "root graph 'Scene' (GT_STANDARD, " + address(&root) + ")");
+    EXPECT_EQ(describeItem(graph), "graph 'Group' (GT_STANDARD, id " + std::to_string(graph->id()) + ")");
+    EXPECT_EQ(describeRootGraph(&root), "root graph 'Scene' (GT_STANDARD, id " + std::to_string(root.id()) + ")");
     EXPECT_EQ(describePin(node->pin(P_AMOUNT)), "static pin 'amount' (P_AMOUNT, type PT_FLOAT) of " + nodeText);
     NodePin* dynamic = node->addDynamicPin(kMixPins[0], "Extra", false, false);
     EXPECT_EQ(describePin(dynamic), "dynamic pin 'Extra' (type PT_FLOAT) of " + nodeText);
