@@ -120,9 +120,11 @@ protected:
         }
         std::vector<NodeItem*> selected;
         changes.selectedItems(selected);
-        for (NodeItem* item : selected)
-            if (item != &NullNodeGraph::instance())  // what a linker copied into a pin selects as its graph
+        for (NodeItem* item : selected) {
+            if (item != &NullNodeGraph::instance()) {  // what a linker copied into a pin selects as its graph
                 EXPECT_EQ(all.items.count(item), 1u) << "stale selected item";
+            }
+        }
         std::vector<NodePin*> pins;
         changes.selectedPins(pins);
         for (NodePin* pin : pins) EXPECT_EQ(all.pins.count(pin), 1u) << "stale selected pin";
