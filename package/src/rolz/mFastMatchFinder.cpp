@@ -63,23 +63,9 @@ int32_t mFastMatchFinder_BinTree::findMatches(uint64_t x, uint32_t xi, int32_t m
         uint32_t age = cur - m;
         if (m == 0 || age == 0 || age > maxAge_) break;
         uint32_t ci = back(xi, age);
-        int32_t len = lenSmaller < lenLarger ? lenSmaller : lenLarger;
-        uint32_t ai = xi + uint32_t(len), bi = ci + uint32_t(len);
-        if (ai >= bufferLength_) ai -= bufferLength_;
-        if (bi >= bufferLength_) bi -= bufferLength_;
-        len += compare(bi, ai, full - len);
-        if (len > best) {
-            int32_t reported = len;
-            if (len >= full && lengths && maxLength > full) {
-                uint32_t ae = xi + uint32_t(len), be = ci + uint32_t(len);
-                if (ae >= bufferLength_) ae -= bufferLength_;
-                if (be >= bufferLength_) be -= bufferLength_;
-                reported += compare(be, ae, maxLength - len);
-            }
-            if (lengths)
-                for (int32_t l = best + 1; l <= reported; ++l) lengths[l] = age;
-            best = reported;
-        }
+        const int32_t len = mMeasureTreeCandidate(ring_, bufferLength_, xi, ci,
+                                                  lenSmaller < lenLarger ? lenSmaller : lenLarger, full, maxLength,
+                                                  lengths, age, best);
         uint32_t* cand = &children_[size_t(ci) * 2];
         if (len >= full) {
             // The new node replaces the candidate in the tree.

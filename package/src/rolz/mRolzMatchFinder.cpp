@@ -27,6 +27,22 @@ int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, ui
     return n;
 }
 
+int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32_t xi, uint32_t ci, int32_t len,
+                              int32_t full, int32_t maxLength, uint32_t* lengths, uint32_t value, int32_t& best) {
+    const auto wrap = [bufferLength](uint32_t i) { return i >= bufferLength ? i - bufferLength : i; };
+    len += mMatchCompare(ring, bufferLength, wrap(ci + uint32_t(len)), wrap(xi + uint32_t(len)), full - len);
+    if (len > best) {
+        int32_t reported = len;
+        if (len >= full && lengths && maxLength > full)
+            reported += mMatchCompare(ring, bufferLength, wrap(ci + uint32_t(len)), wrap(xi + uint32_t(len)),
+                                      maxLength - len);
+        if (lengths)
+            for (int32_t l = best + 1; l <= reported; ++l) lengths[l] = value;
+        best = reported;
+    }
+    return len;
+}
+
 namespace {
 
 template <class T>
@@ -93,23 +109,9 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
         uint32_t age = uint32_t(x) - cand.pos;
         if (age == 0 || age > maxAge_) break;
         uint32_t ci = xi >= age ? xi - age : xi + bufferLength_ - age;
-        int32_t len = lenSmaller < lenLarger ? lenSmaller : lenLarger;
-        uint32_t ai = xi + uint32_t(len), bi = ci + uint32_t(len);
-        if (ai >= bufferLength_) ai -= bufferLength_;
-        if (bi >= bufferLength_) bi -= bufferLength_;
-        len += compare(bi, ai, full - len);
-        if (len > best) {
-            int32_t reported = len;
-            if (len >= full && lengths && maxLength > full) {
-                uint32_t ae = xi + uint32_t(len), be = ci + uint32_t(len);
-                if (ae >= bufferLength_) ae -= bufferLength_;
-                if (be >= bufferLength_) be -= bufferLength_;
-                reported += compare(be, ae, maxLength - len);
-            }
-            if (lengths)
-                for (int32_t l = best + 1; l <= reported; ++l) lengths[l] = v;
-            best = reported;
-        }
+        const int32_t len = mMeasureTreeCandidate(ring_, bufferLength_, xi, ci,
+                                                  lenSmaller < lenLarger ? lenSmaller : lenLarger, full, maxLength,
+                                                  lengths, v, best);
         if (len >= full) {
             // The new node replaces the candidate in the tree.
             *smaller = cand.left;

@@ -11,6 +11,13 @@
 // Length of the common prefix of the bytes at ring indices a and b, up to maxLength, across the ring.
 int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength);
 
+// Measures a binary-tree candidate at ring index ci against the searched index xi, going on from the common
+// prefix len they are known to share, up to full bytes; a full match is extended up to maxLength for the
+// report when lengths is given. A length above best records value for every new length and raises best.
+// Returns the length within full, which steers the tree walk.
+int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32_t xi, uint32_t ci, int32_t len,
+                              int32_t full, int32_t maxLength, uint32_t* lengths, uint32_t value, int32_t& best);
+
 struct mMatchFinderFree {
     void operator()(void* p) const { std::free(p); }
 };
