@@ -4,16 +4,6 @@
 
 #include "package/rolz/mFastCodec.h"
 
-namespace {
-
-template <class T>
-T* zeroed(size_t count) {
-    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
 
 uint32_t mFastMatchFinder::hash4(uint32_t xi, uint32_t mask) const {
     int32_t v = int32_t(uint32_t(at(xi, 0)) | uint32_t(at(xi, 1)) << 8 | uint32_t(at(xi, 2)) << 16 |
@@ -28,9 +18,9 @@ mFastMatchFinder_BinTree::mFastMatchFinder_BinTree(const uint8_t* ring, uint32_t
     : mFastMatchFinder(ring, bufferLength, lookahead), depth_(depth) {
     uint32_t heads = maxAge_ > 131072 ? 262144 : 131072;
     hashMask_ = heads - 1;
-    heads_.reset(zeroed<uint32_t>(heads));
-    if (minMatch <= 3) hash3_.reset(zeroed<uint32_t>(kHash3Size));
-    children_.reset(zeroed<uint32_t>(size_t(bufferLength) * 2));
+    heads_.reset(mZeroedTable<uint32_t>(heads));
+    if (minMatch <= 3) hash3_.reset(mZeroedTable<uint32_t>(kHash3Size));
+    children_.reset(mZeroedTable<uint32_t>(size_t(bufferLength) * 2));
 }
 
 int32_t mFastMatchFinder_BinTree::findMatches(uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) {
@@ -97,8 +87,8 @@ mFastMatchFinder_HashTable::mFastMatchFinder_HashTable(const uint8_t* ring, uint
     : mFastMatchFinder(ring, bufferLength, lookahead), depth_(depth) {
     uint32_t heads = maxAge_ > 131072 ? 131072 : 16384;
     hashMask_ = heads - 1;
-    heads_.reset(zeroed<uint32_t>(heads));
-    chain_.reset(zeroed<uint32_t>(bufferLength));
+    heads_.reset(mZeroedTable<uint32_t>(heads));
+    chain_.reset(mZeroedTable<uint32_t>(bufferLength));
 }
 
 int32_t mFastMatchFinder_HashTable::compare(uint32_t a, uint32_t b, int32_t maxLength) const {

@@ -43,22 +43,11 @@ int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32
     return len;
 }
 
-namespace {
-
-template <class T>
-T* zeroed(size_t count) {
-    // Zero pages from calloc stay untouched until a context uses them.
-    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
 
 mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead,
                                    int32_t tableSize)
     : ring_(ring), bufferLength_(bufferLength), maxAge_(bufferLength - lookahead), tableSize_(uint32_t(tableSize)) {
-    heads_.reset(zeroed<uint32_t>(size_t(kContexts) * kHashSize));
+    heads_.reset(mZeroedTable<uint32_t>(size_t(kContexts) * kHashSize));
     for (int i = 0; i < 256; ++i) {
         next_[i] = 1;
         slot_[i] = 0;
@@ -73,7 +62,7 @@ mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, u
 mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
                                                    uint32_t lookahead, int32_t tableSize)
     : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize) {
-    nodes_.reset(zeroed<Node>(size_t(kContexts) * tableSize_));
+    nodes_.reset(mZeroedTable<Node>(size_t(kContexts) * tableSize_));
 }
 
 uint32_t mRolzMatchFinder_BinTree::storeNode(uint32_t c, uint64_t x) {
@@ -140,8 +129,8 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
 mRolzMatchFinder_HashTable::mRolzMatchFinder_HashTable(const uint8_t* ring, uint32_t bufferLength,
                                                        uint32_t lookahead, int32_t tableSize, int32_t chainLimit)
     : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize), chainLimit_(chainLimit) {
-    positions_.reset(zeroed<uint32_t>(size_t(kContexts) * tableSize_));
-    deltas_.reset(zeroed<uint16_t>(size_t(kContexts) * tableSize_));
+    positions_.reset(mZeroedTable<uint32_t>(size_t(kContexts) * tableSize_));
+    deltas_.reset(mZeroedTable<uint16_t>(size_t(kContexts) * tableSize_));
 }
 
 void mRolzMatchFinder_HashTable::insertOnly(uint32_t c, uint64_t x) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 // Length of the common prefix of the bytes at ring indices a and b, up to maxLength, across the ring.
 int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength);
@@ -21,6 +22,15 @@ int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32
 struct mMatchFinderFree {
     void operator()(void* p) const { std::free(p); }
 };
+
+// count zeroed elements for a table freed with mMatchFinderFree; zero pages from calloc stay untouched until
+// they are used.
+template <class T>
+T* mZeroedTable(size_t count) {
+    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
 
 class mRolzMatchFinder {
 public:
