@@ -15,22 +15,14 @@
 
 #include "imaging/ImagingLog.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
 
 using testsupport::LogCapture;
 using testsupport::TempDir;
+using testsupport::runTool;
 
 namespace {
-
-std::string runTool(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // A 1 x 2 bottom-up HDR_RGBA image: the bottom pixel first in memory.
 struct TwoRowImage {

@@ -10,22 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/LogCapture.h"
+#include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
 
 using testsupport::LogCapture;
 using testsupport::TempDir;
+using testsupport::runTool;
 
 namespace {
-
-std::string runTool(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 std::string encode(fipImage& image, FREE_IMAGE_FORMAT format) {
     fipMemoryIO memory;

@@ -43,7 +43,6 @@ int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32
     return len;
 }
 
-
 mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead,
                                    int32_t tableSize)
     : ring_(ring), bufferLength_(bufferLength), maxAge_(bufferLength - lookahead), tableSize_(uint32_t(tableSize)) {
