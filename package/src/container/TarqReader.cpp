@@ -98,6 +98,24 @@ bool mTarqReaderSequential::readHeader(mStream* stream, TarqHeaderInfo& info) {
     return true;
 }
 
+namespace {
+
+// Reads the header of the container that stream starts with; false with the error text otherwise.
+bool readContainerHeader(mStream* stream, int32_t* version, int32_t* flags, mString* error) {
+    if (!stream) {
+        if (error) *error = "no stream";
+        return false;
+    }
+    BMLReader r(stream);
+    if (!readHeaderTokens(r, version, flags)) {
+        if (error) *error = "not a container header";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 mTarqReaderSequential* mTarqReaderSequential::open(mStream* stream, mString* error) {
     mTarqReaderSequential* reader = openShared(stream, error);
     if (reader) stream->Release();
@@ -105,18 +123,8 @@ mTarqReaderSequential* mTarqReaderSequential::open(mStream* stream, mString* err
 }
 
 mTarqReaderSequential* mTarqReaderSequential::openShared(mStream* stream, mString* error) {
-    if (!stream) {
-        if (error) *error = "no stream";
-        return nullptr;
-    }
     int32_t version = 0, flags = 0;
-    {
-        BMLReader r(stream);
-        if (!readHeaderTokens(r, &version, &flags)) {
-            if (error) *error = "not a container header";
-            return nullptr;
-        }
-    }
+    if (!readContainerHeader(stream, &version, &flags, error)) return nullptr;
     mTarqReaderSequential* reader = new mTarqReaderSequential(stream, version, flags);
     if (!reader->readFront() || !reader->finishIndex()) {
         if (error) *error = reader->lastError();
@@ -620,18 +628,8 @@ mTarqReader* mTarqReader::open(mSeekableStream* stream, uint64_t budget, mString
 }
 
 mTarqReader* mTarqReader::openShared(mSeekableStream* stream, uint64_t budget, mString* error) {
-    if (!stream) {
-        if (error) *error = "no stream";
-        return nullptr;
-    }
     int32_t version = 0, flags = 0;
-    {
-        BMLReader r(stream);
-        if (!readHeaderTokens(r, &version, &flags)) {
-            if (error) *error = "not a container header";
-            return nullptr;
-        }
-    }
+    if (!readContainerHeader(stream, &version, &flags, error)) return nullptr;
     mTarqReader* reader = new mTarqReader(stream, version, flags);
     bool ok = reader->readFront();
     reader->dataBase_ = stream->tell();
