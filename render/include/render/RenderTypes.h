@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "foundation/VectorTypes.h"
+#include "render/passes/RenderPassId.h"
 
 namespace Veltra {
 
 using uint32_2 = Vec2<uint32_t>;
-
-// Render pass ids: beauty passes below 1000, info passes from 1000.
-enum RenderPassId : int32_t {
-    RENDER_PASS_BEAUTY = 0,
-};
 
 enum TonemapType : int32_t {
     LDR_TONEMAP = 0,
