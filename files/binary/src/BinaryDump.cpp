@@ -43,15 +43,12 @@ void logComponents(const char* format, int indent, const BinaryElement& element,
     const auto v = [&](int i) { return static_cast<V>(c[i]); };
     // The formats are chosen from the tables above by component count, so each call passes as many
     // values as its format names.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     switch (count) {
         case 1: logFmt(format, indent, "", element.id, name, v(0)); break;
         case 2: logFmt(format, indent, "", element.id, name, v(0), v(1)); break;
         case 3: logFmt(format, indent, "", element.id, name, v(0), v(1), v(2)); break;
         default: logFmt(format, indent, "", element.id, name, v(0), v(1), v(2), v(3)); break;
     }
-#pragma GCC diagnostic pop
 }
 
 using ComponentLogger = void (*)(const char* format, int indent, const BinaryElement& element, int count);
