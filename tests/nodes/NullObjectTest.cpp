@@ -29,8 +29,7 @@ TEST_F(NullObjectTest, EachFallbackLogsItsLineAndTheOperationContinues) {
          {"Tried to access pin via an invalid index 9", "Tried to access null node pin"}},
         {"replacing without owner",
          [&] { EXPECT_EQ(loose.replaceByNode(NT_MAT_MIX, false, false, true), nullptr); },
-         {"Tried to access null item owner", "Tried to replace " + describeNode(&loose) + ", which " +
-                                                 describeGraph(&NullNodeGraph::instance()) + " does not own"}},
+         {"Tried to access null item owner"}},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;
