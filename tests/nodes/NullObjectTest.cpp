@@ -84,7 +84,8 @@ TEST_F(NullObjectTest, FallbackOwnerNeitherDeletesNorReplaces) {
     EXPECT_TRUE(fallbackGraph.items().empty());
 }
 
-// The child half of the exit test below: leaves a node in the null graph and ends the program normally.
+// The child half of the exit test below (disabled, so that only the exit test runs it): leaves a node in the
+// null graph and ends the program normally.
 class ExitProbeNode : public Node {
 public:
     using Node::Node;
@@ -100,7 +101,7 @@ void printLogLine(const char* line) {
     std::fflush(stdout);
 }
 
-TEST(NullGraphExitChild, LeavesANodeInTheNullGraph) {
+TEST(NullGraphExitChild, DISABLED_LeavesANodeInTheNullGraph) {
     if (std::getenv(kExitChildVariable) == nullptr) GTEST_SKIP() << "runs only as the child of the exit test";
     addLogSink(&printLogLine);
     NodeGraph& fallbackGraph = orNull(static_cast<NodeGraph*>(nullptr));
@@ -111,9 +112,9 @@ TEST(NullGraphExitChild, LeavesANodeInTheNullGraph) {
 TEST(NullGraphExit, LeakMessageIsLoggedOnceAndTheItemsAreNotDestroyed) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // The leak is the behaviour under test, so the leak checker of sanitizer builds is switched off.
-    const std::string output = testsupport::runTool(std::string(kExitChildVariable) +
-                                                    "=1 ASAN_OPTIONS=detect_leaks=0 '" + self +
-                                                    "' --gtest_filter=NullGraphExitChild.*");
+    const std::string output =
+        testsupport::runTool(std::string(kExitChildVariable) + "=1 ASAN_OPTIONS=detect_leaks=0 '" + self +
+                             "' --gtest_also_run_disabled_tests --gtest_filter=NullGraphExitChild.*");
     ASSERT_NE(output.find("child done"), std::string::npos) << output;
     const std::string message = "Null node graph owned some items. Leaking them to avoid crashes.";
     size_t count = 0;
