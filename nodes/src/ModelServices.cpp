@@ -14,11 +14,13 @@ namespace {
 class NodeItemModel : public ChangeItemModel {
 public:
     uint32_t itemId(NodeItem* item) const override { return item->id(); }
-    NodeItemOwner* owner(NodeItem* item) const override { return &orNull(item->owner()); }
-    NodePin* ownerPin(NodeItemOwner* owner) const override { return owner->asPin(); }
-    NodeItem* ownerItem(NodeItemOwner* owner) const override {
-        return &owner->ownerItem();
+    // Root graphs have no owner: their own ITEM_DELETE carries none.
+    NodeItemOwner* owner(NodeItem* item) const override {
+        if (item->owner() == nullptr && item->isGraph()) return nullptr;
+        return &orNull(item->owner());
     }
+    NodePin* ownerPin(NodeItemOwner* owner) const override { return owner != nullptr ? owner->asPin() : nullptr; }
+    NodeItem* ownerItem(NodeItemOwner* owner) const override { return &orNull(owner).ownerItem(); }
     NodeItem* linkerGraph(NodeItem* linker) const override {
         NodeItemOwner* owner = linker->owner();
         if (owner != nullptr && !owner->isPin()) return static_cast<NodeItem*>(owner->asGraph());
@@ -118,6 +120,9 @@ void selectItems(const std::vector<NodeItem*>& items) {
 void animationIntervalChanged(RootNodeGraph& root) {
     if (ChangeManager* c = changes()) c->notifyTimeChanged({TimeChangeEvent::INTERVAL_CHANGED, &root});
 }
+void timeChanged(RootNodeGraph& root) {
+    if (ChangeManager* c = changes()) c->notifyTimeChanged({TimeChangeEvent::TIME_CHANGED, &root});
+}
 
 }  // namespace events
 
@@ -150,6 +155,9 @@ void removeItemEntry(NodeItem& item) {
 }
 void recordReplayConnectionChange(NodePin& pin) {
     if (UndoHistory* history = AppServices::undoHistory()) history->recordReplayConnectionChange(&pin);
+}
+void recordTimeChange(RootNodeGraph& root) {
+    if (UndoHistory* history = AppServices::undoHistory()) history->recordTimeChange(&root, UNDO_MODE_RECORDING);
 }
 
 }  // namespace undo

@@ -24,6 +24,7 @@ void swapSelection(NodeItem& oldItem, NodeItem& newItem);
 // Selects exactly the items: no pins, without destinations, not activating.
 void selectItems(const std::vector<NodeItem*>& items);
 void animationIntervalChanged(RootNodeGraph& root);
+void timeChanged(RootNodeGraph& root);
 }  // namespace events
 
 namespace undo {
@@ -36,6 +37,7 @@ void recordItemDeletion(NodeItem& item);
 void updateItemEntry(NodeItem& item);
 void removeItemEntry(NodeItem& item);
 void recordReplayConnectionChange(NodePin& pin);
+void recordTimeChange(RootNodeGraph& root);
 }  // namespace undo
 
 }  // namespace Veltra

@@ -476,20 +476,4 @@ void NodeGraph::evaluateCopies(int level, const CopySourceMap* copies) {
     if (level == 4) events::notifyUpdate();
 }
 
-// ---- RootNodeGraph
-
-RootNodeGraph::RootNodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_t version)
-    : NodeGraph(info, name, version), animators_([this] { events::animationIntervalChanged(*this); }) {}
-
-RootNodeGraph::~RootNodeGraph() {
-    // The items forget their animators here while the registry still exists.
-    clear(false);
-}
-
-void RootNodeGraph::replaceAnimator(const RefPtr<AttributeAnimator>& oldAnimator,
-                                    const RefPtr<AttributeAnimator>& newAnimator) {
-    if (oldAnimator.get() == newAnimator.get()) return;
-    animators_.replaceAnimator(oldAnimator, newAnimator);
-}
-
 }  // namespace Veltra

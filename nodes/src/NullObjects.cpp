@@ -40,7 +40,7 @@ NullNode& NullNode::instance() {
 NullNodeGraph::NullNodeGraph() : NodeGraph(nullGraphInfo(), "", 0) {}
 
 NullNodeGraph::~NullNodeGraph() {
-    if (!items().empty()) logError("Null node graph owned some items. Leaking them to avoid crashes.");
+    if (!items().empty()) logErrorFmt("Null node graph owned some items. Leaking them to avoid crashes.");
     forgetItems();
 }
 

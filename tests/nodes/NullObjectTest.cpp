@@ -1,9 +1,15 @@
 // Null fallbacks and their log lines, item descriptions, static pin upgrades, file resource settings and the
 // registry's creation through owners.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "NodeFixtures.h"
+#include "foundation/Log.h"
 #include "nodes/FileDataSettings.h"
 #include "nodes/TypeRegistry.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/RunTool.h"
 
 namespace Veltra::fixtures {
 namespace {
@@ -29,8 +35,7 @@ TEST_F(NullObjectTest, EachFallbackLogsItsLineAndTheOperationContinues) {
          {"Tried to access pin via an invalid index 9", "Tried to access null node pin"}},
         {"replacing without owner",
          [&] { EXPECT_EQ(loose.replaceByNode(NT_MAT_MIX, false, false, true), nullptr); },
-         {"Tried to access null item owner", "Tried to replace " + describeNode(&loose) + ", which " +
-                                                 describeGraph(&NullNodeGraph::instance()) + " does not own"}},
+         {"Tried to access null item owner"}},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;
@@ -51,6 +56,71 @@ TEST_F(NullObjectTest, NullPinOwnsNothingAndReplacesNothing) {
     pin.deleteItem(node, false);
     EXPECT_TRUE(root.owns(node));
     EXPECT_EQ(NullNode::instance().version(), 0u);
+}
+
+TEST_F(NullObjectTest, FallbackOwnerNeitherDeletesNorReplaces) {
+    NodeGraph& fallbackGraph = orNull(static_cast<NodeGraph*>(nullptr));
+    Node* stray = fallbackGraph.createNode(NT_FLOAT, 0, "Stray", false, false, {0, 0});
+    ASSERT_NE(stray, nullptr);
+    NodeItemOwner& fallbackOwner = orNull(static_cast<NodeItemOwner*>(nullptr));
+    ASSERT_EQ(&fallbackOwner, NullNodeGraph::instance().asOwner());
+
+    events.watch(stray, ITEM_DELETE);
+    {
+        testsupport::LogCapture log;
+        fallbackOwner.deleteItem(stray, true);
+        fallbackGraph.deleteItem(stray, false);
+        EXPECT_EQ(fallbackOwner.replaceByNode(stray, NT_MAT_MIX, false, false, true), nullptr);
+        EXPECT_EQ(fallbackGraph.replaceByNode(stray, NT_MAT_MIX, false, false, true), nullptr);
+        EXPECT_EQ(fallbackOwner.replaceByGraph(stray, GT_STANDARD, false, false), nullptr);
+        EXPECT_EQ(fallbackGraph.replaceByGraph(stray, GT_STANDARD, false, false), nullptr);
+        EXPECT_TRUE(log.lines().empty());
+    }
+    EXPECT_TRUE(fallbackGraph.owns(stray));
+    EXPECT_EQ(stray->owner(), &fallbackOwner);
+    EXPECT_EQ(events.count(ITEM_DELETE), 0);
+    // Leave the fallback graph empty for the rest of the program.
+    fallbackGraph.NodeGraph::deleteItem(stray, false);
+    EXPECT_TRUE(fallbackGraph.items().empty());
+}
+
+// The child half of the exit test below (disabled, so that only the exit test runs it): leaves a node in the
+// null graph and ends the program normally.
+class ExitProbeNode : public Node {
+public:
+    using Node::Node;
+    ~ExitProbeNode() override { std::fputs("exit probe node destroyed\n", stdout); }
+};
+const NodeInfo kExitProbeInfo(NT_TEX_TURBULENCE, PT_FLOAT, "|Fixtures|Exit probe", "Exit probe", 1, 0,
+                              make<ExitProbeNode>, nullptr, 0, nullptr, 0);
+constexpr const char* kExitChildVariable = "VELTRA_NULL_GRAPH_EXIT_CHILD";
+
+void printLogLine(const char* line) {
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+TEST(NullGraphExitChild, DISABLED_LeavesANodeInTheNullGraph) {
+    if (std::getenv(kExitChildVariable) == nullptr) GTEST_SKIP() << "runs only as the child of the exit test";
+    addLogSink(&printLogLine);
+    NodeGraph& fallbackGraph = orNull(static_cast<NodeGraph*>(nullptr));
+    ASSERT_NE(fallbackGraph.createNode(NT_TEX_TURBULENCE, 0, "", false, false, {0, 0}), nullptr);
+    std::fputs("child done\n", stdout);
+}
+
+TEST(NullGraphExit, LeakMessageIsLoggedOnceAndTheItemsAreNotDestroyed) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // The leak is the behaviour under test, so the leak checker of sanitizer builds is switched off.
+    const std::string output =
+        testsupport::runTool(std::string(kExitChildVariable) + "=1 ASAN_OPTIONS=detect_leaks=0 '" + self +
+                             "' --gtest_also_run_disabled_tests --gtest_filter=NullGraphExitChild.*");
+    ASSERT_NE(output.find("child done"), std::string::npos) << output;
+    const std::string message = "Null node graph owned some items. Leaking them to avoid crashes.";
+    size_t count = 0;
+    for (size_t at = output.find(message); at != std::string::npos; at = output.find(message, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << output;
+    EXPECT_EQ(output.find("exit probe node destroyed"), std::string::npos) << output;
 }
 
 TEST_F(NullObjectTest, Descriptions) {

@@ -2,12 +2,15 @@
 // the service slots for one test.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
+#include "nodes/FileChooser.h"
 #include "nodes/IconSet.h"
+#include "nodes/NodeGraph.h"
 #include "nodes/Project.h"
 #include "nodes/RenderTargetManager.h"
 #include "nodes/UndoHistory.h"
@@ -23,6 +26,9 @@ struct UndoCall {
     NodePin* pin = nullptr;
     Veltra::AttributeId attribute{};
     int list = 0;
+    // recordTimeChange: the root graph's time when the call was made, and the mode asked for.
+    float time = 0;
+    int mode = 0;
 
     friend bool operator==(const UndoCall&, const UndoCall&) = default;
 };
@@ -64,6 +70,7 @@ public:
     void recordReplayConnectionChange(NodePin* pin) override {
         record("recordReplayConnectionChange", nullptr, pin, {}, 0);
     }
+    void recordTimeChange(RootNodeGraph* root, UndoRecordingMode recordingMode, int list) override;
 
     // The names of the recorded operations, in call order.
     std::vector<std::string> operations() const {
@@ -72,10 +79,51 @@ public:
         return names;
     }
 
+protected:
+    void setRecordingSuspended(bool suspended) override {
+        record(suspended ? "suspend" : "resume", nullptr, nullptr, {}, 0);
+        if (suspended) {
+            modeBeforeSuspension_ = mode;
+            mode = UNDO_MODE_SUSPENDED;
+        } else {
+            mode = modeBeforeSuspension_;
+        }
+    }
+
 private:
     void record(const char* operation, NodeItem* item, NodePin* pin, Veltra::AttributeId attribute, int list) {
         calls.push_back({operation, item, pin, attribute, list});
     }
+
+    UndoRecordingMode modeBeforeSuspension_ = UNDO_MODE_RECORDING;
+};
+
+// Answers each file request with the next scripted choice (the empty name, cancelled, once they run out)
+// and keeps the requests.
+class ScriptedFileChooser : public FileChooser {
+public:
+    std::deque<FileName> choices;
+    std::vector<FileChooseRequest> requests;
+
+    FileName browseForFile(const FileChooseRequest& request) override {
+        requests.push_back(request);
+        if (choices.empty()) return FileName();
+        FileName choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+};
+
+// Installs a file chooser in its slot for its lifetime and restores the previous one.
+class ScopedFileChooser {
+public:
+    explicit ScopedFileChooser(FileChooser* chooser) : previous_(AppServices::setFileChooser(chooser)) {}
+    ~ScopedFileChooser() { AppServices::setFileChooser(previous_); }
+    ScopedFileChooser(const ScopedFileChooser&) = delete;
+    ScopedFileChooser& operator=(const ScopedFileChooser&) = delete;
+
+private:
+    FileChooser* previous_;
 };
 
 // Records the items it is asked to mark; marks itself modified on the first one unless told otherwise.
@@ -153,5 +201,12 @@ private:
     UndoHistory* undo_;
     IconSet* icons_;
 };
+
+inline void RecordingUndoHistory::recordTimeChange(RootNodeGraph* root, UndoRecordingMode recordingMode, int list) {
+    UndoCall call{"recordTimeChange", root, nullptr, {}, list};
+    call.time = root != nullptr ? root->attributes().time() : 0;
+    call.mode = recordingMode;
+    calls.push_back(call);
+}
 
 }  // namespace testdoubles

@@ -6,6 +6,7 @@
 #include "ServiceDoubles.h"
 #include "StandInItems.h"
 #include "nodes/AppServices.h"
+#include "nodes/FileChooser.h"
 #include "nodes/IconSet.h"
 #include "nodes/Statistics.h"
 #include "testsupport/LogCapture.h"
@@ -60,6 +61,75 @@ TEST(RecordingUndoHistory, RecordsOnlyWithAnOpenTransactionAndNotWhileSuspended)
     EXPECT_EQ(undo.recordingMode(), UNDO_MODE_UNDOING);
     undo.endTransaction(0);
     EXPECT_FALSE(undo.isRecording());
+}
+
+TEST(UndoSuspension, NestedSuspensionsSwitchRecordingOffOnceAndUnmatchedResumesAreReported) {
+    testdoubles::RecordingUndoHistory history;
+    UndoHistory& undo = history;
+    history.mode = UNDO_MODE_REDOING;
+    undo.suspendRecording();
+    undo.suspendRecording();
+    EXPECT_EQ(undo.recordingMode(), UNDO_MODE_SUSPENDED);
+    undo.resumeRecording();
+    EXPECT_EQ(undo.recordingMode(), UNDO_MODE_SUSPENDED);  // one suspension still open
+    undo.resumeRecording();
+    EXPECT_EQ(undo.recordingMode(), UNDO_MODE_REDOING);
+    EXPECT_EQ(history.operations(), (std::vector<std::string>{"suspend", "resume"}));
+
+    testsupport::LogCapture log;
+    undo.resumeRecording();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"suspendRecording() and resumeRecording() not matching up"});
+    EXPECT_EQ(undo.recordingMode(), UNDO_MODE_REDOING);
+    EXPECT_EQ(undo.suspensionDepth(), 0);
+    undo.suspendRecording();  // the unmatched resume left no debt behind
+    EXPECT_EQ(undo.recordingMode(), UNDO_MODE_SUSPENDED);
+}
+
+TEST(FileChooserSeam, CancelsWithoutAChooserAndForwardsTheRequestToOne) {
+    FileName initial;
+    initial.set("/scenes/old.obj");
+    EXPECT_EQ(browseForFile("Select mesh file", "*.obj", true, A_UNKNOWN, initial), FileName());
+
+    testdoubles::ScriptedFileChooser chooser;
+    FileName chosen;
+    chosen.set("/scenes/new.obj");
+    chooser.choices.push_back(chosen);
+    testdoubles::ScopedFileChooser installed(&chooser);
+    EXPECT_EQ(browseForFile("Select mesh file", "*.obj;*.txt", false, A_FILENAME, initial), chosen);
+    EXPECT_EQ(browseForFile("Again", "*.obj", true, A_UNKNOWN, FileName()), FileName());  // script ran out
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    const FileChooseRequest& first = chooser.requests[0];
+    EXPECT_EQ(first.title, "Select mesh file");
+    EXPECT_EQ(first.wildcards, "*.obj;*.txt");
+    EXPECT_FALSE(first.forOpening);
+    EXPECT_EQ(first.folderPreference, A_FILENAME);
+    EXPECT_EQ(first.initialFile, initial);
+}
+
+TEST(SettingsSlots, EmptyUntilFilledAndTheTwoPreviewLookupsReportAMiss) {
+    standin::World world;
+    Node* const filled = reinterpret_cast<Node*>(&world);  // an identity only, never dereferenced
+    const struct {
+        Node* (*get)();
+        Node* (*set)(Node*);
+        const char* missMessage;
+    } slots[] = {
+        {AppServices::localPreferences, AppServices::setLocalPreferences, nullptr},
+        {AppServices::objImportPreferences, AppServices::setObjImportPreferences, nullptr},
+        {AppServices::alembicImportPreferences, AppServices::setAlembicImportPreferences, nullptr},
+        {AppServices::vdbImportPreferences, AppServices::setVdbImportPreferences, nullptr},
+        {AppServices::materialBallMesh, AppServices::setMaterialBallMesh, "Could not find material ball mesh!!!"},
+        {AppServices::previewCamera, AppServices::setPreviewCamera, "Could not find material preview camera!!!"},
+    };
+    for (const auto& slot : slots) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(slot.get(), nullptr);
+        EXPECT_EQ(log.lines(), slot.missMessage != nullptr ? std::vector<std::string>{slot.missMessage}
+                                                           : std::vector<std::string>{});
+        EXPECT_EQ(slot.set(filled), nullptr);
+        EXPECT_EQ(slot.get(), filled);
+        EXPECT_EQ(slot.set(nullptr), filled);
+    }
 }
 
 TEST(ScopedServices, InstallsAndRestoresTheSlots) {

@@ -6,7 +6,9 @@
 namespace Veltra {
 
 class ChangeManager;
+class FileChooser;
 class IconSet;
+class Node;
 class ProjectManager;
 class RenderTargetManager;
 class UndoHistory;
@@ -18,6 +20,18 @@ ProjectManager* projectManager();
 RenderTargetManager* renderTargetManager();
 UndoHistory* undoHistory();
 IconSet* iconSet();
+FileChooser* fileChooser();
+
+// The fixed nodes of the application settings graph: the local preferences and the OBJ, Alembic and VDB
+// import preferences; null while the graph has not filled its slot.
+Node* localPreferences();
+Node* objImportPreferences();
+Node* alembicImportPreferences();
+Node* vdbImportPreferences();
+// The mesh node and the camera node of the preview settings graph; an empty slot logs "Could not find
+// material ball mesh!!!" or "Could not find material preview camera!!!" and gives null.
+Node* materialBallMesh();
+Node* previewCamera();
 
 // Each setter returns the service the slot held before.
 ChangeManager* setChangeManager(ChangeManager* manager);
@@ -25,6 +39,13 @@ ProjectManager* setProjectManager(ProjectManager* manager);
 RenderTargetManager* setRenderTargetManager(RenderTargetManager* manager);
 UndoHistory* setUndoHistory(UndoHistory* history);
 IconSet* setIconSet(IconSet* icons);
+FileChooser* setFileChooser(FileChooser* chooser);
+Node* setLocalPreferences(Node* node);
+Node* setObjImportPreferences(Node* node);
+Node* setAlembicImportPreferences(Node* node);
+Node* setVdbImportPreferences(Node* node);
+Node* setMaterialBallMesh(Node* node);
+Node* setPreviewCamera(Node* node);
 
 }  // namespace AppServices
 

@@ -20,6 +20,9 @@ class Image;
 
 namespace Veltra {
 
+class Project;
+class UpgradeContext;
+
 // Connections across the border of a copied set of items: the pin was fed by the item. Equal keys keep the
 // order in which they were added.
 using PinConnectionList = std::multimap<NodeItem*, NodePin*, ItemIdLess>;
@@ -139,10 +142,36 @@ private:
     bool clearing_ = false;
 };
 
+// The top of a tree of items: it has no owner, keeps the tree's scene version, animation time and animator
+// registry, and knows the project that owns it (null for a free-standing tree). Every live root graph is on
+// one process-wide list, in order of construction.
 class RootNodeGraph : public NodeGraph {
 public:
+    // A root graph "Root" of the root description.
+    explicit RootNodeGraph(Project* project);
+    // A root graph of a subclass's description, named by its default name.
+    RootNodeGraph(const NodeGraphInfo& info, Project* project);
+    // A free-standing root graph with its own name and scene version.
     RootNodeGraph(const NodeGraphInfo& info, const std::string& name, uint32_t version);
     ~RootNodeGraph() override;
+
+    // Replaces the content of graphs by the live root graphs, in order of construction.
+    static void allRootGraphs(std::vector<RootNodeGraph*>& graphs);
+
+    Project* project() const { return project_; }
+    // Start and end of the time the tree's animators cover; empty when start is not below end.
+    Vec2<float> animationTimeSpan() const { return animators_.animationTimeSpan(); }
+
+    // Empties the graph and sets its scene version (a version newer than the current one counts as current).
+    void initVersion(uint32_t version, bool notifyUpdate);
+    // Moves the tree to a new animation time (recorded for undo, told to the time observers). A non-finite
+    // time is refused with a logged error.
+    void updateTime(float time, bool notifyUpdate);
+    // Sets the item and everything below it to the time and evaluates them, sources first; linker nodes
+    // take the time but are not evaluated.
+    static void evaluateTime(NodeItem& item, float time);
+    // Converts every item to the current scene version and evaluates each once, sources first.
+    void convertAndEvaluate(bool notifyUpdate);
 
     // One use less of oldAnimator, one more of newAnimator; a changed interval is told to the time observers.
     void replaceAnimator(const RefPtr<AttributeAnimator>& oldAnimator, const RefPtr<AttributeAnimator>& newAnimator);
@@ -152,8 +181,17 @@ public:
     void bindUniqueItems(std::map<NodeType, Node*>& nodeSlots, std::map<NodeGraphType, NodeGraph*>& graphSlots);
 
 private:
+    static void convertGraph(NodeGraph& graph, UpgradeContext& context);
+    static void convertNode(Node& node, UpgradeContext& context);
+    static void convertOwnedItem(NodeItem& item, UpgradeContext& context);
+    void enterList();
+
+    Project* project_ = nullptr;
     AnimatorRegistry animators_;
 };
+
+// The description root graphs are made with when no subclass hands its own: GT_STANDARD "Root", no creator.
+const NodeGraphInfo& rootGraphInfo();
 
 // The description of the plain node graph type (GT_STANDARD).
 const NodeGraphInfo& standardGraphInfo();

@@ -182,9 +182,12 @@ protected:
     void applyName(const std::string& name);
     void setEvaluating(bool on);
     void assignId(uint32_t id) { id_ = id; }
+    // The scene version the item is read and converted in; set by its root graph.
+    void setVersion(uint32_t version) { version_ = version; }
 
 private:
-    friend class NodePin;  // moves owned items between pins
+    friend class NodePin;        // moves owned items between pins
+    friend class RootNodeGraph;  // converts and evaluates the items of its tree
 
     template <typename Lookup, typename Change>
     void changeAttribute(Lookup lookup, Change change, int level);

@@ -27,6 +27,11 @@ public:
     // Leaks what it owns: nothing is deleted while the model is torn down at exit.
     ~NullNodeGraph() override;
 
+    // Through the graph and through its owner part alike, nothing is deleted or replaced.
+    void deleteItem(NodeItem*, bool) override {}
+    Node* replaceByNode(NodeItem*, NodeType, bool, bool, bool) override { return nullptr; }
+    NodeGraph* replaceByGraph(NodeItem*, NodeGraphType, bool, bool) override { return nullptr; }
+
 private:
     NullNodeGraph();
 };

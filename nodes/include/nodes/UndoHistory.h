@@ -9,6 +9,7 @@ namespace Veltra {
 
 class NodeItem;
 class NodePin;
+class RootNodeGraph;
 
 enum UndoRecordingMode : int {
     UNDO_MODE_RECORDING = 0,  // recording user edits
@@ -19,6 +20,9 @@ enum UndoRecordingMode : int {
 
 class UndoHistory {
 public:
+    // The kind of the undo action that restores a root graph's animation time.
+    static constexpr int kTimeChangeAction = 7;
+
     virtual ~UndoHistory() = default;
 
     virtual UndoRecordingMode recordingMode() const = 0;
@@ -45,6 +49,23 @@ public:
     virtual void removeItemEntry(NodeItem* item) = 0;
     // While an undo or redo is replayed, records the pin's connection into the transaction being built.
     virtual void recordReplayConnectionChange(NodePin* pin) = 0;
+    // While recording in the given mode with a transaction open, records the root graph's current animation
+    // time (an action of kind kTimeChangeAction; undoing it moves the tree back to that time), unless the open
+    // merged transaction already holds one for the same root graph.
+    virtual void recordTimeChange(RootNodeGraph* root, UndoRecordingMode mode, int list = 0) = 0;
+
+    // Suspensions nest: the first one switches recording off, the matching last resumption restores it. A
+    // resumption without a suspension is reported and changes nothing.
+    void suspendRecording();
+    void resumeRecording();
+    int suspensionDepth() const { return suspensionDepth_; }
+
+protected:
+    // Switches recording off (true) or back to what it was before (false).
+    virtual void setRecordingSuspended(bool suspended) = 0;
+
+private:
+    int suspensionDepth_ = 0;
 };
 
 }  // namespace Veltra
