@@ -21,8 +21,8 @@ struct SetRow {
 };
 
 const SetRow kSets[] = {
-    {meshImportAttributeInfos, 14},   {objImportAttributeInfos, 23},  {alembicImportAttributeInfos, 9},
-    {meshDataAttributeInfos, 38},     {volumeImportAttributeInfos, 14}, {volumeDataAttributeInfos, 15},
+    {meshImportAttributeInfos, 14}, {objImportAttributeInfos, 23},    {alembicImportAttributeInfos, 9},
+    {meshDataAttributeInfos, 38},   {volumeImportAttributeInfos, 14}, {volumeDataAttributeInfos, 15},
     {imageDataAttributeInfos, 6},
 };
 

@@ -70,10 +70,10 @@ TEST(CategoryTreeTest, PlainCategoriesAreOnlyInTheFlatList) {
     const struct {
         NodeType type;
         const char* name;
-    } cases[] = {{NT_GEO_GROUP, "Group"},           {_NT_FLOAT2, "Float2 value"},
-                 {_NT_FLOAT3, "Float3 value"},      {_NT_INT2, "Int2 value"},
-                 {NT_NUB_VERSION, "NUB Version"},   {NT_PROJECT_SETTINGS, "Project settings"},
-                 {NT_SPLIT_PANE, "Split pane"},     {NT_WORK_PANE, "Work pane"}};
+    } cases[] = {{NT_GEO_GROUP, "Group"},         {_NT_FLOAT2, "Float2 value"},
+                 {_NT_FLOAT3, "Float3 value"},    {_NT_INT2, "Int2 value"},
+                 {NT_NUB_VERSION, "NUB Version"}, {NT_PROJECT_SETTINGS, "Project settings"},
+                 {NT_SPLIT_PANE, "Split pane"},   {NT_WORK_PANE, "Work pane"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int entry = entryOf(c.type);
@@ -134,10 +134,10 @@ TEST(CategoryTreeTest, GraphDescriptionsHaveTheirFlags) {
         uint32_t attributes;
     };
     const Case cases[] = {
-        {appSettingsGraphInfo(), true, true, 0},      {geometryArchiveGraphInfo(), false, false, 26},
-        {previewSettingsGraphInfo(), true, true, 0},  {scriptedGraphInfo(), false, false, 9},
-        {projectSettingsGraphInfo(), true, true, 0},  {scriptStorageGraphInfo(), true, true, 0},
-        {renderJobGraphInfo(), false, false, 15},     {rootGraphInfo(), true, false, 0},
+        {appSettingsGraphInfo(), true, true, 0},     {geometryArchiveGraphInfo(), false, false, 26},
+        {previewSettingsGraphInfo(), true, true, 0}, {scriptedGraphInfo(), false, false, 9},
+        {projectSettingsGraphInfo(), true, true, 0}, {scriptStorageGraphInfo(), true, true, 0},
+        {renderJobGraphInfo(), false, false, 15},    {rootGraphInfo(), true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info.defaultName);
@@ -156,8 +156,8 @@ TEST_F(GroupEntryTest, TheGroupMenuEntryCreatesAGeometryGroup) {
     auto it = geometry->items.find("Group");
     ASSERT_NE(it, geometry->items.end());
     EXPECT_EQ(it->second.iconId, 36);
-    NodeItem* item = ItemRegistry::instance().createItem(it->second.creatorIndex, false, root.asOwner(), "", false,
-                                                         {0, 0});
+    NodeItem* item =
+        ItemRegistry::instance().createItem(it->second.creatorIndex, false, root.asOwner(), "", false, {0, 0});
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isNode());
     EXPECT_EQ(item->asNode().type(), NT_GEO_GROUP);

@@ -52,22 +52,20 @@ TEST(GeometryAttributeInfosTest, MergedTablesHoldOwnRowsThenTheSetsInOrder) {
     EXPECT_EQ(mesh.size(), 4u + 14u + 23u + 38u);
     EXPECT_EQ(ids(tableOf(NT_GEO_MESH)), mesh);
 
-    const std::vector<uint32_t> image =
-        joined({{A_PACKAGE, A_FILENAME, A_RELOAD}, ids(imageDataAttributeInfos())});
+    const std::vector<uint32_t> image = joined({{A_PACKAGE, A_FILENAME, A_RELOAD}, ids(imageDataAttributeInfos())});
     for (NodeType type : {NT_TEX_IMAGE, NT_TEX_ALPHAIMAGE, NT_TEX_FLOATIMAGE}) EXPECT_EQ(ids(tableOf(type)), image);
 
     EXPECT_EQ(ids(tableOf(NT_GEO_VOLUME)), joined({{A_PACKAGE, A_FILENAME, A_RELOAD},
-                                                    ids(volumeImportAttributeInfos()),
-                                                    ids(volumeDataAttributeInfos())}));
+                                                   ids(volumeImportAttributeInfos()),
+                                                   ids(volumeDataAttributeInfos())}));
     EXPECT_EQ(ids(tableOf(NT_IMPORT_ALEMBIC_PREFS)),
               joined({ids(meshImportAttributeInfos()), ids(alembicImportAttributeInfos())}));
     EXPECT_EQ(ids(tableOf(NT_IMPORT_OBJ_PREFS)),
               joined({ids(meshImportAttributeInfos()), ids(objImportAttributeInfos())}));
     EXPECT_EQ(ids(tableOf(NT_IMPORT_VDB_PREFS)), ids(volumeImportAttributeInfos()));
-    EXPECT_EQ(ids(geometryArchiveGraphInfo().attributeInfos),
-              joined({{A_PACKAGE, A_FILENAME, A_RELOAD},
-                      ids(meshImportAttributeInfos()),
-                      ids(alembicImportAttributeInfos())}));
+    EXPECT_EQ(ids(geometryArchiveGraphInfo().attributeInfos), joined({{A_PACKAGE, A_FILENAME, A_RELOAD},
+                                                                      ids(meshImportAttributeInfos()),
+                                                                      ids(alembicImportAttributeInfos())}));
 }
 
 TEST(GeometryAttributeInfosTest, FileNamesKnowTheirPackageAttribute) {
@@ -85,12 +83,18 @@ TEST(GeometryAttributeInfosTest, VersionRangesDecideWhichRowsExist) {
         bool present;
     };
     const Case cases[] = {
-        {A_GEOIMP_INVERT_FACE_NORMALS, 2019999, true}, {A_GEOIMP_INVERT_FACE_NORMALS, 2020000, false},
-        {A_WINDING_ORDER, 2019999, false},             {A_WINDING_ORDER, 2020000, true},
-        {A_GEOIMP_OBJECT_LAYER_IMPORT, 2209999, false}, {A_GEOIMP_OBJECT_LAYER_IMPORT, 2210000, true},
-        {A_HAIR_WS, 3030004, false},                    {A_HAIR_WS, 3030005, true},
-        {A_HAIR_INTERPOLATION, 3030004, false},         {A_GEOIMP_DEFAULT_HAIR_INTERPOLATION, 1000000, true},
-        {A_SUBD_ADAPTIVE, 3000020, true},               {A_SUBD_ADAPTIVE, kCurrentSceneVersion, false},
+        {A_GEOIMP_INVERT_FACE_NORMALS, 2019999, true},
+        {A_GEOIMP_INVERT_FACE_NORMALS, 2020000, false},
+        {A_WINDING_ORDER, 2019999, false},
+        {A_WINDING_ORDER, 2020000, true},
+        {A_GEOIMP_OBJECT_LAYER_IMPORT, 2209999, false},
+        {A_GEOIMP_OBJECT_LAYER_IMPORT, 2210000, true},
+        {A_HAIR_WS, 3030004, false},
+        {A_HAIR_WS, 3030005, true},
+        {A_HAIR_INTERPOLATION, 3030004, false},
+        {A_GEOIMP_DEFAULT_HAIR_INTERPOLATION, 1000000, true},
+        {A_SUBD_ADAPTIVE, 3000020, true},
+        {A_SUBD_ADAPTIVE, kCurrentSceneVersion, false},
     };
     const AttributeInfoTable& mesh = tableOf(NT_GEO_MESH);
     for (const Case& c : cases) {

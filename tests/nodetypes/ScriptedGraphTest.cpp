@@ -101,10 +101,17 @@ TEST_F(ScriptedGraphTest, SavedAttributes) {
         bool jobSaved;
     };
     const Case cases[] = {
-        {A_SCRIPT, true, true},          {A_COLOR, true, true},           {A_EXECUTE, false, false},
-        {A_RELOAD, false, false},        {A_SCRIPT_STORAGE, true, true},  {A_OUTPUT_DIRECTORY, true, false},
-        {A_INDEX, true, false},          {A_ACTION, true, false},         {A_STATUS, true, false},
-        {A_TOTAL_FRAMES, true, false},   {A_DEFAULT_PINS_COUNT, true, true},
+        {A_SCRIPT, true, true},
+        {A_COLOR, true, true},
+        {A_EXECUTE, false, false},
+        {A_RELOAD, false, false},
+        {A_SCRIPT_STORAGE, true, true},
+        {A_OUTPUT_DIRECTORY, true, false},
+        {A_INDEX, true, false},
+        {A_ACTION, true, false},
+        {A_STATUS, true, false},
+        {A_TOTAL_FRAMES, true, false},
+        {A_DEFAULT_PINS_COUNT, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "attribute " << c.id);
@@ -251,8 +258,12 @@ TEST(StandardInputPinTest, EachValuePinTypeHasItsDescription) {
     const struct {
         NodePinType type;
         NodeType defaultNode;
-    } cases[] = {{PT_BOOL, NT_BOOL},      {PT_ENUM, NT_ENUM},     {PT_FLOAT, NT_FLOAT},
-                 {PT_INT, NT_INT},        {PT_TEXTURE, NT_TEX_RGB}, {PT_STRING, NT_STRING},
+    } cases[] = {{PT_BOOL, NT_BOOL},
+                 {PT_ENUM, NT_ENUM},
+                 {PT_FLOAT, NT_FLOAT},
+                 {PT_INT, NT_INT},
+                 {PT_TEXTURE, NT_TEX_RGB},
+                 {PT_STRING, NT_STRING},
                  {PT_TRANSFORM, NT_TRANSFORM_VALUE}};
     ASSERT_EQ(standardInputPinInfos().size(), 7u);
     for (const auto& c : cases) {

@@ -3,15 +3,57 @@
 
 #include "descriptions/DescriptionKit.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
+#include "nodetypes/descriptions/PinTemplates.h"
 #include "nodetypes/nodes/EnvironmentNodes.h"
 #include "nodetypes/nodes/GeometryNodes.h"
 #include "nodetypes/nodes/OtherNodes.h"
 #include "nodetypes/nodes/SettingsNodes.h"
 #include "nodetypes/nodes/ValueNodes.h"
 
+namespace Veltra {
+
+const NodePinInfo& geometryGroupInputPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_GEOMETRY, "", "Geometry Input", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& meshMaterialPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_MATERIAL, "", "Material ", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& meshObjectLayerPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_OBJECTLAYER, "", "Object layer", "", NT_OBJECTLAYER);
+    return pin;
+}
+
+const NodePinInfo& materialMapEntryPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_MATERIAL, "Material", "Material", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& objectLayerMapEntryPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_OBJECTLAYER, "Object", "Object", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& volumeMediumPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_MEDIUM, "Volume medium", "Volume medium", "", NT_UNKNOWN);
+    return pin;
+}
+
+}  // namespace Veltra
+
 namespace Veltra::descriptions {
 
 void registerGeometryValueNodeTypes() {
+    geometryGroupInputPinTemplate();
+    meshMaterialPinTemplate();
+    meshObjectLayerPinTemplate();
+    materialMapEntryPinTemplate();
+    objectLayerMapEntryPinTemplate();
+    volumeMediumPinTemplate();
+
     // The mesh node: its own four attributes, then the mesh import, OBJ import and mesh data sets.
     static const AttributeInfo meshOwnAttributes[] = {
         {A_PACKAGE,

@@ -1,12 +1,32 @@
 // Medium and environment node types. Each type's header row, its pins and its attributes.
 #include "descriptions/DescriptionKit.h"
+#include "nodetypes/descriptions/PinTemplates.h"
 #include "nodetypes/nodes/EnvironmentNodes.h"
 #include "nodetypes/nodes/MediumNodes.h"
 #include "nodetypes/nodes/TextureNodes.h"
 
+namespace Veltra {
+
+const NodePinInfo& volumeRampOffsetPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, "Control point offset", "Input value for this control point.", "",
+                                 FloatPinInfo::initFloat(0, 0.5f, 0.0f, 1.0f, 0.0f, 1.0f, 0.001f), NT_FLOAT);
+    return pin;
+}
+
+const NodePinInfo& volumeRampValuePinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, "Control point value", "Output value for this control point.", "",
+                                 FloatPinInfo::initFloat3(0, 0.7f, 0.7f, 0.7f, 0.0f, 1.0f, 0.0f, 1.0f), NT_FLOAT);
+    return pin;
+}
+
+}  // namespace Veltra
+
 namespace Veltra::descriptions {
 
 void registerMediumEnvironmentNodeTypes() {
+    volumeRampOffsetPinTemplate();
+    volumeRampValuePinTemplate();
+
     // 15 pins, 0 attributes.
     static const NodeInfo envDaylightInfo =
         describeNodeType({NT_ENV_DAYLIGHT, PT_ENVIRONMENT, "|Environments|Daylight", "Daylight environment", 44, 0,

@@ -4,12 +4,32 @@
 
 #include "descriptions/DescriptionKit.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
+#include "nodetypes/descriptions/PinTemplates.h"
 #include "nodetypes/nodes/TextureNodes.h"
 #include "nodetypes/nodes/TransformNodes.h"
+
+namespace Veltra {
+
+const NodePinInfo& gradientOffsetPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, "Control point offset", "Input value for this control point.", "",
+                                 FloatPinInfo::initFloat(0, 0.5f, 0.0f, 1.0f, 0.0f, 1.0f, 0.001f), NT_FLOAT);
+    return pin;
+}
+
+const NodePinInfo& gradientValuePinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, "Control point value", "Output value for this control point.", "",
+                                 TexturePinInfo(0.5f, 0.5f, 0.5f), true);
+    return pin;
+}
+
+}  // namespace Veltra
 
 namespace Veltra::descriptions {
 
 void registerTextureMappingNodeTypes() {
+    gradientOffsetPinTemplate();
+    gradientValuePinTemplate();
+
     // The RGB, alpha and greyscale image textures share one pin array and one attribute list: their own three
     // attributes, then the image data.
     static const AttributeInfo imageOwnAttributes[] = {
