@@ -1,17 +1,23 @@
 // Shared building blocks of the description family files: the header row of a node type, the pin and
 // attribute arrays handed to its NodeInfo, and the concatenation of attribute sets into one merged list.
 //
-// A family file describes each of its types as one function-local static NodeInfo inside its register
-// function, after the static arrays it refers to (so the arrays outlive the description):
+// Each family file has one register function that describes its types as function-local statics. A type's
+// static arrays come before its NodeInfo in the function, so they outlive the description that refers to
+// them (the pins are referred to, the attributes copied):
 //
-//     static const NodePinInfo glossyPins[] = {
+//     static const NodePinInfo matGlossyPins[] = {
 //         {P_DIFFUSE, "Diffuse", "", "", TexturePinInfo(0.7f), true},
 //         ...
 //     };
-//     static const AttributeInfo glossyAttributes[] = {...};
-//     static const NodeInfo glossyInfo = describeNodeType(
+//     static const AttributeInfo matGlossyAttributes[] = {...};
+//     static const NodeInfo matGlossyInfo = describeNodeType(
 //         {NT_MAT_GLOSSY, PT_MATERIAL, "|Materials|Glossy", "Glossy material", 13, 0, GlossyMaterialNode::create},
-//         pins(glossyPins), attributes(glossyAttributes));
+//         pins(matGlossyPins), attributes(matGlossyAttributes));
+//
+// The comment above each description gives the pin and attribute counts the type has. Types that share pins
+// pass the same array; merged attribute lists are std::vector rows built with concatenated(). Stand-alone
+// pin templates are accessor functions (nodetypes/descriptions/PinTemplates.h) defined in the family file of
+// their node type and called at the start of its register function.
 #pragma once
 
 #include <cstddef>
