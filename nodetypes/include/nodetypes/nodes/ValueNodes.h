@@ -1,0 +1,82 @@
+// Value node classes: floats, integers, booleans, enums, texts, file and directory names and image resolutions.
+// Each class has one creator, `create`, with the arguments of a NodeCreator.
+#pragma once
+
+#include "nodes/Node.h"
+#include "nodetypes/nodes/NodeCreator.h"
+
+namespace Veltra {
+
+// Serves NT_FLOAT, _NT_FLOAT2, _NT_FLOAT3.
+class FloatNode : public Node {
+public:
+    using Node::Node;
+    ~FloatNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_INT, _NT_INT2.
+class IntNode : public Node {
+public:
+    using Node::Node;
+    ~IntNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_BOOL.
+class BoolNode : public Node {
+public:
+    using Node::Node;
+    ~BoolNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_ENUM.
+class EnumNode : public Node {
+public:
+    using Node::Node;
+    ~EnumNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_STRING.
+class StringNode : public Node {
+public:
+    using Node::Node;
+    ~StringNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_FILE.
+class FileNode : public Node {
+public:
+    using Node::Node;
+    ~FileNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_DIRECTORY.
+class DirectoryNode : public Node {
+public:
+    using Node::Node;
+    ~DirectoryNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+// Serves NT_IMAGE_RESOLUTION.
+class ImageResolutionNode : public Node {
+public:
+    using Node::Node;
+    ~ImageResolutionNode() override;
+    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
+                            bool configurePins, Vec2<float> position);
+};
+
+}  // namespace Veltra

@@ -1,0 +1,206 @@
+// Geometry, value, preference and other node types. Each type's header row, its pins and its attributes.
+#include <vector>
+
+#include "descriptions/DescriptionKit.h"
+#include "nodetypes/descriptions/GeometryAttributeInfos.h"
+#include "nodetypes/descriptions/PinTemplates.h"
+#include "nodetypes/nodes/EnvironmentNodes.h"
+#include "nodetypes/nodes/GeometryNodes.h"
+#include "nodetypes/nodes/OtherNodes.h"
+#include "nodetypes/nodes/SettingsNodes.h"
+#include "nodetypes/nodes/ValueNodes.h"
+
+namespace Veltra {
+
+const NodePinInfo& geometryGroupInputPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_GEOMETRY, "", "Geometry Input", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& meshMaterialPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_MATERIAL, "", "Material ", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& meshObjectLayerPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_OBJECTLAYER, "", "Object layer", "", NT_OBJECTLAYER);
+    return pin;
+}
+
+const NodePinInfo& materialMapEntryPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_MATERIAL, "Material", "Material", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& objectLayerMapEntryPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_OBJECTLAYER, "Object", "Object", "", NT_UNKNOWN);
+    return pin;
+}
+
+const NodePinInfo& volumeMediumPinTemplate() {
+    static const NodePinInfo pin(P_UNKNOWN, PT_MEDIUM, "Volume medium", "Volume medium", "", NT_UNKNOWN);
+    return pin;
+}
+
+}  // namespace Veltra
+
+namespace Veltra::descriptions {
+
+void registerGeometryValueNodeTypes() {
+    geometryGroupInputPinTemplate();
+    meshMaterialPinTemplate();
+    meshObjectLayerPinTemplate();
+    materialMapEntryPinTemplate();
+    objectLayerMapEntryPinTemplate();
+    volumeMediumPinTemplate();
+
+    // The mesh node: its own four attributes, then the mesh import, OBJ import and mesh data sets.
+    static const AttributeInfo meshOwnAttributes[] = {
+        {A_PACKAGE,
+         "Stores the file path of the package from which the file defined in A_FILENAME should be loaded. If left "
+         "empty the data is not loaded from a package, but directly from a file.",
+         0u, 0, kEndVersionNever, false},
+        {A_FILENAME,
+         "Stores the geometry file to load the mesh from. Currently only OBJ and Alembic files are supported. To load "
+         "a new file, just change this attribute and set A_MESH_ID and evaluate the node. After the evaluation the "
+         "geometry attributes have been replaced. If the loading fails, A_FILENAME, A_MESH_ID and all geometry "
+         "attributes will be reset to their value of the last successful evaluation",
+         A_PACKAGE, 0, kEndVersionNever, false},
+        {A_MESH_ID,
+         "The ID which identifies the mesh geometry to be loaded from the geometry file defined in A_FILENAME. Ignored "
+         "for OBJ files. In Alembic files it defines the path of the AbcGeometry node containing the mesh.",
+         "", 0, kEndVersionNever},
+        {A_RELOAD,
+         "Set it to TRUE if the file needs a reload. After the node was evaluated the attribute will be false again.",
+         false, 0, kEndVersionNever},
+    };
+    static const std::vector<AttributeInfo> meshAttributes = concatenated(
+        meshOwnAttributes, {&meshImportAttributeInfos(), &objImportAttributeInfos(), &meshDataAttributeInfos()});
+
+    // The volume node: its own three attributes, then the volume import and volume data sets.
+    static const AttributeInfo volumeOwnAttributes[] = {
+        {A_PACKAGE,
+         "Stores the file path of the package from which the file defined in A_FILENAME should be loaded. If left "
+         "empty, the data is not loaded from a package, but  from a file.",
+         0u, 0, kEndVersionNever, false},
+        {A_FILENAME,
+         "Stores the name of the file from which to load the volume data from. Currently, only OpenVDB files are "
+         "supported. To load a new file, just change this attribute and evaluate the node.",
+         A_PACKAGE, 0, kEndVersionNever, false},
+        {A_RELOAD,
+         "Set to TRUE if the file needs a reload. After the node was evaluated, the attribute will be false again.",
+         false, 0, kEndVersionNever},
+    };
+    static const std::vector<AttributeInfo> volumeAttributes =
+        concatenated(volumeOwnAttributes, {&volumeImportAttributeInfos(), &volumeDataAttributeInfos()});
+
+    // The import preference nodes have no attributes of their own.
+    static const std::vector<AttributeInfo> alembicPreferenceAttributes =
+        concatenated({&meshImportAttributeInfos(), &alembicImportAttributeInfos()});
+    static const std::vector<AttributeInfo> objPreferenceAttributes =
+        concatenated({&meshImportAttributeInfos(), &objImportAttributeInfos()});
+    static const std::vector<AttributeInfo> vdbPreferenceAttributes = concatenated({&volumeImportAttributeInfos()});
+
+    // 0 pins, a merged table of attributes.
+    static const NodeInfo geoMeshInfo =
+        describeNodeType({NT_GEO_MESH, PT_GEOMETRY, "|Geometry|Mesh", "Mesh", 34, 0, MeshNode::create}, noPins(),
+                         attributes(meshAttributes));
+    // 1 pin, 0 attributes.
+    static const NodeInfo matMapInfo =
+        describeNodeType({NT_MAT_MAP, PT_GEOMETRY, "|Geometry|Material map", "Material map", 34, NODE_EVALUATES_PINS,
+                          MeshPropertyMapMapNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo geoGroupInfo =
+        describeNodeType({NT_GEO_GROUP, PT_GEOMETRY, "Group", "Geometry group", 36, 0, GeometryGroupNode::create});
+    // 2 pins, 0 attributes.
+    static const NodeInfo geoPlacementInfo = describeNodeType(
+        {NT_GEO_PLACEMENT, PT_GEOMETRY, "|Geometry|Placement", "Placement", 34, 0, GeometryPlacementNode::create});
+    // 1 pin, 6 attributes.
+    static const NodeInfo geoScatterInfo = describeNodeType(
+        {NT_GEO_SCATTER, PT_GEOMETRY, "|Geometry|Scatter", "Scatter", 36, 0, GeometryScatterNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo floatInfo = describeNodeType(
+        {NT_FLOAT, PT_FLOAT, "|Values|Float value", "Float value", 28, NODE_TAKES_PIN_DEFAULT, FloatNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo float2Info = describeNodeType(
+        {_NT_FLOAT2, PT_FLOAT, "Float2 value", "Float value", 28, NODE_TAKES_PIN_DEFAULT, FloatNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo float3Info = describeNodeType(
+        {_NT_FLOAT3, PT_FLOAT, "Float3 value", "Float value", 28, NODE_TAKES_PIN_DEFAULT, FloatNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo intInfo = describeNodeType(
+        {NT_INT, PT_INT, "|Values|Int value", "Int value", 29, NODE_TAKES_PIN_DEFAULT, IntNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo int2Info =
+        describeNodeType({_NT_INT2, PT_INT, "Int2 value", "Int value", 28, NODE_TAKES_PIN_DEFAULT, IntNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo boolInfo = describeNodeType(
+        {NT_BOOL, PT_BOOL, "|Values|Bool value", "Bool value", 27, NODE_TAKES_PIN_DEFAULT, BoolNode::create});
+    // 0 pins, 3 attributes.
+    static const NodeInfo imageResolutionInfo =
+        describeNodeType({NT_IMAGE_RESOLUTION, PT_INT, "|Values|Image resolution", "Image resolution", 30, 0,
+                          ImageResolutionNode::create});
+    // 6 pins, 1 attribute.
+    static const NodeInfo sunDirectionInfo =
+        describeNodeType({NT_SUN_DIRECTION, PT_FLOAT, "|Values|Sun direction", "Sun direction", 28, NODE_EVALUATES_PINS,
+                          SunDirectionNode::create});
+    // 0 pins, 70 attributes.
+    static const NodeInfo localAppPrefsInfo = describeNodeType(
+        {NT_LOCAL_APP_PREFS, PT_UNKNOWN, "", "Local preferences", 26, NODE_INTERNAL, LocalAppPreferencesNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo enumInfo = describeNodeType(
+        {NT_ENUM, PT_ENUM, "|Values|Enum value", "Enum value", 29, NODE_TAKES_PIN_DEFAULT, EnumNode::create});
+    // 1 pin, 0 attributes.
+    static const NodeInfo objectlayerMapInfo =
+        describeNodeType({NT_OBJECTLAYER_MAP, PT_GEOMETRY, "|Geometry|Object layer map", "Object layer map", 34,
+                          NODE_EVALUATES_PINS, MeshPropertyMapMapNode::create});
+    // 7 pins, 0 attributes.
+    static const NodeInfo objectlayerInfo = describeNodeType(
+        {NT_OBJECTLAYER, PT_OBJECTLAYER, "|Object layer|Object layer", "Object layer", 19, 0, ObjectlayerNode::create});
+    // 0 pins, 4 attributes.
+    static const NodeInfo annotationInfo =
+        describeNodeType({NT_ANNOTATION, PT_UNKNOWN, "|Other|Note", "Note", 3, 0, AnnotationNode::create});
+    // 0 pins, 16 attributes.
+    static const NodeInfo projectSettingsInfo = describeNodeType(
+        {NT_PROJECT_SETTINGS, PT_UNKNOWN, "Project settings", "Project settings", 26, 0, ProjectSettingsNode::create});
+    // 2 pins, 2 attributes.
+    static const NodeInfo splitPaneInfo = describeNodeType(
+        {NT_SPLIT_PANE, PT_WORK_PANE, "Split pane", "Split pane", 26, NODE_EVALUATES_PINS, SplitPaneNode::create});
+    // 0 pins, 3 attributes.
+    static const NodeInfo workPaneInfo =
+        describeNodeType({NT_WORK_PANE, PT_WORK_PANE, "Work pane", "Work pane", 26, 0, WorkPaneNode::create});
+    // 0 pins, a merged table of attributes.
+    static const NodeInfo importAlembicPrefsInfo =
+        describeNodeType({NT_IMPORT_ALEMBIC_PREFS, PT_UNKNOWN, "", "Alembic import preferences", 26, NODE_INTERNAL,
+                          ImportAlembicPreferencesNode::create},
+                         noPins(), attributes(alembicPreferenceAttributes));
+    // 0 pins, a merged table of attributes.
+    static const NodeInfo importObjPrefsInfo =
+        describeNodeType({NT_IMPORT_OBJ_PREFS, PT_UNKNOWN, "", "OBJ import preferences", 26, NODE_INTERNAL,
+                          ImportObjPreferencesNode::create},
+                         noPins(), attributes(objPreferenceAttributes));
+    // 0 pins, 1 attribute.
+    static const NodeInfo stringInfo = describeNodeType(
+        {NT_STRING, PT_STRING, "|Values|String value", "String value", 31, NODE_TAKES_PIN_DEFAULT, StringNode::create});
+    // 0 pins, 1 attribute.
+    static const NodeInfo fileInfo = describeNodeType(
+        {NT_FILE, PT_STRING, "|Values|File name", "File name", 31, NODE_TAKES_PIN_DEFAULT, FileNode::create});
+    // 1 pin, a merged table of attributes.
+    static const NodeInfo geoVolumeInfo =
+        describeNodeType({NT_GEO_VOLUME, PT_GEOMETRY, "|Geometry|Volume", "Volume", 35, 0, VolumeNode::create},
+                         noPins(), attributes(volumeAttributes));
+    // 0 pins, 3 attributes.
+    static const NodeInfo nubVersionInfo =
+        describeNodeType({NT_NUB_VERSION, PT_UNKNOWN, "NUB Version", "NUB Version", 26, 0, NUBVersionNode::create});
+    // 0 pins, a merged table of attributes.
+    static const NodeInfo importVdbPrefsInfo =
+        describeNodeType({NT_IMPORT_VDB_PREFS, PT_UNKNOWN, "", "VDB import preferences", 26, NODE_INTERNAL,
+                          ImportVdbPreferencesNode::create},
+                         noPins(), attributes(vdbPreferenceAttributes));
+    // 0 pins, 1 attribute.
+    static const NodeInfo directoryInfo =
+        describeNodeType({NT_DIRECTORY, PT_STRING, "|Values|Directory name", "Directory name", 31,
+                          NODE_TAKES_PIN_DEFAULT, DirectoryNode::create});
+}
+
+}  // namespace Veltra::descriptions
