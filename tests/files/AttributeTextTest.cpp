@@ -203,12 +203,15 @@ TEST(AttributeTextTest, DirtyOnlyWhenTheValueChanged) {
     EXPECT_TRUE(one.item.attributes().dirty());
 }
 
-TEST(AttributeTextTest, InvalidIndexIsReported) {
+TEST(AttributeTextTest, InvalidIndexAndNullItemAreReported) {
     OneAttribute one(AT_INT, false);
     testsupport::LogCapture log;
     setAttributeFromText(&one.item, 1, AT_INT, "5");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Tried to access attribute via invalid index 1"}));
     EXPECT_EQ(one.printed(), "0");
+    log.clear();
+    setAttributeFromText(nullptr, 0, AT_INT, "5");
+    EXPECT_EQ(log.lines().front(), "Tried to access null item");
 }
 
 std::vector<std::string> split(const char* text) {
