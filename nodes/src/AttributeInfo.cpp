@@ -101,9 +101,12 @@ struct IntKind {
     }
     static void print(const Attribute& a, std::ostream& out) {
         const int32_t* v = A::ints(a);
+        NumberTextWriter writer(out);
         for (int i = 0; i < N; ++i) {
-            if (i > 0) out << ' ';
-            out << (IsBool ? (v[0] != 0 ? 1 : 0) : v[i]);
+            if constexpr (IsBool)
+                writer.add(v[0] != 0);
+            else
+                writer.add(v[i]);
         }
     }
     static void getBool(const Attribute& a, bool& out) { out = A::ints(a)[0] != 0; }
@@ -178,10 +181,8 @@ struct FloatKind {
         return true;
     }
     static void print(const Attribute& a, std::ostream& out) {
-        for (int i = 0; i < N; ++i) {
-            if (i > 0) out << ' ';
-            out << static_cast<double>(A::floats(a)[i]);
-        }
+        NumberTextWriter writer(out);
+        for (int i = 0; i < N; ++i) writer.add(A::floats(a)[i]);
     }
     static int32_t asInt(const Attribute& a, int i) { return truncToInt(A::floats(a)[i]); }
     static void getBool(const Attribute& a, bool& out) { out = A::floats(a)[0] != 0; }
@@ -244,10 +245,8 @@ struct MatrixKind {
         return true;
     }
     static void print(const Attribute& a, std::ostream& out) {
-        for (int i = 0; i < 12; ++i) {
-            if (i > 0) out << ' ';
-            out << static_cast<double>(A::floats(a)[i]);
-        }
+        NumberTextWriter writer(out);
+        for (int i = 0; i < 12; ++i) writer.add(A::floats(a)[i]);
     }
     static void get(const Attribute& a, Matrix<float>& out) { std::memcpy(&out, A::floats(a), sizeof out); }
     static void set(Attribute& a, const Matrix<float>& m) {
@@ -323,22 +322,6 @@ struct TextKind {
 // ---- array kind ----
 
 template <typename T>
-void printElement(std::ostream& out, const T& value) {
-    if constexpr (std::is_same_v<T, int>) {
-        out << value;
-    } else if constexpr (std::is_same_v<T, float>) {
-        out << static_cast<double>(value);
-    } else if constexpr (std::is_same_v<T, Vec2<int>> || std::is_same_v<T, Vec2<float>>) {
-        printElement(out, value.x), out << ' ', printElement(out, value.y);
-    } else if constexpr (std::is_same_v<T, Vec3<int>> || std::is_same_v<T, Vec3<float>>) {
-        printElement(out, value.x), out << ' ', printElement(out, value.y), out << ' ', printElement(out, value.z);
-    } else {
-        printElement(out, value.x), out << ' ', printElement(out, value.y), out << ' ', printElement(out, value.z),
-            out << ' ', printElement(out, value.w);
-    }
-}
-
-template <typename T>
 struct ArrayKind {
     using Array = ConstRefArray<T>;
     static const Array* held(const Attribute& a) { return static_cast<const Array*>(A::array(a).get()); }
@@ -362,7 +345,7 @@ struct ArrayKind {
     static void print(const Attribute& a, std::ostream& out) {
         const Array* array = held(a);
         if constexpr (std::is_same_v<T, bool>) {
-            writeByteArray(out, array);
+            writeBoolArray(out, array);
         } else if constexpr (std::is_same_v<T, unsigned char>) {
             writeBase64ByteArray(out, array);
         } else if constexpr (std::is_same_v<T, char const*>) {
@@ -370,11 +353,7 @@ struct ArrayKind {
         } else if constexpr (std::is_same_v<T, Matrix<float>>) {
             writeMatrixArray(out, array);
         } else {
-            if (array == nullptr) return;
-            for (uint64_t i = 0; i < array->size(); ++i) {
-                if (i > 0) out << ' ';
-                printElement(out, (*array)[i]);
-            }
+            writeNumberArray(out, array);
         }
     }
     static void arrayData(const Attribute& a, const void*& data, uint64_t& bytes) {

@@ -137,23 +137,9 @@ void setArray(Attribute& a, const RefPtr<ConstRefArray<Vec3<float>>>& v) { a.set
 void setArray(Attribute& a, const RefPtr<ConstRefArray<Vec4<float>>>& v) { a.setFloat4Array(v); }
 void setArray(Attribute& a, const RefPtr<ConstRefArray<Matrix<float>>>& v) { a.setMatrixArray(v); }
 
-void writeNumber(std::ostream& out, int v) { out << v; }
-void writeNumber(std::ostream& out, float v) { out << static_cast<double>(v); }
-
-template <typename T>
-void writeComponents(std::ostream& out, const T& v) {
-    if constexpr (std::is_same_v<T, bool>) {
-        out << (v ? 1 : 0);
-    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
-        writeNumber(out, v);
-    } else if constexpr (std::is_same_v<T, Vec2<int>> || std::is_same_v<T, Vec2<float>>) {
-        writeNumber(out, v.x), out << ' ', writeNumber(out, v.y);
-    } else if constexpr (std::is_same_v<T, Vec3<int>> || std::is_same_v<T, Vec3<float>>) {
-        writeNumber(out, v.x), out << ' ', writeNumber(out, v.y), out << ' ', writeNumber(out, v.z);
-    } else {
-        writeNumber(out, v.x), out << ' ', writeNumber(out, v.y), out << ' ', writeNumber(out, v.z), out << ' ',
-            writeNumber(out, v.w);
-    }
+void writeNumber(std::ostream& out, float v) {
+    char text[kNumberTextCapacity];
+    out.write(text, formatFloat(text, v) - text);
 }
 
 }  // namespace
@@ -381,10 +367,7 @@ void RegularAnimator::writeValueText(std::ostream& out) const {
     } else if constexpr (std::is_same_v<T, Matrix<float>>) {
         writeMatrixArray(out, values);
     } else {
-        for (uint64_t i = 0; i < values->size(); ++i) {
-            if (i > 0) out << ' ';
-            writeComponents(out, (*values)[i]);
-        }
+        writeNumberArray(out, values);
     }
 }
 
@@ -392,14 +375,18 @@ void RegularAnimator::writeXml(std::ostream& out, uint32_t id, const char* inden
     out << (indentation != nullptr ? indentation : "") << "<anim id='" << id << "' "
         << "type='regular' "
         << "dataType='" << static_cast<int32_t>(dataType_) << "' "
-        << "period='" << static_cast<double>(period_) << "' "
+        << "period='";
+    writeNumber(out, period_);
+    out << "' "
         << "animationType='" << static_cast<int32_t>(animationType_) << "' "
-        << "endTime='" << static_cast<double>(endTime_) << "' ";
+        << "endTime='";
+    writeNumber(out, endTime_);
+    out << "' ";
     if (numTimes_ != 0) out << "numtimes='" << numTimes_ << "' ";
     out << "pattern='";
-    for (size_t i = 0; i < pattern_.size(); ++i) {
-        if (i > 0) out << ' ';
-        out << static_cast<double>(pattern_[i]);
+    {
+        NumberTextWriter writer(out);
+        for (float t : pattern_) writer.add(t);
     }
     out << "'>";
     switch (dataType_) {

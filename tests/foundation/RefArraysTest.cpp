@@ -123,6 +123,23 @@ TEST(SourceArrayTest, UnaddressableRequestThrowsBadAlloc) {
     EXPECT_EQ(array[0], Matrix<float>::identity());
 }
 
+TEST(SourceArrayTest, SharedArrayTakesOverTheBlockWithoutCopying) {
+    SourceArray<int> source;
+    for (int i = 0; i < 20; ++i) source.append(i);
+    const int* block = source.data();
+    RefPtr<ConstRefArray<int>> shared = adoptSourceArray(source);
+    EXPECT_EQ(shared->data(), block);
+    EXPECT_EQ(shared->size(), 20u);
+    EXPECT_EQ((*shared)[19], 19);
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(source.data(), nullptr);
+    source.append(5);  // the emptied source is usable again
+    EXPECT_EQ(source[0], 5);
+
+    SourceArray<int> none;
+    EXPECT_TRUE(adoptSourceArray(none)->empty());
+}
+
 TEST(RefVectorTest, IsCountedVector) {
     RefPtr<RefVector<int>> values = makeRef<RefVector<int>>(std::vector<int>{1, 2, 3});
     values->push_back(4);

@@ -26,10 +26,17 @@ char const** copyJuceStringArray(juce::String const* source, uint64_t n);
 // Frees every non-null string of the array, then the array.
 void freeCStringArray(char const** strings, uint64_t n) noexcept;
 
+// Tag of the ConstRefArray constructor that takes over a block made with new T[allocated].
+struct AdoptBuffer {};
+inline constexpr AdoptBuffer adoptBuffer{};
+
 // An immutable shared array, filled once when it is made.
 template <typename T>
 class ConstRefArray : public RefCounter {
 public:
+    // Takes ownership of data (from new T[allocated], count <= allocated); a null block gives an empty array.
+    ConstRefArray(AdoptBuffer, T* data, uint64_t count, uint64_t allocated) noexcept
+        : mCount(data ? count : 0), mAllocated(data ? allocated : 0), mData(data) {}
     // Copies n values from source; a null source gives an empty array without a block.
     ConstRefArray(T const* source, uint64_t n) : mCount(source ? n : 0), mAllocated(mCount) {
         if (source && n > 0) {
@@ -148,6 +155,15 @@ public:
         mCount += n;
     }
     void clear() noexcept { mCount = 0; }
+    // Hands the block (from new T[capacity]) to the caller and leaves this array empty.
+    T* releaseBuffer(uint64_t& count, uint64_t& capacity) noexcept {
+        T* data = mData;
+        count = mCount;
+        capacity = mCapacity;
+        mData = nullptr;
+        mCount = mCapacity = 0;
+        return data;
+    }
 
 private:
     static constexpr uint64_t maxElements() noexcept { return PTRDIFF_MAX / sizeof(T); }
@@ -156,6 +172,19 @@ private:
     uint64_t mCapacity = 0;
     T* mData = nullptr;
 };
+
+// A shared array that takes over the source's block without copying; the source is left empty.
+template <typename T>
+RefPtr<ConstRefArray<T>> adoptSourceArray(SourceArray<T>& source) {
+    uint64_t count = 0, capacity = 0;
+    T* data = source.releaseBuffer(count, capacity);
+    try {
+        return makeRef<ConstRefArray<T>>(adoptBuffer, data, count, capacity);
+    } catch (...) {
+        delete[] data;
+        throw;
+    }
+}
 
 // A reference-counted vector holding compiled render data. Holders copy it before writing unless their
 // reference is the only one (RefCounter::isUniquelyHeld).
