@@ -1,5 +1,6 @@
-// The generated pin and attribute tables against the golden listing made from the description tables: every pin
-// valid in the current scene version, in order, with what its description stores.
+// The registered node type descriptions against the golden listing made from the description tables: every pin
+// valid in the current scene version, in order, with what its description stores; and the generated tables'
+// version windows, shared arrays and computed defaults.
 #include "nodetypes/NodeTypeTables.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "nodes/ItemRegistry.h"
+#include "nodes/NodeInfo.h"
 #include "nodes/PinInfoTable.h"
 #include "nodes/TypeRegistry.h"
 
@@ -82,11 +85,13 @@ std::string listTables() {
     std::ostringstream out;
     for (const NodeTypeTables& tables : allNodeTypeTables()) {
         out << "type " << names.nodeTypeName(tables.type) << " " << uint32_t(tables.type) << "\n";
-        uint32_t count = 0;
-        const NodePinInfo* infos = tables.pinInfos(count);
-        if (count == 0) continue;
-        NodePinInfoTable table(infos, count);
-        const NodePinInfoSet& current = table.setForVersion(kCurrentSceneVersion);
+        // The registered description must hold the generated pins.
+        const NodeInfo* info = ItemRegistry::instance().nodeInfo(tables.type);
+        if (info == nullptr) {
+            out << "  not registered\n";
+            continue;
+        }
+        const NodePinInfoSet& current = info->pinInfos.setForVersion(kCurrentSceneVersion);
         for (uint32_t position = 0; position < current.count(); ++position) {
             const NodePinInfo& pin = current.info(position);
             out << "  pin " << position << " " << names.pinIdName(pin.id) << " " << text(pin.name)

@@ -23,18 +23,6 @@ const NodeTypeTables* findNodeTypeTables(NodeType type);
 // Every type with generated tables, in the order of the description tables.
 std::span<const NodeTypeTables> allNodeTypeTables();
 
-// The pin templates that node classes copy into dynamic pins (pin id P_UNKNOWN).
-const NodePinInfo& gradientControlPointOffsetTemplate();
-const NodePinInfo& gradientControlPointValueTemplate();
-const NodePinInfo& volumeGradientControlPointOffsetTemplate();
-const NodePinInfo& volumeGradientControlPointValueTemplate();
-const NodePinInfo& meshMaterialTemplate();
-const NodePinInfo& meshObjectLayerTemplate();
-const NodePinInfo& geometryGroupInputTemplate();
-const NodePinInfo& materialMapEntryTemplate();
-const NodePinInfo& objectLayerMapEntryTemplate();
-const NodePinInfo& volumeMediumTemplate();
-
 // Thin lens camera defaults derived from the default position (0, 0.5, 1), target (0, 0, 0) and field of view.
 float thinLensFocalDepthDefault();
 float thinLensScaleOfViewDefault();

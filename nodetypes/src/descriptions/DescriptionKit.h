@@ -56,6 +56,11 @@ struct AttributeArray {
 };
 
 inline PinArray noPins() { return {}; }
+
+// The pins and the own attributes of a type as generated from the description tables; empty for a type
+// without generated tables.
+PinArray generatedPins(NodeType type);
+AttributeArray generatedAttributes(NodeType type);
 inline AttributeArray noAttributes() { return {}; }
 
 template <size_t N>

@@ -1,5 +1,8 @@
-// The index of the generated pin and attribute tables, the pin templates and the computed thin lens defaults.
+// The index of the generated pin and attribute tables, the pin templates built from them and the computed thin
+// lens defaults.
 #include "nodetypes/NodeTypeTables.h"
+
+#include "nodetypes/descriptions/PinTemplates.h"
 
 #include <cfloat>
 #include <climits>
@@ -54,19 +57,15 @@ const NodeTypeTables* findNodeTypeTables(NodeType type) {
 
 std::span<const NodeTypeTables> allNodeTypeTables() { return kTables; }
 
-const NodePinInfo& gradientControlPointOffsetTemplate() { return pinTemplate_NT_TEX_GRADIENT_control_point_offset(); }
-const NodePinInfo& gradientControlPointValueTemplate() { return pinTemplate_NT_TEX_GRADIENT_control_point_value(); }
-const NodePinInfo& volumeGradientControlPointOffsetTemplate() {
-    return pinTemplate_NT_VOLUME_RAMP_control_point_offset();
-}
-const NodePinInfo& volumeGradientControlPointValueTemplate() {
-    return pinTemplate_NT_VOLUME_RAMP_control_point_value();
-}
-const NodePinInfo& meshMaterialTemplate() { return pinTemplate_NT_GEO_MESH_mesh_material(); }
-const NodePinInfo& meshObjectLayerTemplate() { return pinTemplate_NT_GEO_MESH_mesh_object_layer(); }
-const NodePinInfo& geometryGroupInputTemplate() { return pinTemplate_NT_GEO_GROUP_geometry_group_input(); }
-const NodePinInfo& materialMapEntryTemplate() { return pinTemplate_NT_MAT_MAP_material_map_entry(); }
-const NodePinInfo& objectLayerMapEntryTemplate() { return pinTemplate_NT_MAT_MAP_object_layer_map_entry(); }
-const NodePinInfo& volumeMediumTemplate() { return pinTemplate_NT_MAT_MAP_volume_medium(); }
+const NodePinInfo& gradientOffsetPinTemplate() { return pinTemplate_NT_TEX_GRADIENT_control_point_offset(); }
+const NodePinInfo& gradientValuePinTemplate() { return pinTemplate_NT_TEX_GRADIENT_control_point_value(); }
+const NodePinInfo& volumeRampOffsetPinTemplate() { return pinTemplate_NT_VOLUME_RAMP_control_point_offset(); }
+const NodePinInfo& volumeRampValuePinTemplate() { return pinTemplate_NT_VOLUME_RAMP_control_point_value(); }
+const NodePinInfo& meshMaterialPinTemplate() { return pinTemplate_NT_GEO_MESH_mesh_material(); }
+const NodePinInfo& meshObjectLayerPinTemplate() { return pinTemplate_NT_GEO_MESH_mesh_object_layer(); }
+const NodePinInfo& geometryGroupInputPinTemplate() { return pinTemplate_NT_GEO_GROUP_geometry_group_input(); }
+const NodePinInfo& materialMapEntryPinTemplate() { return pinTemplate_NT_MAT_MAP_material_map_entry(); }
+const NodePinInfo& objectLayerMapEntryPinTemplate() { return pinTemplate_NT_MAT_MAP_object_layer_map_entry(); }
+const NodePinInfo& volumeMediumPinTemplate() { return pinTemplate_NT_MAT_MAP_volume_medium(); }
 
 }  // namespace Veltra
