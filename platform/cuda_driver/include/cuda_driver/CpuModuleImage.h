@@ -1,0 +1,18 @@
+// The module descriptor that stands where a GPU program image would: it names one of the kernel sets built
+// into the program and, optionally, names the module leaves out. The driver never runs bytes of a record.
+//
+//   VELTRA_CPU_MODULE\n
+//   version 1\n
+//   kernels <kernel set>\n
+//   omit <name>\n          (any number)
+//   \0
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int cpuModuleImageVersion = 1;
+
+// The descriptor bytes, including the terminating 0 byte.
+std::string encodeCpuModuleImage(std::string_view kernelSet, const std::vector<std::string>& omittedNames = {});

@@ -1,0 +1,234 @@
+// Kernel launches: the checks of a launch, the snapshot of the module's globals and texture bindings, the
+// decoded parameters, and the run of the registered body over the grid's blocks on the TBB workers. Also the
+// launch's view for the body (CpuKernelLaunch).
+#include "DriverState.h"
+#include "EntryPoints.h"
+#include "KernelRegistry.h"
+#include "ModuleLayout.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+struct CpuLaunchState {
+    std::string_view kernelName;
+    uint32_t grid[3] = {1, 1, 1};
+    uint32_t block[3] = {1, 1, 1};
+    uint32_t sharedBytes = 0;
+    unsigned workerCount = 1;
+    std::vector<std::byte> parameterBytes;
+    std::vector<size_t> parameterOffsets;
+    std::vector<uint32_t> parameterSizes;
+    std::vector<std::span<std::byte>> globals;   // by global index; empty when left out
+    std::vector<CpuTextureView> textures;        // by texture index
+    mutable std::atomic<bool> fault{false};
+    mutable std::mutex faultMutex;
+    mutable std::string faultText;
+};
+
+namespace cpudriver::entry {
+namespace {
+
+using Lock = std::unique_lock<std::shared_mutex>;
+using SharedLock = std::shared_lock<std::shared_mutex>;
+
+constexpr unsigned maxThreadsPerBlock = 1024;
+constexpr unsigned maxSharedBytes = 49152;
+
+// What a body reads of a texture reference, resolved against live memory (unbound when that memory is gone).
+CpuTextureView viewOf(State& s, const TextureRef& t) {
+    CpuTextureView v;
+    v.format = t.format;
+    v.channels = uint32_t(t.channels);
+    v.texelSize = cudaFormatBytes(t.format) * v.channels;
+    for (int i = 0; i < 3; ++i) v.addressMode[i] = t.addressMode[i];
+    v.filterMode = t.filterMode;
+    v.flags = t.flags;
+    v.binding = t.binding;
+    switch (t.binding) {
+        case CpuTextureBinding::linear:
+            if (v.texelSize && findRange(s, uintptr_t(t.address), t.bytes, true)) {
+                v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
+                v.width = t.bytes / v.texelSize;
+                v.height = 1;
+                v.pitch = t.bytes;
+            }
+            break;
+        case CpuTextureBinding::pitched2D: {
+            const uint64_t span = (t.descriptor.height - 1) * t.pitch + t.descriptor.width * v.texelSize;
+            if (findRange(s, uintptr_t(t.address), span, true)) {
+                v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
+                v.width = t.descriptor.width;
+                v.height = t.descriptor.height;
+                v.pitch = t.pitch;
+            }
+            break;
+        }
+        case CpuTextureBinding::array1D:
+        case CpuTextureBinding::array2D: {
+            const auto it = s.arrays.find(t.arrayId);
+            if (it == s.arrays.end()) break;
+            const Array& a = it->second;
+            if (v.texelSize != a.texelSize) {  // a format of another size would read past the texels
+                v.format = a.descriptor.format;
+                v.channels = a.descriptor.channels;
+                v.texelSize = a.texelSize;
+            }
+            v.data = a.storage.get();
+            v.width = a.descriptor.width;
+            v.height = a.rows;
+            v.pitch = a.rowBytes;
+            break;
+        }
+        case CpuTextureBinding::none:
+            break;
+    }
+    if (!v.data) v.binding = CpuTextureBinding::none;
+    return v;
+}
+
+void runBlocks(const CpuKernelBody& body, const CpuKernelLaunch& launch, uint64_t begin, uint64_t end,
+               uint32_t sharedBytes) {
+    std::vector<std::byte> shared(sharedBytes);
+    body(launch, CpuBlockRange{begin, end, std::span<std::byte>(shared)});
+}
+
+}  // namespace
+
+CUresult launchKernel(CUfunction function, unsigned gridX, unsigned gridY, unsigned gridZ, unsigned blockX,
+                      unsigned blockY, unsigned blockZ, unsigned sharedBytes, CUstream stream, void** parameters,
+                      void** extra) {
+    State& s = state();
+    CpuLaunchState launch;
+    std::string kernelSet;
+    uint64_t contextId = 0;
+    tbb::task_arena* arena = nullptr;
+    {
+        SharedLock lock(s.mutex);
+        if (!s.initialized) return cudaResult::notInitialized;
+        const Context* context = currentContext(s, &contextId);
+        if (!context) return cudaResult::invalidContext;
+        if (context->faulted) return cudaResult::launchFailed;
+        const DecodedHandle h = decodeHandle(function);
+        const auto module = s.modules.find(h.id);
+        if (h.kind != HandleKind::function || module == s.modules.end() ||
+            h.index >= module->second.kernelOmitted.size() || module->second.kernelOmitted[h.index] ||
+            module->second.contextId != contextId || stream != nullptr)
+            return cudaResult::invalidHandle;
+        if (extra || !gridX || !gridY || !gridZ || !blockX || !blockY || !blockZ || gridY > 65535 || gridZ > 65535 ||
+            blockZ > 64 || uint64_t(blockX) * blockY * blockZ > maxThreadsPerBlock || sharedBytes > maxSharedBytes)
+            return cudaResult::invalidValue;
+        const Module& m = module->second;
+        kernelSet = m.kernelSet;
+        launch.kernelName = moduleKernelNames()[h.index];
+        launch.globals.resize(m.globalAddresses.size());
+        for (size_t i = 0; i < m.globalAddresses.size(); ++i)
+            if (m.globalAddresses[i])
+                launch.globals[i] = {reinterpret_cast<std::byte*>(m.globalAddresses[i]), moduleGlobals()[i].bytes};
+        launch.textures.reserve(m.textures.size());
+        for (const TextureRef& t : m.textures) launch.textures.push_back(viewOf(s, t));
+        launch.workerCount = s.workerCount;
+        arena = s.arena.get();
+    }
+
+    const auto kernel = findKernelBody(kernelSet, launch.kernelName);
+    if (!kernel) return cudaResult::notFound;
+    if (!kernel->parameterSizes.empty() && !parameters) return cudaResult::invalidValue;
+    for (size_t i = 0; i < kernel->parameterSizes.size(); ++i) {
+        if (!parameters[i]) return cudaResult::invalidValue;
+        const size_t offset = launch.parameterBytes.size();
+        launch.parameterOffsets.push_back(offset);
+        launch.parameterBytes.resize(offset + kernel->parameterSizes[i]);
+        std::memcpy(launch.parameterBytes.data() + offset, parameters[i], kernel->parameterSizes[i]);
+    }
+    launch.parameterSizes = kernel->parameterSizes;
+    launch.grid[0] = gridX, launch.grid[1] = gridY, launch.grid[2] = gridZ;
+    launch.block[0] = blockX, launch.block[1] = blockY, launch.block[2] = blockZ;
+    launch.sharedBytes = sharedBytes;
+
+    const CpuKernelLaunch view(launch);
+    const uint64_t blocks = uint64_t(gridX) * gridY * gridZ;
+    try {
+        if (blocks == 1 || launch.workerCount == 1) {
+            runBlocks(kernel->body, view, 0, blocks, sharedBytes);
+        } else {
+            const uint64_t grain = std::max<uint64_t>(1, blocks / (uint64_t(launch.workerCount) * 16));
+            arena->execute([&] {
+                tbb::parallel_for(tbb::blocked_range<uint64_t>(0, blocks, grain),
+                                  [&](const tbb::blocked_range<uint64_t>& range) {
+                                      runBlocks(kernel->body, view, range.begin(), range.end(), sharedBytes);
+                                  });
+            });
+        }
+    } catch (const std::exception& e) {
+        view.reportFault(e.what());
+    } catch (...) {
+        view.reportFault("the kernel threw");
+    }
+
+    if (launch.fault.load()) {
+        Lock lock(s.mutex);
+        const auto it = s.contexts.find(contextId);
+        if (it != s.contexts.end() && !it->second.faulted) {
+            it->second.faulted = true;
+            std::lock_guard faultLock(launch.faultMutex);
+            it->second.faultText = std::string(launch.kernelName) + ": " + launch.faultText;
+        }
+    }
+    return cudaResult::success;
+}
+
+}  // namespace cpudriver::entry
+
+std::string_view CpuKernelLaunch::kernelName() const { return state_->kernelName; }
+uint32_t CpuKernelLaunch::gridDim(int axis) const { return axis >= 0 && axis < 3 ? state_->grid[axis] : 1; }
+uint32_t CpuKernelLaunch::blockDim(int axis) const { return axis >= 0 && axis < 3 ? state_->block[axis] : 1; }
+uint32_t CpuKernelLaunch::sharedBytes() const { return state_->sharedBytes; }
+uint64_t CpuKernelLaunch::blockCount() const {
+    return uint64_t(state_->grid[0]) * state_->grid[1] * state_->grid[2];
+}
+unsigned CpuKernelLaunch::workerCount() const { return state_->workerCount; }
+size_t CpuKernelLaunch::parameterCount() const { return state_->parameterSizes.size(); }
+size_t CpuKernelLaunch::parameterSize(size_t index) const {
+    return index < state_->parameterSizes.size() ? state_->parameterSizes[index] : 0;
+}
+const void* CpuKernelLaunch::parameter(size_t index) const {
+    if (index >= state_->parameterSizes.size()) return nullptr;
+    return state_->parameterBytes.data() + state_->parameterOffsets[index];
+}
+
+std::span<std::byte> CpuKernelLaunch::global(std::string_view name) const {
+    const int i = cpudriver::moduleGlobalIndex(name);
+    return i < 0 ? std::span<std::byte>() : state_->globals[size_t(i)];
+}
+
+const CpuTextureView& CpuKernelLaunch::texture(std::string_view name) const {
+    static const CpuTextureView unbound;
+    const int i = cpudriver::moduleTextureIndex(name);
+    return i < 0 ? unbound : state_->textures[size_t(i)];
+}
+
+void CpuKernelLaunch::reportFault(const char* what) const {
+    std::lock_guard lock(state_->faultMutex);
+    if (!state_->fault.load(std::memory_order_relaxed)) state_->faultText = what ? what : "fault";
+    state_->fault.store(true);
+}
+
+bool CpuKernelLaunch::faulted() const { return state_->fault.load(); }
+
+void* CpuKernelLaunch::resolve(CUdeviceptr address, size_t bytes) const {
+    cpudriver::State& s = cpudriver::state();
+    {
+        std::shared_lock lock(s.mutex);
+        if (address && cpudriver::findRange(s, uintptr_t(address), bytes, true))
+            return reinterpret_cast<void*>(uintptr_t(address));
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu bytes at 0x%" PRIx64 " lie outside device memory", bytes, uint64_t(address));
+    reportFault(text);
+    return nullptr;
+}
