@@ -164,6 +164,7 @@ void resetState(State& s, const CpuDriverConfig& config) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     s.workerCount = config.workerCount ? config.workerCount : cores;
     s.arena = std::make_unique<tbb::task_arena>(int(s.workerCount));
+    s.arena->initialize();  // before any launch, so that concurrent launches never race to set it up
 }
 
 }  // namespace cpudriver

@@ -38,6 +38,8 @@ inline DecodedHandle decodeHandle(const void* handle) {
     return {HandleKind(v & 0xF), v >> 16, uint32_t((v >> 4) & 0xFFF)};
 }
 
+uint64_t newId();
+
 // Zeroed, 256-byte aligned storage.
 struct AlignedFree {
     void operator()(std::byte* p) const;
@@ -58,6 +60,7 @@ struct Context {
 };
 
 struct Range {
+    uint64_t id = newId();  // tells a live range from a later one at the same address
     CpuAllocationKind kind = CpuAllocationKind::linear;
     uint64_t bytes = 0;
     uint64_t countedBytes = 0;
@@ -86,6 +89,7 @@ struct TextureRef {
     unsigned flags = 0;
     CpuTextureBinding binding = CpuTextureBinding::none;
     CUdeviceptr address = 0;
+    uint64_t rangeId = 0;  // the tracked range the linear or pitched binding lies in
     size_t bytes = 0;
     CudaArrayDescriptor descriptor;
     size_t pitch = 0;
@@ -120,7 +124,6 @@ struct State {
 };
 
 State& state();
-uint64_t newId();
 
 // This thread's stack of context ids, innermost last.
 std::vector<uint64_t>& contextStack();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -25,6 +26,10 @@ struct CpuLaunchState {
     std::vector<uint32_t> parameterSizes;
     std::vector<std::span<std::byte>> globals;   // by global index; empty when left out
     std::vector<CpuTextureView> textures;        // by texture index
+    // Handshake between the launching thread and the workers: TBB's own hand-over is invisible to race
+    // checkers, these atomics make the order of the launch's writes and the bodies' reads explicit.
+    std::atomic<bool> published{false};
+    mutable std::atomic<uint64_t> completedChunks{0};
     mutable std::atomic<bool> fault{false};
     mutable std::mutex faultMutex;
     mutable std::string faultText;
@@ -39,6 +44,12 @@ using SharedLock = std::shared_lock<std::shared_mutex>;
 constexpr unsigned maxThreadsPerBlock = 1024;
 constexpr unsigned maxSharedBytes = 49152;
 
+// Whether a binding's bytes still lie in the range it was made on (not in one allocated at the same place since).
+bool bindingIsLive(State& s, const TextureRef& t, uint64_t bytes) {
+    const Range* range = findRange(s, uintptr_t(t.address), bytes, true);
+    return range && range->id == t.rangeId;
+}
+
 // What a body reads of a texture reference, resolved against live memory (unbound when that memory is gone).
 CpuTextureView viewOf(State& s, const TextureRef& t) {
     CpuTextureView v;
@@ -51,7 +62,7 @@ CpuTextureView viewOf(State& s, const TextureRef& t) {
     v.binding = t.binding;
     switch (t.binding) {
         case CpuTextureBinding::linear:
-            if (v.texelSize && findRange(s, uintptr_t(t.address), t.bytes, true)) {
+            if (v.texelSize && bindingIsLive(s, t, t.bytes)) {
                 v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
                 v.width = t.bytes / v.texelSize;
                 v.height = 1;
@@ -60,7 +71,7 @@ CpuTextureView viewOf(State& s, const TextureRef& t) {
             break;
         case CpuTextureBinding::pitched2D: {
             const uint64_t span = (t.descriptor.height - 1) * t.pitch + t.descriptor.width * v.texelSize;
-            if (findRange(s, uintptr_t(t.address), span, true)) {
+            if (bindingIsLive(s, t, span)) {
                 v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
                 v.width = t.descriptor.width;
                 v.height = t.descriptor.height;
@@ -91,10 +102,50 @@ CpuTextureView viewOf(State& s, const TextureRef& t) {
     return v;
 }
 
-void runBlocks(const CpuKernelBody& body, const CpuKernelLaunch& launch, uint64_t begin, uint64_t end,
-               uint32_t sharedBytes) {
-    std::vector<std::byte> shared(sharedBytes);
-    body(launch, CpuBlockRange{begin, end, std::span<std::byte>(shared)});
+// Runs the body over blocks [begin, end); a body that throws faults the launch instead of leaving the worker.
+void runBlocks(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKernelLaunch& launch, uint64_t begin,
+               uint64_t end) {
+    (void)state.published.load(std::memory_order_acquire);
+    try {
+        std::vector<std::byte> shared(state.sharedBytes);
+        body(launch, CpuBlockRange{begin, end, std::span<std::byte>(shared)});
+    } catch (const std::exception& e) {
+        launch.reportFault(e.what());
+    } catch (...) {
+        launch.reportFault("the kernel threw");
+    }
+    state.completedChunks.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// Spreads the grid's blocks over the workers and returns when every block has run.
+void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKernelLaunch& launch,
+             [[maybe_unused]] tbb::task_arena& arena) {
+    const uint64_t blocks = launch.blockCount();
+    if (blocks == 1 || state.workerCount == 1) {
+        runBlocks(state, body, launch, 0, blocks);
+        return;
+    }
+    const uint64_t grain = std::max<uint64_t>(1, blocks / (uint64_t(state.workerCount) * 16));
+#if defined(__SANITIZE_THREAD__)
+    // The thread library is not instrumented for the race checker, so its hand-over of work between threads
+    // looks like races; race-checked builds spread the same chunks over plain threads instead.
+    const uint64_t chunks = (blocks + grain - 1) / grain;
+    std::atomic<uint64_t> next{0};
+    auto work = [&] {
+        for (uint64_t c; (c = next.fetch_add(1)) < chunks;)
+            runBlocks(state, body, launch, c * grain, std::min(blocks, (c + 1) * grain));
+    };
+    std::vector<std::thread> helpers;
+    for (uint64_t i = 1; i < std::min<uint64_t>(state.workerCount, chunks); ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+#else
+    arena.execute([&] {
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, blocks, grain), [&](const tbb::blocked_range<uint64_t>& r) {
+            runBlocks(state, body, launch, r.begin(), r.end());
+        });
+    });
+#endif
 }
 
 }  // namespace
@@ -151,24 +202,9 @@ CUresult launchKernel(CUfunction function, unsigned gridX, unsigned gridY, unsig
     launch.sharedBytes = sharedBytes;
 
     const CpuKernelLaunch view(launch);
-    const uint64_t blocks = uint64_t(gridX) * gridY * gridZ;
-    try {
-        if (blocks == 1 || launch.workerCount == 1) {
-            runBlocks(kernel->body, view, 0, blocks, sharedBytes);
-        } else {
-            const uint64_t grain = std::max<uint64_t>(1, blocks / (uint64_t(launch.workerCount) * 16));
-            arena->execute([&] {
-                tbb::parallel_for(tbb::blocked_range<uint64_t>(0, blocks, grain),
-                                  [&](const tbb::blocked_range<uint64_t>& range) {
-                                      runBlocks(kernel->body, view, range.begin(), range.end(), sharedBytes);
-                                  });
-            });
-        }
-    } catch (const std::exception& e) {
-        view.reportFault(e.what());
-    } catch (...) {
-        view.reportFault("the kernel threw");
-    }
+    launch.published.store(true, std::memory_order_release);
+    runGrid(launch, kernel->body, view, *arena);
+    (void)launch.completedChunks.load(std::memory_order_acquire);
 
     if (launch.fault.load()) {
         Lock lock(s.mutex);

@@ -20,6 +20,7 @@ CUresult lookUp(State& s, CUtexref texture, TextureRef** result) {
 void clearBinding(TextureRef& t) {
     t.binding = CpuTextureBinding::none;
     t.address = 0;
+    t.rangeId = 0;
     t.bytes = 0;
     t.descriptor = {};
     t.pitch = 0;
@@ -77,14 +78,15 @@ CUresult texRefSetAddress(size_t* byteOffset, CUtexref texture, CUdeviceptr addr
     TextureRef* t;
     if (CUresult r = lookUp(s, texture, &t)) return r;
     if (!currentContext(s)) return cudaResult::invalidContext;
-    if (address == 0 || !findRange(s, uintptr_t(address), bytes, true)) return cudaResult::invalidValue;
+    const Range* range = address ? findRange(s, uintptr_t(address), bytes, true) : nullptr;
+    if (!range) return cudaResult::invalidValue;
     const uint64_t texel = uint64_t(cudaFormatBytes(t->format)) * uint64_t(t->channels);
-    const Range* range = findRange(s, uintptr_t(address), bytes, true);
     const Device& device = s.devices[size_t(range->device)];
     if (texel && bytes / texel > uint64_t(device.config.maxLinearTexture1DWidth)) return cudaResult::invalidValue;
     clearBinding(*t);
     t->binding = CpuTextureBinding::linear;
     t->address = address;
+    t->rangeId = range->id;
     t->bytes = bytes;
     if (byteOffset) *byteOffset = 0;
     return cudaResult::success;
@@ -104,9 +106,12 @@ CUresult texRefSetAddress2D(CUtexref texture, const CudaArrayDescriptor* descrip
     uint64_t rowBytes, span;
     if (__builtin_mul_overflow(uint64_t(d.width), texel, &rowBytes) || pitch < rowBytes ||
         __builtin_mul_overflow(uint64_t(d.height) - 1, uint64_t(pitch), &span) ||
-        __builtin_add_overflow(span, rowBytes, &span) || !findRange(s, uintptr_t(address), span, true))
+        __builtin_add_overflow(span, rowBytes, &span))
         return cudaResult::invalidValue;
+    const Range* range = findRange(s, uintptr_t(address), span, true);
+    if (!range) return cudaResult::invalidValue;
     clearBinding(*t);
+    t->rangeId = range->id;
     t->binding = CpuTextureBinding::pitched2D;
     t->address = address;
     t->descriptor = d;

@@ -23,7 +23,9 @@
 // calling thread; a context is current on no other thread until pushed there. cuCtxDestroy_v2 takes it off
 // the calling thread's stack and frees everything made in it: memory, arrays, host blocks and registrations,
 // modules with their functions and texture references. Stack entries of other threads that name a destroyed
-// context answer 201 when used. Every memory, copy, clear, module and launch call needs a current context.
+// context answer 201 when used. Every memory, copy, clear, module and launch call needs a current context, as
+// do the texture bindings; what a call makes belongs to the context current at that moment. Device queries,
+// function attributes and the texture settings (format, modes, flags) need none.
 //
 // Memory. Device memory is host memory tracked by the driver: a device address is the host address of the
 // bytes, aligned to 256. Each device has a budget (its total memory); cuMemGetInfo_v2 gives free = total -
