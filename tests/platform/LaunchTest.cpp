@@ -136,7 +136,8 @@ TEST_F(Launches, WritingPastItsBufferMakesTheNextSynchronizeAnswer719) {
 }
 
 TEST_F(Launches, AKernelThatThrowsFailsItsContext) {
-    scriptCpuKernel("kPick", {}, [](const CpuKernelLaunch&, const CpuBlockRange&) { throw std::runtime_error("boom"); });
+    scriptCpuKernel("kPick", {},
+                    [](const CpuKernelLaunch&, const CpuBlockRange&) { throw std::runtime_error("boom"); });
     ASSERT_EQ(drv().cuLaunchKernel(function("kPick"), 4, 1, 1, 1, 1, 1, 0, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(drv().cuCtxSynchronize(), 719);
     EXPECT_NE(cpuDriverFaultText(context).find("boom"), std::string::npos);

@@ -145,7 +145,9 @@ CUresult getErrorString(CUresult result, const char** text) {
         case cudaResult::invalidContext: found = "invalid device context"; break;
         case cudaResult::invalidHandle: found = "invalid resource handle"; break;
         case cudaResult::notFound: found = "named symbol not found"; break;
-        case cudaResult::hostMemoryAlreadyRegistered: found = "part or all of the host memory is already registered"; break;
+        case cudaResult::hostMemoryAlreadyRegistered:
+            found = "part or all of the host memory is already registered";
+            break;
         case cudaResult::hostMemoryNotRegistered: found = "host memory is not registered"; break;
         case cudaResult::launchFailed: found = "unspecified launch failure"; break;
         case cudaResult::unknown: found = "unknown error"; break;

@@ -28,7 +28,8 @@ std::vector<CpuContextInfo> cpuDriverContexts() {
     std::shared_lock lock(s.mutex);
     std::vector<CpuContextInfo> list;
     for (const auto& [id, context] : s.contexts)
-        list.push_back({makeHandle<CUcontext>(HandleKind::context, id), context.device, context.flags, context.faulted});
+        list.push_back(
+            {makeHandle<CUcontext>(HandleKind::context, id), context.device, context.flags, context.faulted});
     return list;
 }
 

@@ -53,7 +53,8 @@ bool registerCpuKernel(std::string_view kernelSet, std::string_view kernelName, 
                        CpuKernelBody body) {
     using namespace cpudriver;
     if (kernelSet.empty() || moduleKernelIndex(kernelName) < 0 || !body) return false;
-    auto kernel = std::make_shared<const RegisteredKernel>(RegisteredKernel{std::move(parameterSizes), std::move(body)});
+    auto kernel =
+        std::make_shared<const RegisteredKernel>(RegisteredKernel{std::move(parameterSizes), std::move(body)});
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     auto set = r.sets.find(kernelSet);
@@ -63,7 +64,8 @@ bool registerCpuKernel(std::string_view kernelSet, std::string_view kernelName, 
 
 void scriptCpuKernel(std::string_view kernelName, std::vector<uint32_t> parameterSizes, CpuKernelBody body) {
     using namespace cpudriver;
-    auto kernel = std::make_shared<const RegisteredKernel>(RegisteredKernel{std::move(parameterSizes), std::move(body)});
+    auto kernel =
+        std::make_shared<const RegisteredKernel>(RegisteredKernel{std::move(parameterSizes), std::move(body)});
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.scripted.insert_or_assign(std::string(kernelName), std::move(kernel));

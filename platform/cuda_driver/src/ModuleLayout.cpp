@@ -44,7 +44,11 @@ struct ImageFamily {
     int count;
 };
 constexpr ImageFamily imageFamilies[] = {
-    {"image_texture_32RGBA_", 144}, {"image_texture_8Y_", 68}, {"image_texture_64RGBA_", 10}, {"image_texture_16Y_", 10}};
+    {"image_texture_32RGBA_", 144},
+    {"image_texture_8Y_", 68},
+    {"image_texture_64RGBA_", 10},
+    {"image_texture_16Y_", 10},
+};
 
 template <typename Names>
 std::unordered_map<std::string_view, int> indexOf(const Names& names) {

@@ -56,14 +56,18 @@
 // Launches. cuLaunchKernel (stream 0, no extra options, at most 1024 threads per block and 49,152 shared
 // bytes) runs the CPU body registered under the kernel's name (a test's scripted body first, then the module's
 // kernel set) to completion inside the call; the grid's blocks are spread over TBB with the configured worker
-// count. Parameters are decoded by the sizes the body was registered with. A kernel that touches memory outside
-// a tracked range, or throws, leaves its context faulted: the launch itself answers 0, and from then on
-// cuCtxSynchronize and cuLaunchKernel in that context answer 719 until the context is destroyed.
+// count (builds with ThreadSanitizer use plain threads, since the TBB library is not instrumented). Parameters
+// are decoded by the sizes the body was registered with; a kernel name without a body gives 500. A kernel
+// that touches memory outside a tracked range, or throws, leaves its context faulted: the launch itself
+// answers 0, and from then on cuCtxSynchronize and cuLaunchKernel in that context answer 719 until the
+// context is destroyed. Other calls in a faulted context still work, so that its memory can be freed.
 //
 // Texture references keep format, channels, three address modes (0 wrap, 1 clamp, 2 mirror, 3 border), filter
 // mode (0 point, 1 linear), flags (1 read as integer, 2 normalised coordinates) and one binding: linear memory
 // (at most attribute 69 elements), pitched 2D memory, or an array (flag 1 of cuTexRefSetArray takes the
-// array's format). A binding must lie inside a tracked range. Kernels read them through CpuTextureFetch.h.
+// array's format). A binding must lie inside a tracked range; once that range is freed the reference reads as
+// unbound in later launches, even when new memory lands at the same address. Kernels read them through
+// CpuTextureFetch.h; a launch sees the bindings as they were when it started.
 //
 // Threads. The driver's state (devices, contexts, allocations, modules, registrations, kernel registry) is
 // guarded for concurrent callers. Copies run outside the driver's lock: freeing memory while another thread
