@@ -135,6 +135,36 @@ TEST_F(Launches, WritingPastItsBufferMakesTheNextSynchronizeAnswer719) {
     EXPECT_EQ(drv().cuCtxSynchronize(), 0);
 }
 
+TEST_F(Launches, AccessesAreCheckedAfterEarlierGoodOnesAndAcrossLaunches) {
+    CUdeviceptr buffer = 0;
+    ASSERT_EQ(drv().cuMemAlloc_v2(&buffer, 64), 0);
+    scriptCpuKernel("kPick", {8, 8}, [](const CpuKernelLaunch& launch, const CpuBlockRange&) {
+        const auto base = launch.parameterAs<CUdeviceptr>(0);
+        const auto offset = launch.parameterAs<uint64_t>(1);
+        launch.store(base, uint32_t(1));
+        launch.store(base + offset, uint32_t(2));
+    });
+    const CUfunction f = function("kPick");
+    auto run = [&](uint64_t offset) {
+        void* parameters[] = {&buffer, &offset};
+        EXPECT_EQ(drv().cuLaunchKernel(f, 1, 1, 1, 1, 1, 1, 0, nullptr, parameters, nullptr), 0);
+        return drv().cuCtxSynchronize();
+    };
+    EXPECT_EQ(run(60), 0);
+    ASSERT_EQ(drv().cuMemFree_v2(buffer), 0);
+    EXPECT_EQ(run(0), 719);  // the same thread resolved this range in the launch before; it is gone now
+
+    ASSERT_EQ(drv().cuCtxDestroy_v2(context), 0);
+    ASSERT_EQ(drv().cuCtxCreate_v2(&context, 12, 0), 0);
+    module = nullptr;
+    ASSERT_EQ(drv().cuMemAlloc_v2(&buffer, 64), 0);
+    const CUfunction again = function("kPick");
+    uint64_t offset = 61;  // the second store reaches one byte past the end
+    void* parameters[] = {&buffer, &offset};
+    ASSERT_EQ(drv().cuLaunchKernel(again, 1, 1, 1, 1, 1, 1, 0, nullptr, parameters, nullptr), 0);
+    EXPECT_EQ(drv().cuCtxSynchronize(), 719);
+}
+
 TEST_F(Launches, AKernelThatThrowsFailsItsContext) {
     scriptCpuKernel("kPick", {},
                     [](const CpuKernelLaunch&, const CpuBlockRange&) { throw std::runtime_error("boom"); });

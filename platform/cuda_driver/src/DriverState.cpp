@@ -58,7 +58,7 @@ Context* currentContext(State& s, uint64_t* id) {
     return &it->second;
 }
 
-Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly) {
+Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly, uintptr_t* base) {
     auto it = s.ranges.upper_bound(address);
     if (it == s.ranges.begin()) return nullptr;
     --it;
@@ -66,6 +66,7 @@ Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly) {
     const uint64_t offset = address - it->first;
     if (offset > range.bytes || bytes > range.bytes - offset) return nullptr;
     if (deviceOnly && !range.deviceAccessible) return nullptr;
+    if (base) *base = it->first;
     return &range;
 }
 

@@ -131,8 +131,9 @@ std::vector<uint64_t>& contextStack();
 // Called with the state's lock held.
 // The current context of the calling thread, or nullptr (no context, or a destroyed one).
 Context* currentContext(State& s, uint64_t* id = nullptr);
-// The range that holds [address, address + bytes), or nullptr; deviceOnly skips unmapped host ranges.
-Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly);
+// The range that holds [address, address + bytes), or nullptr; deviceOnly skips unmapped host ranges. base, when
+// given, receives the range's start.
+Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly, uintptr_t* base = nullptr);
 bool overlapsRange(const State& s, uintptr_t address, uint64_t bytes);
 Module* findModule(State& s, CUmodule module);
 Array* findArray(State& s, CUarray array);

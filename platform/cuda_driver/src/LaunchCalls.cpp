@@ -16,6 +16,7 @@
 #include <tbb/parallel_for.h>
 
 struct CpuLaunchState {
+    uint64_t id = cpudriver::newId();  // tells this launch from later ones that reuse its place
     std::string_view kernelName;
     uint32_t grid[3] = {1, 1, 1};
     uint32_t block[3] = {1, 1, 1};
@@ -256,12 +257,34 @@ void CpuKernelLaunch::reportFault(const char* what) const {
 
 bool CpuKernelLaunch::faulted() const { return state_->fault.load(); }
 
+namespace {
+
+// The range a worker resolved last in a launch. Memory cannot be freed while a launch that uses it runs, so
+// further accesses inside that range in the same launch need neither the driver's lock nor a search.
+struct ResolvedRange {
+    uint64_t launchId = 0;
+    uintptr_t base = 0;
+    uint64_t bytes = 0;
+};
+thread_local ResolvedRange lastResolved;
+
+}  // namespace
+
 void* CpuKernelLaunch::resolve(CUdeviceptr address, size_t bytes) const {
+    const uintptr_t p = uintptr_t(address);
+    const ResolvedRange& last = lastResolved;
+    if (last.launchId == state_->id && p >= last.base && p - last.base <= last.bytes &&
+        bytes <= last.bytes - (p - last.base))
+        return reinterpret_cast<void*>(p);
     cpudriver::State& s = cpudriver::state();
     {
         std::shared_lock lock(s.mutex);
-        if (address && cpudriver::findRange(s, uintptr_t(address), bytes, true))
-            return reinterpret_cast<void*>(uintptr_t(address));
+        uintptr_t base = 0;
+        const cpudriver::Range* range = p ? cpudriver::findRange(s, p, bytes, true, &base) : nullptr;
+        if (range) {
+            lastResolved = {state_->id, base, range->bytes};
+            return reinterpret_cast<void*>(p);
+        }
     }
     char text[128];
     std::snprintf(text, sizeof text, "%zu bytes at 0x%" PRIx64 " lie outside device memory", bytes, uint64_t(address));
