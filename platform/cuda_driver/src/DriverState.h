@@ -81,20 +81,10 @@ struct Array {
     Storage storage;
 };
 
+// A texture reference: what the tests can inspect, and the range its linear or pitched binding lies in.
 struct TextureRef {
-    int format = 0;
-    int channels = 0;
-    int addressMode[3] = {0, 0, 0};
-    int filterMode = 0;
-    unsigned flags = 0;
-    CpuTextureBinding binding = CpuTextureBinding::none;
-    CUdeviceptr address = 0;
-    uint64_t rangeId = 0;  // the tracked range the linear or pitched binding lies in
-    size_t bytes = 0;
-    CudaArrayDescriptor descriptor;
-    size_t pitch = 0;
-    uint64_t arrayId = 0;
-    unsigned arrayFlags = 0;
+    CpuTextureState state;
+    uint64_t rangeId = 0;
 };
 
 struct Module {

@@ -2,7 +2,6 @@
 #include "DriverState.h"
 #include "ModuleLayout.h"
 
-#include <cstring>
 #include <mutex>
 
 using cpudriver::HandleKind;
@@ -50,20 +49,7 @@ std::optional<CpuTextureState> cpuDriverTextureState(CUtexref texture) {
     std::shared_lock lock(s.mutex);
     const cpudriver::TextureRef* t = cpudriver::findTexture(s, texture);
     if (!t) return std::nullopt;
-    CpuTextureState state;
-    state.format = t->format;
-    state.channels = t->channels;
-    std::memcpy(state.addressMode, t->addressMode, sizeof state.addressMode);
-    state.filterMode = t->filterMode;
-    state.flags = t->flags;
-    state.binding = t->binding;
-    state.address = t->address;
-    state.bytes = t->bytes;
-    state.descriptor = t->descriptor;
-    state.pitch = t->pitch;
-    state.array = t->arrayId ? makeHandle<CUarray>(HandleKind::array, t->arrayId) : nullptr;
-    state.arrayFlags = t->arrayFlags;
-    return state;
+    return t->state;
 }
 
 std::string cpuDriverFaultText(CUcontext context) {

@@ -46,13 +46,14 @@ constexpr unsigned maxThreadsPerBlock = 1024;
 constexpr unsigned maxSharedBytes = 49152;
 
 // Whether a binding's bytes still lie in the range it was made on (not in one allocated at the same place since).
-bool bindingIsLive(State& s, const TextureRef& t, uint64_t bytes) {
-    const Range* range = findRange(s, uintptr_t(t.address), bytes, true);
-    return range && range->id == t.rangeId;
+bool bindingIsLive(State& s, const TextureRef& ref, uint64_t bytes) {
+    const Range* range = findRange(s, uintptr_t(ref.state.address), bytes, true);
+    return range && range->id == ref.rangeId;
 }
 
 // What a body reads of a texture reference, resolved against live memory (unbound when that memory is gone).
-CpuTextureView viewOf(State& s, const TextureRef& t) {
+CpuTextureView viewOf(State& s, const TextureRef& ref) {
+    const CpuTextureState& t = ref.state;
     CpuTextureView v;
     v.format = t.format;
     v.channels = uint32_t(t.channels);
@@ -63,7 +64,7 @@ CpuTextureView viewOf(State& s, const TextureRef& t) {
     v.binding = t.binding;
     switch (t.binding) {
         case CpuTextureBinding::linear:
-            if (v.texelSize && bindingIsLive(s, t, t.bytes)) {
+            if (v.texelSize && bindingIsLive(s, ref, t.bytes)) {
                 v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
                 v.width = t.bytes / v.texelSize;
                 v.height = 1;
@@ -72,7 +73,7 @@ CpuTextureView viewOf(State& s, const TextureRef& t) {
             break;
         case CpuTextureBinding::pitched2D: {
             const uint64_t span = (t.descriptor.height - 1) * t.pitch + t.descriptor.width * v.texelSize;
-            if (bindingIsLive(s, t, span)) {
+            if (bindingIsLive(s, ref, span)) {
                 v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
                 v.width = t.descriptor.width;
                 v.height = t.descriptor.height;
@@ -82,7 +83,7 @@ CpuTextureView viewOf(State& s, const TextureRef& t) {
         }
         case CpuTextureBinding::array1D:
         case CpuTextureBinding::array2D: {
-            const auto it = s.arrays.find(t.arrayId);
+            const auto it = s.arrays.find(decodeHandle(t.array).id);
             if (it == s.arrays.end()) break;
             const Array& a = it->second;
             if (v.texelSize != a.texelSize) {  // a format of another size would read past the texels

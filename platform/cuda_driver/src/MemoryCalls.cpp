@@ -2,6 +2,8 @@
 #include "DriverState.h"
 #include "EntryPoints.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <mutex>
 
 namespace cpudriver::entry {
@@ -50,6 +52,21 @@ CUresult allocateRange(State& s, const Context& c, uint64_t contextId, CpuAlloca
     return cudaResult::success;
 }
 
+// Frees the range that starts at address when it is of one of the kinds; otherwise answers refused.
+CUresult releaseRangeAt(uintptr_t address, std::initializer_list<CpuAllocationKind> kinds, CUresult refused) {
+    State& s = state();
+    Lock lock(s.mutex);
+    Context* c;
+    uint64_t id;
+    if (CUresult r = requireContext(s, &c, &id)) return r;
+    const auto it = s.ranges.find(address);
+    if (!address || it == s.ranges.end() || std::find(kinds.begin(), kinds.end(), it->second.kind) == kinds.end())
+        return refused;
+    returnBudget(s, it->second.device, it->second.countedBytes);
+    s.ranges.erase(it);
+    return cudaResult::success;
+}
+
 }  // namespace
 
 CUresult memAlloc(CUdeviceptr* address, size_t bytes) {
@@ -84,19 +101,15 @@ CUresult memAllocPitch(CUdeviceptr* address, size_t* pitch, size_t widthInBytes,
 }
 
 CUresult memFree(CUdeviceptr address) {
-    State& s = state();
-    Lock lock(s.mutex);
-    Context* c;
-    uint64_t id;
-    if (CUresult r = requireContext(s, &c, &id)) return r;
-    if (address == 0) return cudaResult::success;
-    const auto it = s.ranges.find(uintptr_t(address));
-    if (it == s.ranges.end() ||
-        (it->second.kind != CpuAllocationKind::linear && it->second.kind != CpuAllocationKind::pitched))
-        return cudaResult::invalidValue;
-    returnBudget(s, it->second.device, it->second.countedBytes);
-    s.ranges.erase(it);
-    return cudaResult::success;
+    if (address == 0) {
+        State& s = state();
+        std::shared_lock lock(s.mutex);
+        Context* c;
+        uint64_t id;
+        return requireContext(s, &c, &id);
+    }
+    return releaseRangeAt(uintptr_t(address), {CpuAllocationKind::linear, CpuAllocationKind::pitched},
+                          cudaResult::invalidValue);
 }
 
 CUresult memGetInfo(size_t* freeBytes, size_t* totalBytes) {
@@ -130,16 +143,7 @@ CUresult memHostAlloc(void** host, size_t bytes, unsigned flags) {
 }
 
 CUresult memFreeHost(void* host) {
-    State& s = state();
-    Lock lock(s.mutex);
-    Context* c;
-    uint64_t id;
-    if (CUresult r = requireContext(s, &c, &id)) return r;
-    const auto it = s.ranges.find(reinterpret_cast<uintptr_t>(host));
-    if (!host || it == s.ranges.end() || it->second.kind != CpuAllocationKind::hostBlock)
-        return cudaResult::invalidValue;
-    s.ranges.erase(it);
-    return cudaResult::success;
+    return releaseRangeAt(reinterpret_cast<uintptr_t>(host), {CpuAllocationKind::hostBlock}, cudaResult::invalidValue);
 }
 
 CUresult memHostRegister(void* host, size_t bytes, unsigned flags) {
@@ -164,16 +168,8 @@ CUresult memHostRegister(void* host, size_t bytes, unsigned flags) {
 }
 
 CUresult memHostUnregister(void* host) {
-    State& s = state();
-    Lock lock(s.mutex);
-    Context* c;
-    uint64_t id;
-    if (CUresult r = requireContext(s, &c, &id)) return r;
-    const auto it = s.ranges.find(reinterpret_cast<uintptr_t>(host));
-    if (!host || it == s.ranges.end() || it->second.kind != CpuAllocationKind::hostRegistration)
-        return cudaResult::hostMemoryNotRegistered;
-    s.ranges.erase(it);
-    return cudaResult::success;
+    return releaseRangeAt(reinterpret_cast<uintptr_t>(host), {CpuAllocationKind::hostRegistration},
+                          cudaResult::hostMemoryNotRegistered);
 }
 
 CUresult memHostGetDevicePointer(CUdeviceptr* address, void* host, unsigned flags) {

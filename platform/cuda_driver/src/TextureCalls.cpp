@@ -18,14 +18,15 @@ CUresult lookUp(State& s, CUtexref texture, TextureRef** result) {
 }
 
 void clearBinding(TextureRef& t) {
-    t.binding = CpuTextureBinding::none;
-    t.address = 0;
+    CpuTextureState& state = t.state;
+    state.binding = CpuTextureBinding::none;
+    state.address = 0;
+    state.bytes = 0;
+    state.descriptor = {};
+    state.pitch = 0;
+    state.array = nullptr;
+    state.arrayFlags = 0;
     t.rangeId = 0;
-    t.bytes = 0;
-    t.descriptor = {};
-    t.pitch = 0;
-    t.arrayId = 0;
-    t.arrayFlags = 0;
 }
 
 }  // namespace
@@ -36,8 +37,8 @@ CUresult texRefSetFormat(CUtexref texture, int format, int channels) {
     TextureRef* t;
     if (CUresult r = lookUp(s, texture, &t)) return r;
     if (cudaFormatBytes(format) == 0 || !validChannels(channels)) return cudaResult::invalidValue;
-    t->format = format;
-    t->channels = channels;
+    t->state.format = format;
+    t->state.channels = channels;
     return cudaResult::success;
 }
 
@@ -47,7 +48,7 @@ CUresult texRefSetAddressMode(CUtexref texture, int dimension, int mode) {
     TextureRef* t;
     if (CUresult r = lookUp(s, texture, &t)) return r;
     if (dimension < 0 || dimension > 2 || mode < 0 || mode > 3) return cudaResult::invalidValue;
-    t->addressMode[dimension] = mode;
+    t->state.addressMode[dimension] = mode;
     return cudaResult::success;
 }
 
@@ -57,7 +58,7 @@ CUresult texRefSetFilterMode(CUtexref texture, int mode) {
     TextureRef* t;
     if (CUresult r = lookUp(s, texture, &t)) return r;
     if (mode != cudaTexture::filterPoint && mode != cudaTexture::filterLinear) return cudaResult::invalidValue;
-    t->filterMode = mode;
+    t->state.filterMode = mode;
     return cudaResult::success;
 }
 
@@ -68,7 +69,7 @@ CUresult texRefSetFlags(CUtexref texture, unsigned flags) {
     if (CUresult r = lookUp(s, texture, &t)) return r;
     if (flags & ~(cudaTexture::flagReadAsInteger | cudaTexture::flagNormalizedCoordinates))
         return cudaResult::invalidValue;
-    t->flags = flags;
+    t->state.flags = flags;
     return cudaResult::success;
 }
 
@@ -80,14 +81,14 @@ CUresult texRefSetAddress(size_t* byteOffset, CUtexref texture, CUdeviceptr addr
     if (!currentContext(s)) return cudaResult::invalidContext;
     const Range* range = address ? findRange(s, uintptr_t(address), bytes, true) : nullptr;
     if (!range) return cudaResult::invalidValue;
-    const uint64_t texel = uint64_t(cudaFormatBytes(t->format)) * uint64_t(t->channels);
+    const uint64_t texel = uint64_t(cudaFormatBytes(t->state.format)) * uint64_t(t->state.channels);
     const Device& device = s.devices[size_t(range->device)];
     if (texel && bytes / texel > uint64_t(device.config.maxLinearTexture1DWidth)) return cudaResult::invalidValue;
     clearBinding(*t);
-    t->binding = CpuTextureBinding::linear;
-    t->address = address;
+    t->state.binding = CpuTextureBinding::linear;
+    t->state.address = address;
     t->rangeId = range->id;
-    t->bytes = bytes;
+    t->state.bytes = bytes;
     if (byteOffset) *byteOffset = 0;
     return cudaResult::success;
 }
@@ -112,12 +113,12 @@ CUresult texRefSetAddress2D(CUtexref texture, const CudaArrayDescriptor* descrip
     if (!range) return cudaResult::invalidValue;
     clearBinding(*t);
     t->rangeId = range->id;
-    t->binding = CpuTextureBinding::pitched2D;
-    t->address = address;
-    t->descriptor = d;
-    t->pitch = pitch;
-    t->format = d.format;
-    t->channels = int(d.channels);
+    t->state.binding = CpuTextureBinding::pitched2D;
+    t->state.address = address;
+    t->state.descriptor = d;
+    t->state.pitch = pitch;
+    t->state.format = d.format;
+    t->state.channels = int(d.channels);
     return cudaResult::success;
 }
 
@@ -131,12 +132,12 @@ CUresult texRefSetArray(CUtexref texture, CUarray array, unsigned flags) {
     if (!a) return cudaResult::invalidHandle;
     if (flags & ~cudaTexture::arrayOverrideFormat) return cudaResult::invalidValue;
     clearBinding(*t);
-    t->binding = a->descriptor.height ? CpuTextureBinding::array2D : CpuTextureBinding::array1D;
-    t->arrayId = decodeHandle(array).id;
-    t->arrayFlags = flags;
+    t->state.binding = a->descriptor.height ? CpuTextureBinding::array2D : CpuTextureBinding::array1D;
+    t->state.array = array;
+    t->state.arrayFlags = flags;
     if (flags & cudaTexture::arrayOverrideFormat) {
-        t->format = a->descriptor.format;
-        t->channels = int(a->descriptor.channels);
+        t->state.format = a->descriptor.format;
+        t->state.channels = int(a->descriptor.channels);
     }
     return cudaResult::success;
 }
