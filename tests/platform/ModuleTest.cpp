@@ -134,6 +134,21 @@ TEST_F(Modules, AnythingButADescriptorOfAKnownKernelSetIsAnInvalidImage) {
     EXPECT_TRUE(cpuDriverAllocations().empty());
 }
 
+TEST_F(Modules, ReadingStopsAtTheFirstByteThatCannotContinueADescriptor) {
+    // Each image fills a buffer of exactly its size, without a terminating 0: the reader must stop at the last
+    // byte (the address checker catches any byte read past it).
+    const std::string valid = encodeCpuModuleImage(testKernelSet);
+    const std::string prefixes[] = {
+        "X", "VELTRA_CPU_MODULE\xff", valid.substr(0, valid.size() - 1) + "\xff",
+        valid.substr(0, valid.size() - 2) + '\0', "VELTRA_CPU_MODULE\nversion 1\nkernels a/b",
+        "VELTRA_CPU_MODULE\nversion 1\t"};
+    for (const std::string& text : prefixes) {
+        std::vector<char> exact(text.begin(), text.end());
+        CUmodule module = nullptr;
+        EXPECT_EQ(drv().cuModuleLoadData(&module, exact.data()), 200) << text;
+    }
+}
+
 TEST_F(Modules, ANameLeftOutAnswersNotFoundForThatNameOnly) {
     const CUmodule module = loadModule({"kDeepCreateBins"});
     ASSERT_NE(module, nullptr);

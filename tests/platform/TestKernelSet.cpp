@@ -28,4 +28,5 @@ TEST(KernelRegistration, RefusesUnknownNamesAndSecondRegistrations) {
     EXPECT_FALSE(registerCpuKernel(testKernelSet, "kPrefixSumAdd", {8, 4, 4}, addToElements));
     EXPECT_FALSE(registerCpuKernel(testKernelSet, "kNoSuchKernel", {}, addToElements));
     EXPECT_FALSE(registerCpuKernel("", "kPick", {}, addToElements));
+    EXPECT_FALSE(registerCpuKernel("two words", "kPick", {}, addToElements));  // a descriptor could not name it
 }

@@ -53,6 +53,8 @@ bool registerCpuKernel(std::string_view kernelSet, std::string_view kernelName, 
                        CpuKernelBody body) {
     using namespace cpudriver;
     if (kernelSet.empty() || moduleKernelIndex(kernelName) < 0 || !body) return false;
+    for (char c : kernelSet)
+        if (!isModuleNameChar(c)) return false;
     auto kernel =
         std::make_shared<const RegisteredKernel>(RegisteredKernel{std::move(parameterSizes), std::move(body)});
     Registry& r = registry();

@@ -68,6 +68,11 @@ constexpr size_t maxImageBytes = 64 * 1024;
 
 }  // namespace
 
+bool isModuleNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
 std::span<const GlobalLayout> moduleGlobals() { return globals; }
 std::span<const char* const> moduleKernelNames() { return kernels; }
 
@@ -106,9 +111,18 @@ bool readModuleImage(const void* image, ModuleImage& result) {
     for (size_t i = 0; i < sizeof magic - 1; ++i)
         if (text[i] != magic[i]) return false;
     if (text[sizeof magic - 1] != '\n') return false;
+    // The driver is not told the image's size, so the text is checked while it is scanned: the first byte that
+    // cannot continue a descriptor ends the read, and nothing after it is looked at.
     size_t end = sizeof magic;
-    while (end < maxImageBytes && text[end] != '\0') ++end;
-    if (end == maxImageBytes) return false;
+    for (;; ++end) {
+        if (end == maxImageBytes) return false;
+        const char c = text[end];
+        if (c == '\0') {
+            if (text[end - 1] != '\n') return false;
+            break;
+        }
+        if (c != ' ' && c != '\n' && !isModuleNameChar(c)) return false;
+    }
 
     std::string_view rest(text + sizeof magic, end - sizeof magic);
     bool haveVersion = false, haveKernels = false;

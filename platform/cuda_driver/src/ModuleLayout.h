@@ -29,6 +29,9 @@ struct ModuleImage {
     std::vector<std::string> omittedNames;
 };
 
+// Characters of the names in a descriptor (kernel set and left-out names).
+bool isModuleNameChar(char c);
+
 // Reads a descriptor that ends with a 0 byte; false for anything that is not one (wrong magic, unknown version
 // or line, a left-out name the module does not have, no end within 64 KiB).
 bool readModuleImage(const void* image, ModuleImage& result);

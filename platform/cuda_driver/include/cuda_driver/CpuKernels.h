@@ -96,7 +96,8 @@ private:
 
 using CpuKernelBody = std::function<void(const CpuKernelLaunch& launch, const CpuBlockRange& blocks)>;
 
-// Registers body under one of the module's kernel names in kernelSet (a set exists once it has a kernel).
+// Registers body under one of the module's kernel names in kernelSet (a set exists once it has a kernel; its name
+// is made of letters, digits, '_', '-' and '.').
 // parameterSizes are the byte sizes of the kernel's parameters in order. Returns false for a name that no
 // module has or a second registration of the same name in the set. Safe from static initialisers.
 bool registerCpuKernel(std::string_view kernelSet, std::string_view kernelName,

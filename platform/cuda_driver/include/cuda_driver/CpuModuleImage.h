@@ -6,6 +6,10 @@
 //   kernels <kernel set>\n
 //   omit <name>\n          (any number)
 //   \0
+//
+// Names consist of letters, digits, '_', '-' and '.'. The driver is not given the descriptor's size: it reads
+// until the terminating 0 byte and stops at the first byte that cannot continue a descriptor, so whoever holds
+// a record keeps a 0 byte after its bytes (as a string does).
 #pragma once
 
 #include <string>
