@@ -21,6 +21,17 @@ CUresult lookUpDevice(State& s, CUdevice device, const Device** result) {
     return cudaResult::success;
 }
 
+// Answers a query about one device under the driver's lock.
+template <typename Answer>
+CUresult queryDevice(CUdevice device, Answer&& answer) {
+    State& s = state();
+    SharedLock lock(s.mutex);
+    const Device* d = nullptr;
+    if (CUresult r = lookUpDevice(s, device, &d)) return r;
+    answer(*d);
+    return cudaResult::success;
+}
+
 int attributeValue(const Device& d, int attribute, CUdevice handle, bool* known) {
     *known = true;
     switch (attribute) {
@@ -76,58 +87,41 @@ CUresult deviceGetCount(int* count) {
 
 CUresult deviceGet(CUdevice* device, int ordinal) {
     if (!device) return cudaResult::invalidValue;
-    State& s = state();
-    SharedLock lock(s.mutex);
-    const Device* d = nullptr;
-    if (CUresult r = lookUpDevice(s, ordinal, &d)) return r;
-    *device = ordinal;
-    return cudaResult::success;
+    return queryDevice(ordinal, [&](const Device&) { *device = ordinal; });
 }
 
 CUresult deviceGetName(char* name, int length, CUdevice device) {
     if (!name || length <= 0) return cudaResult::invalidValue;
-    State& s = state();
-    SharedLock lock(s.mutex);
-    const Device* d = nullptr;
-    if (CUresult r = lookUpDevice(s, device, &d)) return r;
-    const size_t n = std::min(d->config.name.size(), size_t(length) - 1);
-    std::memcpy(name, d->config.name.data(), n);
-    name[n] = '\0';
-    return cudaResult::success;
+    return queryDevice(device, [&](const Device& d) {
+        const size_t n = std::min(d.config.name.size(), size_t(length) - 1);
+        std::memcpy(name, d.config.name.data(), n);
+        name[n] = '\0';
+    });
 }
 
 CUresult deviceComputeCapability(int* major, int* minor, CUdevice device) {
     if (!major || !minor) return cudaResult::invalidValue;
-    State& s = state();
-    SharedLock lock(s.mutex);
-    const Device* d = nullptr;
-    if (CUresult r = lookUpDevice(s, device, &d)) return r;
-    *major = d->config.computeMajor;
-    *minor = d->config.computeMinor;
-    return cudaResult::success;
+    return queryDevice(device, [&](const Device& d) {
+        *major = d.config.computeMajor;
+        *minor = d.config.computeMinor;
+    });
 }
 
 CUresult deviceGetAttribute(int* value, int attribute, CUdevice device) {
     if (!value) return cudaResult::invalidValue;
-    State& s = state();
-    SharedLock lock(s.mutex);
-    const Device* d = nullptr;
-    if (CUresult r = lookUpDevice(s, device, &d)) return r;
     bool known = false;
-    const int v = attributeValue(*d, attribute, device, &known);
+    int answer = 0;
+    const CUresult r =
+        queryDevice(device, [&](const Device& d) { answer = attributeValue(d, attribute, device, &known); });
+    if (r != cudaResult::success) return r;
     if (!known) return cudaResult::invalidValue;
-    *value = v;
+    *value = answer;
     return cudaResult::success;
 }
 
 CUresult deviceTotalMem(size_t* bytes, CUdevice device) {
     if (!bytes) return cudaResult::invalidValue;
-    State& s = state();
-    SharedLock lock(s.mutex);
-    const Device* d = nullptr;
-    if (CUresult r = lookUpDevice(s, device, &d)) return r;
-    *bytes = size_t(d->config.totalMemory);
-    return cudaResult::success;
+    return queryDevice(device, [&](const Device& d) { *bytes = size_t(d.config.totalMemory); });
 }
 
 CUresult ctxCreate(CUcontext* context, unsigned flags, CUdevice device) {
