@@ -1,0 +1,26 @@
+// The configuration of the CPU driver: its fake devices, the driver version it reports and how many worker
+// threads a launch may use. Start-up may set it once before the first driver call; tests set it per test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CpuDeviceConfig {
+    std::string name = "Veltra CPU device";
+    int computeMajor = 6;
+    int computeMinor = 1;
+    uint64_t totalMemory = 0;                    // 0: half of the machine's physical memory
+    int maxLinearTexture1DWidth = 1 << 27;       // elements a linear texture reference may span
+};
+
+struct CpuDriverConfig {
+    std::vector<CpuDeviceConfig> devices{CpuDeviceConfig{}};
+    int driverVersion = 10020;                   // 1000 x major + 10 x minor
+    unsigned workerCount = 0;                    // 0: every core
+};
+
+// Replaces the configuration and resets the driver to its state before cuInit: every context, allocation,
+// registration and module is released, injected faults, scripted kernels and the call log are cleared.
+// Registered kernel sets stay. No other thread may be inside the driver meanwhile.
+void configureCpuDriver(const CpuDriverConfig& config);
