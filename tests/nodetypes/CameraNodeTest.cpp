@@ -225,7 +225,7 @@ TEST_F(CameraUpgradeTest, ThinLensStereoSettingsOfOldFiles) {
 }
 
 TEST_F(CameraUpgradeTest, CameraImagerGammaOfVersion2050000DependsOnTheResponse) {
-    for (int response : {401, 400}) {
+    for (int response : {99, 400}) {  // a film response, then LINEAR
         Node* imager = convert(2050000, NT_IMAGER_CAMERA, [&](Node* node) {
             pin(node, P_RESPONSE).setInt(response, 0, false);
             pin(node, P_GAMMA).setFloat(2.2f, 0, false);
