@@ -32,7 +32,7 @@ void AnnotationNode::upgrade(uint32_t oldVersion, const AttributeSet& oldAttribu
     std::string decoded;
     if (text == nullptr || !base64Decode(std::string(text), decoded, false)) decoded.clear();
     Attribute& value = attributes().attribute(A_VALUE);
-    value.setString(decoded.c_str(), decoded.size());
+    value.setString(decoded.c_str());
     attributes().markDirty(value.changed());
 }
 
