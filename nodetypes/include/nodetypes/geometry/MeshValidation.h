@@ -6,6 +6,9 @@
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 
+// The log flag of the check messages ("If enabled, logs error while validating Mesh").
+extern int logMeshValidation;
+
 namespace Veltra {
 
 class Node;
