@@ -37,6 +37,24 @@ TEST_F(CameraTest, FirstEvaluationSavesThePoseAndAResetRestoresItAsRecordedEdits
     EXPECT_EQ(recordedValueItems(), expected);
 }
 
+TEST_F(CameraTest, TheFirstEvaluationSavesThePinsAsTheyAreThen) {
+    auto* cam = static_cast<ThinLensCameraNode*>(root.createNode(NT_CAM_THINLENS, 0, "", false, true, {0, 0}));
+    pin(cam, P_POSITION).setFloat3({3, 4, 5}, 0, false);  // written before any evaluation, as a loader does
+    cam->attributes().markDirty(true);
+    cam->evaluate(false, true);
+    expectVec(cam->initialPosition(), {3, 4, 5});
+}
+
+// A pin edit is a change of the camera even when no constraint wrote anything, so that it reaches the
+// nodes that render the camera; an evaluation without edits reports none.
+TEST_F(CameraTest, AnyPinEditCountsAsACameraChange) {
+    Node* cam = camera(NT_CAM_THINLENS);
+    pin(cam, P_DISTORTION).markChanged();
+    EXPECT_TRUE(cam->onEvaluate());
+    cam->clearPinChangedFlags();
+    EXPECT_FALSE(cam->onEvaluate());
+}
+
 TEST_F(CameraTest, SavingAgainTakesTheCurrentPoseAndCopiesTakeTheSavedPoseOver) {
     auto* cam = static_cast<PanoramicCameraNode*>(camera(NT_CAM_PANORAMIC));
     set3(cam, P_POSITION, {2, 3, 4});
