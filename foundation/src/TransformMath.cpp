@@ -5,8 +5,9 @@
 
 namespace {
 
-// The axes of each rotation order, in the order in which their rotations are applied.
-constexpr int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+// The axes of each rotation order, in the order in which their rotations are applied to a column vector. An
+// order names the product from left to right (ROT_XYZ is Rx * Ry * Rz), so its last axis acts first.
+constexpr int kAxes[6][3] = {{2, 1, 0}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}, {0, 1, 2}};
 
 using Mat3 = double[3][3];
 

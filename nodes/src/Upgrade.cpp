@@ -11,9 +11,6 @@ namespace Veltra {
 
 namespace {
 
-int logMeshValidation = registerLogFlag(&logMeshValidation, 0, "\"\"", "logMeshValidation",
-                                        "If enabled, logs error while validating Mesh", false, false);
-
 constexpr float kDegreesToRadians = 0.017453292f;
 
 struct Angles {

@@ -232,7 +232,7 @@ TEST_F(PinValueTest, ThreeDimensionalMatrixRoundTrips) {
     }
     pin(P_TRANSFORM).setMatrix(m, 3, false);
     EXPECT_NEAR(transform->pin(P_ROTATION)->getFloat3().x, 0.3f * 57.295776f, 1e-3);
-    EXPECT_EQ(transform->pin(P_SCALE)->getFloat3().y, 3.0f);
+    EXPECT_FLOAT_EQ(transform->pin(P_SCALE)->getFloat3().y, 3.0f);
     EXPECT_EQ(transform->pin(P_TRANSLATION)->getFloat3(), (Vec3<float>{1, 2, 3}));
     expectNear(pin(P_TRANSFORM).getMatrix(), m);
     // Only the last of the pin writes evaluates.

@@ -6,7 +6,8 @@
 
 namespace Veltra {
 
-// The order in which the three axis rotations are applied: ROT_XYZ rotates about x first, then y, then z.
+// The order of the three axis rotations as a product from left to right: ROT_XYZ is Rx * Ry * Rz, so applied to
+// a column vector it rotates about z first, then y, then x.
 enum RotationOrder : int { ROT_XYZ = 0, ROT_XZY = 1, ROT_YXZ = 2, ROT_YZX = 3, ROT_ZXY = 4, ROT_ZYX = 5 };
 
 }  // namespace Veltra

@@ -11,7 +11,7 @@
 #include "foundation/FileName.h"
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
-#include "imaging/ImageType.h"
+#include "foundation/ImageType.h"
 #include "render/RenderTypes.h"
 
 class ImageBuffer : public RefCounter {

@@ -1,4 +1,4 @@
-// Render kernel node classes.
+// Render kernel node classes; four of them bring the settings of older scene files up to date.
 // Each class has one creator, `create`, with the arguments of a NodeCreator.
 #pragma once
 
@@ -14,6 +14,9 @@ public:
     ~DirectLightingKernelNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_KERN_PATHTRACING.
@@ -23,6 +26,9 @@ public:
     ~PathTracingKernelNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_KERN_PMC.
@@ -32,6 +38,9 @@ public:
     ~PMCKernelNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_KERN_INFO.
@@ -41,6 +50,9 @@ public:
     ~InfoChannelKernelNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_KERN_MATPREVIEW.

@@ -14,6 +14,12 @@ public:
     ~AnnotationNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // ARGB of the note's own colour attribute at display gamma 1/2.2, fully opaque.
+    uint32_t colour() const override;
+    // Notes stored before 1210000 kept their text base64-encoded in A_TEXT.
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_NUB_VERSION.
@@ -23,6 +29,9 @@ public:
     ~NUBVersionNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // A change only for a complete identity: own, parent and root GUID all set.
+    bool onEvaluate() override;
 };
 
 // Serves NT_WORK_PANE.
@@ -32,6 +41,9 @@ public:
     ~WorkPaneNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // A maximized pane is never saved as maximized.
+    bool isAttributeSaved(AttributeId id) const override;
 };
 
 // Serves NT_SPLIT_PANE.

@@ -14,6 +14,10 @@ public:
     ~ScaleNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // Scales stored before 1210000 wrote 0 for a component that took the first one (and 0 there for 1).
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TRANSFORM_3D.
@@ -23,6 +27,10 @@ public:
     ~Transform3dNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // Scales stored before 1210000 wrote 0 for a component that took the first one (and 0 there for 1).
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TRANSFORM_2D.
@@ -43,13 +51,18 @@ public:
                             bool configurePins, Vec2<float> position);
 };
 
-// Serves NT_TRANSFORM_VALUE.
+// Serves NT_TRANSFORM_VALUE: a matrix kept consistent with its components.
 class TransformValueNode : public Node {
 public:
     using Node::Node;
     ~TransformValueNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // The matrix and the rotation, scale and translation components follow whichever side was edited.
+    bool onEvaluate() override;
+    // With an animated matrix only the matrix and the rotation order are saved, else everything.
+    bool isAttributeSaved(AttributeId id) const override;
 };
 
 // Serves NT_PROJ_CYLINDRICAL, NT_PROJ_LINEAR, NT_PROJ_PERSPECTIVE, NT_PROJ_SPHERICAL, NT_PROJ_BOX.

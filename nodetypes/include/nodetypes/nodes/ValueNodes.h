@@ -14,6 +14,9 @@ public:
     ~FloatNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // Put in place of a sun direction node, the float node keeps the direction; nothing else is taken over.
+    void copyInputsFrom(const NodeItem* other) override;
 };
 
 // Serves NT_INT, _NT_INT2.
@@ -71,12 +74,23 @@ public:
 };
 
 // Serves NT_IMAGE_RESOLUTION.
+// With a locked aspect ratio, the side the user did not edit follows the edited one.
 class ImageResolutionNode : public Node {
 public:
-    using Node::Node;
+    ImageResolutionNode(const NodeInfo& info, NodeItemOwner* owner, const std::string& name, bool createDefault,
+                        Vec2<float> position);
     ~ImageResolutionNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    bool onEvaluate() override;
+    void copyInternalState(const NodeItem& source) override;
+
+    // Width and height at the end of the last evaluation.
+    Vec2<int> lastResolution() const { return lastResolution_; }
+
+private:
+    Vec2<int> lastResolution_;
 };
 
 }  // namespace Veltra

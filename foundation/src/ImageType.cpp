@@ -1,4 +1,5 @@
-#include "imaging/ImageType.h"
+// The constant image type descriptors and the choice of an image type.
+#include "foundation/ImageType.h"
 
 #include "foundation/Log.h"
 
@@ -22,4 +23,11 @@ const Veltra::ImageTypeInfo& imageTypeInfo(Veltra::ImageType type) {
         return kImageTypes[0];
     }
     return kImageTypes[index];
+}
+
+Veltra::ImageType imageTypeFor(bool isHdr, bool isMonochrome, bool withAlpha) {
+    using namespace Veltra;
+    if (!isMonochrome) return isHdr ? HDR_RGBA : LDR_RGBA;
+    if (isHdr) return withAlpha ? HDR_MONO_ALPHA : HDR_MONO;
+    return withAlpha ? LDR_MONO_ALPHA : LDR_MONO;
 }

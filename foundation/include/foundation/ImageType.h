@@ -1,4 +1,5 @@
-// The pixel formats of image buffers and their constant descriptors.
+// The pixel formats of image buffers, their constant descriptors and the choice of a format. Node types and
+// image code share them.
 #pragma once
 
 #include <cstdint>
@@ -28,3 +29,7 @@ struct ImageTypeInfo {
 // The descriptor of an image type; a type outside 0..5 logs "Invalid image type: %d" and gives the
 // LDR_RGBA row.
 const Veltra::ImageTypeInfo& imageTypeInfo(Veltra::ImageType type);
+
+// The image type for the wanted data: colour types always carry alpha, so withAlpha only matters for
+// monochrome data.
+Veltra::ImageType imageTypeFor(bool isHdr, bool isMonochrome, bool withAlpha);
