@@ -12,6 +12,7 @@
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
 #include "nodetypes/nodes/MeshAttributes.h"
 #include "nodetypes/nodes/MeshNode.h"
+#include "testsupport/LogCapture.h"
 
 using namespace Veltra;
 
@@ -247,6 +248,34 @@ TEST_F(MeshNodeTest, InteractiveCreationAsksForAFileAndLoadsItFirst) {
     node->chooseFile("Replace");
     EXPECT_EQ(chooser.requests.back().title, "Select mesh file: Replace");
     EXPECT_EQ(chooser.requests.back().initialFile, FileName("/m/teapot.obj"));
+}
+
+// Without a loader or a mesh source factory (headless) loads give nothing and the node keeps no source.
+using HeadlessMeshTest = SceneTest;
+
+TEST_F(HeadlessMeshTest, MeshNodeWithoutServices) {
+    EXPECT_FALSE(loadGeometryFile(PackagedFileName(FileName("/m/a.obj"), FileName()), "", nullptr, true));
+    EXPECT_EQ(createMeshSourceHandle(), nullptr);
+    auto* node = static_cast<MeshNode*>(add(NT_GEO_MESH));
+    EXPECT_EQ(node->geometrySource(), nullptr);
+    node->attributes().attribute(A_FILENAME).setString("/m/a.obj");
+    node->attributes().markDirty(true);
+    node->evaluate(false, true);
+    EXPECT_EQ(node->fileMesh(), nullptr);
+    EXPECT_STREQ(node->attributes().attribute(A_FILENAME).getString(), "");
+    std::string fileName;
+    EXPECT_FALSE(node->createFileData(fileName));
+    EXPECT_EQ(fileName, "Mesh.obj");
+}
+
+TEST(MaterialListCheck, ReportsTooFewMaterials) {
+    std::vector<std::string> built;
+    testdoubles::FakeMaterialList list(2, &built);
+    testsupport::LogCapture log;
+    list.checkMaterialCount(2);
+    EXPECT_TRUE(log.lines().empty());
+    list.checkMaterialCount(3);
+    EXPECT_TRUE(log.contains("Too few materials in material list."));
 }
 
 TEST(MeshAttributes, ImportScaleFactors) {
