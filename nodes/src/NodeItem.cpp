@@ -89,7 +89,7 @@ void NodeItem::takeOverId(uint32_t id) {
 
 FileName NodeItem::chooseFile(const std::string&) { return FileName(); }
 
-FileDataRef<> NodeItem::createFileData(const std::string&) { return nullptr; }
+FileDataRef<> NodeItem::createFileData(std::string&) { return nullptr; }
 
 void NodeItem::setCollapseState(int state) {
     flags_ = static_cast<uint8_t>((flags_ & ~0x38) | ((state & 7) << 3));
@@ -381,11 +381,10 @@ void NodeItem::saveEmbeddedData(const FileName* folder, const RefPtr<Package>& p
     FileDataRef<> resource;
     if (cache != nullptr) resource = cache->find(attributes_);
     if (!resource) {
-        resource = createFileData("");
+        std::string fileName;
+        resource = createFileData(fileName);
         if (!resource) return;
-        if (!FileData::saveToFolder(resource.get(), this, "", folder,
-                                    package.get()))
-            return;
+        if (!FileData::saveToFolder(resource.get(), this, fileName, folder, package.get())) return;
         if (cache != nullptr) cache->add(attributes_, resource);
     }
     fileData_ = resource;

@@ -93,6 +93,8 @@ class NodeType:
         self.shares_pins_with = None
         self.expected_pins = None
         self.expected_attributes = None
+        # Pins the listing holds although their initialisers are not generated (built from another table).
+        self.listed_pins = []
 
 
 def split_row(line):
@@ -109,19 +111,58 @@ def unquote(text):
     return text
 
 
+def pin_names():
+    """Plain pin names by pin id, from the node model's type registry."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "nodes", "src",
+                        "TypeRegistryTables.cpp")
+    return dict(re.findall(r'\{"(P_\w+)", \d+, "(\w+)"\}', open(path, encoding="utf-8").read()))
+
+
+def pass_pin(cells, names):
+    """A row of the render passes node's pin table as a pin of the description tables' form."""
+    pin = Pin()
+    pin.index = int(cells[0])
+    pin.id = cells[1].strip("`")
+    pin.name = names[pin.id]
+    pin.kind = cells[2].split(",")[0].strip()
+    pin.label = unquote(cells[3])
+    pin.default = cells[4]
+    m = re.match(r"^(-?[\d.]+) \.\. (-?[\d.]+)(, logarithmic slider by default)?$", cells[5])
+    if m:
+        # A bounded value edits with a slider over its bounds.
+        pin.range = "[%s, %s] slider" % (m.group(1), m.group(2))
+        if m.group(3):
+            pin.range += ", log allowed, log by default"
+    pin.group = unquote(cells[6])
+    m = re.match(r"^(\d+) \.\. (\d+)$", cells[7])
+    pin.versions = "%s..%s" % (m.group(1), m.group(2)) if m else cells[7]
+    pin.description = unquote(cells[8])
+    return pin
+
+
 def parse(path):
     lines = open(path, encoding="utf-8").read().split("\n")
     types = []
     current = None
     part = None
     mode = None
-    pending_templates_header = False
+    names = pin_names()
+    pass_pins = []
     for line in lines:
         m = re.match(r"^# Part (3\.1\d\d):", line)
         if m:
             part = m.group(1)
             current = None
             mode = None
+            continue
+        if part == "3.172":
+            # The render passes node's pins, built from the render pass table: listed, not generated.
+            if line.startswith("| # | Pin | Kind | Label |"):
+                mode = "pass pins"
+            elif mode == "pass pins" and line.startswith("| ") and not line.startswith("|---"):
+                pass_pins.append(pass_pin(split_row(line), names))
+            elif not line.startswith("|"):
+                mode = None
             continue
         if part not in FAMILIES:
             continue
@@ -194,6 +235,9 @@ def parse(path):
             m = re.match(r'^- `(P_\w+)`: "(.*)"$', line)
             if m:
                 find_pin(current, m.group(1)).description = m.group(2).replace('\\"', '"').replace("\\n", "\n")
+    for t in types:
+        if t.id == "NT_RENDER_PASSES":
+            t.listed_pins = pass_pins
     return types
 
 
@@ -686,7 +730,7 @@ def listing(types, version=3040000):
         out.append("type %s %d" % (t.id, t.number))
         enum_names = {}
         position = 0
-        for pin in t.pins:
+        for pin in t.pins + t.listed_pins:
             lo, hi = versions(pin.versions)
             if not (lo <= version < hi):
                 continue
@@ -717,7 +761,7 @@ def main():
     args = parser.parse_args()
     types = parse(args.markdown)
     for t in types:
-        if t.expected_pins is not None and t.expected_pins != len(t.pins):
+        if t.expected_pins is not None and t.expected_pins != len(t.pins) + len(t.listed_pins):
             print("warning: %s lists %d pins, the table has %d" % (t.id, t.expected_pins, len(t.pins)))
         if t.expected_attributes is not None and t.expected_attributes != len(t.attributes):
             print("warning: %s lists %d attributes, the table has %d" % (t.id, t.expected_attributes,

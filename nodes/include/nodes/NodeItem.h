@@ -106,7 +106,8 @@ public:
     // Called on a fresh copy with the item it was copied from.
     virtual void copyInternalState(const NodeItem&) {}
     virtual bool hasData() const { return false; }
-    virtual FileDataRef<> createFileData(const std::string& name);
+    // A new, unregistered resource for the item's embedded data, with the file name to save it under.
+    virtual FileDataRef<> createFileData(std::string& fileName);
 
     bool isNode() const { return (flags_ & kIsNode) != 0; }
     bool isGraph() const { return !isNode(); }

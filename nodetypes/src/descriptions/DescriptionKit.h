@@ -63,6 +63,9 @@ PinArray generatedPins(NodeType type);
 AttributeArray generatedAttributes(NodeType type);
 inline AttributeArray noAttributes() { return {}; }
 
+// The static pins of the render passes node, built from the render pass table on first use.
+PinArray renderPassesPins();
+
 template <size_t N>
 PinArray pins(const NodePinInfo (&infos)[N]) {
     return {infos, static_cast<uint32_t>(N)};

@@ -24,7 +24,7 @@ void registerRenderSettingsNodeTypes() {
     static const NodeInfo renderPassesInfo =
         describeNodeType({NT_RENDER_PASSES, PT_RENDER_PASSES, "|Render settings|Render passes", "Render passes", 39, 0,
                           RenderPassesNode::create},
-                         generatedPins(NT_RENDER_PASSES), generatedAttributes(NT_RENDER_PASSES));
+                         renderPassesPins(), generatedAttributes(NT_RENDER_PASSES));
     // 5 pins, 0 attributes.
     static const NodeInfo renderLayerInfo =
         describeNodeType({NT_RENDER_LAYER, PT_RENDER_LAYER, "|Render settings|Render layer", "Render layer", 38, 0,

@@ -3,16 +3,6 @@
 
 namespace Veltra {
 
-MeshNode::~MeshNode() = default;
-
-NodeItem* MeshNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool /*interactive*/,
-                           bool configurePins, Vec2<float> position) {
-    return constructNode<MeshNode>(info, owner, name, configurePins, position);
-}
-
-// The node holds no file resource until it loads one, so there is nothing to follow yet.
-void MeshNode::fileDataReplaced(const FileDataRef<>& /*oldData*/, const FileDataRef<>& /*newData*/) {}
-
 VolumeNode::~VolumeNode() = default;
 
 NodeItem* VolumeNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool /*interactive*/,

@@ -1,23 +1,13 @@
-// Geometry node classes: file-backed meshes and volumes, groups, placements, scatters, the material and object layer
-// maps and object layers. Each class has one creator, `create`, with the arguments of a NodeCreator.
+// Geometry node classes: file-backed meshes (MeshNode.h) and volumes, groups, placements, scatters, the
+// material and object layer maps and object layers. Each class has one creator, `create`, with the arguments of a NodeCreator.
 #pragma once
 
 #include "foundation/FileData.h"
 #include "nodes/Node.h"
+#include "nodetypes/nodes/MeshNode.h"
 #include "nodetypes/nodes/NodeCreator.h"
 
 namespace Veltra {
-
-// Serves NT_GEO_MESH.
-class MeshNode : public Node, public FileDataObserver {
-public:
-    using Node::Node;
-    ~MeshNode() override;
-    static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
-                            bool configurePins, Vec2<float> position);
-
-    void fileDataReplaced(const FileDataRef<>& oldData, const FileDataRef<>& newData) override;
-};
 
 // Serves NT_GEO_VOLUME.
 class VolumeNode : public Node, public FileDataObserver {
