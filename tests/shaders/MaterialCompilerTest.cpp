@@ -1,11 +1,31 @@
 // Material compilers: the entries word by word, the word-0 flags, and the geometry record kept current by the
 // flags, emitter, edge-rounding, displacement and mix records.
 #include "ShaderFixture.h"
+#include "testsupport/LogCapture.h"
 
 namespace shaders_test {
 namespace {
 
 using MaterialCompilerTest = ShaderTest;
+
+TEST_F(MaterialCompilerTest, MaterialsWithTheirDefaultInputsCompileWithoutMessages) {
+    testsupport::LogCapture log;
+    system->compile(1);
+    for (const NodeType type : {NT_MAT_DIFFUSE, NT_MAT_GLOSSY, NT_MAT_SPECULAR, NT_MAT_MIX, NT_MAT_PORTAL})
+        addMaterial(make(type));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+TEST_F(MaterialCompilerTest, MaterialInfoFlagsAreRewrittenAlsoWithoutObserver) {
+    Node* material = make(NT_MAT_SPECULAR);
+    Node* roughness = makeFloat(0.0f);
+    connect(material, P_ROUGHNESS, roughness);
+    const uint32_t position = addMaterial(material);
+    EXPECT_EQ(system->materialInfos()[position].words[2] & 2, 2);
+    setValue(roughness, 0.3f);
+    system->update(2);
+    EXPECT_EQ(system->materialInfos()[position].words[2] & 2, 0);
+}
 
 TEST_F(MaterialCompilerTest, DiffuseEntriesAndTheMediumWordOfTransmission) {
     Node* plain = make(NT_MAT_DIFFUSE);
