@@ -134,5 +134,17 @@ TEST_F(ShaderUpdateRecordTest, ChangeReachingAMaterialAtThreePositionsNotifiesEa
     EXPECT_FLOAT_EQ(observer.records.back().edgeRounding, 1.0f);
 }
 
+TEST_F(ShaderUpdateRecordTest, PinIdTheTypeLacksIsLoggedAndWritesNothing) {
+    Node* checks = make(NT_TEX_CHECKS);
+    ShaderEntry* entry = nullptr;
+    ASSERT_TRUE(system->findOrAddEntry(checks, entry, false));
+    const ShaderNode before = element(entry->index);
+    testsupport::LogCapture log;
+    system->bindPinBits(*entry, 1, P_INVERT, 0xFFFF);
+    EXPECT_TRUE(log.contains("Tried to access pin via an invalid ID"));
+    EXPECT_EQ(element(entry->index), before);
+    EXPECT_EQ(system->addPinDependency(*entry, P_INVERT, ShaderUpdateRecord{}), nullptr);
+}
+
 }  // namespace
 }  // namespace shaders_test
