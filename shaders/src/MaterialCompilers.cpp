@@ -66,27 +66,25 @@ uint16_t ShaderSystem::compileMaterial(NodeItem* item, uint16_t defaultIndex, Sh
 
 namespace {
 
-// The edge-rounding and displacement records of a material.
-void appendGeometryRecords(ShaderSystem& system, ShaderEntry& entry, ShaderUpdateRecord (*make)(ShaderSystem&,
-                                                                                                 ShaderEntry&,
-                                                                                                 bool),
-                           bool withEdgeRounding) {
-    if (withEdgeRounding) {
-        const ShaderUpdateRecord rounding = make(system, entry, true);
-        system.addPinDependency(entry, P_EDGES_ROUNDING, rounding);
-        system.updateEdgeRounding(rounding);
-    }
-    const ShaderUpdateRecord displacement = make(system, entry, false);
-    system.compileDisplacement(entry, P_DISPLACEMENT, displacement);
-    system.updateDisplacementData(displacement);
-}
-
-ShaderUpdateRecord geometryRecordFor(ShaderSystem&, ShaderEntry& entry, bool edgeRounding) {
+// A record without a word, written for the material's entry.
+ShaderUpdateRecord materialRecord(ShaderUpdateCallback callback, ShaderEntry& entry) {
     ShaderUpdateRecord record;
-    record.callback = edgeRounding ? &ShaderSystem::updateEdgeRounding : &ShaderSystem::updateDisplacementData;
+    record.callback = callback;
     record.target = &entry;
     record.index = entry.index;
     return record;
+}
+
+// The edge-rounding record (hung on the P_EDGES_ROUNDING input) and the displacement record of a material.
+void appendGeometryRecords(ShaderSystem& system, ShaderEntry& entry, bool withEdgeRounding) {
+    if (withEdgeRounding) {
+        const ShaderUpdateRecord rounding = materialRecord(&ShaderSystem::updateEdgeRounding, entry);
+        system.addPinDependency(entry, P_EDGES_ROUNDING, rounding);
+        system.updateEdgeRounding(rounding);
+    }
+    const ShaderUpdateRecord displacement = materialRecord(&ShaderSystem::updateDisplacementData, entry);
+    system.compileDisplacement(entry, P_DISPLACEMENT, displacement);
+    system.updateDisplacementData(displacement);
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ void ShaderSystem::compileDiffuseMaterial(ShaderEntry& entry) {
     const ShaderUpdateRecord emitter = recordFor(&ShaderSystem::updateEmitterData, entry);
     setNodeWord(m, 7, compileEmission(entry, P_EMISSION, emitter));
     run(emitter);
-    appendGeometryRecords(*this, entry, &geometryRecordFor, true);
+    appendGeometryRecords(*this, entry, true);
 }
 
 void ShaderSystem::compileGlossyMaterial(ShaderEntry& entry) {
@@ -126,7 +124,7 @@ void ShaderSystem::compileGlossyMaterial(ShaderEntry& entry) {
     setNodeWord(m, 7, addFloatValue(input(P_INDEX), defaults_.glossyIndex));
     setNodeWord(s, 1, compileInputPin(entry, P_FILM_WIDTH, kNoShaderIndex, 0, MATERIAL_FLAG_THIN_FILM, 0.0f));
     setNodeWord(s, 2, addFloatValue(input(P_FILM_INDEX), kNoShaderIndex));
-    appendGeometryRecords(*this, entry, &geometryRecordFor, true);
+    appendGeometryRecords(*this, entry, true);
 }
 
 void ShaderSystem::compileSpecularMaterial(ShaderEntry& entry) {
@@ -157,12 +155,9 @@ void ShaderSystem::compileSpecularMaterial(ShaderEntry& entry) {
         flag.mask = MATERIAL_FLAG_DISPERSION;
         flag.shift = 0;
         flag.compareValue = 0.0f;
-        if (ShaderEntry* valueEntry = findOrAddValueEntry(dispersion, &flag)) {
-            (void)valueEntry;
-            run(flag);
-        }
+        if (findOrAddValueEntry(dispersion, &flag) != nullptr) run(flag);
     }
-    appendGeometryRecords(*this, entry, &geometryRecordFor, true);
+    appendGeometryRecords(*this, entry, true);
 }
 
 void ShaderSystem::compileMixMaterial(ShaderEntry& entry) {
@@ -173,7 +168,7 @@ void ShaderSystem::compileMixMaterial(ShaderEntry& entry) {
     setNodeWord(m, 1, compileNode(&entry, pinInput(pinOf(node, P_AMOUNT)), kNoShaderIndex));
     setNodeWord(m, 2, compileMixInput(entry, P_MATERIAL1, defaults_.material, mix));
     setNodeWord(m, 3, compileMixInput(entry, P_MATERIAL2, defaults_.material, mix));
-    appendGeometryRecords(*this, entry, &geometryRecordFor, false);
+    appendGeometryRecords(*this, entry, false);
     run(mix);
 }
 

@@ -148,9 +148,8 @@ uint16_t ShaderSystem::compileInputPin(ShaderEntry& entry, PinId pinId, uint16_t
     const uint16_t result = compileNode(&entry, input, defaultIndex);
     if (word == 8 || input == nullptr) return result;
     Node* source = pin.inputNode();
-    ShaderEntry* inputEntry = source != nullptr ? infoMap_.find(source) != infoMap_.end() ? &infoMap_.at(source)
-                                                                                          : nullptr
-                                                : nullptr;
+    auto found = source != nullptr ? infoMap_.find(source) : infoMap_.end();
+    ShaderEntry* inputEntry = found != infoMap_.end() ? &found->second : nullptr;
     const NodeType type = source != nullptr ? source->type() : NT_UNKNOWN;
     if (inputEntry != nullptr && !inputEntry->yieldsDefault && (type == NT_TEX_FLOAT || type == NT_TEX_RGB)) {
         ShaderUpdateRecord record = recordFor(
