@@ -1,0 +1,272 @@
+// The shader system: compiles the materials, textures, emissions and media a scene uses into nine flat tables
+// that the kernels read, and keeps them current as the scene is edited. A value edit rewrites its table
+// elements in place through update records; a structural edit makes the next update a rebuild that keeps the
+// material and medium positions. Tables handed out are never written afterwards (copy-on-write).
+//
+// The system runs only on its owner's update path; the change handler may run on the editing thread and
+// touches only the pending state, under a lock of its own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "foundation/VectorTypes.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/ModelTypes.h"
+#include "nodes/NodeItem.h"
+#include "render/MaterialGeometryRecord.h"
+#include "render/devicedata/ShaderLayout.h"
+#include "shaders/ShaderEntry.h"
+#include "shaders/VersionedTable.h"
+
+namespace Veltra {
+
+class Node;
+class NodePin;
+class RootNodeGraph;
+
+// Told when the geometry record of a material changes, once per material position that uses it.
+class ShaderSystemObserver {
+public:
+    virtual void onMaterialChanged(uint64_t position, const MaterialGeometryRecord& record) = 0;
+
+protected:
+    ~ShaderSystemObserver() = default;
+};
+
+// Orders items by their unique id, the empty item first, so that compiles repeat from run to run.
+struct ShaderItemLess {
+    bool operator()(const NodeItem* a, const NodeItem* b) const {
+        if (a == nullptr || b == nullptr) return a == nullptr && b != nullptr;
+        return ItemIdLess()(a, b);
+    }
+};
+
+class ShaderSystem : public NodeItemObserver {
+public:
+    // A compile operation of a node type whose compiler lives in its own file (image, gradient, emission,
+    // medium, displacement ...): it fills the entry that findOrAddEntry reserved.
+    using CompileOperation = void (ShaderSystem::*)(ShaderEntry&);
+    // The operation registered for a node type, or null when the type has none yet.
+    static CompileOperation compileOperation(NodeType type);
+
+    struct MaterialListElement {
+        ShaderEntry* entry;
+        NodePin* pin;
+    };
+
+    ShaderSystem();
+    ~ShaderSystem();
+    ShaderSystem(const ShaderSystem&) = delete;
+    ShaderSystem& operator=(const ShaderSystem&) = delete;
+
+    void onNodeItemChange(const ChangeEvent& event, void* userValue) override;
+
+    // Lifecycle.
+    void compile(uint64_t changeLevel);
+    void rebuild(uint64_t changeLevel);
+    void update(uint64_t changeLevel);
+    void invalidate();
+    uint64_t changeLevel() const { return changeLevel_; }
+    bool needsRebuild() const;
+    // The owner sets this when it changed a root item.
+    void setNeedsRebuild();
+    void setObserver(ShaderSystemObserver* observer) { observer_ = observer; }
+
+    // Reserves an entry (and one node element) for the item after linkers; true when the caller must compile
+    // the item now.
+    bool findOrAddEntry(NodeItem* item, ShaderEntry*& entry, bool asMaterial);
+    uint16_t compileMedium(NodeItem* item, uint16_t defaultIndex);
+    // The geometry record of material position; null for a position that does not exist.
+    const MaterialGeometryRecord* materialInfo(uint32_t position) const;
+
+    // What the owner adds after a full compile.
+    uint32_t addMaterial(NodeItem* item, NodePin* pin);
+    uint32_t addMedium(NodeItem* item, NodePin* pin);
+    uint16_t compileRootItem(NodeItem* item, uint16_t& medium);
+    void setRootItems(NodeItem* environment, NodeItem* visibleEnvironment, NodeItem* kernelTexture);
+
+    // Texture compilation.
+    uint16_t compileNode(ShaderEntry* parent, NodeItem* item, uint16_t defaultIndex);
+    uint16_t compileInputPin(ShaderEntry& entry, PinId pin, uint16_t defaultIndex, uint32_t word, uint16_t mask,
+                             float compareValue);
+    void compileFloatTexture(ShaderEntry& entry);
+    void compileRgbTexture(ShaderEntry& entry);
+    // The projection entry of a texture's projection and transform pins; kNoShaderIndex until the projection
+    // compiler is registered.
+    uint16_t compileProjection(ShaderEntry& entry, PinId pin, uint16_t defaultKind);
+
+    // Values and update records.
+    ShaderEntry* findOrAddValueEntry(NodeItem* item, const ShaderUpdateRecord* record);
+    ShaderEntry* addPinDependency(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
+    ShaderEntry* addDependentUpdate(NodeItem* item, const ShaderUpdateRecord& record);
+    uint16_t addFloatValue(NodeItem* item, uint16_t defaultIndex, const ShaderUpdateRecord* record1 = nullptr,
+                           const ShaderUpdateRecord* record2 = nullptr);
+    uint16_t addRgbValue(NodeItem* item, uint16_t defaultIndex);
+    void bindPinBits(ShaderEntry& entry, uint32_t word, PinId pin, uint16_t mask);
+    void updateItem(NodeItem* item);
+
+    // Update callbacks.
+    void updateBoolBits(const ShaderUpdateRecord& record);
+    void updateIntBits(const ShaderUpdateRecord& record);
+    void updateFloatValue(const ShaderUpdateRecord& record);
+    void updateColorValue(const ShaderUpdateRecord& record);
+    void updateFloatFlag(const ShaderUpdateRecord& record);
+    void updateColorFlag(const ShaderUpdateRecord& record);
+    void updateMaterialFlags(const ShaderUpdateRecord& record);
+    void updateEmitterData(const ShaderUpdateRecord& record);
+    void updateEdgeRounding(const ShaderUpdateRecord& record);
+    void updateDisplacementData(const ShaderUpdateRecord& record);
+    void updateMixData(const ShaderUpdateRecord& record);
+
+    // Materials.
+    uint16_t compileMaterial(NodeItem* item, uint16_t defaultIndex, ShaderEntry*& entry,
+                             const ShaderUpdateRecord* extra = nullptr);
+    void compileDiffuseMaterial(ShaderEntry& entry);
+    void compileGlossyMaterial(ShaderEntry& entry);
+    void compileSpecularMaterial(ShaderEntry& entry);
+    void compileMixMaterial(ShaderEntry& entry);
+    void compilePortalMaterial(ShaderEntry& entry);
+    uint16_t compileBump(ShaderEntry& entry);
+    uint16_t compileNormalMap(ShaderEntry& entry);
+    uint16_t compileMaterialMedium(ShaderEntry& entry, PinId pin);
+    uint16_t compileEmission(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
+    uint16_t compileDisplacement(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
+    uint16_t compileMixInput(ShaderEntry& entry, PinId pin, uint16_t defaultIndex, const ShaderUpdateRecord& record);
+    static bool isPinValueZero(const Node& node, PinId pin);
+
+    // State read by the owner, the snapshot and tests.
+    const std::map<NodeItem*, ShaderEntry, ShaderItemLess>& infoMap() const { return infoMap_; }
+    const ShaderEntry* entryOf(const NodeItem* item) const;
+    const std::vector<MaterialListElement>& materials() const { return materials_; }
+    const std::vector<NodePin*>& mediumPins() const { return mediumPins_; }
+    bool usesDirt() const { return usesDirt_; }
+    uint16_t environmentEntry() const { return environmentEntry_; }
+    uint16_t environmentMedium() const { return environmentMedium_; }
+    uint16_t visibleEnvironmentEntry() const { return visibleEnvironmentEntry_; }
+    uint16_t visibleEnvironmentMedium() const { return visibleEnvironmentMedium_; }
+    uint16_t kernelTextureEntry() const { return kernelTextureEntry_; }
+    std::vector<NodeItem*> pendingItems() const;
+
+    const VersionedTable<ShaderNode>& nodes() const { return nodes_; }
+    const VersionedTable<MaterialInfo>& materialInfos() const { return materialInfos_; }
+    const VersionedTable<Vec4<float>>& colors() const { return colors_; }
+    const VersionedTable<float>& floats() const { return floats_; }
+    const VersionedTable<Matrix<float>>& matrices() const { return matrices_; }
+    const VersionedTable<float>& gradients() const { return gradients_; }
+    const VersionedTable<ShaderImage>& images() const { return images_; }
+    const VersionedTable<ImageLink>& imageLinks() const { return imageLinks_; }
+    const VersionedTable<uint16_t>& volumeMedia() const { return volumeMedia_; }
+
+    // The default indices of the compiled fallback nodes.
+    struct DefaultIndices {
+        uint16_t material = kNoShaderIndex;
+        uint16_t diffuseTexture = kNoShaderIndex;
+        uint16_t specularTexture = kNoShaderIndex;
+        uint16_t roughnessTexture = kNoShaderIndex;
+        uint16_t reflectionTexture = kNoShaderIndex;
+        uint16_t transmissionTexture = kNoShaderIndex;
+        uint16_t specularIndex = kNoShaderIndex;
+        uint16_t glossyIndex = kNoShaderIndex;
+        uint16_t scatteringMedium = kNoShaderIndex;
+        uint16_t mediumScale = kNoShaderIndex;
+        uint16_t volumeMedium = kNoShaderIndex;
+        uint16_t rayMarchStepLength = kNoShaderIndex;
+        uint16_t absorptionTexture = kNoShaderIndex;
+        uint16_t scatteringTexture = kNoShaderIndex;
+        uint16_t emissionPower = kNoShaderIndex;
+        uint16_t temperature = kNoShaderIndex;
+        uint16_t texture = kNoShaderIndex;
+        uint16_t gamma = kNoShaderIndex;
+        uint16_t volumeRamp = kNoShaderIndex;
+        uint16_t maxGridValue = kNoShaderIndex;
+        uint16_t zeroTextureValue = kNoShaderIndex;
+        uint16_t zeroTexture = kNoShaderIndex;
+        uint16_t absorptionColor = kNoShaderIndex;
+        uint16_t scatteringColor = kNoShaderIndex;
+        uint16_t diffuseColor = kNoShaderIndex;
+    };
+    const DefaultIndices& defaults() const { return defaults_; }
+
+    // Writes word w of node element i (the table made writable first); an index out of range writes nothing.
+    void setNodeWord(uint16_t element, uint32_t word, uint16_t value);
+    void orNodeWord(uint16_t element, uint32_t word, uint16_t bits);
+    uint16_t nodeWord(uint16_t element, uint32_t word) const;
+
+private:
+    friend class ShaderSystemTestAccess;
+
+    // The item behind a pin: its owned item or its source.
+    static NodeItem* pinInput(const NodePin& pin);
+    // The pin of the entry's node (the null pin, logged, when the type lacks the id).
+    static NodePin& pinOf(const ShaderEntry& entry, PinId pin);
+    static NodePin& pinOf(Node& node, PinId pin);
+    // Linkers resolved, observed with the structural mask; the node reached or null.
+    NodeItem* resolveObserved(NodeItem* item);
+    void observeEntry(NodeItem* item, ShaderEntry& entry);
+    void run(const ShaderUpdateRecord& record) { (this->*record.callback)(record); }
+    ShaderUpdateRecord recordFor(ShaderUpdateCallback callback, ShaderEntry& target) const;
+    // The entry's index, or the default when the entry stands for nothing.
+    static uint16_t resultIndex(const ShaderEntry* entry, uint16_t defaultIndex);
+    // Writes the encoded operands of one of the texture types this system encodes itself; false for others.
+    bool encodeTexture(ShaderEntry& entry, NodeType type);
+    // Runs the registered compile operation of the type when there is one; false when there is none.
+    bool runCompileOperation(ShaderEntry& entry, NodeType type);
+    void rewriteMaterialInfoFlags(uint64_t position, const MaterialGeometryRecord& record);
+    void stopObservingAll();
+    void releaseTables();
+
+    std::unique_ptr<RootNodeGraph> fallbackGraph_;
+    Node* fallbackDiffuse_ = nullptr;
+    Node* fallbackGlossy_ = nullptr;
+    Node* fallbackSpecular_ = nullptr;
+    Node* fallbackScatteringMedium_ = nullptr;
+    Node* fallbackVolumeMedium_ = nullptr;
+    Node* fallbackVolumeRamp_ = nullptr;
+    Node* fallbackImageTexture_ = nullptr;
+    Node* fallbackBlackbody_ = nullptr;
+    Node* fallbackFloatTexture_ = nullptr;
+    Node* fallbackPreviewDiffuse_ = nullptr;
+
+    DefaultIndices defaults_;
+
+    std::vector<MaterialListElement> materials_;
+    std::vector<NodePin*> mediumPins_;
+    NodeItem* previewRoot_ = nullptr;
+    NodeItem* environmentRoot_ = nullptr;
+    uint16_t environmentEntry_ = kNoShaderIndex;
+    uint16_t environmentMedium_ = kNoShaderIndex;
+    NodeItem* visibleEnvironmentRoot_ = nullptr;
+    uint16_t visibleEnvironmentEntry_ = kNoShaderIndex;
+    uint16_t visibleEnvironmentMedium_ = kNoShaderIndex;
+    NodeItem* kernelTextureRoot_ = nullptr;
+    std::map<NodeItem*, ShaderEntry, ShaderItemLess> infoMap_;
+    std::map<uint16_t, uint16_t> materialIds_;
+    std::vector<ShaderEntry*> imageEntries_;
+    ShaderSystemObserver* observer_ = nullptr;
+    uint64_t changeLevel_ = 0;
+
+    VersionedTable<ShaderNode> nodes_{"nodes", &changeLevel_};
+    VersionedTable<MaterialInfo> materialInfos_{"material infos", &changeLevel_};
+    VersionedTable<Vec4<float>> colors_{"colours", &changeLevel_};
+    VersionedTable<float> floats_{"floats", &changeLevel_};
+    VersionedTable<Matrix<float>> matrices_{"matrices", &changeLevel_};
+    VersionedTable<float> gradients_{"gradients", &changeLevel_};
+    VersionedTable<ShaderImage> images_{"images", &changeLevel_};
+    VersionedTable<ImageLink> imageLinks_{"image links", &changeLevel_};
+    VersionedTable<uint16_t> volumeMedia_{"volume media", &changeLevel_};
+
+    bool usesDirt_ = false;
+    uint16_t kernelTextureEntry_ = kNoShaderIndex;
+
+    // Written by the change handler.
+    mutable std::mutex pendingMutex_;
+    bool needsRebuild_ = false;
+    std::set<NodeItem*, ItemIdLess> pendingItems_;
+};
+
+}  // namespace Veltra
