@@ -4,6 +4,7 @@
 #include "geometry/SBxHBuilder.h"
 
 #include <tbb/parallel_reduce.h>
+#include <tbb/partitioner.h>
 #include <tbb/blocked_range.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 
+#include "BinBox.h"
 #include "BuildRecords.h"
 #include "foundation/Cancelable.h"
 #include "foundation/Log.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr int kMaxBins = 16;
 constexpr int kParallelBinningCount = 16384;
 constexpr int kParallelBinningGrain = 4096;
+constexpr int kPrefetchDistance = 12;
 
 template <unsigned N>
 inline bool isUsablePart(const Box<N>& box) {
@@ -35,8 +38,8 @@ template <unsigned N>
 struct AxisBins {
     int32_t countStart[kMaxBins + 1];
     int32_t countEnd[kMaxBins + 1];
-    Box<N> leftBox[kMaxBins + 1];
-    Box<N> rightBox[kMaxBins + 1];
+    detail::BinBox leftBox[kMaxBins + 1];
+    detail::BinBox rightBox[kMaxBins + 1];
 };
 
 template <unsigned N>
@@ -48,8 +51,8 @@ struct TaskBins {
             for (int k = 0; k <= binCount; ++k) {
                 axis[a].countStart[k] = 0;
                 axis[a].countEnd[k] = 0;
-                axis[a].leftBox[k] = Box<N>::empty();
-                axis[a].rightBox[k] = Box<N>::empty();
+                axis[a].leftBox[k] = detail::BinBox::empty();
+                axis[a].rightBox[k] = detail::BinBox::empty();
             }
     }
     void add(const TaskBins& other, int binCount) {
@@ -57,8 +60,8 @@ struct TaskBins {
             for (int k = 0; k <= binCount; ++k) {
                 axis[a].countStart[k] += other.axis[a].countStart[k];
                 axis[a].countEnd[k] += other.axis[a].countEnd[k];
-                growByBox(axis[a].leftBox[k], other.axis[a].leftBox[k]);
-                growByBox(axis[a].rightBox[k], other.axis[a].rightBox[k]);
+                axis[a].leftBox[k].grow(other.axis[a].leftBox[k]);
+                axis[a].rightBox[k].grow(other.axis[a].rightBox[k]);
             }
     }
 };
@@ -73,6 +76,9 @@ struct BinPlan {
     float hi[N][kMaxBins + 1];
     float scale[N];
     float boxMin[N];
+    float tolerance[N];
+    // False when the tolerance is the whole extent (30 references or fewer): nothing is ever clipped.
+    bool mayClip;
 };
 
 template <unsigned N>
@@ -99,10 +105,7 @@ private:
     }
 
     void schedule(const Task& task) {
-        if (mGroup)
-            mGroup->run([this, task] { processTask(task); });
-        else
-            mSerialQueue.push_back(task);
+        mGroup->run([this, task] { processTask(task); });
     }
 
     // Bins references [begin, end) into bins; false when the cancel flag was seen.
@@ -115,7 +118,6 @@ private:
     std::mutex mArraysLock;
     std::vector<std::unique_ptr<Reference[]>> mArrays;
     tbb::task_group* mGroup = nullptr;
-    std::vector<Task> mSerialQueue;
 };
 
 template <unsigned N>
@@ -124,7 +126,20 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
     const int binCount = plan.binCount;
     for (int i = begin; i < end; ++i) {
         if (canceled()) return false;
+        // Splitting reads the primitive, which lies anywhere in memory: fetch it ahead of time.
+        if (i + kPrefetchDistance < end && plan.mayClip) {
+            const Reference& ahead = refs[i + kPrefetchDistance];
+            bool wide = false;
+            for (unsigned a = 0; a < N; ++a)
+                wide |= plan.active[a] && (ahead.box.max[a] - ahead.box.min[a]) * plan.scale[a] > 0.5f;
+            if (wide) {
+                const auto* bytes = reinterpret_cast<const char*>(ahead.primitive);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+            }
+        }
         Reference& r = refs[i];
+        const detail::BinBox box = detail::toBinBox(r.box);
         for (unsigned a = 0; a < N; ++a) {
             if (!plan.active[a]) continue;
             AxisBins<N>& axisBins = bins.axis[a];
@@ -134,10 +149,28 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
                 start = binCount - 1;
             else if (centroidBin > 0.0f)
                 start = static_cast<int>(centroidBin);
+            // first: the largest plane k <= start with lo[k] <= min; last: the smallest k > start with
+            // hi[k] >= max. Both tables grow with k, so start from the plane nearest the answer.
+            const float* lo = plan.lo[a];
+            const float* hi = plan.hi[a];
+            const float rmin = r.box.min[a];
+            const float rmax = r.box.max[a];
             int first = start;
-            while (first > 0 && !(plan.lo[a][first] <= r.box.min[a])) --first;
+            if (!(lo[first] <= rmin)) {
+                const float guess = (rmin + plan.tolerance[a] - plan.boxMin[a]) * plan.scale[a];
+                first = guess >= static_cast<float>(start) ? start : (guess > 0.0f ? static_cast<int>(guess) : 0);
+                while (first < start && lo[first + 1] <= rmin) ++first;
+                while (first > 0 && !(lo[first] <= rmin)) --first;
+            }
             int last = start + 1;
-            while (last < binCount && !(plan.hi[a][last] >= r.box.max[a])) ++last;
+            if (!(hi[last] >= rmax) && last < binCount) {
+                const float guess = std::ceil((rmax - plan.tolerance[a] - plan.boxMin[a]) * plan.scale[a]);
+                last = guess <= static_cast<float>(start + 1)
+                           ? start + 1
+                           : (guess < static_cast<float>(binCount) ? static_cast<int>(guess) : binCount);
+                while (last > start + 1 && hi[last - 1] >= rmax) --last;
+                while (last < binCount && !(hi[last] >= rmax)) ++last;
+            }
             if (last - first >= 2) {
                 for (int k = first + 1; k < last; ++k) {
                     Box<N> left, right;
@@ -158,13 +191,13 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
                         last = k;
                         break;
                     }
-                    growByBox(axisBins.leftBox[k], left);
-                    growByBox(axisBins.rightBox[k], right);
+                    axisBins.leftBox[k].grow(detail::toBinBox(left));
+                    axisBins.rightBox[k].grow(detail::toBinBox(right));
                 }
             }
             if (r.firstBin[a] >= 0) {
-                growByBox(axisBins.rightBox[first], r.box);
-                growByBox(axisBins.leftBox[last], r.box);
+                axisBins.rightBox[first].grow(box);
+                axisBins.leftBox[last].grow(box);
                 ++axisBins.countStart[first + 1];
                 ++axisBins.countEnd[last - 1];
                 r.firstBin[a] = first;
@@ -188,6 +221,7 @@ void SpatialBuild<N>::processTask(const Task& task) {
     const float binCountF = static_cast<float>(binCount);
     const float alpha = c == 0 ? 1.0f : std::min(1.0f, 30.0f / static_cast<float>(c));
     const float toleranceFactor = alpha * alpha;
+    plan.mayClip = toleranceFactor < 1.0f;
     float extent[N];
     float largest = 0.0f;
     for (unsigned a = 0; a < N; ++a) {
@@ -202,6 +236,7 @@ void SpatialBuild<N>::processTask(const Task& task) {
             plan.pos[a][k] = b.min[a] + static_cast<float>(k) * extent[a] / binCountF;
         plan.pos[a][binCount] = b.max[a];
         const float tolerance = toleranceFactor * extent[a];
+        plan.tolerance[a] = tolerance;
         for (int k = 0; k <= binCount; ++k) {
             plan.lo[a][k] = plan.pos[a][k] - tolerance;
             plan.hi[a][k] = plan.pos[a][k] + tolerance;
@@ -212,7 +247,9 @@ void SpatialBuild<N>::processTask(const Task& task) {
     // Binning.
     Reference* refs = task.references;
     TaskBins<N> bins;
-    if (mGroup && c >= kParallelBinningCount) {
+    // Large nodes are binned in fixed chunks merged in a fixed order, so the bins do not depend on the
+    // number of workers (not even in the sign of a zero).
+    if (c >= kParallelBinningCount) {
         struct Partial {
             TaskBins<N> bins;
             bool complete;
@@ -220,7 +257,7 @@ void SpatialBuild<N>::processTask(const Task& task) {
         auto identity = std::make_unique<Partial>();
         identity->bins.clear(binCount);
         identity->complete = true;
-        const Partial total = tbb::parallel_reduce(
+        const Partial total = tbb::parallel_deterministic_reduce(
             tbb::blocked_range<int>(0, c, kParallelBinningGrain), *identity,
             [&](const tbb::blocked_range<int>& range, Partial partial) {
                 if (partial.complete)
@@ -253,20 +290,22 @@ void SpatialBuild<N>::processTask(const Task& task) {
         for (int k = 1; k <= binCount; ++k) {
             if (axisBins.countStart[k - 1] != 0) {
                 axisBins.countStart[k] += axisBins.countStart[k - 1];
-                growByBox(axisBins.leftBox[k], axisBins.leftBox[k - 1]);
+                axisBins.leftBox[k].grow(axisBins.leftBox[k - 1]);
             }
         }
         for (int k = binCount; k >= 1; --k) {
             if (axisBins.countEnd[k] != 0) {
                 axisBins.countEnd[k - 1] += axisBins.countEnd[k];
-                growByBox(axisBins.rightBox[k - 1], axisBins.rightBox[k]);
+                axisBins.rightBox[k - 1].grow(axisBins.rightBox[k]);
             }
         }
         for (int k = 1; k < binCount; ++k) {
             const int32_t nl = axisBins.countStart[k];
             const int32_t nr = axisBins.countEnd[k];
-            const float leftCost = nl != 0 ? static_cast<float>(nl) * boxArea(axisBins.leftBox[k]) : 0.0f;
-            const float rightCost = nr != 0 ? static_cast<float>(nr) * boxArea(axisBins.rightBox[k]) : 0.0f;
+            const Box<N> leftBox = detail::toBox<N>(axisBins.leftBox[k]);
+            const Box<N> rightBox = detail::toBox<N>(axisBins.rightBox[k]);
+            const float leftCost = nl != 0 ? static_cast<float>(nl) * boxArea(leftBox) : 0.0f;
+            const float rightCost = nr != 0 ? static_cast<float>(nr) * boxArea(rightBox) : 0.0f;
             const float cost = leftCost + rightCost;
             if (cost < bestCost) {
                 bestCost = cost;
@@ -274,8 +313,8 @@ void SpatialBuild<N>::processTask(const Task& task) {
                 bestPlane = k;
                 leftCount = nl;
                 rightCount = nr;
-                bestLeft = axisBins.leftBox[k];
-                bestRight = axisBins.rightBox[k];
+                bestLeft = leftBox;
+                bestRight = rightBox;
             }
         }
     }
@@ -401,22 +440,14 @@ bool SpatialBuild<N>::run(const CompiledPrimitive<N>* const* primitives, size_t 
     mRecords.grow_by(1);
     const Task root{count, capacity, refs, rootBox, 1, -1, 0, 0};
     const unsigned workers = builderWorkerCount(std::min<unsigned>(static_cast<unsigned>(n / 500 + 1), 8u));
-    if (workers < 2) {
-        mSerialQueue.push_back(root);
-        for (size_t head = 0; head < mSerialQueue.size(); ++head) {
-            const Task task = mSerialQueue[head];
-            processTask(task);
-        }
-    } else {
-        tbb::task_arena arena(static_cast<int>(workers));
-        arena.execute([&] {
-            tbb::task_group group;
-            mGroup = &group;
-            group.run([this, root] { processTask(root); });
-            group.wait();
-            mGroup = nullptr;
-        });
-    }
+    tbb::task_arena arena(static_cast<int>(std::max(workers, 1u)));
+    arena.execute([&] {
+        tbb::task_group group;
+        mGroup = &group;
+        group.run([this, root] { processTask(root); });
+        group.wait();
+        mGroup = nullptr;
+    });
     if (canceled()) return false;
 
     auto& leafIds = mTarget.leafIds;
