@@ -26,7 +26,7 @@ std::map<int32_t, std::vector<int32_t>> leafLists(const Bxh<N>& bxh) {
     std::map<int32_t, std::vector<int32_t>> lists;
     bool nested = false;
     for (const auto& leaf : collectLeaves(bxh, &nested)) {
-        if (leaf.start < 0) continue;
+        if (isEmptyBox(leaf.box)) continue;  // an empty leaf: -1 with an empty box
         std::vector<int32_t>& list = lists[leaf.start];
         list.clear();
         for (size_t i = static_cast<size_t>(leaf.start); bxh.leafIds.at(i) != -1; ++i) list.push_back(bxh.leafIds[i]);
@@ -47,7 +47,7 @@ void expectValidTree(const Bxh<N>& bxh, const std::vector<const CompiledPrimitiv
     std::set<uint32_t> listed;
     for (const auto& leaf : leaves) {
         EXPECT_LE(leaf.depth, 25);
-        if (leaf.start < 0) continue;
+        if (isEmptyBox(leaf.box)) continue;
         for (size_t i = static_cast<size_t>(leaf.start); bxh.leafIds.at(i) != -1; ++i) {
             const auto reference = static_cast<uint32_t>(bxh.leafIds[i]);
             listed.insert(reference);
