@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BinBox.h"
 #include "BuildRecords.h"
 
 namespace geometry {
@@ -58,7 +59,7 @@ struct TopLevelBxHBuilder<BxhType>::Build {
 
     struct AxisBins {
         int32_t count[kBinCount];
-        BoxType box[kBinCount];
+        detail::BinBox box[kBinCount];
     };
     struct Bins {
         AxisBins axis[N];
@@ -70,17 +71,13 @@ struct TopLevelBxHBuilder<BxhType>::Build {
     std::vector<Entry> entries;
     Records records;
     tbb::task_group* group = nullptr;
-    std::vector<Job> serialQueue;
 
     Build(BxhType& bxh) : target(bxh), cancelFlag(bxh.cancelFlag) {}
 
     bool canceled() const { return Cancelable::isRaised(cancelFlag); }
 
     void schedule(const Job& job) {
-        if (group)
-            group->run([this, job] { processJob(job); });
-        else
-            serialQueue.push_back(job);
+        group->run([this, job] { processJob(job); });
     }
 
     static float binPosition(const Entry& entry, unsigned a, float boxMin, float scale) {
@@ -91,7 +88,7 @@ struct TopLevelBxHBuilder<BxhType>::Build {
         for (unsigned a = 0; a < N; ++a)
             for (int k = 0; k < kBinCount; ++k) {
                 bins.axis[a].count[k] = 0;
-                bins.axis[a].box[k] = BoxType::empty();
+                bins.axis[a].box[k] = detail::BinBox::empty();
             }
         bins.complete = true;
     }
@@ -104,6 +101,7 @@ struct TopLevelBxHBuilder<BxhType>::Build {
                 return;
             }
             const Entry& entry = entries[static_cast<size_t>(i)];
+            const detail::BinBox entryBox = detail::toBinBox(entry.box);
             for (unsigned a = 0; a < N; ++a) {
                 if (!active[a]) continue;
                 const float position = binPosition(entry, a, box.min[a], scale[a]);
@@ -113,7 +111,7 @@ struct TopLevelBxHBuilder<BxhType>::Build {
                 else if (position > 0.0f)
                     bin = static_cast<int>(position);
                 ++bins.axis[a].count[bin];
-                growByBox(bins.axis[a].box[bin], entry.box);
+                bins.axis[a].box[bin].grow(entryBox);
             }
         }
     }
@@ -148,10 +146,11 @@ struct TopLevelBxHBuilder<BxhType>::Build {
         }
         if (anyActive) {
             Bins bins;
-            if (group && m >= kParallelBinningCount) {
+            // Large jobs are binned in fixed chunks merged in a fixed order: the same bins for any worker count.
+            if (m >= kParallelBinningCount) {
                 Bins identity;
                 clearBins(identity);
-                bins = tbb::parallel_reduce(
+                bins = tbb::parallel_deterministic_reduce(
                     tbb::blocked_range<int32_t>(job.first, job.end, kParallelBinningGrain), identity,
                     [&](const tbb::blocked_range<int32_t>& range, Bins partial) {
                         if (partial.complete) binEntries(range.begin(), range.end(), active, box, scale, partial);
@@ -161,7 +160,7 @@ struct TopLevelBxHBuilder<BxhType>::Build {
                         for (unsigned a = 0; a < N; ++a)
                             for (int k = 0; k < kBinCount; ++k) {
                                 left.axis[a].count[k] += right.axis[a].count[k];
-                                growByBox(left.axis[a].box[k], right.axis[a].box[k]);
+                                left.axis[a].box[k].grow(right.axis[a].box[k]);
                             }
                         left.complete = left.complete && right.complete;
                         return left;
@@ -175,17 +174,30 @@ struct TopLevelBxHBuilder<BxhType>::Build {
             for (unsigned a = 0; a < N; ++a) {
                 if (!active[a]) continue;
                 const AxisBins& axisBins = bins.axis[a];
+                // Prefix unions from the left and suffix unions from the right.
+                int32_t leftCounts[kBinCount], rightCounts[kBinCount];
+                BoxType leftBoxes[kBinCount], rightBoxes[kBinCount];
+                detail::BinBox running = detail::BinBox::empty();
+                int32_t runningCount = 0;
+                for (int k = 0; k < kBinCount; ++k) {
+                    running.grow(axisBins.box[k]);
+                    runningCount += axisBins.count[k];
+                    leftBoxes[k] = detail::toBox<N>(running);
+                    leftCounts[k] = runningCount;
+                }
+                running = detail::BinBox::empty();
+                runningCount = 0;
+                for (int k = kBinCount - 1; k >= 0; --k) {
+                    running.grow(axisBins.box[k]);
+                    runningCount += axisBins.count[k];
+                    rightBoxes[k] = detail::toBox<N>(running);
+                    rightCounts[k] = runningCount;
+                }
                 for (int j = 0; j < kBinCount - 1; ++j) {
-                    int32_t nl = 0, nr = 0;
-                    BoxType left = BoxType::empty(), right = BoxType::empty();
-                    for (int k = 0; k <= j; ++k) {
-                        nl += axisBins.count[k];
-                        growByBox(left, axisBins.box[k]);
-                    }
-                    for (int k = j + 1; k < kBinCount; ++k) {
-                        nr += axisBins.count[k];
-                        growByBox(right, axisBins.box[k]);
-                    }
+                    const int32_t nl = leftCounts[j];
+                    const int32_t nr = rightCounts[j + 1];
+                    const BoxType& left = leftBoxes[j];
+                    const BoxType& right = rightBoxes[j + 1];
                     const float cost = (static_cast<float>(nl) * (costFactor * boxArea(left)) + 10.0f) +
                                        static_cast<float>(nr) * (costFactor * boxArea(right));
                     if (nl > 0 && nr > 0 && cost < bestCost) {
@@ -223,9 +235,11 @@ struct TopLevelBxHBuilder<BxhType>::Build {
                              });
         }
 
-        BoxType left = BoxType::empty(), right = BoxType::empty();
-        for (int32_t i = job.first; i < middle; ++i) growByBox(left, entries[static_cast<size_t>(i)].box);
-        for (int32_t i = middle; i < job.end; ++i) growByBox(right, entries[static_cast<size_t>(i)].box);
+        detail::BinBox leftUnion = detail::BinBox::empty(), rightUnion = detail::BinBox::empty();
+        for (int32_t i = job.first; i < middle; ++i) leftUnion.grow(detail::toBinBox(entries[static_cast<size_t>(i)].box));
+        for (int32_t i = middle; i < job.end; ++i) rightUnion.grow(detail::toBinBox(entries[static_cast<size_t>(i)].box));
+        const BoxType left = detail::toBox<N>(leftUnion);
+        const BoxType right = detail::toBox<N>(rightUnion);
         const int32_t children = detail::addChildRecords(records);
         record.childBox[0] = left;
         record.childBox[1] = right;
@@ -270,22 +284,14 @@ struct TopLevelBxHBuilder<BxhType>::Build {
         }
 
         const unsigned workers = builderWorkerCount(std::min<unsigned>(static_cast<unsigned>(count / 500), 8u));
-        if (workers <= 1) {
-            serialQueue = firstJobs;
-            for (size_t head = 0; head < serialQueue.size(); ++head) {
-                const Job job = serialQueue[head];
-                processJob(job);
-            }
-        } else {
-            tbb::task_arena arena(static_cast<int>(workers));
-            arena.execute([&] {
-                tbb::task_group taskGroup;
-                group = &taskGroup;
-                for (const Job& job : firstJobs) schedule(job);
-                taskGroup.wait();
-                group = nullptr;
-            });
-        }
+        tbb::task_arena arena(static_cast<int>(std::max(workers, 1u)));
+        arena.execute([&] {
+            tbb::task_group taskGroup;
+            group = &taskGroup;
+            for (const Job& job : firstJobs) schedule(job);
+            taskGroup.wait();
+            group = nullptr;
+        });
         if (canceled()) return false;
 
         auto& leafIds = target.leafIds;

@@ -56,6 +56,13 @@ void expectCanceledFromAnotherThread(bool& flag, Build&& build) {
 
 TEST(BuilderThreads, SpatialBuildIsTheSameForAnyWorkerCount) {
     expectSameSpatialBuilds(randomTriangles(100000, 21, 0.01f));
+}
+
+// A million triangles take minutes under the sanitizers; the optimised build runs them.
+TEST(BuilderThreads, MillionTriangleSpatialBuildIsTheSameForAnyWorkerCount) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "runs in builds without sanitizers";
+#endif
     expectSameSpatialBuilds(randomTriangles(1000000, 22, 0.004f));
 }
 
