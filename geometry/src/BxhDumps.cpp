@@ -43,23 +43,27 @@ template <>
 void Bxh<3u>::logDump() const {
     logFmt("BVH nodes\n---------");
     const size_t nodeLines = std::min<size_t>(nodes.size(), kDumpLineLimit);
+    char line[96];
     for (size_t a = 0; a < nodeLines; ++a) {
-        std::string line = "[" + std::to_string(a) + "]";
+        int length = std::snprintf(line, sizeof line, "[%zu]", a);
         for (int i = 0; i < 2; ++i) {
             const int32_t r = nodes[a].child[i];
+            const size_t room = sizeof line - static_cast<size_t>(length);
             if (isAbsentChild(nodes[a].childBounds[i]))
-                line += " (null)";
+                length += std::snprintf(line + length, room, " (null)");
             else if (r < 0)
-                line += " [leaf @ " + std::to_string(~r) + "]";
+                length += std::snprintf(line + length, room, " [leaf @ %d]", ~r);
             else
-                line += " [node @ " + std::to_string(r / 4) + "]";
+                length += std::snprintf(line + length, room, " [node @ %d]", r / 4);
         }
-        logLine(line);
+        logLine(std::string(line, static_cast<size_t>(length)));
     }
     logFmt("BVH IDs\n-------");
     const size_t idLines = std::min<size_t>(leafIds.size(), kDumpLineLimit);
-    for (size_t i = 0; i < idLines; ++i)
-        logLine("[" + std::to_string(i) + "]  " + std::to_string(static_cast<uint32_t>(leafIds[i])));
+    for (size_t i = 0; i < idLines; ++i) {
+        const int length = std::snprintf(line, sizeof line, "[%zu]  %u", i, static_cast<uint32_t>(leafIds[i]));
+        logLine(std::string(line, static_cast<size_t>(length)));
+    }
 }
 
 template <>
