@@ -3,13 +3,9 @@
 // it and hands proportional slices of its reference array to its two children.
 #include "geometry/SBxHBuilder.h"
 
-#include <tbb/parallel_reduce.h>
-#include <tbb/partitioner.h>
-#include <tbb/blocked_range.h>
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,6 +13,7 @@
 
 #include "BinBox.h"
 #include "BuildRecords.h"
+#include "BuildExecutor.h"
 #include "foundation/Cancelable.h"
 #include "foundation/Log.h"
 
@@ -105,7 +102,7 @@ private:
     }
 
     void schedule(const Task& task) {
-        mGroup->run([this, task] { processTask(task); });
+        mExecutor->spawn([this, task] { processTask(task); });
     }
 
     // Bins references [begin, end) into bins; false when the cancel flag was seen.
@@ -117,7 +114,7 @@ private:
     Records mRecords;
     std::mutex mArraysLock;
     std::vector<std::unique_ptr<Reference[]>> mArrays;
-    tbb::task_group* mGroup = nullptr;
+    detail::BuildExecutor* mExecutor = nullptr;
 };
 
 template <unsigned N>
@@ -250,27 +247,19 @@ void SpatialBuild<N>::processTask(const Task& task) {
     // Large nodes are binned in fixed chunks merged in a fixed order, so the bins do not depend on the
     // number of workers (not even in the sign of a zero).
     if (c >= kParallelBinningCount) {
-        struct Partial {
-            TaskBins<N> bins;
-            bool complete;
-        };
-        auto identity = std::make_unique<Partial>();
-        identity->bins.clear(binCount);
-        identity->complete = true;
-        const Partial total = tbb::parallel_deterministic_reduce(
-            tbb::blocked_range<int>(0, c, kParallelBinningGrain), *identity,
-            [&](const tbb::blocked_range<int>& range, Partial partial) {
-                if (partial.complete)
-                    partial.complete = binRange(refs, range.begin(), range.end(), plan, partial.bins);
-                return partial;
-            },
-            [&](Partial left, const Partial& right) {
-                left.bins.add(right.bins, binCount);
-                left.complete = left.complete && right.complete;
-                return left;
-            });
-        if (!total.complete) return;
-        bins = total.bins;
+        const int chunkCount = (c + kParallelBinningGrain - 1) / kParallelBinningGrain;
+        std::vector<TaskBins<N>> chunkBins(static_cast<size_t>(chunkCount));
+        std::atomic<bool> complete{true};
+        mExecutor->forChunks(chunkCount, [&](int chunk) {
+            TaskBins<N>& own = chunkBins[static_cast<size_t>(chunk)];
+            own.clear(binCount);
+            const int begin = chunk * kParallelBinningGrain;
+            if (!binRange(refs, begin, std::min(c, begin + kParallelBinningGrain), plan, own))
+                complete.store(false, std::memory_order_relaxed);
+        });
+        if (!complete.load()) return;
+        bins = chunkBins[0];
+        for (int chunk = 1; chunk < chunkCount; ++chunk) bins.add(chunkBins[static_cast<size_t>(chunk)], binCount);
     } else {
         bins.clear(binCount);
         if (!binRange(refs, 0, c, plan, bins)) return;
@@ -440,14 +429,10 @@ bool SpatialBuild<N>::run(const CompiledPrimitive<N>* const* primitives, size_t 
     mRecords.grow_by(1);
     const Task root{count, capacity, refs, rootBox, 1, -1, 0, 0};
     const unsigned workers = builderWorkerCount(std::min<unsigned>(static_cast<unsigned>(n / 500 + 1), 8u));
-    tbb::task_arena arena(static_cast<int>(std::max(workers, 1u)));
-    arena.execute([&] {
-        tbb::task_group group;
-        mGroup = &group;
-        group.run([this, root] { processTask(root); });
-        group.wait();
-        mGroup = nullptr;
-    });
+    detail::BuildExecutor executor(workers);
+    mExecutor = &executor;
+    executor.runToCompletion([this, root] { processTask(root); });
+    mExecutor = nullptr;
     if (canceled()) return false;
 
     auto& leafIds = mTarget.leafIds;

@@ -1,10 +1,6 @@
 // The top-level hierarchy builder (see TopLevelBxHBuilder.h).
 #include "geometry/TopLevelBxHBuilder.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +8,7 @@
 
 #include "BinBox.h"
 #include "BuildRecords.h"
+#include "BuildExecutor.h"
 
 namespace geometry {
 namespace {
@@ -70,14 +67,14 @@ struct TopLevelBxHBuilder<BxhType>::Build {
     const bool* cancelFlag;
     std::vector<Entry> entries;
     Records records;
-    tbb::task_group* group = nullptr;
+    detail::BuildExecutor* executor = nullptr;
 
     Build(BxhType& bxh) : target(bxh), cancelFlag(bxh.cancelFlag) {}
 
     bool canceled() const { return Cancelable::isRaised(cancelFlag); }
 
     void schedule(const Job& job) {
-        group->run([this, job] { processJob(job); });
+        executor->spawn([this, job] { processJob(job); });
     }
 
     static float binPosition(const Entry& entry, unsigned a, float boxMin, float scale) {
@@ -148,23 +145,24 @@ struct TopLevelBxHBuilder<BxhType>::Build {
             Bins bins;
             // Large jobs are binned in fixed chunks merged in a fixed order: the same bins for any worker count.
             if (m >= kParallelBinningCount) {
-                Bins identity;
-                clearBins(identity);
-                bins = tbb::parallel_deterministic_reduce(
-                    tbb::blocked_range<int32_t>(job.first, job.end, kParallelBinningGrain), identity,
-                    [&](const tbb::blocked_range<int32_t>& range, Bins partial) {
-                        if (partial.complete) binEntries(range.begin(), range.end(), active, box, scale, partial);
-                        return partial;
-                    },
-                    [](Bins left, const Bins& right) {
-                        for (unsigned a = 0; a < N; ++a)
-                            for (int k = 0; k < kBinCount; ++k) {
-                                left.axis[a].count[k] += right.axis[a].count[k];
-                                left.axis[a].box[k].grow(right.axis[a].box[k]);
-                            }
-                        left.complete = left.complete && right.complete;
-                        return left;
-                    });
+                const int32_t chunkCount = (m + kParallelBinningGrain - 1) / kParallelBinningGrain;
+                std::vector<Bins> chunkBins(static_cast<size_t>(chunkCount));
+                executor->forChunks(chunkCount, [&](int32_t chunk) {
+                    Bins& own = chunkBins[static_cast<size_t>(chunk)];
+                    clearBins(own);
+                    const int32_t begin = job.first + chunk * kParallelBinningGrain;
+                    binEntries(begin, std::min(job.end, begin + kParallelBinningGrain), active, box, scale, own);
+                });
+                bins = chunkBins[0];
+                for (size_t chunk = 1; chunk < chunkBins.size(); ++chunk) {
+                    const Bins& other = chunkBins[chunk];
+                    for (unsigned a = 0; a < N; ++a)
+                        for (int k = 0; k < kBinCount; ++k) {
+                            bins.axis[a].count[k] += other.axis[a].count[k];
+                            bins.axis[a].box[k].grow(other.axis[a].box[k]);
+                        }
+                    bins.complete = bins.complete && other.complete;
+                }
             } else {
                 clearBins(bins);
                 binEntries(job.first, job.end, active, box, scale, bins);
@@ -284,14 +282,12 @@ struct TopLevelBxHBuilder<BxhType>::Build {
         }
 
         const unsigned workers = builderWorkerCount(std::min<unsigned>(static_cast<unsigned>(count / 500), 8u));
-        tbb::task_arena arena(static_cast<int>(std::max(workers, 1u)));
-        arena.execute([&] {
-            tbb::task_group taskGroup;
-            group = &taskGroup;
+        detail::BuildExecutor buildExecutor(workers);
+        executor = &buildExecutor;
+        buildExecutor.runToCompletion([this, &firstJobs] {
             for (const Job& job : firstJobs) schedule(job);
-            taskGroup.wait();
-            group = nullptr;
         });
+        executor = nullptr;
         if (canceled()) return false;
 
         auto& leafIds = target.leafIds;

@@ -2,14 +2,13 @@
 // the traversal with brute force.
 #include <gtest/gtest.h>
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "HierarchyFixtures.h"
 #include "geometry/SBxHBuilder.h"
@@ -216,7 +215,7 @@ TEST(SpatialBuilder, ClosestHitsAgreeWithBruteForce) {
     const traversal::TriangleArray triangles{scene.vertices.data()};
     std::vector<int> mismatches(rays.size(), 0);
     std::vector<int> hits(rays.size(), 0);
-    tbb::parallel_for(size_t{0}, rays.size(), [&](size_t r) {
+    const auto check = [&](size_t r) {
         const traversal::Ray& ray = rays[r];
         float bestT = INFINITY;
         for (size_t i = 0; i < scene.triangles.size(); ++i) {
@@ -228,7 +227,14 @@ TEST(SpatialBuilder, ClosestHitsAgreeWithBruteForce) {
         const bool any = traversal::intersectAny(bxh.nodes.data(), bxh.leafIds.data(), triangles, ray);
         hits[r] = found;
         if (found != (bestT < INFINITY) || any != found || (found && hit.t != bestT)) mismatches[r] = 1;
-    });
+    };
+    std::vector<std::thread> threads;
+    const size_t threadCount = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (size_t t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t r = t; r < rays.size(); r += threadCount) check(r);
+        });
+    for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(std::count(mismatches.begin(), mismatches.end(), 1), 0);
     EXPECT_GT(std::count(hits.begin(), hits.end(), 1), 1000);
 }
