@@ -32,6 +32,19 @@ inline BinBox toBinBox(const Box<2>& box) {
     return {all, _mm_movehl_ps(all, all)};
 }
 
+inline BinBox intersect(const BinBox& a, const BinBox& b) {
+    return {_mm_max_ps(a.lo, b.lo), _mm_min_ps(a.hi, b.hi)};
+}
+
+// Neither empty (minimum above maximum on an axis) nor a single point (minimum equal to maximum on all).
+template <unsigned N>
+inline bool isUsable(const BinBox& box) {
+    constexpr int lanes = (1 << N) - 1;
+    const int above = _mm_movemask_ps(_mm_cmpgt_ps(box.lo, box.hi)) & lanes;
+    const int equal = _mm_movemask_ps(_mm_cmpeq_ps(box.lo, box.hi)) & lanes;
+    return above == 0 && equal != lanes;
+}
+
 template <unsigned N>
 inline Box<N> toBox(const BinBox& bin) {
     alignas(16) float lo[4], hi[4];

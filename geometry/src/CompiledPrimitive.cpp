@@ -1,6 +1,8 @@
 // The box and plane-split operations of the compiled primitives.
 #include "geometry/CompiledPrimitive.h"
 
+#include <immintrin.h>
+
 #include <limits>
 
 namespace geometry {
@@ -56,6 +58,65 @@ inline void growBy(Box3& box, float m) {
     }
 }
 
+// The triangle split of the builders' inner loop, with the boxes in SSE registers: the same points in the
+// same order as splitTriangle, each lane computed by the same single-precision operations.
+struct SimdSplit {
+    __m128 leftLo, leftHi, rightLo, rightHi;
+
+    SimdSplit()
+        : leftLo(_mm_set1_ps(devicedata::kBoxEmptyValue)),
+          leftHi(_mm_set1_ps(-devicedata::kBoxEmptyValue)),
+          rightLo(leftLo),
+          rightHi(leftHi) {}
+
+    static __m128 load(const Vec3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+    void toLeft(__m128 v) {
+        leftLo = _mm_min_ps(leftLo, v);
+        leftHi = _mm_max_ps(leftHi, v);
+    }
+    void toRight(__m128 v) {
+        rightLo = _mm_min_ps(rightLo, v);
+        rightHi = _mm_max_ps(rightHi, v);
+    }
+    void toSide(__m128 v, float vk, float position) {
+        if (position <= vk)
+            toRight(v);
+        else
+            toLeft(v);
+    }
+    void crossing(__m128 a, float ak, __m128 b, float bk, float position) {
+        if ((ak < position) == (bk < position)) return;
+        const float t = (position - ak) / (bk - ak);
+        const __m128 point = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(t)));
+        toLeft(point);
+        toRight(point);
+    }
+    void triangle(const Vec3f (&v)[3], unsigned k, float position) {
+        const __m128 a = load(v[0]), b = load(v[1]), c = load(v[2]);
+        const float ak = coord(v[0], k), bk = coord(v[1], k), ck = coord(v[2], k);
+        toSide(a, ak, position);
+        toSide(b, bk, position);
+        toSide(c, ck, position);
+        crossing(a, ak, b, bk, position);
+        crossing(b, bk, c, ck, position);
+        crossing(c, ck, a, ak, position);
+    }
+    void store(Box3& left, Box3& right) const {
+        alignas(16) float values[4][4];
+        _mm_store_ps(values[0], leftLo);
+        _mm_store_ps(values[1], leftHi);
+        _mm_store_ps(values[2], rightLo);
+        _mm_store_ps(values[3], rightHi);
+        for (int a = 0; a < 3; ++a) {
+            left.min[a] = values[0][a];
+            left.max[a] = values[1][a];
+            right.min[a] = values[2][a];
+            right.max[a] = values[3][a];
+        }
+    }
+};
+
 }  // namespace
 
 // ---- triangle
@@ -74,12 +135,15 @@ void CompiledTriangle::bounds(Box3& out) const {
 }
 
 void CompiledTriangle::splitBounds(unsigned axis, float position, Box3& left, Box3& right) const {
-    left = Box3::empty();
-    right = Box3::empty();
-    splitTriangle(p, axis, position, left, right);
-    if (!isMoving()) return;
-    splitTriangle(q, axis, position, left, right);
-    for (int i = 0; i < 3; ++i) addCrossing(p[i], q[i], axis, position, left, right);
+    SimdSplit split;
+    split.triangle(p, axis, position);
+    if (isMoving()) {
+        split.triangle(q, axis, position);
+        for (int i = 0; i < 3; ++i)
+            split.crossing(SimdSplit::load(p[i]), coord(p[i], axis), SimdSplit::load(q[i]), coord(q[i], axis),
+                           position);
+    }
+    split.store(left, right);
 }
 
 // ---- displacement prism

@@ -170,12 +170,12 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
             }
             if (last - first >= 2) {
                 for (int k = first + 1; k < last; ++k) {
-                    Box<N> left, right;
-                    r.primitive->splitBounds(a, plan.pos[a][k], left, right);
-                    left = intersectBoxes(left, r.box);
-                    right = intersectBoxes(right, r.box);
-                    const bool leftUsable = isUsablePart(left);
-                    const bool rightUsable = isUsablePart(right);
+                    Box<N> leftPart, rightPart;
+                    r.primitive->splitBounds(a, plan.pos[a][k], leftPart, rightPart);
+                    const detail::BinBox left = detail::intersect(detail::toBinBox(leftPart), box);
+                    const detail::BinBox right = detail::intersect(detail::toBinBox(rightPart), box);
+                    const bool leftUsable = detail::isUsable<N>(left);
+                    const bool rightUsable = detail::isUsable<N>(right);
                     if (!leftUsable && !rightUsable) {
                         r.firstBin[a] = -1;
                         break;
@@ -188,8 +188,8 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
                         last = k;
                         break;
                     }
-                    axisBins.leftBox[k].grow(detail::toBinBox(left));
-                    axisBins.rightBox[k].grow(detail::toBinBox(right));
+                    axisBins.leftBox[k].grow(left);
+                    axisBins.rightBox[k].grow(right);
                 }
             }
             if (r.firstBin[a] >= 0) {
