@@ -308,10 +308,16 @@ void SpatialBuild<N>::processTask(const Task& task) {
         }
     }
 
-    // Keep the references that still have a part on the chosen axis.
+    // Keep the references that still have a part on the chosen axis, counting those that straddle its plane.
+    const unsigned axis = static_cast<unsigned>(bestAxis);
+    const auto straddles = [&](const Reference& r) {
+        return r.firstBin[axis] < bestPlane && bestPlane < r.endBin[axis];
+    };
     int32_t m = 0;
+    int32_t straddling = 0;
     for (int i = 0; i < c; ++i)
-        if (refs[i].firstBin[bestAxis] >= 0) {
+        if (refs[i].firstBin[axis] >= 0) {
+            straddling += straddles(refs[i]) ? 1 : 0;
             if (m != i) refs[m] = refs[i];
             ++m;
         }
@@ -333,15 +339,8 @@ void SpatialBuild<N>::processTask(const Task& task) {
     if (leftCount == 0) logWarning("%s", kLeftCountZeroWarning);
     if (rightCount == 0) logWarning("%s", kRightCountZeroWarning);
 
-    const unsigned axis = static_cast<unsigned>(bestAxis);
-    const auto straddles = [&](const Reference& r) {
-        return r.firstBin[axis] < bestPlane && bestPlane < r.endBin[axis];
-    };
     // The slice must hold every kept reference and the right copy of each straddling one.
-    int32_t needed = m;
-    if (total > m)
-        for (int32_t i = 0; i < m; ++i) needed += straddles(refs[i]) ? 1 : 0;
-    total = needed;
+    total = m + straddling;
 
     int32_t capacity = task.capacity;
     if (total > capacity) {
