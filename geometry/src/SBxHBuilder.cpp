@@ -26,8 +26,10 @@ constexpr int kParallelBinningGrain = 4096;
 constexpr int kPrefetchDistance = 12;
 
 template <unsigned N>
-inline bool isUsablePart(const Box<N>& box) {
-    return !isEmptyBox(box) && !isPointBox(box);
+inline bool isFiniteBox(const Box<N>& box) {
+    for (unsigned a = 0; a < N; ++a)
+        if (!std::isfinite(box.min[a]) || !std::isfinite(box.max[a])) return false;
+    return true;
 }
 
 // Per-axis bins of one task: B + 1 entries each.
@@ -415,7 +417,9 @@ bool SpatialBuild<N>::run(const CompiledPrimitive<N>* const* primitives, size_t 
     for (size_t i = 0; i < n; ++i) {
         Box<N> box;
         primitives[i]->bounds(box);
-        if (!(boxArea(box) > 0.0f)) continue;
+        // Left out: boxes without area, and boxes with an infinite or NaN bound, whose planes would be
+        // meaningless and would misplace every other primitive of the mesh.
+        if (!(boxArea(box) > 0.0f) || !isFiniteBox(box)) continue;
         refs[count++] = {primitives[i], box, {0, 0, 0}, {0, 0, 0}};
         growByBox(rootBox, box);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -237,4 +238,17 @@ TEST(SpatialBuilder, ClosestHitsAgreeWithBruteForce) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(std::count(mismatches.begin(), mismatches.end(), 1), 0);
     EXPECT_GT(std::count(hits.begin(), hits.end(), 1), 1000);
+}
+
+TEST(SpatialBuilder, InfiniteBoxesAreLeftOut) {
+    // One triangle reaching to infinity must not spoil the planes of all the others.
+    TriangleScene scene = randomTriangles(600, 11);
+    scene.add({0, 0, 0}, {std::numeric_limits<float>::infinity(), 0, 0}, {0, 1, 0});
+    Bxh<3u> bxh;
+    ASSERT_TRUE(bxh.buildSpatial(scene.pointers()));
+    auto finite = scene.pointers();
+    finite.pop_back();
+    expectValidTree(bxh, finite);
+    EXPECT_EQ(std::count(bxh.leafIds.begin(), bxh.leafIds.end(), 8 * 600), 0);
+    EXPECT_TRUE(std::isfinite(bxh.bounds.max[0]));
 }
