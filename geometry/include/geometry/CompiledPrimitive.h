@@ -1,0 +1,125 @@
+// The compiled primitives that the hierarchy builders work on: each gives its box over all time keys and the
+// boxes of its parts below and above an axis-aligned plane. The objects live in per-compile pools that are
+// released as a whole, so there is no virtual destructor; the two operations read only the stored vertex
+// copies, allocate nothing and may be called concurrently.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "foundation/VectorTypes.h"
+#include "geometry/Box.h"
+
+namespace geometry {
+
+template <unsigned N>
+class CompiledPrimitive {
+public:
+    explicit CompiledPrimitive(uint32_t reference) : mReference(reference) {}
+
+    // The primitive's box over all its time keys.
+    virtual void bounds(Box<N>& out) const = 0;
+    // The boxes of the parts where coordinate [axis] is below and at or above position; a missing part is
+    // the empty box. The builder clips both to the primitive's box itself.
+    virtual void splitBounds(unsigned axis, float position, Box<N>& left, Box<N>& right) const = 0;
+
+    // The 32-bit primitive reference that leaves store.
+    uint32_t reference() const { return mReference; }
+
+protected:
+    ~CompiledPrimitive() = default;
+    CompiledPrimitive(const CompiledPrimitive&) = default;
+    CompiledPrimitive& operator=(const CompiledPrimitive&) = default;
+
+private:
+    uint32_t mReference;
+};
+
+using Vec3f = Veltra::Vec3<float>;
+using Vec2f = Veltra::Vec2<float>;
+
+// A triangle with shutter-open vertices p and shutter-close vertices q; q[0].x NaN marks a static one.
+class CompiledTriangle final : public CompiledPrimitive<3u> {
+public:
+    CompiledTriangle(uint32_t reference, const Vec3f& a, const Vec3f& b, const Vec3f& c);
+    CompiledTriangle(uint32_t reference, const Vec3f (&open)[3], const Vec3f (&close)[3]);
+
+    bool isMoving() const { return !std::isnan(q[0].x); }
+    void bounds(Box3& out) const override;
+    void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
+
+    Vec3f p[3];
+    Vec3f q[3];
+};
+
+// The prism between a displaced triangle's lower shell (l) and upper shell (u).
+class CompiledDisplacementTriangle final : public CompiledPrimitive<3u> {
+public:
+    CompiledDisplacementTriangle(uint32_t reference, const Vec3f (&lower)[3], const Vec3f (&upper)[3]);
+
+    void bounds(Box3& out) const override;
+    void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
+
+    Vec3f l[3];
+    Vec3f u[3];
+};
+
+// A hair segment between two radii; key 1 (shutter close) has a NaN start x when the segment is static.
+class CompiledHairSegment final : public CompiledPrimitive<3u> {
+public:
+    struct Key {
+        Vec3f start;
+        Vec3f end;
+    };
+    CompiledHairSegment(uint32_t reference, float r0, float r1, const Key& key0);
+    CompiledHairSegment(uint32_t reference, float r0, float r1, const Key& key0, const Key& key1);
+
+    bool isMoving() const { return !std::isnan(keys[1].start.x); }
+    float margin() const { return std::max(r0, r1); }
+    void bounds(Box3& out) const override;
+    void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
+
+    float r0;
+    float r1;
+    Key keys[2];
+};
+
+// A sphere; the shutter-close centre has x NaN when the sphere is static.
+class CompiledSphere final : public CompiledPrimitive<3u> {
+public:
+    CompiledSphere(uint32_t reference, const Vec3f& centre, float radius, uint32_t materialIndex,
+                   uint32_t objectIndex, const Vec2f& uv);
+    CompiledSphere(uint32_t reference, const Vec3f& centre, float radius, uint32_t materialIndex,
+                   uint32_t objectIndex, const Vec2f& uv, const Vec3f& closeCentre);
+
+    float area() const;
+    bool isMoving() const { return !std::isnan(closeCentre.x); }
+    void bounds(Box3& out) const override;
+    void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
+
+    Vec3f centre;
+    float radius;
+    uint32_t materialIndex;
+    uint32_t objectIndex;
+    Vec2f uv;
+    Vec3f closeCentre;
+};
+
+// A triangle in UV space; its reference is the index of its record's first Vec2 in the UV triangle array.
+class CompiledUvTriangle final : public CompiledPrimitive<2u> {
+public:
+    // Nothing when the signed area (B - A) x (C - A) is exactly 0: such triangles are never made.
+    static std::optional<CompiledUvTriangle> make(uint32_t reference, const Vec2f& a, const Vec2f& b,
+                                                  const Vec2f& c);
+
+    void bounds(Box2& out) const override;
+    void splitBounds(unsigned axis, float position, Box2& left, Box2& right) const override;
+
+    Vec2f uv[3];
+
+private:
+    CompiledUvTriangle(uint32_t reference, const Vec2f& a, const Vec2f& b, const Vec2f& c);
+};
+
+}  // namespace geometry
