@@ -112,16 +112,6 @@ void HNode<V>::unflatten(const uint32_t* nodes, const float* leaves, uint32_t wo
     const int32_t c[3] = {coordinate.x, coordinate.y, coordinate.z};
     for (int a = 0; a < 3; ++a)
         origin[a] = static_cast<int32_t>(int64_t(c[a]) << voxelExtentLog2(log2Dim[a]));
-    uniform = false;
-    value = V{};
-    if (isBrickLevel()) {
-        std::vector<Ref>().swap(children);
-        voxels.resize(voxelCount);
-    } else {
-        std::vector<V>().swap(voxels);
-        children.resize(childCount);
-    }
-
     const uint32_t i = word & kVoxelIndexMask;
     if (word & kVoxelUniformFlag) {
         V uniformValue;
@@ -129,10 +119,16 @@ void HNode<V>::unflatten(const uint32_t* nodes, const float* leaves, uint32_t wo
         setUniform(uniformValue);
         return;
     }
-    if (word & kVoxelBrickFlag) {
+    uniform = false;
+    value = V{};
+    if (isBrickLevel()) {
+        std::vector<Ref>().swap(children);
+        voxels.resize(voxelCount);
         std::memcpy(static_cast<void*>(voxels.data()), leaves + i, size_t(childCount) * n * sizeof(float));
         return;
     }
+    std::vector<V>().swap(voxels);
+    children.resize(childCount);
     const int32_t childLog2Dim[3] = {log2Dim[0] - 1, log2Dim[1] - 1, log2Dim[2] - 1};
     for (uint32_t z = 0, w = 0; z < dim[2]; ++z)
         for (uint32_t y = 0; y < dim[1]; ++y)
@@ -147,7 +143,7 @@ void HNode<V>::unflatten(const uint32_t* nodes, const float* leaves, uint32_t wo
                         continue;
                     }
                 }
-                Ref child = makeRef<HNode>(childLog2Dim[0], childLog2Dim[1], childLog2Dim[2]);
+                Ref child = makeRef<HNode>(childLog2Dim[0], childLog2Dim[1], childLog2Dim[2], V{});  // storage follows
                 const VoxelCoord childCoordinate{int32_t(int64_t(c[0]) * dim[0] + x),
                                                  int32_t(int64_t(c[1]) * dim[1] + y),
                                                  int32_t(int64_t(c[2]) * dim[2] + z)};

@@ -60,7 +60,7 @@ bool HRoot<V>::unflatten(std::span<const uint32_t> nodes, std::span<const float>
         const size_t entry = 5 + 4 * size_t(r);
         const VoxelCoord coordinate{int32_t(nodes[entry]), int32_t(nodes[entry + 1]), int32_t(nodes[entry + 2])};
         NodeRef& slot = nodeAt(coordinate);
-        slot = makeRef<HNode<V>>(log2Dim[0], log2Dim[1], log2Dim[2]);
+        slot = makeRef<HNode<V>>(log2Dim[0], log2Dim[1], log2Dim[2], V{});  // storage follows
         slot->unflatten(nodes.data(), leaves.data(), nodes[entry + 3], log2Dim, coordinate);
     }
     return true;
