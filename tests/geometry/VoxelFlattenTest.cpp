@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -296,6 +297,41 @@ TEST(VoxelFlattenNodes, BrickDataMustLieInsideTheVoxelArray) {
     EXPECT_TRUE(brick.isBrick());
     EXPECT_EQ((std::vector<int>{brick.origin[0], brick.origin[1], brick.origin[2]}),
               (std::vector<int>{120, 120, 120}));
+}
+
+// Random corruptions of a well-formed grid (words changed, arrays cut short) are either refused or rebuilt;
+// under the address sanitizer this shows that the rebuild never reads outside the arrays.
+TEST(VoxelFlattenNodes, CorruptedArraysNeverReadOutside) {
+    using V = Voxel<2>;
+    std::mt19937 rng(4343);
+    HRoot<V> root;
+    root.channelLayout = VoxelChannelLayout(0x20000043);
+    fillRandomGrid(root, rng);
+    const Flattened<V> good = flatten(root);
+    const uint32_t interesting[] = {0, 1, 2, 3, 4, 5, 9, 0x40000000, 0x80000000, 0xC0000000,
+                                    uint32_t(good.nodes.size()), uint32_t(good.leaves.size())};
+    int refused = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<uint32_t> nodes(good.nodes.begin(), good.nodes.end());
+        std::vector<float> leaves(good.leaves.begin(), good.leaves.end());
+        const int edits = 1 + int(rng() % 3);
+        for (int e = 0; e < edits; ++e) {
+            // Mostly the header and reference words, where the structure lives.
+            const size_t at = rng() % 2 ? rng() % std::min<size_t>(nodes.size(), 40) : rng() % nodes.size();
+            const uint32_t pick = interesting[rng() % std::size(interesting)];
+            nodes[at] = rng() % 2 ? pick : (nodes[at] & 0xC0000000u) | (pick + uint32_t(rng() % 3) - 1);
+        }
+        if (rng() % 4 == 0) nodes.resize(rng() % nodes.size());
+        if (rng() % 4 == 0) leaves.resize(rng() % leaves.size());
+        HRoot<V> rebuilt;
+        testsupport::LogCapture log;
+        if (!rebuilt.unflatten(nodes, leaves, "fuzzed")) {
+            ++refused;
+            EXPECT_TRUE(rebuilt.roots.empty());
+            EXPECT_EQ(log.lines().size(), 1u);
+        }
+    }
+    EXPECT_GT(refused, 100);
 }
 
 }  // namespace

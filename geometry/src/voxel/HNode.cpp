@@ -105,6 +105,21 @@ uint32_t HNode<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& lea
 }
 
 template <typename V>
+void HNode<V>::measureFlattened(uint64_t& words, uint64_t& floats) const {
+    if (uniform) {
+        if (!value.isZero()) floats += V::kFloatCount;
+        return;
+    }
+    if (isBrickLevel()) {
+        floats += uint64_t(voxelCount) * V::kFloatCount;
+        return;
+    }
+    words += children.size();
+    for (const Ref& child : children)
+        if (child) child->measureFlattened(words, floats);
+}
+
+template <typename V>
 void HNode<V>::unflatten(const uint32_t* nodes, const float* leaves, uint32_t word, const int32_t newLog2Dim[3],
                          VoxelCoord coordinate) {
     constexpr unsigned n = V::kFloatCount;

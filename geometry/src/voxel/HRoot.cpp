@@ -16,6 +16,24 @@ template <typename V>
 bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves) const {
     constexpr unsigned n = V::kFloatCount;
     const size_t rootCount = roots.size();
+    // The sizes are known before anything is written: a grid past the format's indices is refused whole,
+    // and each array is allocated once.
+    uint64_t wordCount = 5 + 4 * uint64_t(rootCount), floatCount = n;
+    for (const auto& entry : roots)
+        if (entry.second) entry.second->measureFlattened(wordCount, floatCount);
+    if (wordCount >= kVoxelArrayLimit || floatCount >= kVoxelArrayLimit) {
+        logError("The voxel grid is too large for its flattened form: %llu node words and %llu voxel floats, "
+                 "the limit being %llu each.",
+                 static_cast<unsigned long long>(wordCount), static_cast<unsigned long long>(floatCount),
+                 static_cast<unsigned long long>(kVoxelArrayLimit - 1));
+        RefVector<unsigned int>().swap(nodes);
+        RefVector<float>().swap(leaves);
+        return false;
+    }
+    nodes.clear();
+    leaves.clear();
+    nodes.reserve(wordCount);
+    leaves.reserve(floatCount);
     nodes.assign(5 + 4 * rootCount, 0u);
     leaves.assign(n, 0.0f);
     nodes[0] = topLog2Dim[0];
@@ -31,15 +49,6 @@ bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves)
         nodes[entry + 2] = static_cast<uint32_t>(coordinate.z);
         nodes[entry + 3] = word;
         entry += 4;
-    }
-    // Every index written is below the final sizes, so both staying below the limit keeps every word exact.
-    if (nodes.size() >= kVoxelArrayLimit || leaves.size() >= kVoxelArrayLimit) {
-        logError("The voxel grid is too large for its flattened form: %zu node words and %zu voxel floats, "
-                 "the limit being %llu each.",
-                 nodes.size(), leaves.size(), static_cast<unsigned long long>(kVoxelArrayLimit - 1));
-        RefVector<unsigned int>().swap(nodes);
-        RefVector<float>().swap(leaves);
-        return false;
     }
     return true;
 }
@@ -89,25 +98,39 @@ template <typename V>
 typename HRoot<V>::NodeRef HRoot<V>::buildBrick(const int32_t origin[3], const float* values,
                                                 const uint32_t r[3]) {
     constexpr unsigned n = V::kFloatCount;
-    // Fills the scratch brick row by row (each row is contiguous in the regular grid), then allocates a
-    // node only for what the brick turns out to be.
+    constexpr unsigned rowFloats = 8 * n;
+    constexpr unsigned kPrefetchBricks = 4;
+    // Rows of the brick are contiguous in the regular grid. The brick is first compared with its first voxel
+    // in place, so that a uniform brick costs no copy; voxels outside the resolution are the zero voxel.
     const uint64_t ox = uint32_t(origin[0]), oy = uint32_t(origin[1]), oz = uint32_t(origin[2]);
     const uint64_t rowLength = ox < r[0] ? std::min<uint64_t>(8, r[0] - ox) : 0;
-    for (uint64_t z = 0; z < 8; ++z)
-        for (uint64_t y = 0; y < 8; ++y) {
-            V* row = mBrickScratch + 8 * (y + 8 * z);
-            const uint64_t gy = oy + y, gz = oz + z;
-            uint64_t copied = 0;
-            if (gy < r[1] && gz < r[2] && rowLength > 0) {
-                const float* source = values + n * (ox + uint64_t(r[0]) * (gy + uint64_t(r[1]) * gz));
-                std::memcpy(static_cast<void*>(row), source, rowLength * sizeof(V));
-                copied = rowLength;
+    const uint64_t rowsY = oy < r[1] ? std::min<uint64_t>(8, r[1] - oy) : 0;
+    const uint64_t rowsZ = oz < r[2] ? std::min<uint64_t>(8, r[2] - oz) : 0;
+    auto rowAt = [&](uint64_t y, uint64_t z) {
+        return values + n * (ox + uint64_t(r[0]) * (oy + y + uint64_t(r[1]) * (oz + z)));
+    };
+    const bool partial = rowLength < 8 || rowsY < 8 || rowsZ < 8;
+    const bool empty = rowLength == 0 || rowsY == 0 || rowsZ == 0;
+    V first{};
+    if (!empty) std::memcpy(first.v, rowAt(0, 0), sizeof first.v);
+    float pattern[rowFloats];
+    for (unsigned k = 0; k < rowFloats; ++k) pattern[k] = first.v[k % n];
+
+    bool same = !partial || first == V{};
+    for (uint64_t z = 0; z < rowsZ && same; ++z)
+        for (uint64_t y = 0; y < rowsY && same; ++y) {
+            const float* row = rowAt(y, z);
+            // The builder walks bricks along x: fetch the row of a brick a few ahead meanwhile.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(row) +
+                                                             kPrefetchBricks * rowFloats * sizeof(float)));
+            bool rowSame = true;
+            if (rowLength == 8) {
+                for (unsigned k = 0; k < rowFloats; ++k) rowSame &= row[k] == pattern[k];  // fixed width: SIMD
+            } else {
+                for (uint64_t k = 0; k < rowLength * n; ++k) rowSame &= row[k] == pattern[k];
             }
-            std::fill(row + copied, row + 8, V{});
+            same = rowSame;
         }
-    const V first = mBrickScratch[0];
-    bool same = true;
-    for (unsigned v = 1; v < 512 && same; ++v) same = mBrickScratch[v] == first;
     if (same) {
         if (first.isZero()) return sharedZeroNode(kVoxelBrickLog2Dim);
         NodeRef node = makeRef<HNode<V>>(kVoxelBrickLog2Dim, kVoxelBrickLog2Dim, kVoxelBrickLog2Dim, first);
@@ -116,7 +139,10 @@ typename HRoot<V>::NodeRef HRoot<V>::buildBrick(const int32_t origin[3], const f
     }
     NodeRef node = makeRef<HNode<V>>(kVoxelBrickLog2Dim, kVoxelBrickLog2Dim, kVoxelBrickLog2Dim);
     std::copy(origin, origin + 3, node->origin);
-    std::memcpy(static_cast<void*>(node->voxels.data()), mBrickScratch, sizeof mBrickScratch);
+    for (uint64_t z = 0; z < rowsZ; ++z)
+        for (uint64_t y = 0; y < rowsY; ++y)
+            std::memcpy(static_cast<void*>(node->voxels.data() + 8 * (y + 8 * z)), rowAt(y, z),
+                        rowLength * sizeof(V));
     return node;
 }
 

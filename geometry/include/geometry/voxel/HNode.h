@@ -53,6 +53,8 @@ public:
     void mergeUniformChildren();
     // Appends the node and its subtree to the arrays and returns its reference word.
     uint32_t flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves) const;
+    // Adds the node words and voxel floats that flatten appends for this node and its subtree.
+    void measureFlattened(uint64_t& words, uint64_t& floats) const;
     // Rebuilds the node and its subtree from a reference word. The arrays must have passed
     // checkFlattenedVoxelGrid; nothing is checked here.
     void unflatten(const uint32_t* nodes, const float* leaves, uint32_t word, const int32_t newLog2Dim[3],

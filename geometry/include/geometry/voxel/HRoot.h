@@ -56,8 +56,7 @@ private:
     NodeRef buildBrick(const int32_t origin[3], const float* values, const uint32_t resolution[3]);
     NodeRef sharedZeroNode(int32_t log2Dim);
 
-    // Build scratch: one brick's voxels, and one shared uniform zero node per level.
-    V mBrickScratch[512];
+    // One uniform zero node per level, shared by the build among all empty places of that level.
     NodeRef mZeroNodes[8];
 };
 
