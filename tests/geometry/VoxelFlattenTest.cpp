@@ -304,14 +304,31 @@ TEST(VoxelFlattenNodes, BrickDataMustLieInsideTheVoxelArray) {
 TEST(VoxelFlattenNodes, CorruptedArraysNeverReadOutside) {
     using V = Voxel<2>;
     std::mt19937 rng(4343);
+    // A small grid of one inner level (top-level nodes of 16^3 children) keeps each trial cheap.
     HRoot<V> root;
+    for (uint32_t& d : root.topLog2Dim) d = 4;
     root.channelLayout = VoxelChannelLayout(0x20000043);
-    fillRandomGrid(root, rng);
+    root.nodeAt({0, 0, 0}) = uniformNode<V>(4, 1.0f);
+    for (int32_t b = 1; b <= 2; ++b) {
+        auto top = makeRef<HNode<V>>(4, 4, 4);
+        top->children[b] = uniformNode<V>(3, 2.0f);
+        for (int k = 0; k < 3; ++k) {
+            auto brick = makeRef<HNode<V>>(3, 3, 3);
+            brick->voxels[k * 100] = V{{1, 2}};
+            top->children[100 * k + 7] = brick;
+        }
+        root.nodeAt({b, -b, 0}) = top;
+    }
     const Flattened<V> good = flatten(root);
+    ASSERT_EQ(good.nodes.size(), 5u + 12 + 2 * 4096);
+    {
+        HRoot<V> check;
+        ASSERT_TRUE(check.unflatten(good.nodes, good.leaves));
+    }
     const uint32_t interesting[] = {0, 1, 2, 3, 4, 5, 9, 0x40000000, 0x80000000, 0xC0000000,
                                     uint32_t(good.nodes.size()), uint32_t(good.leaves.size())};
     int refused = 0;
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 400; ++trial) {
         std::vector<uint32_t> nodes(good.nodes.begin(), good.nodes.end());
         std::vector<float> leaves(good.leaves.begin(), good.leaves.end());
         const int edits = 1 + int(rng() % 3);
