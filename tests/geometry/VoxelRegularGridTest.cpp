@@ -135,6 +135,9 @@ TEST(VoxelRegularGrid, RefusedInputsLeaveTheNodeUnchanged) {
          "Invalid regular grid supplied. Expecting at least 16 values, but 15 supplied."},
         {"product past 32 bits", {65536, 65536, 1}, twoFloats, 4,
          "Invalid regular grid supplied. Expecting at least 8589934592 values, but 4 supplied."},
+        {"product past 64 bits", {2147483647, 2147483647, 2147483647}, twoFloats, 4,
+         "Invalid regular grid supplied. The resolution (2147483647, 2147483647, 2147483647) needs more values "
+         "than can be addressed."},
         {"negative resolution", {-1, 2, 2}, twoFloats, 100,
          "Invalid regular grid supplied. The resolution (-1, 2, 2) has a negative size."},
         {"float count not N", {1, 1, 1}, kScatterOnly, 100,

@@ -63,7 +63,16 @@ void HGrid<V>::fromRegularGrid(Veltra::NodeItem& volumeNode, const ConstRefArray
                      layoutWord, layout.offset(channel), n);
             return;
         }
-    const uint64_t expected = uint64_t(n) * uint64_t(resolution.x) * uint64_t(resolution.y) * uint64_t(resolution.z);
+    uint64_t expected = n;
+    const bool overflows = __builtin_mul_overflow(expected, uint64_t(resolution.x), &expected) ||
+                           __builtin_mul_overflow(expected, uint64_t(resolution.y), &expected) ||
+                           __builtin_mul_overflow(expected, uint64_t(resolution.z), &expected);
+    if (overflows) {
+        logError("Invalid regular grid supplied. The resolution (%d, %d, %d) needs more values than can be "
+                 "addressed.",
+                 resolution.x, resolution.y, resolution.z);
+        return;
+    }
     if (values.size() < expected) {
         logError("Invalid regular grid supplied. Expecting at least %llu values, but %llu supplied.",
                  static_cast<unsigned long long>(expected), static_cast<unsigned long long>(values.size()));
