@@ -1,0 +1,19 @@
+// The check of a volume's flattened voxel grid (the node and voxel arrays that come from scene files) before
+// anything rebuilds or uploads it: every word the grid's walk reads lies inside the node array, every value
+// and brick it addresses inside the voxel array, and every inner child block is used once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace geometry {
+
+// Empty when the arrays are a well-formed grid of floatsPerVoxel floats per voxel; otherwise what is wrong.
+// Checked: the five-word header, its top-level log2 dimension (one value from 3 to 5 on all axes), the root
+// entries inside the array with block coordinates whose voxels fit 32-bit coordinates, no reference with
+// both flag bits, uniform values and bricks inside the voxel array, bricks only at the leaf level, inner
+// nodes only above it, and child blocks that lie after the root entries and overlap no other block.
+std::string checkFlattenedVoxelGrid(std::span<const uint32_t> nodes, uint64_t leafCount, unsigned floatsPerVoxel);
+
+}  // namespace geometry
