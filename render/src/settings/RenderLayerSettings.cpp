@@ -2,7 +2,6 @@
 #include "render/settings/RenderLayerSettings.h"
 
 #include "nodes/NodePin.h"
-#include "nodes/NullObjects.h"
 #include "render/settings/ByteCursor.h"
 
 using namespace Veltra;
@@ -36,9 +35,9 @@ RenderLayerSettings::RenderLayerSettings() { initDefaults(NT_RENDER_LAYER); }
 
 void RenderLayerSettings::extract() {
     RenderLayerSettingsData value;
-    value.enabled = orNull(inputPin(P_ENABLED)).getBool();
-    value.layerId = orNull(inputPin(P_LAYER_ID)).getInt();
-    value.invert = orNull(inputPin(P_INVERT)).getBool();
-    value.mode = orNull(inputPin(P_MODE)).getInt();
+    value.enabled = readBool(P_ENABLED);
+    value.layerId = readInt(P_LAYER_ID);
+    value.invert = readBool(P_INVERT);
+    value.mode = readInt(P_MODE);
     storeIfChanged(value);
 }

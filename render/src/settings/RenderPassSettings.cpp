@@ -4,7 +4,6 @@
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodeInfo.h"
 #include "nodes/NodePin.h"
-#include "nodes/NullObjects.h"
 #include "render/passes/RenderPassTable.h"
 #include "render/settings/ByteCursor.h"
 
@@ -81,9 +80,9 @@ void RenderPassBeautySetter::extract() {
     value.passes.add(RENDER_PASS_BEAUTY);
     for (const auto& [pinId, pass] : renderPassPinsInDeclaredOrder()) {
         if (pinId == P_RENDER_PASS_POST_PROCESSING || pass >= kFirstInfoPass) continue;
-        if (orNull(inputPin(pinId)).getBool()) value.passes.add(pass);
+        if (readBool(pinId)) value.passes.add(pass);
     }
-    value.motionBlur = !orNull(inputPin(P_RENDER_PASS_MOTION_VECTOR)).getBool();
+    value.motionBlur = !readBool(P_RENDER_PASS_MOTION_VECTOR);
     storeIfChanged(value);
 }
 
@@ -93,14 +92,14 @@ void RenderPassInfoSetter::extract() {
     RenderPassInfoData value;
     for (const auto& [pinId, pass] : renderPassPinsInDeclaredOrder()) {
         if (pass < kFirstInfoPass) continue;
-        if (orNull(inputPin(pinId)).getBool()) value.passes.add(pass);
+        if (readBool(pinId)) value.passes.add(pass);
     }
-    value.params.uvSet = orNull(inputPin(P_UV_SET)).getInt();
-    value.params.aoDistance = orNull(inputPin(P_AO_DISTANCE)).getFloat();
-    value.params.aoAlphaShadows = orNull(inputPin(P_AO_ALPHA_SHADOWS)).getBool();
-    value.params.distributedTracing = orNull(inputPin(P_DISTRUBUTED_TRACING)).getBool();
-    value.params.bump = orNull(inputPin(P_BUMP)).getBool();
-    value.params.opacityThreshold = orNull(inputPin(P_OPACITY)).getFloat();
+    value.params.uvSet = readInt(P_UV_SET);
+    value.params.aoDistance = readFloat(P_AO_DISTANCE);
+    value.params.aoAlphaShadows = readBool(P_AO_ALPHA_SHADOWS);
+    value.params.distributedTracing = readBool(P_DISTRUBUTED_TRACING);
+    value.params.bump = readBool(P_BUMP);
+    value.params.opacityThreshold = readFloat(P_OPACITY);
     storeIfChanged(value);
 }
 
@@ -108,17 +107,17 @@ RenderPassTargetSetter::RenderPassTargetSetter() { initDefaults(NT_RENDER_PASSES
 
 void RenderPassTargetSetter::extract() {
     RenderPassTargetData* data = writableData();
-    data->infoMaxSamples = orNull(inputPin(P_RENDER_PASS_INFO_MAX_SAMPLES)).getInt();
+    data->infoMaxSamples = readInt(P_RENDER_PASS_INFO_MAX_SAMPLES);
 }
 
 RenderPassTonemapSetter::RenderPassTonemapSetter() { initDefaults(NT_RENDER_PASSES); }
 
 void RenderPassTonemapSetter::extract() {
     RenderPassTonemapSettings* data = writableData();
-    data->raw = orNull(inputPin(P_RENDER_PASSES_RAW)).getBool();
-    data->postProcessingPass = orNull(inputPin(P_RENDER_PASS_POST_PROCESSING)).getBool();
-    data->postProcEnvironment = orNull(inputPin(P_POST_PROC_ENVIRONMENT)).getBool();
-    data->zDepthMax = orNull(inputPin(P_Z_DEPTH_MAX)).getFloat();
-    data->uvMax = orNull(inputPin(P_UV_MAX)).getFloat();
-    data->maxSpeed = orNull(inputPin(P_MAX_SPEED)).getFloat();
+    data->raw = readBool(P_RENDER_PASSES_RAW);
+    data->postProcessingPass = readBool(P_RENDER_PASS_POST_PROCESSING);
+    data->postProcEnvironment = readBool(P_POST_PROC_ENVIRONMENT);
+    data->zDepthMax = readFloat(P_Z_DEPTH_MAX);
+    data->uvMax = readFloat(P_UV_MAX);
+    data->maxSpeed = readFloat(P_MAX_SPEED);
 }

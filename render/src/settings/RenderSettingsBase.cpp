@@ -74,6 +74,33 @@ NodePin* RenderSettingsBase::inputPin(PinId id) {
     return pin;
 }
 
+bool RenderSettingsBase::readBool(PinId id) {
+    NodePin* pin = inputPin(id);
+    if (pin == nullptr) {
+        nullPinFallback();
+        return false;
+    }
+    return pin->getBool();
+}
+
+int32_t RenderSettingsBase::readInt(PinId id) {
+    NodePin* pin = inputPin(id);
+    if (pin == nullptr) {
+        nullPinFallback();
+        return 0;
+    }
+    return pin->getInt();
+}
+
+float RenderSettingsBase::readFloat(PinId id) {
+    NodePin* pin = inputPin(id);
+    if (pin == nullptr) {
+        nullPinFallback();
+        return 0.0f;
+    }
+    return pin->getFloat();
+}
+
 Node* RenderSettingsBase::createScratchNode(NodeType type, RootNodeGraph*& graph) {
     graph = new RootNodeGraph(standardGraphInfo(), "", kCurrentSceneVersion);
     return graph->createNode(type, 0, "", false, true, {0, 0});

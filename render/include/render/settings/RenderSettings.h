@@ -41,6 +41,11 @@ public:
     // The pin of the node with that id, whose input is observed from now on; null (logged) when the node lacks
     // the id. Only extraction calls it.
     NodePin* inputPin(PinId id);
+    // Typed reads of a pin through inputPin; for an id the node lacks the null pin stands in (reported once
+    // more) and its fallback value is read: false, 0, 0.0.
+    bool readBool(PinId id);
+    int32_t readInt(PinId id);
+    float readFloat(PinId id);
 
 protected:
     RenderSettingsBase() = default;
