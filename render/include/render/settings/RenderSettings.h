@@ -31,6 +31,8 @@ public:
 
     // Follows item from the next refresh on; the first call always marks the object dirty.
     void setSourceItem(NodeItem* item);
+    // Brings node and record up to date when the object is dirty; does nothing otherwise.
+    virtual void refresh(int64_t stamp) = 0;
     NodeItem* sourceItem() const { return sourceItem_; }
     // The node actually read: the followed item with linkers skipped, or null. Takes no lock.
     Node* node() const { return node_; }
@@ -79,8 +81,7 @@ public:
         if (data_ != nullptr) data_->releaseRef();
     }
 
-    // Brings node and record up to date when the object is dirty; does nothing otherwise.
-    void refresh(int64_t stamp);
+    void refresh(int64_t stamp) override;
     // A new reference to the current record (null before the first record exists) with its stamp. The caller
     // must not write the record.
     RefPtr<const T> getData(int64_t& stamp) const {
