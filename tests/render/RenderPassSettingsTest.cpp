@@ -161,7 +161,7 @@ TEST_F(RenderPassSettersOnANode, DISABLED_MotionVectorPassIsAnInfoPassAndTurnsMo
     EXPECT_EQ(stamp, 2);
 }
 
-TEST_F(RenderPassSettersOnANode, DISABLED_ChangingOnlyTheZDepthRangeMovesOnlyTheAlwaysWritingStamps) {
+TEST_F(RenderPassSettersOnANode, DISABLED_ChangingOnlyTheZDepthRangeMovesOnlyTheTonemapStamp) {
     refreshAll();
     pin(passes, P_Z_DEPTH_MAX).setFloat(42.0f, 3, false);
     refreshAll();
@@ -170,8 +170,8 @@ TEST_F(RenderPassSettersOnANode, DISABLED_ChangingOnlyTheZDepthRangeMovesOnlyThe
     int64_t stamp = 0;
     EXPECT_FLOAT_EQ(tonemap.getData(stamp)->zDepthMax, 42.0f);
     EXPECT_EQ(stamp, 2);
-    // The target record always writes too, though its value stayed.
-    EXPECT_EQ(stampOf(target), 2);
+    // The target setter does not read that pin, so the edit does not even make it dirty.
+    EXPECT_EQ(stampOf(target), 1);
 }
 
 TEST_F(RenderPassSettersOnANode, DISABLED_InfoPassesComeInDeclaredPinOrder) {
