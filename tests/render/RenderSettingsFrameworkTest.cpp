@@ -2,6 +2,9 @@
 // of shared records, and reads of pins the node lacks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "RenderSettingsFixture.h"
 #include "nodes/NullObjects.h"
 #include "render/settings/RenderLayerSettings.h"
@@ -15,8 +18,10 @@ namespace {
 using render_test::SettingsSceneTest;
 
 // An always-writing instance over the active layer id of a render layer node.
+// The layer id is stored twice, one field after the other, so that a reader can tell a torn record.
 struct LayerIdRecord : RefCounter {
     int32_t layerId = 0;
+    int32_t mirror = 0;
 };
 
 class AlwaysWriteLayerId : public RenderSettings<LayerIdRecord> {
@@ -24,7 +29,11 @@ public:
     AlwaysWriteLayerId() { initDefaults(NT_RENDER_LAYER); }
 
 protected:
-    void extract() override { writableData()->layerId = readInt(P_LAYER_ID); }
+    void extract() override {
+        LayerIdRecord* record = writableData();
+        record->layerId = readInt(P_LAYER_ID);
+        record->mirror = record->layerId;
+    }
 };
 
 using RenderSettingsFramework = SettingsSceneTest;
@@ -189,6 +198,37 @@ TEST_F(RenderSettingsFramework, AlwaysWriteWritesInPlaceWhenUnsharedAndIntoACopy
     EXPECT_EQ(held->layerId, 1);
     EXPECT_EQ(copy->layerId, 3);
     EXPECT_EQ(stamp, 3);
+}
+
+TEST_F(RenderSettingsFramework, ReadersOnAnotherThreadNeverSeeARecordBeingWritten) {
+    Node* node = add(NT_RENDER_LAYER);
+    AlwaysWriteLayerId settings;
+    settings.setSourceItem(node);
+    settings.refresh(1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> stampWentBack{0};
+    std::thread reader([&] {
+        int64_t last = 0;
+        while (!stop) {
+            int64_t stamp = 0;
+            RefPtr<const LayerIdRecord> record = settings.getData(stamp);
+            torn += record->layerId != record->mirror ? 1 : 0;
+            stampWentBack += stamp < last ? 1 : 0;
+            last = stamp;
+        }
+    });
+    for (int i = 2; i < 400; ++i) {
+        pin(node, P_LAYER_ID).setInt(i % 200 + 1, 3, false);
+        settings.refresh(i);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(stampWentBack, 0);
+    int64_t stamp = 0;
+    EXPECT_EQ(settings.getData(stamp)->layerId, 399 % 200 + 1);
+    EXPECT_EQ(stamp, 399);
 }
 
 TEST_F(RenderSettingsFramework, PinTheNodeLacksIsLoggedThenReadAsTheNullPinsValue) {
