@@ -111,7 +111,8 @@ protected:
 
     void refreshAll() {
         ++level;
-        for (RenderSettingsBase* settings : std::initializer_list<RenderSettingsBase*>{&beauty, &info, &target, &tonemap})
+        for (RenderSettingsBase* settings :
+             std::initializer_list<RenderSettingsBase*>{&beauty, &info, &target, &tonemap})
             settings->setSourceItem(passes);
         beauty.refresh(level);
         info.refresh(level);

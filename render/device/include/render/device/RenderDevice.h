@@ -70,7 +70,8 @@ public:
     virtual bool uploadCamera(const KernelCamera& camera, Vec2<uint32_t> resolution, bool autofocus) = 0;
     // (render thread) One kernel data texture of a texture set (0 rendering, 1 previews); size 0 releases it.
     virtual bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) = 0;
-    virtual bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images, uint64_t bytesToKeepFree) = 0;
+    virtual bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
+                              uint64_t bytesToKeepFree) = 0;
     virtual void buildImageTable(uint32_t textureSet, const std::vector<ShaderImage>& images,
                                  const std::vector<ImageLink>& links, const std::vector<ShaderNode>& nodes) = 0;
     virtual uint32_t selectTextureMode(bool noInstanceMatrices, uint64_t elementCount) = 0;

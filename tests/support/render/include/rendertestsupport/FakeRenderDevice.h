@@ -120,7 +120,9 @@ public:
     bool tonemapPreview(uint32_t samples, TonemapResult&) override { return answer("tonemapPreview", {samples}); }
 
 private:
-    static Veltra::RenderError code(bool ok) { return ok ? Veltra::RENDER_ERROR_NONE : Veltra::RENDER_ERROR_UNSPECIFIED; }
+    static Veltra::RenderError code(bool ok) {
+        return ok ? Veltra::RENDER_ERROR_NONE : Veltra::RENDER_ERROR_UNSPECIFIED;
+    }
     bool answer(const char* operation, std::vector<int64_t> arguments, uint64_t byteCount = 0);
 
     const uint32_t index_;
