@@ -16,6 +16,7 @@ std::atomic<RenderTargetManager*> renderTargetManagerSlot{nullptr};
 std::atomic<UndoHistory*> undoHistorySlot{nullptr};
 std::atomic<IconSet*> iconSetSlot{nullptr};
 std::atomic<FileChooser*> fileChooserSlot{nullptr};
+std::atomic<StatusBarComponent*> statusBarSlot{nullptr};
 std::atomic<Node*> localPreferencesSlot{nullptr};
 std::atomic<Node*> objImportPreferencesSlot{nullptr};
 std::atomic<Node*> alembicImportPreferencesSlot{nullptr};
@@ -37,6 +38,7 @@ RenderTargetManager* renderTargetManager() { return renderTargetManagerSlot.load
 UndoHistory* undoHistory() { return undoHistorySlot.load(); }
 IconSet* iconSet() { return iconSetSlot.load(); }
 FileChooser* fileChooser() { return fileChooserSlot.load(); }
+StatusBarComponent* statusBar() { return statusBarSlot.load(); }
 Node* localPreferences() { return localPreferencesSlot.load(); }
 Node* objImportPreferences() { return objImportPreferencesSlot.load(); }
 Node* alembicImportPreferences() { return alembicImportPreferencesSlot.load(); }
@@ -52,6 +54,7 @@ RenderTargetManager* setRenderTargetManager(RenderTargetManager* manager) {
 UndoHistory* setUndoHistory(UndoHistory* history) { return undoHistorySlot.exchange(history); }
 IconSet* setIconSet(IconSet* icons) { return iconSetSlot.exchange(icons); }
 FileChooser* setFileChooser(FileChooser* chooser) { return fileChooserSlot.exchange(chooser); }
+StatusBarComponent* setStatusBar(StatusBarComponent* statusBar) { return statusBarSlot.exchange(statusBar); }
 Node* setLocalPreferences(Node* node) { return localPreferencesSlot.exchange(node); }
 Node* setObjImportPreferences(Node* node) { return objImportPreferencesSlot.exchange(node); }
 Node* setAlembicImportPreferences(Node* node) { return alembicImportPreferencesSlot.exchange(node); }

@@ -126,12 +126,27 @@ private:
     FileChooser* previous_;
 };
 
-// Records the items it is asked to mark; marks itself modified on the first one unless told otherwise.
+// Records the items it is asked to mark; marks itself modified on the first one unless told otherwise. The
+// project settings and preview render target nodes are what the test sets (null: the base reports it), and
+// every request for them is counted.
 class RecordingProject : public Project {
 public:
     std::vector<NodeItem*> markedItems;
     bool modified = false;
     bool staysUnmodified = false;
+    Node* projectSettingsNode = nullptr;
+    Node* previewRenderTargetNode = nullptr;
+    int projectSettingsRequests = 0;
+    int previewRenderTargetRequests = 0;
+
+    Node* projectSettings() override {
+        ++projectSettingsRequests;
+        return projectSettingsNode != nullptr ? projectSettingsNode : Project::projectSettings();
+    }
+    Node* previewRenderTarget() override {
+        ++previewRenderTargetRequests;
+        return previewRenderTargetNode != nullptr ? previewRenderTargetNode : Project::previewRenderTarget();
+    }
 
     bool isModified() const override { return modified; }
     void markModified(NodeItem* item) override {

@@ -11,6 +11,7 @@ class IconSet;
 class Node;
 class ProjectManager;
 class RenderTargetManager;
+class StatusBarComponent;
 class UndoHistory;
 
 namespace AppServices {
@@ -21,6 +22,8 @@ RenderTargetManager* renderTargetManager();
 UndoHistory* undoHistory();
 IconSet* iconSet();
 FileChooser* fileChooser();
+// The main window's status bar; null when there is no window (command-line rendering).
+StatusBarComponent* statusBar();
 
 // The fixed nodes of the application settings graph: the local preferences and the OBJ, Alembic and VDB
 // import preferences; null while the graph has not filled its slot.
@@ -40,6 +43,7 @@ RenderTargetManager* setRenderTargetManager(RenderTargetManager* manager);
 UndoHistory* setUndoHistory(UndoHistory* history);
 IconSet* setIconSet(IconSet* icons);
 FileChooser* setFileChooser(FileChooser* chooser);
+StatusBarComponent* setStatusBar(StatusBarComponent* statusBar);
 Node* setLocalPreferences(Node* node);
 Node* setObjImportPreferences(Node* node);
 Node* setAlembicImportPreferences(Node* node);

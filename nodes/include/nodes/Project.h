@@ -4,6 +4,7 @@
 
 namespace Veltra {
 
+class Node;
 class NodeItem;
 
 class Project {
@@ -15,6 +16,13 @@ public:
     // and tells the project's listeners on the message thread (unless the message loop is quitting); an item
     // of any other tree changes nothing.
     virtual void markModified(NodeItem* item) = 0;
+
+    // The NT_PROJECT_SETTINGS node of the project settings graph (its A_FRAMES_PER_SECOND is the frame rate);
+    // a project without one logs "Could not find project settings node!!!" and gives null.
+    virtual Node* projectSettings();
+    // The NT_RENDERTARGET node of the project settings graph; a project without one logs "Could not find preview
+    // render target node!!!" and gives null.
+    virtual Node* previewRenderTarget();
 };
 
 class ProjectManager {

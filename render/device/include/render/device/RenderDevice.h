@@ -1,0 +1,114 @@
+// The render device as the render core calls it: one GPU (or its stand-in) driven by its own render thread.
+// The device layer implements it. Operations that say "render thread" are called only on the device's render
+// thread after bindToRenderThread() succeeded; no render-core lock is held while any of them runs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/VectorTypes.h"
+#include "render/device/DeviceMemoryUsage.h"
+#include "render/device/RenderError.h"
+
+// Records of the render core and the shader system that device operations take; each comes with its issue.
+class KernelSettingsData;
+class RenderLayerSettingsData;
+class RenderPassBeautyData;
+class RenderPassInfoData;
+class TonemapResult;
+
+namespace Veltra {
+
+class RenderTarget;
+class RenderThread;
+struct KernelCamera;
+struct RenderFilmWork;
+class RenderFilmResult;
+struct RenderFilmData;
+struct TonemapJob;
+struct DeepBinRequest;
+struct PickIntersection;
+struct ShaderImage;
+struct ImageLink;
+struct ShaderNode;
+struct GeometryParams;
+struct EnvironmentSamplingParams;
+struct DaylightModelData;
+struct PreviewShaderData;
+
+class RenderDevice {
+public:
+    static constexpr uint32_t kColorMatchingRows = 942;
+    static constexpr uint32_t kBasisSpectrumRows = 64;
+
+    virtual ~RenderDevice() = default;
+
+    // The device's index in the manager's list; the number in every "device %u: ..." log line.
+    virtual uint32_t deviceIndex() const = 0;
+
+    // Creates and starts the device's only render thread; null when it cannot (a second one is refused).
+    virtual RenderThread* createRenderThread(RenderTarget& target) = 0;
+    // Deletes the render thread, which stops it.
+    virtual void deleteRenderThread() = 0;
+
+    // (render thread) Binds the device's context and resources to the calling thread.
+    virtual bool bindToRenderThread() = 0;
+    virtual void unbindFromRenderThread() = 0;
+    virtual void clearErrorMessage() = 0;
+
+    // Refreshed figures.
+    virtual DeviceMemoryUsage memoryUsage() = 0;
+    // Unregisters the host memory ranges the device registered for its copies (the film buffers).
+    virtual void releaseRegisteredMemory() = 0;
+
+    // (render thread) Spectral tables: 942 rows of 4 floats; two tables of 64 rows of 4 floats; 3 x 3 floats.
+    virtual bool uploadColorMatchingTables(const float (*rows)[4]) = 0;
+    virtual bool uploadRgbBasisSpectra(const float (*first)[4], const float (*second)[4]) = 0;
+    virtual bool uploadXyzToRgbMatrix(const float (*rows)[3]) = 0;
+
+    // (render thread) The camera record; with autofocus the device first picks the focus distance.
+    virtual bool uploadCamera(const KernelCamera& camera, Vec2<uint32_t> resolution, bool autofocus) = 0;
+    // (render thread) One kernel data texture of a texture set (0 rendering, 1 previews); size 0 releases it.
+    virtual bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) = 0;
+    virtual bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
+                              uint64_t bytesToKeepFree) = 0;
+    virtual void buildImageTable(uint32_t textureSet, const std::vector<ShaderImage>& images,
+                                 const std::vector<ImageLink>& links, const std::vector<ShaderNode>& nodes) = 0;
+    virtual uint32_t selectTextureMode(bool noInstanceMatrices, uint64_t elementCount) = 0;
+    virtual bool uploadGeometryParams(const GeometryParams& params, uint32_t firstCount, uint32_t secondCount) = 0;
+    virtual bool uploadEnvironment(const EnvironmentSamplingParams& sampling, const DaylightModelData& daylight,
+                                   bool visible, bool rebuild) = 0;
+    virtual bool setupFilm(const RenderFilmData& film, uint32_t secondValue, uint32_t workCount) = 0;
+    virtual bool prepareWorkQueue(uint32_t count) = 0;
+
+    // (render thread) Renders one work slice into the film result.
+    virtual bool render(const RenderFilmWork& work, const KernelSettingsData& kernel,
+                        const RenderLayerSettingsData& renderLayer, const RenderPassBeautyData& beautyPasses,
+                        const RenderPassInfoData& infoPasses, float shutterTime, float subframeStart,
+                        float subframeEnd, uint32_t clayMode, int32_t shutterAlignment, bool noInstanceMatrices,
+                        bool usesDirt, bool noVolumes, RenderFilmResult& result) = 0;
+    virtual bool postProcessAndTonemap(TonemapJob& job, const KernelSettingsData& kernel, Vec2<uint32_t> resolution,
+                                       const KernelCamera& camera, bool applyPostProcessing) = 0;
+    virtual bool createDeepBinDistribution(DeepBinRequest& request) = 0;
+    virtual bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) = 0;
+    virtual bool pickWhitePoint(Vec2<uint32_t> pixel, TonemapJob& job, const KernelSettingsData& kernel,
+                                bool thinLensOnly, int32_t stereoOutput, Vec3<float>& colour) = 0;
+
+    // (render thread) Material and texture previews.
+    virtual RenderError beginPreview() = 0;
+    virtual RenderError endPreview() = 0;
+    virtual bool allocatePreviewBuffer(Vec2<uint32_t> size) = 0;
+    virtual void freePreviewBuffer() = 0;
+    virtual void clearPreviewBuffer() = 0;
+    // Null releases the preview data.
+    virtual RenderError uploadPreviewData(const PreviewShaderData* data) = 0;
+    virtual bool renderPreview(const PreviewShaderData& data, uint32_t passNumber, uint32_t& samplesDone) = 0;
+    virtual bool tonemapPreview(uint32_t samples, TonemapResult& result) = 0;
+
+protected:
+    RenderDevice() = default;
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+};
+
+}  // namespace Veltra

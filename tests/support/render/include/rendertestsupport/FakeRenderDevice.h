@@ -1,0 +1,139 @@
+// A render device for tests: every operation answers from a script (success unless told otherwise), is logged
+// with its arguments and byte count, and fails the running test when the calling thread holds a render-core
+// lock. Safe to call from several threads.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/device/RenderDevice.h"
+
+namespace testsupport {
+
+struct DeviceCall {
+    std::string operation;
+    std::vector<int64_t> arguments;
+    uint64_t byteCount = 0;
+    std::thread::id thread;
+    bool heldRenderLock = false;
+};
+
+class FakeRenderDevice : public Veltra::RenderDevice {
+public:
+    explicit FakeRenderDevice(uint32_t index = 0) : index_(index) {}
+
+    // The next call of the operation answers ok (queued; used up in order).
+    void scriptNext(const std::string& operation, bool ok);
+    // The answer of the operation once its queue is empty (true unless set).
+    void setDefaultAnswer(const std::string& operation, bool ok);
+    // What createRenderThread hands out; null (the default) means the thread cannot be created.
+    void setRenderThreadToCreate(Veltra::RenderThread* thread);
+    void setMemoryUsage(const Veltra::DeviceMemoryUsage& usage);
+
+    std::vector<DeviceCall> calls() const;
+    std::vector<std::string> operations() const;
+    size_t callCount(const std::string& operation) const;
+    // Calls made while the caller held a render-core lock.
+    int lockViolations() const;
+    Veltra::RenderThread* renderThread() const;
+    void clearCalls();
+
+    uint32_t deviceIndex() const override { return index_; }
+    Veltra::RenderThread* createRenderThread(Veltra::RenderTarget& target) override;
+    void deleteRenderThread() override;
+    bool bindToRenderThread() override { return answer("bindToRenderThread", {}); }
+    void unbindFromRenderThread() override { answer("unbindFromRenderThread", {}); }
+    void clearErrorMessage() override { answer("clearErrorMessage", {}); }
+    Veltra::DeviceMemoryUsage memoryUsage() override;
+    void releaseRegisteredMemory() override { answer("releaseRegisteredMemory", {}); }
+    bool uploadColorMatchingTables(const float (*)[4]) override {
+        return answer("uploadColorMatchingTables", {}, kColorMatchingRows * 4 * sizeof(float));
+    }
+    bool uploadRgbBasisSpectra(const float (*)[4], const float (*)[4]) override {
+        return answer("uploadRgbBasisSpectra", {}, 2 * kBasisSpectrumRows * 4 * sizeof(float));
+    }
+    bool uploadXyzToRgbMatrix(const float (*)[3]) override {
+        return answer("uploadXyzToRgbMatrix", {}, 9 * sizeof(float));
+    }
+    bool uploadCamera(const Veltra::KernelCamera&, Veltra::Vec2<uint32_t> resolution, bool autofocus) override {
+        return answer("uploadCamera", {resolution.x, resolution.y, autofocus}, 552);
+    }
+    bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void*, uint64_t byteSize) override {
+        return answer("uploadDataTexture", {textureSet, index}, byteSize);
+    }
+    bool uploadImages(uint32_t textureSet, const std::vector<Veltra::ShaderImage>&, uint64_t bytesToKeepFree) override {
+        return answer("uploadImages", {textureSet, static_cast<int64_t>(bytesToKeepFree)});
+    }
+    void buildImageTable(uint32_t textureSet, const std::vector<Veltra::ShaderImage>&,
+                         const std::vector<Veltra::ImageLink>&, const std::vector<Veltra::ShaderNode>&) override {
+        answer("buildImageTable", {textureSet});
+    }
+    uint32_t selectTextureMode(bool noInstanceMatrices, uint64_t elementCount) override {
+        answer("selectTextureMode", {noInstanceMatrices, static_cast<int64_t>(elementCount)});
+        return 0;
+    }
+    bool uploadGeometryParams(const Veltra::GeometryParams&, uint32_t firstCount, uint32_t secondCount) override {
+        return answer("uploadGeometryParams", {firstCount, secondCount});
+    }
+    bool uploadEnvironment(const Veltra::EnvironmentSamplingParams&, const Veltra::DaylightModelData&, bool visible,
+                           bool rebuild) override {
+        return answer("uploadEnvironment", {visible, rebuild});
+    }
+    bool setupFilm(const Veltra::RenderFilmData&, uint32_t secondValue, uint32_t workCount) override {
+        return answer("setupFilm", {secondValue, workCount});
+    }
+    bool prepareWorkQueue(uint32_t count) override { return answer("prepareWorkQueue", {count}); }
+    bool render(const Veltra::RenderFilmWork&, const KernelSettingsData&, const RenderLayerSettingsData&,
+                const RenderPassBeautyData&, const RenderPassInfoData&, float, float, float, uint32_t clayMode,
+                int32_t shutterAlignment, bool noInstanceMatrices, bool usesDirt, bool noVolumes,
+                Veltra::RenderFilmResult&) override {
+        return answer("render", {clayMode, shutterAlignment, noInstanceMatrices, usesDirt, noVolumes});
+    }
+    bool postProcessAndTonemap(Veltra::TonemapJob&, const KernelSettingsData&, Veltra::Vec2<uint32_t> resolution,
+                               const Veltra::KernelCamera&, bool applyPostProcessing) override {
+        return answer("postProcessAndTonemap", {resolution.x, resolution.y, applyPostProcessing});
+    }
+    bool createDeepBinDistribution(Veltra::DeepBinRequest&) override { return answer("createDeepBinDistribution", {}); }
+    bool pick(Veltra::Vec2<uint32_t> pixel, std::vector<Veltra::PickIntersection>&, float) override {
+        return answer("pick", {pixel.x, pixel.y});
+    }
+    bool pickWhitePoint(Veltra::Vec2<uint32_t> pixel, Veltra::TonemapJob&, const KernelSettingsData&,
+                        bool thinLensOnly, int32_t stereoOutput, Veltra::Vec3<float>&) override {
+        return answer("pickWhitePoint", {pixel.x, pixel.y, thinLensOnly, stereoOutput});
+    }
+    Veltra::RenderError beginPreview() override { return code(answer("beginPreview", {})); }
+    Veltra::RenderError endPreview() override { return code(answer("endPreview", {})); }
+    bool allocatePreviewBuffer(Veltra::Vec2<uint32_t> size) override {
+        return answer("allocatePreviewBuffer", {size.x, size.y});
+    }
+    void freePreviewBuffer() override { answer("freePreviewBuffer", {}); }
+    void clearPreviewBuffer() override { answer("clearPreviewBuffer", {}); }
+    Veltra::RenderError uploadPreviewData(const Veltra::PreviewShaderData* data) override {
+        return code(answer("uploadPreviewData", {data != nullptr}));
+    }
+    bool renderPreview(const Veltra::PreviewShaderData&, uint32_t passNumber, uint32_t& samplesDone) override;
+    bool tonemapPreview(uint32_t samples, TonemapResult&) override { return answer("tonemapPreview", {samples}); }
+
+private:
+    static Veltra::RenderError code(bool ok) {
+        return ok ? Veltra::RENDER_ERROR_NONE : Veltra::RENDER_ERROR_UNSPECIFIED;
+    }
+    bool answer(const char* operation, std::vector<int64_t> arguments, uint64_t byteCount = 0);
+
+    const uint32_t index_;
+    mutable std::mutex mutex_;
+    std::vector<DeviceCall> calls_;
+    std::map<std::string, std::deque<bool>> scripted_;
+    std::map<std::string, bool> defaults_;
+    Veltra::RenderThread* threadToCreate_ = nullptr;
+    Veltra::RenderThread* renderThread_ = nullptr;
+    Veltra::DeviceMemoryUsage usage_;
+    int lockViolations_ = 0;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,112 @@
+// The scripted, logging render device of the tests.
+#include "rendertestsupport/FakeRenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include "render/RenderMutex.h"
+
+namespace testsupport {
+
+void FakeRenderDevice::scriptNext(const std::string& operation, bool ok) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripted_[operation].push_back(ok);
+}
+
+void FakeRenderDevice::setDefaultAnswer(const std::string& operation, bool ok) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    defaults_[operation] = ok;
+}
+
+void FakeRenderDevice::setRenderThreadToCreate(Veltra::RenderThread* thread) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threadToCreate_ = thread;
+}
+
+void FakeRenderDevice::setMemoryUsage(const Veltra::DeviceMemoryUsage& usage) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    usage_ = usage;
+}
+
+std::vector<DeviceCall> FakeRenderDevice::calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+}
+
+std::vector<std::string> FakeRenderDevice::operations() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> names;
+    for (const DeviceCall& call : calls_) names.push_back(call.operation);
+    return names;
+}
+
+size_t FakeRenderDevice::callCount(const std::string& operation) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t count = 0;
+    for (const DeviceCall& call : calls_) count += call.operation == operation ? 1 : 0;
+    return count;
+}
+
+int FakeRenderDevice::lockViolations() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lockViolations_;
+}
+
+Veltra::RenderThread* FakeRenderDevice::renderThread() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return renderThread_;
+}
+
+void FakeRenderDevice::clearCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+    lockViolations_ = 0;
+}
+
+Veltra::RenderThread* FakeRenderDevice::createRenderThread(Veltra::RenderTarget&) {
+    const bool ok = answer("createRenderThread", {});
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A second thread is refused, as on a real device.
+    if (!ok || renderThread_ != nullptr) return nullptr;
+    renderThread_ = threadToCreate_;
+    return renderThread_;
+}
+
+void FakeRenderDevice::deleteRenderThread() {
+    answer("deleteRenderThread", {});
+    std::lock_guard<std::mutex> lock(mutex_);
+    renderThread_ = nullptr;
+}
+
+Veltra::DeviceMemoryUsage FakeRenderDevice::memoryUsage() {
+    answer("memoryUsage", {});
+    std::lock_guard<std::mutex> lock(mutex_);
+    return usage_;
+}
+
+bool FakeRenderDevice::renderPreview(const Veltra::PreviewShaderData&, uint32_t passNumber, uint32_t& samplesDone) {
+    const bool ok = answer("renderPreview", {passNumber});
+    samplesDone = ok ? passNumber + 1 : 0;
+    return ok;
+}
+
+bool FakeRenderDevice::answer(const char* operation, std::vector<int64_t> arguments, uint64_t byteCount) {
+    const std::vector<const Veltra::RenderMutex*> held = Veltra::RenderMutex::heldByCurrentThread();
+    if (!held.empty()) {
+        std::string names;
+        for (const Veltra::RenderMutex* mutex : held) names += std::string(names.empty() ? "" : ", ") + mutex->name();
+        ADD_FAILURE() << "device " << index_ << ": " << operation << " called while holding " << names;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({operation, std::move(arguments), byteCount, std::this_thread::get_id(), !held.empty()});
+    if (!held.empty()) ++lockViolations_;
+    auto script = scripted_.find(operation);
+    if (script != scripted_.end() && !script->second.empty()) {
+        const bool ok = script->second.front();
+        script->second.pop_front();
+        return ok;
+    }
+    auto fallback = defaults_.find(operation);
+    return fallback == defaults_.end() || fallback->second;
+}
+
+}  // namespace testsupport
