@@ -98,8 +98,8 @@ VlsReader::~VlsReader() = default;
 bool VlsReader::parseDocument(tinyxml2::XMLDocument& document, const char* text, size_t length) {
     if (length > 0 && text[length - 1] == '\0') --length;
     if (document.Parse(text, length) == tinyxml2::XML_SUCCESS) return true;
-    const char* first = document.ErrorName();
-    const char* second = document.ErrorStr();
+    const char* first = document.ErrorStr();
+    const char* second = document.ErrorName();
     errorText_ = std::string("XML error: ") + (first != nullptr ? first : "") + "\n" +
                  (second != nullptr ? second : "");
     status_ = kSyntaxError;
