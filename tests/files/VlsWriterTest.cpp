@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "SceneFileFixtures.h"
+#include "files/PrefsVisitor.h"
 #include "nodes/Attribute.h"
 
 using namespace Veltra;
@@ -150,6 +151,44 @@ TEST_F(VlsWriterTest, OtherXmlReadersAcceptTheTextAndSeeTheSameElements) {
     }
     std::filesystem::remove(path);
     if (!checked) GTEST_SKIP() << "neither xmllint nor python3 is installed";
+}
+
+TEST_F(VlsWriterTest, PinOwningAGraphConnectsForwardToItsOutputLinker) {
+    Node* holder = add(NT_MAT_MIX, "Holder");
+    NodeGraph* inner = holder->pin(P_DIFFUSE)->createGraph(GT_STANDARD, 0, "Inner", false, {0, 0});
+    ASSERT_NE(inner, nullptr);
+    Node* linker = inner->createNode(NT_OUT_FLOAT, 0, "Out", false, false, {0, 0});
+    holder->pin(P_DIFFUSE)->connectTo(linker, 0);
+    ASSERT_EQ(holder->pin(P_DIFFUSE)->ownedItem(), inner);
+
+    const std::string text = write(root);
+    EXPECT_NE(text.find("   <pin name='diffuse' connect='4'>\n    <graph id='5' type='1' name='Inner'>\n"
+                        "     <node id='4' type='30002' name='Out' position='0 0'>\n"),
+              std::string::npos)
+        << text;
+
+    RootNodeGraph copy(standardGraphInfo(), "Copy", kCurrentSceneVersion);
+    ASSERT_EQ(read(text, copy).status, VlsReader::kSuccess);
+    Node* readHolder = copy.findFirstNode(NT_MAT_MIX);
+    ASSERT_NE(readHolder, nullptr);
+    NodePin* pin = readHolder->pin(P_DIFFUSE);
+    ASSERT_NE(pin->ownedItem(), nullptr);
+    ASSERT_TRUE(pin->ownedItem()->isGraph());
+    ASSERT_NE(pin->source(), nullptr);
+    EXPECT_EQ(pin->source()->owner(), pin->ownedItem()->asGraph().asOwner());
+    EXPECT_EQ(write(copy), text);
+}
+
+TEST_F(VlsWriterTest, PreferenceElementsSetTheAttributesTheyName) {
+    Node* preferences = add(NT_MAT_MIX, "Preferences");
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse("<prefs><scale>2.5</scale><unknown>7</unknown><group><package>/a/b.tarq</package>"
+                             "</group></prefs>"),
+              tinyxml2::XML_SUCCESS);
+    PrefsVisitor visitor(preferences);
+    document.RootElement()->Accept(&visitor);
+    EXPECT_FLOAT_EQ(preferences->attributes().attribute(A_SCALE).getFloat(), 2.5f);
+    EXPECT_STREQ(preferences->attributes().attribute(A_PACKAGE).getString(), "/a/b.tarq");
 }
 
 TEST_F(VlsWriterTest, AnEmptyListWritesNothing) {
