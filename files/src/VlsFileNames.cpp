@@ -55,9 +55,9 @@ RefPtr<RegularAnimator> animatorLike(const RegularAnimator& old, const std::vect
     auto animator = makeRef<RegularAnimator>(old.pattern(), old.period(), old.endTime());
     const auto values = makeStringArray(strings);
     if (forArray)
-        animator->setData(values, old.numTimes(), old.animationType(), old.dataType());
+        animator->setArrayValues(values, old.numTimes(), old.animationType(), old.dataType());
     else
-        animator->setData(values, old.animationType(), old.dataType());
+        animator->setValues(values, old.animationType(), old.dataType());
     return animator;
 }
 

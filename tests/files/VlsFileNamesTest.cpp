@@ -155,6 +155,36 @@ TEST_F(VlsFileNamesTest, RelativeOrNoAnswerEmptiesTheName) {
     EXPECT_EQ(file(0), "");
 }
 
+TEST_F(VlsFileNamesTest, AnimatedNamesResolveTogetherOrLoseTheAnimation) {
+    const std::string scene = touch("a/scene.vls");
+    touch("a/f1.png");
+    touch("a/f3.png");
+    const auto animated = [](const char* values) {
+        return std::string("<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n") +
+               "  <node id='2' type='19' name='N0'>\n"
+               "   <anim id='3' type='regular' dataType='11' period='3' animationType='1' endTime='2' pattern='0 1 2'>" +
+               values + "</anim>\n   <attr name='filename' type='11' animatorId='3'></attr>\n  </node>\n"
+               "  <node id='4' type='19' name='N1'>\n   <attr name='filename' type='11' animatorId='3'></attr>\n"
+               "  </node>\n </graph>\n</VLS2>\n";
+    };
+
+    read(animated("f1.png f3.png f1.png"), root, FileName(scene));
+    const Attribute& first = node(0).attributes().attribute(A_FILENAME);
+    ASSERT_NE(first.animator(), nullptr);
+    const auto* regular = dynamic_cast<const RegularAnimator*>(first.animator().get());
+    ASSERT_NE(regular, nullptr);
+    const auto* values = dynamic_cast<const ConstRefArray<char const*>*>(regular->values().get());
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->size(), 3u);
+    EXPECT_EQ(std::string((*values)[1]), (folder / "a/f3.png").string());
+    // The second user of the animator receives the resolved one.
+    EXPECT_EQ(node(1).attributes().attribute(A_FILENAME).animator(), first.animator());
+
+    read(animated("f1.png missing.png f3.png"), root, FileName(scene));
+    EXPECT_EQ(node(0).attributes().attribute(A_FILENAME).animator(), nullptr);
+    EXPECT_EQ(file(0), "");
+}
+
 TEST_F(VlsFileNamesTest, EmbeddedFileIsLookedUpInTheSceneFileItself) {
     const std::string scene = touch("s/old.vls");
     openedPackage = makeRef<FakePackage>(scene, std::set<std::string>{"img01.png"});
