@@ -13,6 +13,7 @@
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "foundation/XmlText.h"
+#include "FloatText.h"
 
 namespace Veltra {
 
@@ -50,6 +51,7 @@ size_t encodedLength(size_t length, bool urlSafe) {
 }  // namespace
 
 char* formatFloat(char* out, float value) {
+    if (char* end = floattext::formatFloatG6(out, value)) return end;
     if (std::isnan(value)) {
         std::memcpy(out, "nan", 3);
         return out + 3;

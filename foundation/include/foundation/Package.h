@@ -12,6 +12,8 @@ public:
 
     // Whether the package holds the file (a relative name inside the package).
     virtual bool contains(const FileName& file) const = 0;
+    // The path of the package file; empty for a package that lives only in memory.
+    virtual FileName packagePath() const { return FileName(); }
 
     // Opens the package named by name.package; null when it cannot be opened or no opener is registered.
     // In read mode with useCache the opener may hand out an already open package of the same file.

@@ -32,6 +32,9 @@ public:
     void setAnimated(bool animated) { animated_ = animated; }
     void setChanged(bool changed) { changed_ = changed; }
     const RefPtr<AttributeAnimator>& animator() const { return animator_; }
+    // The shared array object of an array attribute (null for an empty array or a single value); attributes
+    // that hold the same object share their values.
+    const RefCounter* arrayObject() const { return array_.get(); }
 
     // Frees a text or drops an array reference.
     void destroyValue();

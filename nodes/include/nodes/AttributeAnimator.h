@@ -72,6 +72,17 @@ public:
                  AttributeType textType = AT_STRING);
     void setData(const RefPtr<ConstRefArray<unsigned char>>& values, uint64_t numTimes, AnimationType type);
 
+    // The strings of a text or file name animator, as setData stores them: one per sample (setValues), or
+    // the arrays of all samples (setArrayValues, which refuses 0 samples with "Array data added with zero
+    // time samples").
+    void setValues(const RefPtr<ConstRefArray<char const*>>& values, AnimationType type, AttributeType textType) {
+        setData(values, type, textType);
+    }
+    void setArrayValues(const RefPtr<ConstRefArray<char const*>>& values, uint64_t numTimes, AnimationType type,
+                        AttributeType textType) {
+        setData(values, numTimes, type, textType);
+    }
+
     float sampleTime(uint64_t sample) const;
     uint64_t valueIndex(uint64_t sample) const;
 

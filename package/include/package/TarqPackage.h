@@ -62,6 +62,7 @@ public:
     int32_t sceneVersion() const { return mSceneVersion; }
     // Empty for packages opened from memory or a callback.
     const FileName& path() const { return mPath; }
+    FileName packagePath() const override { return mPath; }
 
     bool contains(const FileName& file) const override;
     bool hasProjectFile() const;
