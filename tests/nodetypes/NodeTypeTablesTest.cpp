@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -198,4 +199,27 @@ TEST(NodeTypeTables, ComputedThinLensDefaults) {
     const NodePinInfo* focal = findPin(NT_CAM_THINLENS, P_FOCAL_DEPTH, kCurrentSceneVersion);
     ASSERT_NE(focal, nullptr);
     EXPECT_EQ(focal->floatInfo->defaultValue[0], thinLensFocalDepthDefault());
+}
+
+// The built-in descriptions hold 506 pin infos of their own: the pins of every type (types sharing an array
+// counted once; the render passes node's pins come from the pass table and are not counted), the linker pins and
+// the ten pin templates. Attributes: the type list gives 134 rows for the types with tables of their own and 10 own
+// rows for the merged tables (image 3, mesh 4, volume 3).
+TEST(NodeTypeTables, TotalsOfTheBuiltInDescriptions) {
+    std::set<const NodePinInfo*> arrays;
+    uint32_t pinCount = 0, attributeCount = 0;
+    std::set<const AttributeInfo*> attributeArrays;
+    for (NodeType type : TypeRegistry::instance().nodeTypes()) {
+        const NodeInfo* info = ItemRegistry::instance().nodeInfo(type);
+        if (info == nullptr || type == NT_RENDER_PASSES) continue;
+        if (info->pinInfos.count() > 0 && arrays.insert(info->pinInfos.infos()).second)
+            pinCount += info->pinInfos.count();
+        if (const NodeTypeTables* tables = findNodeTypeTables(type)) {
+            uint32_t count = 0;
+            const AttributeInfo* own = tables->attributeInfos(count);
+            if (count > 0 && attributeArrays.insert(own).second) attributeCount += count;
+        }
+    }
+    EXPECT_EQ(pinCount + 10, 506u);
+    EXPECT_EQ(attributeCount, 144u);
 }
