@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "package/rolz/mLargeTable.h"
+
 // Length of the common prefix of the bytes at ring indices a and b, up to maxLength, across the ring.
 int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength);
 
@@ -19,17 +21,13 @@ int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, ui
 int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32_t xi, uint32_t ci, int32_t len,
                               int32_t full, int32_t maxLength, uint32_t* lengths, uint32_t value, int32_t& best);
 
-struct mMatchFinderFree {
-    void operator()(void* p) const { std::free(p); }
-};
+using mMatchFinderFree = mLargeTableDeleter;
 
 // count zeroed elements for a table freed with mMatchFinderFree; zero pages from calloc stay untouched until
 // they are used.
 template <class T>
 T* mZeroedTable(size_t count) {
-    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (!p) throw std::bad_alloc();
-    return p;
+    return mLargeTableArray<T>(count);
 }
 
 class mRolzMatchFinder {
