@@ -195,7 +195,11 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     };
     const auto insert = [&](uint32_t c, uint32_t position) {
         uint32_t slot = nextSlot_[c];
-        positions[size_t(c) * t + slot] = position;
+        uint32_t* entry = positions + size_t(c) * t + slot;
+        *entry = position;
+        // A context's ring is written in order, each line long after its last use: the next line is
+        // fetched ahead.
+        __builtin_prefetch(entry + 16, 1);
         if (++slot == t) {
             slot = 0;
             full_[c] = true;

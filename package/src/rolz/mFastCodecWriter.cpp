@@ -577,7 +577,10 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
         for (uint32_t i = 0; i < 8; ++i) {
             uint32_t d = n.rep[i];
             if (d == 0 || d >= repLimit) continue;
-            int32_t len = mMatchCompare(ring_, bl, xi, ringBack(xi, d), avail);
+            // Most distances fail at once; only those sharing two bytes are measured.
+            const uint32_t ri = ringBack(xi, d);
+            if (avail < 2 || ring_[ri] != c || ring_[ringForward(ri, 1)] != ring_[ringForward(xi, 1)]) continue;
+            int32_t len = mMatchCompare(ring_, bl, xi, ri, avail);
             if (len < 2) continue;
             if (len > level_ && k + len > end) {
                 reach(k + len, 0, PKT_REP_MATCH, k, uint32_t(len), 0, 0, i);
