@@ -72,6 +72,17 @@ Chunked chunkedPackage(const char* codec) {
     return c;
 }
 
+// A memory stream that remembers how far into the file it was read.
+struct WatchedStream : mSimpleMemoryStream {
+    using mSimpleMemoryStream::mSimpleMemoryStream;
+    uint64_t read(void* buffer, uint64_t count) override {
+        const uint64_t n = mSimpleMemoryStream::read(buffer, count);
+        furthest = std::max(furthest, tell());
+        return n;
+    }
+    int64_t furthest = 0;
+};
+
 }  // namespace
 
 class TarqThreadsTest : public ::testing::TestWithParam<const char*> {};
@@ -146,6 +157,47 @@ TEST_P(TarqThreadsTest, DamageAheadIsReportedWhenReachedAsWithoutThreads) {
         TarqBlock* next = o.reader->acquireBlock(4, 0, 0);
         EXPECT_NE(next, nullptr);
         o.reader->releaseBlock(next);
+    }
+}
+
+TEST_P(TarqThreadsTest, AcquiringAChunkReadsTheNextOnesAhead) {
+    Chunked c = chunkedPackage(GetParam());
+    int64_t ends[6] = {};  // end of each chunk's stored bytes
+    {
+        Opened probe(c.file);
+        ASSERT_NE(probe.reader, nullptr);
+        ASSERT_GE(probe.reader->getChunkCount(0), 6);
+        for (int64_t k = 0; k < 6; ++k) {
+            probe.reader->releaseBlock(probe.reader->acquireBlock(k, 0, 0));
+            const TarqChunk* chunk = probe.reader->getChunk(k, 0);
+            ASSERT_TRUE(chunk->storedCompressed);
+            ends[k] = chunk->dataPosition + chunk->storedLength;
+        }
+    }
+    for (int32_t threads : {1, 3}) {
+        WatchedStream* file = new WatchedStream(c.file.data(), static_cast<int64_t>(c.file.size()));
+        mTarqReader* reader = mTarqReader::open(file, 0);
+        ASSERT_NE(reader, nullptr);
+        reader->setThreadCount(threads);
+        file->furthest = 0;
+        TarqBlock* first = reader->acquireBlock(0, 0, 0);
+        ASSERT_NE(first, nullptr);
+        if (threads == 1)
+            EXPECT_EQ(file->furthest, ends[0]);
+        else
+            EXPECT_EQ(file->furthest, ends[threads]);  // chunks 1 to 3 are on the workers
+        // The chunks read ahead are handed out decoded.
+        for (int64_t k = 1; k <= 4; ++k) {
+            TarqBlock* b = reader->acquireBlock(k, 0, 0);
+            ASSERT_NE(b, nullptr);
+            const uint64_t at = static_cast<uint64_t>(k) * kChunk;
+            Bytes expected;
+            for (const auto& e : c.entries) expected.insert(expected.end(), e.second.begin(), e.second.end());
+            EXPECT_TRUE(std::equal(b->bytes.get(), b->bytes.get() + b->size, expected.begin() + static_cast<long>(at)));
+            reader->releaseBlock(b);
+        }
+        reader->releaseBlock(first);
+        reader->Release();
     }
 }
 

@@ -820,8 +820,9 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
     for (int64_t j = chunk + 1; j <= chunk + threads_ && j < count; ++j) {
         if (isCachedOrAhead(j, segment)) continue;
         const int64_t size = chunkDataSize(j, segment);
-        const TarqChunk& c = s.chunks[static_cast<size_t>(j)];
-        if (size <= 0 || !c.storedCompressed) continue;
+        TarqChunk& c = s.chunks[static_cast<size_t>(j)];
+        // The record tells where the stored bytes lie and whether they are compressed.
+        if (size <= 0 || (c.dataPosition == 0 && !visitChunk(c)) || !c.storedCompressed) continue;
         auto f = std::make_unique<Prefetch>();
         f->segment = segment;
         f->chunk = j;

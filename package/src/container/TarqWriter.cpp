@@ -223,6 +223,8 @@ bool mTarqWriter::setSegmentCodec(const mString& name, uint64_t chunkSize, int32
     TarqSegment* s = segmentAt(segment);
     if (!s || chunkSize == 0 || chunkSize > static_cast<uint64_t>(kTarqMaxChunkSize)) return false;
     if (name == mString("rolz") && !tarqRolzWindowValid(window)) return false;
+    // Chunks under way still use the segment's old codec.
+    completeAllChunks();
     s->codecName = name;
     s->chunkSize = chunkSize;
     s->window = window;
