@@ -19,6 +19,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,14 @@ void collect(Input& in, std::ofstream& joined, const char* root, const char* pre
     }
     std::sort(found.begin(), found.end());
     uint64_t total = 0;
+    std::set<uint64_t> seen;  // packages install the same files many times over: each content once
     for (const fs::path& p : found) {
         if (total >= limit) break;
         Bytes b = readFile(p);
         if (b.empty()) continue;
+        uint64_t hash = 14695981039346656037ull;
+        for (uint8_t x : b) hash = (hash ^ x) * 1099511628211ull;
+        if (!seen.insert(hash).second) continue;
         if (b.size() > cap) b.resize(cap);
         if (b.size() > limit - total) b.resize(limit - total);
         total += b.size();
@@ -147,7 +152,7 @@ Input makeXml(const fs::path& work) {
 Input makeMesh(const fs::path& work) {
     Input in{"mesh", work / "mesh", {}, work / "mesh.bin", 0};
     std::ofstream joined(in.joined, std::ios::binary);
-    const int n = 512;  // grid vertices per side
+    const int n = 400;  // grid vertices per side: 20 MB in all
     for (int m = 0; m < 4; ++m) {
         std::vector<float> positions, normals, uvs;
         for (int y = 0; y < n; ++y)

@@ -21,6 +21,9 @@ constexpr int32_t kMaxImageWidth = 8192;
 constexpr uint8_t kResidualExtra[16] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
 constexpr uint8_t kResidualOffset[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192};
 
+// The price lookups run in the innermost loops of the parse.
+#define M_PRICE_INLINE inline __attribute__((always_inline))
+
 int32_t residualBucket(int32_t magnitude) {
     int32_t g = 15;
     while (kResidualOffset[g] > magnitude) --g;
@@ -115,7 +118,8 @@ void mFastCodecWriter::start() {
 
     const uint32_t bl = layout_.bufferLength;
     if (rolz_ && level_ >= 1)
-        rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize);
+        rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize,
+                                                                 mRolzMatchFinder_BinTree::searchDepthFor(level_));
     else if (rolz_)
         rolzFinder_ = std::make_unique<mRolzMatchFinder_HashTable>(ring_, bl, FAST_CODEC_LOOKAHEAD,
                                                                    layout_.tableSize, kLazyChainLimit);
@@ -250,6 +254,7 @@ void mFastCodecWriter::refreshPrices() {
     pricesStale_ = false;
 }
 
+M_PRICE_INLINE
 int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
     const LengthModel& m = which ? repLen_ : matchLen_;
     PriceCache& c = *cache_;
@@ -266,6 +271,7 @@ int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
     return slot;
 }
 
+M_PRICE_INLINE
 void mFastCodecWriter::distanceSlot(uint32_t v, uint32_t& symbol, int32_t& extra) const {
     uint32_t u = v - 1;
     symbol = 0;
@@ -278,6 +284,7 @@ void mFastCodecWriter::distanceSlot(uint32_t v, uint32_t& symbol, int32_t& extra
     }
 }
 
+M_PRICE_INLINE
 int32_t mFastCodecWriter::distanceSymbolPrice(uint32_t length, uint32_t symbol) {
     uint32_t lc = length - 2 < 3 ? length - 2 : 3;
     int32_t& slot = cache_->symbols[lc][symbol];
@@ -293,6 +300,7 @@ int32_t mFastCodecWriter::distancePrice(uint32_t v, uint32_t length) {
     return distanceSymbolPrice(length, symbol) + extra;
 }
 
+M_PRICE_INLINE
 int32_t mFastCodecWriter::literalPrice(uint8_t c, uint8_t b1, uint8_t b2, bool matched, uint8_t m) const {
     int32_t sum = 0;
     uint32_t node = 1;
@@ -574,6 +582,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
         }
 
         bool stop = false;
+        int32_t longestRep = 0;
         for (uint32_t i = 0; i < 8; ++i) {
             uint32_t d = n.rep[i];
             if (d == 0 || d >= repLimit) continue;
@@ -582,6 +591,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
             if (avail < 2 || ring_[ri] != c || ring_[ringForward(ri, 1)] != ring_[ringForward(xi, 1)]) continue;
             int32_t len = mMatchCompare(ring_, bl, xi, ri, avail);
             if (len < 2) continue;
+            if (len > longestRep) longestRep = len;
             if (len > level_ && k + len > end) {
                 reach(k + len, 0, PKT_REP_MATCH, k, uint32_t(len), 0, 0, i);
                 stop = true;
@@ -609,7 +619,8 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
                 int32_t base = price + pc.kind[a][st][PKT_MATCH];
                 uint32_t lastV = 0, lastD = 0, symbol = 0;
                 int32_t extra = 0;
-                for (int32_t l = 2; l <= len; ++l) {
+                // Lengths a repeat reaches are left to the repeat, which nearly always costs less.
+                for (int32_t l = longestRep >= 2 ? longestRep + 1 : 2; l <= len; ++l) {
                     uint32_t v = out[l];
                     M_FAST_CODEC_ASSERT(!rolz_ || v < tableSize, "offset<table_size");
                     if (l == 2 && v > 16) continue;

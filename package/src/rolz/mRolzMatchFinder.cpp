@@ -18,9 +18,14 @@ mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, u
 
 // ---------------------------------------------------------------------------------------------------
 
+int32_t mRolzMatchFinder_BinTree::searchDepthFor(int32_t level) {
+    const int32_t depth = 16 + (level > 0 ? level / 32 : 0);
+    return depth < kMaxDepth ? depth : kMaxDepth;
+}
+
 mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
-                                                   uint32_t lookahead, int32_t tableSize)
-    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize) {
+                                                   uint32_t lookahead, int32_t tableSize, int32_t depth)
+    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize), depth_(depth) {
     nodes_.reset(mZeroedTable<Node>(size_t(kContexts) * tableSize_));
 }
 
@@ -59,7 +64,7 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
     int32_t lenSmaller = 0, lenLarger = 0, best = 0;
     const int32_t full = maxLength < kFullMatch ? maxLength : kFullMatch;
 
-    for (int32_t depth = kMaxDepth; depth > 0; --depth) {
+    for (int32_t depth = depth_; depth > 0; --depth) {
         uint32_t v = number - m;
         if (m == 0 || v == 0 || v >= tableSize_) break;
         Node& cand = nodes_[slotOf(c, m)];

@@ -132,7 +132,12 @@ public:
     static constexpr int32_t kMaxDepth = 500;
     static constexpr int32_t kFullMatch = 257;
 
-    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize);
+    // The depth of the tree walk: the encoder's level, how long a match must be to be taken at once, sets
+    // how far a search goes (see searchDepthFor); kMaxDepth without a level.
+    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize,
+                             int32_t depth = kMaxDepth);
+    // 16 nodes plus one per 32 of the level, up to kMaxDepth: deeper walks find hardly any better match.
+    static int32_t searchDepthFor(int32_t level);
 
     int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) override;
     void insertOnly(uint32_t c, uint64_t x) override;
@@ -144,6 +149,7 @@ private:
     };
     uint32_t storeNode(uint32_t c, uint64_t x);
 
+    int32_t depth_;
     std::unique_ptr<Node[], mMatchFinderFree> nodes_;
 };
 
