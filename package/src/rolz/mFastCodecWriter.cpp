@@ -46,6 +46,43 @@ struct mFastCodecWriter::Node {
     uint32_t rep[8];
 };
 
+// The prices of single bits, the same for every writer: computed once.
+struct mFastCodecWriter::BitPrices {
+    int16_t zero[2049];      // price of a 0 bit by its 11-bit probability, in 1/2048 bit
+    int32_t mixedOne[4097];  // price of a 1 bit by its 12-bit probability
+
+    static const BitPrices& shared() {
+        static const BitPrices prices;
+        return prices;
+    }
+
+    BitPrices() {
+        int32_t logTable[512];
+        for (int32_t x = 1; x < 512; ++x) logTable[x] = int32_t(std::lround(2048.0 * std::log2(double(x))));
+        logTable[0] = 0;
+        for (int32_t p = 1; p < 2048; ++p) {
+            int32_t x = p, k = 0;
+            while (x > 511) {
+                x >>= 2;
+                k += 4096;
+            }
+            zero[p] = int16_t(22528 - k - logTable[x]);
+        }
+        zero[0] = zero[1];
+        zero[2048] = zero[2047];
+        for (int32_t p = 1; p < 4096; ++p) {
+            int32_t x = p, k = 0;
+            while (x > 511) {
+                x >>= 2;
+                k += 4096;
+            }
+            mixedOne[p] = 24576 - k - logTable[x];
+        }
+        mixedOne[0] = mixedOne[1];
+        mixedOne[4096] = mixedOne[4095];
+    }
+};
+
 struct mFastCodecWriter::PriceCache {
     int32_t kind[4][16][5];  // by packet kind (image parameters not priced)
     int32_t repIndex[4][8];
@@ -82,30 +119,9 @@ void mFastCodecWriter::start() {
         return;
     }
 
-    // Price of a 0 bit by its 11-bit probability, in 1/2048 bit.
-    int32_t logTable[512];
-    for (int32_t x = 1; x < 512; ++x) logTable[x] = int32_t(std::lround(2048.0 * std::log2(double(x))));
-    logTable[0] = 0;
-    for (int32_t p = 1; p < 2048; ++p) {
-        int32_t x = p, k = 0;
-        while (x > 511) {
-            x >>= 2;
-            k += 4096;
-        }
-        price_[p] = int16_t(22528 - k - logTable[x]);
-    }
-    price_[0] = price_[1];
-    price_[2048] = price_[2047];
-    for (int32_t p = 1; p < 4096; ++p) {
-        int32_t x = p, k = 0;
-        while (x > 511) {
-            x >>= 2;
-            k += 4096;
-        }
-        mixedPrice_[p] = 24576 - k - logTable[x];
-    }
-    mixedPrice_[0] = mixedPrice_[1];
-    mixedPrice_[4096] = mixedPrice_[4095];
+    const BitPrices& prices = BitPrices::shared();
+    price_ = prices.zero;
+    mixedPrice_ = prices.mixedOne;
 
     uint32_t n = rolz_ && uint32_t(layout_.tableSize) < 16384u ? uint32_t(layout_.tableSize) : 16384u;
     slotLookupSize_ = n;

@@ -278,6 +278,7 @@ public:
 
 private:
     struct Node;
+    struct BitPrices;
     struct PriceCache;
     struct ImageRegion {
         uint64_t start;
@@ -398,8 +399,10 @@ private:
     uint64_t lastRefresh_ = 0;
     bool pricesStale_ = false;
 
-    int16_t price_[2049];  // price of a 0 bit by its probability; price of a 1 is price_[2048 - p]
-    int32_t mixedPrice_[4097];  // price of a 1 bit by its 12-bit probability
+    // Shared tables: price of a 0 bit by its probability (price of a 1 is price_[2048 - p]), and price of
+    // a 1 bit by its 12-bit probability.
+    const int16_t* price_ = nullptr;
+    const int32_t* mixedPrice_ = nullptr;
     uint16_t slotLookup_[16384];
     uint32_t slotLookupSize_ = 0;
 
