@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <new>
 
-// Zeroed, 64-byte aligned memory of the given size, or null when the system refuses it.
+// Zeroed memory of the given size, aligned for any type, or null when the system refuses it.
 void* mLargeTableAlloc(size_t bytes);
 // Frees memory of mLargeTableAlloc; null is ignored.
 void mLargeTableFree(void* table);
