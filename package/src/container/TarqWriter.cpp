@@ -343,7 +343,8 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
         workers_->addTask(*chunk->job);
     }
     pending_.push_back(std::move(chunk));
-    while (pending_.size() > 2 * static_cast<size_t>(threads_)) completeOldestChunk();
+    // Enough chunks under way to keep every worker busy, and no more: each holds a copy of its data.
+    while (pending_.size() > static_cast<size_t>(threads_) + 2) completeOldestChunk();
 }
 
 void mTarqWriter::completeOldestChunk() {
@@ -358,7 +359,7 @@ void mTarqWriter::completeOldestChunk() {
                          chunk->data.size());
     else
         writeChunkRecord(*chunk->segment, chunk->meta, chunk->data.data(), chunk->data.size(), 0);
-    if (spare_.size() < 2 * static_cast<size_t>(threads_)) spare_.push_back(std::move(chunk));
+    if (spare_.size() < static_cast<size_t>(threads_) + 2) spare_.push_back(std::move(chunk));
 }
 
 void mTarqWriter::completeAllChunks() {
