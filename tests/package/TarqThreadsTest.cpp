@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "TarqTestSupport.h"
@@ -62,8 +63,11 @@ struct Chunked {
 
 Chunked chunkedPackage(const char* codec) {
     Chunked c;
-    for (int i = 0; i < 6; ++i)
-        c.entries.push_back({"e" + std::to_string(i), pattern(static_cast<size_t>(i * 3001 + 2 * kChunk), 20 + i)});
+    for (int i = 0; i < 6; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "e%d", i);
+        c.entries.push_back({name, pattern(static_cast<size_t>(i * 3001 + 2 * kChunk), 20 + static_cast<uint32_t>(i))});
+    }
     c.file = buildPackage(TARQ_INDEX_LAST | TARQ_CHUNK_TABLE | TARQ_ENTRY_TABLE, nullptr, [&](mTarqWriter& w) {
         w.addSegment("file", TARQ_SEGMENT_DEFAULT);
         ASSERT_TRUE(w.setSegmentCodec(codec, kChunk, kWindow, 0));
