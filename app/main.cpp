@@ -1,4 +1,5 @@
-// The command-line program: starts the log, reports the product and version, and stops.
+// The command-line program: starts the log, sets the EXR library's thread count, reports the product and
+// version, and stops.
 #include <cstring>
 #include <string>
 
@@ -6,6 +7,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Version.h"
+#include "imaging/ExrThreads.h"
 
 int main(int argc, char** argv) {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
                                    .getParentDirectory().getFullPathName().toStdString();
     startMemoryLog(5000);
     startLogging("veltra", folder.c_str());
+    // EXR files are compressed and decompressed on every core.
+    configureExrThreads(-1);
     logFmt("%s %s (%d)", Veltra::kProductName, Veltra::kVersionText, Veltra::kVersionNumber);
     stopLogging();
     return 0;

@@ -1,6 +1,6 @@
-// Compression ratio and speed of the rolz codec on one file, in the container's setting and the others,
-// beside the command-line compressors run on the same file. Exit code 1 when the container's setting does
-// not beat gzip -9 or a round trip fails.
+// Compression ratio and speed of the rolz codec's settings (the container's, the mixing literal model, the
+// lazy parse and plain distances) on one file; package_benchmark compares the container's setting with
+// the command-line compressors. Exit code 1 when a round trip fails.
 //   rolz_benchmark [file]   (default: the licence texts in /usr/share/common-licenses, concatenated)
 #include <unistd.h>
 
@@ -45,19 +45,6 @@ std::vector<uint8_t> licenceCorpus() {
     return all;
 }
 
-// Compressed size of the file through a shell command reading it on stdin, or -1.
-long long toolSize(const std::string& command, const fs::path& file, double& elapsed) {
-    std::string line = "(" + command + ") < '" + file.string() + "' | wc -c";
-    auto t0 = std::chrono::steady_clock::now();
-    FILE* p = popen(line.c_str(), "r");
-    if (!p) return -1;
-    long long size = -1;
-    if (std::fscanf(p, "%lld", &size) != 1) size = -1;
-    int rc = pclose(p);
-    elapsed = seconds(t0);
-    return rc == 0 && size > 0 ? size : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +79,6 @@ int main(int argc, char** argv) {
     const double mb = double(input.size()) / 1e6;
     std::printf("input: %s, %zu bytes\n", file.string().c_str(), input.size());
     std::printf("%-10s %10s %8s %12s %12s\n", "codec", "bytes", "ratio", "enc MB/s", "dec MB/s");
-    size_t containerSize = 0;
     bool same = true;
     for (const Setting& setting : settings) {
         std::vector<uint8_t> stream;
@@ -118,46 +104,11 @@ int main(int argc, char** argv) {
         double decodeTime = seconds(t0) / rounds;
         bool ok = decoded == input;
         same = same && ok;
-        if (&setting == &settings[0]) containerSize = stream.size();
         std::printf("%-10s %10zu %8.3f %12.2f %12.2f%s\n", setting.name, stream.size(),
                     double(input.size()) / double(stream.size()), mb / encodeTime, mb / decodeTime,
                     ok ? "" : "  ROUND TRIP FAILED");
     }
 
-    struct Tool {
-        const char* name;
-        const char* command;
-        const char* decompress;
-    };
-    const Tool tools[] = {{"gzip -9", "gzip -9 -c", "gzip -9 -c | gzip -d -c"},
-                          {"xz -6", "xz -6 -c", "xz -6 -c | xz -d -c"},
-                          {"zstd -19", "zstd -19 -q -c", "zstd -19 -q -c | zstd -d -q -c"},
-                          {"lz4 -12", "lz4 -12 -q -c", "lz4 -12 -q -c | lz4 -d -q -c"}};
-    long long gzipSize = -1;
-    for (const Tool& t : tools) {
-        double encode = 0, both = 0;
-        long long size = toolSize(t.command, file, encode);
-        long long back = toolSize(t.decompress, file, both);
-        if (size < 0) {
-            std::printf("%-10s %10s\n", t.name, "(not available)");
-            continue;
-        }
-        if (&t == &tools[0]) gzipSize = size;
-        double decode = both > encode ? both - encode : 0;
-        char decodeText[32] = "-";
-        if (decode > 0) std::snprintf(decodeText, sizeof decodeText, "%.2f", mb / decode);
-        std::printf("%-10s %10lld %8.3f %12.2f %12s%s\n", t.name, size, double(input.size()) / double(size),
-                    mb / encode, decodeText, back == (long long)input.size() ? "" : "  (round trip size differs)");
-    }
-    std::printf("(tool speeds include process start-up and the pipe)\n");
     if (!temp.empty()) fs::remove(temp);
-
-    if (!same) return 1;
-    if (gzipSize < 0) {
-        std::printf("gzip not available: ratio requirement not checked\n");
-        return 0;
-    }
-    bool beats = (long long)containerSize < gzipSize;
-    std::printf("ratio %s gzip -9\n", beats ? "beats" : "does NOT beat");
-    return beats ? 0 : 1;
+    return same ? 0 : 1;
 }

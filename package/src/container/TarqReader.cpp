@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <tuple>
 
+#include "TarqChunkJob.h"
 #include "TarqCodec.h"
 #include "package/base/mMemoryStream.h"
 
@@ -62,6 +64,32 @@ bool readWholeBlob(BMLReader& r, std::vector<uint8_t>& out) {
         got += n;
     }
     return true;
+}
+
+// readWholeBlob into a buffer kept between calls (grown without zeroing when too small).
+bool readWholeBlobInto(BMLReader& r, std::unique_ptr<uint8_t[]>& buffer, uint64_t& capacity, uint64_t& length) {
+    if (r.isTruncated()) return false;
+    length = r.blobLength();
+    if (length > capacity) {
+        buffer.reset(new (std::nothrow) uint8_t[length]);
+        capacity = buffer ? length : 0;
+        if (!buffer) return false;
+    }
+    uint64_t got = 0;
+    while (got < length) {
+        uint64_t n = r.readBlob(buffer.get() + got, length - got);
+        if (n == 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+// Grows a buffer kept between calls to at least size bytes, without zeroing; false when out of memory.
+bool reserveBuffer(std::unique_ptr<uint8_t[]>& buffer, uint64_t& capacity, uint64_t size) {
+    if (size <= capacity) return true;
+    buffer.reset(new (std::nothrow) uint8_t[size]);
+    capacity = buffer ? size : 0;
+    return buffer != nullptr;
 }
 
 bool blockKeyLess(const TarqBlock* b, int64_t s, int64_t c, int64_t o) {
@@ -531,8 +559,7 @@ void mTarqReaderSequential::resetChunk() {
     chunkHasSize_ = false;
     decoded_ = false;
     decodeFailed_ = false;
-    decodeBuffer_.clear();
-    decodeBuffer_.shrink_to_fit();
+    decodeLength_ = 0;
     decodePosition_ = 0;
 }
 
@@ -578,29 +605,29 @@ uint64_t mTarqReaderSequential::readChunk(void* buffer, uint64_t n) {
         if (decodeFailed_) return 0;
         if (!decoded_) {
             decoded_ = true;
-            std::vector<uint8_t> stored;
+            const uint64_t size = static_cast<uint64_t>(chunkSize_);
+            uint64_t storedLength = 0;
+            bool ok = false;
             if (s->chunkSize <= 0 || chunkSize_ > s->chunkSize) {
                 setError("a compressed chunk is larger than its segment's chunk size");
-            } else if (bml_->blobLength() > tarqStoredBound(static_cast<uint64_t>(chunkSize_)) ||
-                       !readWholeBlob(*bml_, stored)) {
+            } else if (bml_->blobLength() > tarqStoredBound(size) ||
+                       !readWholeBlobInto(*bml_, storedBuffer_, storedCapacity_, storedLength)) {
+                setError("a compressed chunk is damaged");
+            } else if (!reserveBuffer(decodeBuffer_, decodeCapacity_, size)) {
                 setError("a compressed chunk is damaged");
             } else {
-                decodeBuffer_.resize(static_cast<size_t>(chunkSize_));
-                if (decodeBlob(s->codecName, s->window, stored.data(), stored.size(), decodeBuffer_.data(),
-                               decodeBuffer_.size())) {
-                    decodePosition_ = 0;
-                } else {
-                    decodeBuffer_.clear();
-                }
+                ok = decodeBlob(s->codecName, s->window, storedBuffer_.get(), storedLength, decodeBuffer_.get(), size);
             }
-            if (decodeBuffer_.size() != static_cast<size_t>(chunkSize_)) {
+            decodeLength_ = ok ? size : 0;
+            decodePosition_ = 0;
+            if (!ok) {
                 decodeFailed_ = true;
                 return 0;
             }
         }
-        uint64_t left = decodeBuffer_.size() - decodePosition_;
+        uint64_t left = decodeLength_ - decodePosition_;
         uint64_t k = n < left ? n : left;
-        if (k) std::memcpy(buffer, decodeBuffer_.data() + decodePosition_, k);
+        if (k) std::memcpy(buffer, decodeBuffer_.get() + decodePosition_, k);
         decodePosition_ += k;
         return k;
     }
@@ -646,8 +673,10 @@ mTarqReader* mTarqReader::openShared(mSeekableStream* stream, uint64_t budget, m
         return nullptr;
     }
     reader->budget_ = budget > kMinBudget ? budget : kMinBudget;
-    for (auto& s : reader->segments_)
+    for (auto& s : reader->segments_) {
         if (static_cast<uint64_t>(s->chunkSize) * 2 > reader->budget_) reader->budget_ = static_cast<uint64_t>(s->chunkSize) * 2;
+        if (s->compressed && s->chunkSize > reader->bufferSize_) reader->bufferSize_ = s->chunkSize;
+    }
     return reader;
 }
 
@@ -688,9 +717,134 @@ bool mTarqReader::readBack() {
 }
 
 mTarqReader::~mTarqReader() {
+    for (auto& f : ahead_) finishPrefetch(*f);
+    ahead_.clear();
+    workers_.reset();
     while (dequeueOne()) {
     }
     for (TarqBlock* b : blocks_) delete b;
+}
+
+// A chunk decoding on a worker.
+struct mTarqReader::Prefetch {
+    int64_t segment = 0;
+    int64_t chunk = 0;
+    int64_t size = 0;
+    std::unique_ptr<uint8_t[]> stored;
+    uint64_t storedCapacity = 0;
+    std::unique_ptr<TarqCodec> codec;
+    std::unique_ptr<uint8_t[]> out;
+    bool ok = false;
+    std::unique_ptr<TarqChunkJob> job;
+};
+
+void mTarqReader::finishPrefetch(Prefetch& f) {
+    if (f.job) {
+        workers_->waitForTask(*f.job);
+        f.job.reset();
+    }
+}
+
+void mTarqReader::setThreadCount(int32_t threads) {
+    for (auto& f : ahead_) {
+        finishPrefetch(*f);
+        returnBuffer(std::move(f->out));
+    }
+    ahead_.clear();
+    threads_ = tarqWorkerCount(threads);
+    workers_.reset(threads_ > 1 ? new WorkerThreadPool(static_cast<unsigned>(threads_)) : nullptr);
+}
+
+std::unique_ptr<uint8_t[]> mTarqReader::takeBuffer() {
+    if (!spareBuffers_.empty()) {
+        std::unique_ptr<uint8_t[]> b = std::move(spareBuffers_.back());
+        spareBuffers_.pop_back();
+        return b;
+    }
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(bufferSize_)]);
+}
+
+void mTarqReader::returnBuffer(std::unique_ptr<uint8_t[]> buffer) {
+    if (buffer && spareBuffers_.size() < static_cast<size_t>(threads_) + 2) spareBuffers_.push_back(std::move(buffer));
+}
+
+void mTarqReader::deleteBlock(TarqBlock* block) {
+    if (block->pooled) returnBuffer(std::move(block->bytes));
+    delete block;
+}
+
+bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize,
+                                  std::unique_ptr<uint8_t[]>& out, uint64_t& capacity) {
+    if (s.chunkSize <= 0 || dataSize > s.chunkSize) {
+        setError("a compressed chunk is larger than its segment's chunk size");
+        return false;
+    }
+    if (static_cast<uint64_t>(c.storedLength) > tarqStoredBound(static_cast<uint64_t>(dataSize))) {
+        setError("a compressed chunk is larger than its content");
+        return false;
+    }
+    if (!reserveBuffer(out, capacity, static_cast<uint64_t>(c.storedLength)) ||
+        !readExact(c.dataPosition, out.get(), c.storedLength)) {
+        setError("a compressed chunk is truncated");
+        return false;
+    }
+    return true;
+}
+
+bool mTarqReader::isCachedOrAhead(int64_t chunk, int64_t segment) const {
+    for (const auto& f : ahead_)
+        if (f->segment == segment && f->chunk == chunk) return true;
+    auto it = std::lower_bound(blocks_.begin(), blocks_.end(), std::make_tuple(segment, chunk, int64_t(0)),
+                               [](const TarqBlock* b, const std::tuple<int64_t, int64_t, int64_t>& key) {
+                                   return std::make_tuple(b->segment, b->chunk, b->offset) < key;
+                               });
+    return it != blocks_.end() && (*it)->segment == segment && (*it)->chunk == chunk;
+}
+
+void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
+    // Chunks outside the window the caller reads now are not waited for later: finish and drop them.
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        Prefetch& f = **it;
+        if (f.segment != segment || f.chunk < chunk || f.chunk > chunk + threads_) {
+            finishPrefetch(f);
+            returnBuffer(std::move(f.out));
+            it = ahead_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    TarqSegment& s = *segments_[static_cast<size_t>(segment)];
+    const int64_t count = static_cast<int64_t>(s.chunks.size());
+    // A chunk that cannot be read ahead reports its damage when it is acquired, not now.
+    const mString error = lastError_;
+    for (int64_t j = chunk + 1; j <= chunk + threads_ && j < count; ++j) {
+        if (isCachedOrAhead(j, segment)) continue;
+        const int64_t size = chunkDataSize(j, segment);
+        TarqChunk& c = s.chunks[static_cast<size_t>(j)];
+        // The record tells where the stored bytes lie and whether they are compressed.
+        if (size <= 0 || (c.dataPosition == 0 && !visitChunk(c)) || !c.storedCompressed) continue;
+        auto f = std::make_unique<Prefetch>();
+        f->segment = segment;
+        f->chunk = j;
+        f->size = size;
+        f->codec = tarqMakeCodec(s.codecName, s.window);
+        if (!f->codec || !readStoredChunk(s, c, size, f->stored, f->storedCapacity)) continue;
+        f->out = takeBuffer();
+        if (!f->out) continue;
+        Prefetch* job = f.get();
+        const uint64_t storedLength = static_cast<uint64_t>(c.storedLength);
+        f->job = std::make_unique<TarqChunkJob>([job, storedLength] {
+            try {
+                job->ok = job->codec->decompress(job->stored.get(), storedLength, job->out.get(),
+                                                 static_cast<uint64_t>(job->size));
+            } catch (...) {
+                job->ok = false;
+            }
+        });
+        workers_->addTask(*f->job);
+        ahead_.push_back(std::move(f));
+    }
+    lastError_ = error;
 }
 
 void mTarqReader::seekChunk(int64_t chunk, int64_t segment) {
@@ -810,23 +964,40 @@ TarqBlock* mTarqReader::acquireBlock(int64_t chunk, int64_t offset, int64_t segm
     block->segment = segment;
     block->chunk = chunk;
     if (s.compressed && c.storedCompressed) {
-        if (s.chunkSize <= 0 || dataSize > s.chunkSize) {
-            setError("a compressed chunk is larger than its segment's chunk size");
-            return nullptr;
+        std::unique_ptr<uint8_t[]> bytes;
+        if (workers_) {
+            readAhead(chunk, segment);
+            for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+                if ((*it)->segment != segment || (*it)->chunk != chunk) continue;
+                std::unique_ptr<Prefetch> f = std::move(*it);
+                ahead_.erase(it);
+                finishPrefetch(*f);
+                if (!f->ok) {
+                    setError(mString::format("%s data does not decode to %llu bytes", s.codecName.c_str(),
+                                             static_cast<unsigned long long>(dataSize)));
+                    returnBuffer(std::move(f->out));
+                    return nullptr;
+                }
+                bytes = std::move(f->out);
+                break;
+            }
         }
-        if (static_cast<uint64_t>(c.storedLength) > tarqStoredBound(static_cast<uint64_t>(dataSize))) {
-            setError("a compressed chunk is larger than its content");
-            return nullptr;
+        if (!bytes) {
+            // Decoded here, while the workers decode the chunks after it.
+            if (!readStoredChunk(s, c, dataSize, storedBuffer_, storedCapacity_)) return nullptr;
+            bytes = takeBuffer();
+            if (!bytes) {
+                setError("a compressed chunk is damaged");
+                return nullptr;
+            }
+            if (!decodeBlob(s.codecName, s.window, storedBuffer_.get(), static_cast<uint64_t>(c.storedLength),
+                            bytes.get(), static_cast<uint64_t>(dataSize))) {
+                returnBuffer(std::move(bytes));
+                return nullptr;
+            }
         }
-        std::vector<uint8_t> stored(static_cast<size_t>(c.storedLength));
-        if (!readExact(c.dataPosition, stored.data(), c.storedLength)) {
-            setError("a compressed chunk is truncated");
-            return nullptr;
-        }
-        block->bytes.reset(new uint8_t[static_cast<size_t>(dataSize)]);
-        if (!decodeBlob(s.codecName, s.window, stored.data(), stored.size(), block->bytes.get(),
-                        static_cast<uint64_t>(dataSize)))
-            return nullptr;
+        block->bytes = std::move(bytes);
+        block->pooled = true;
         block->offset = 0;
         block->size = dataSize;
     } else {
@@ -871,7 +1042,7 @@ bool mTarqReader::dequeueOne() {
                 });
                 while (it != blocks_.end() && *it != b) ++it;
                 if (it != blocks_.end()) blocks_.erase(it);
-                delete b;
+                deleteBlock(b);
             }
             return true;
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "TarqChunkJob.h"
 #include "TarqCodec.h"
 
 // ---- buffered output ----
@@ -115,6 +116,16 @@ struct mTarqWriter::TarqSegment {
     double valueB = 0;
 };
 
+struct mTarqWriter::PendingChunk {
+    TarqSegment* segment = nullptr;
+    ChunkMeta meta;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> compressed;
+    // Set by the worker: the compressed form is smaller than the data.
+    bool compressedOk = false;
+    std::unique_ptr<TarqChunkJob> job;
+};
+
 namespace {
 
 constexpr int32_t kParameterCapacity = 65536;
@@ -174,6 +185,7 @@ mTarqWriter* mTarqWriter::createShared(mStream* file, const char* const* propert
 
 mTarqWriter::~mTarqWriter() {
     close();
+    workers_.reset();
     bml_.reset();
     out_->Release();
 }
@@ -211,6 +223,8 @@ bool mTarqWriter::setSegmentCodec(const mString& name, uint64_t chunkSize, int32
     TarqSegment* s = segmentAt(segment);
     if (!s || chunkSize == 0 || chunkSize > static_cast<uint64_t>(kTarqMaxChunkSize)) return false;
     if (name == mString("rolz") && !tarqRolzWindowValid(window)) return false;
+    // Chunks under way still use the segment's old codec.
+    completeAllChunks();
     s->codecName = name;
     s->chunkSize = chunkSize;
     s->window = window;
@@ -254,7 +268,9 @@ void mTarqWriter::writeSegmentData(const void* data, uint64_t length, int32_t ch
         s->valueB = valueB;
     }
     if (!s->chunked) {
-        writeChunkRecord(*s, p, length, 0);
+        // Chunks under way come first in the file.
+        completeAllChunks();
+        writeChunkRecord(*s, takeChunkMeta(*s, length), p, length, 0);
         return;
     }
     uint64_t taken = 0;
@@ -291,33 +307,100 @@ void mTarqWriter::flushSegment(int64_t segment) {
 }
 
 void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
-    if (!(s.chunkFlags & TARQ_CHUNK_RAW) && s.codec && s.codec->compress(data, n, s.compressed) &&
-        s.compressed.size() < n) {
-        writeChunkRecord(s, s.compressed.data(), s.compressed.size(), n);
+    const bool compress = !(s.chunkFlags & TARQ_CHUNK_RAW) && s.codec;
+    if (!workers_) {
+        const ChunkMeta meta = takeChunkMeta(s, n);
+        if (compress && s.codec->compress(data, n, s.compressed) && s.compressed.size() < n) {
+            writeChunkRecord(s, meta, s.compressed.data(), s.compressed.size(), n);
+            return;
+        }
+        writeChunkRecord(s, meta, data, n, 0);
         return;
     }
-    writeChunkRecord(s, data, n, 0);
+    std::unique_ptr<PendingChunk> chunk;
+    if (!spare_.empty()) {
+        chunk = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        chunk = std::make_unique<PendingChunk>();
+    }
+    chunk->segment = &s;
+    chunk->meta = takeChunkMeta(s, n);
+    chunk->data.assign(data, data + n);
+    chunk->compressedOk = false;
+    if (compress) {
+        PendingChunk* job = chunk.get();
+        TarqCodec* codec = s.codec.get();
+        chunk->job = std::make_unique<TarqChunkJob>([job, codec] {
+            try {
+                job->compressedOk = codec->compress(job->data.data(), job->data.size(), job->compressed) &&
+                                    job->compressed.size() < job->data.size();
+            } catch (...) {
+                // Out of memory: the chunk is stored as it is.
+                job->compressedOk = false;
+            }
+        });
+        workers_->addTask(*chunk->job);
+    }
+    pending_.push_back(std::move(chunk));
+    // Enough chunks under way to keep every worker busy, and no more: each holds a copy of its data.
+    while (pending_.size() > static_cast<size_t>(threads_) + 2) completeOldestChunk();
 }
 
-void mTarqWriter::writeChunkRecord(TarqSegment& s, const uint8_t* stored, uint64_t storedLength,
-                                   uint64_t uncompressed) {
+void mTarqWriter::completeOldestChunk() {
+    std::unique_ptr<PendingChunk> chunk = std::move(pending_.front());
+    pending_.pop_front();
+    if (chunk->job) {
+        workers_->waitForTask(*chunk->job);
+        chunk->job.reset();
+    }
+    if (chunk->compressedOk)
+        writeChunkRecord(*chunk->segment, chunk->meta, chunk->compressed.data(), chunk->compressed.size(),
+                         chunk->data.size());
+    else
+        writeChunkRecord(*chunk->segment, chunk->meta, chunk->data.data(), chunk->data.size(), 0);
+    if (spare_.size() < static_cast<size_t>(threads_) + 2) spare_.push_back(std::move(chunk));
+}
+
+void mTarqWriter::completeAllChunks() {
+    while (!pending_.empty()) completeOldestChunk();
+}
+
+void mTarqWriter::setThreadCount(int32_t threads) {
+    completeAllChunks();
+    spare_.clear();
+    threads_ = tarqWorkerCount(threads);
+    workers_.reset(threads_ > 1 ? new WorkerThreadPool(static_cast<unsigned>(threads_)) : nullptr);
+}
+
+mTarqWriter::ChunkMeta mTarqWriter::takeChunkMeta(TarqSegment& s, uint64_t dataSize) {
+    ChunkMeta meta;
+    meta.chunkFlags = s.chunkFlags;
+    meta.valueA = s.valueA;
+    meta.valueB = s.valueB;
     if ((s.chunkFlags & TARQ_CHUNK_INDEXED) && !(s.flags & TARQ_SEGMENT_UNINDEXED)) {
         TarqChunk c;
         c.segment = s.index;
-        c.position = out_->tell() - dataBase_;
         c.valueA = s.valueA;
-        c.dataSize = static_cast<int64_t>(uncompressed ? uncompressed : storedLength);
+        c.dataSize = static_cast<int64_t>(dataSize);
+        meta.tableIndex = static_cast<int64_t>(s.chunks.size());
         s.chunks.push_back(c);
     }
+    return meta;
+}
+
+void mTarqWriter::writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const uint8_t* stored,
+                                   uint64_t storedLength, uint64_t uncompressed) {
+    if (meta.tableIndex >= 0) s.chunks[static_cast<size_t>(meta.tableIndex)].position = out_->tell() - dataBase_;
     if (s.index != 0) bml_->writeInt32(2, static_cast<int32_t>(s.index));
-    if (s.chunkFlags != TARQ_CHUNK_INDEXED) bml_->writeInt32(3, s.chunkFlags);
-    if (s.valueA > 0) bml_->writeDouble(4, s.valueA);
-    if (s.valueB > 0) bml_->writeDouble(7, s.valueB);
+    if (meta.chunkFlags != TARQ_CHUNK_INDEXED) bml_->writeInt32(3, meta.chunkFlags);
+    if (meta.valueA > 0) bml_->writeDouble(4, meta.valueA);
+    if (meta.valueB > 0) bml_->writeDouble(7, meta.valueB);
     if (uncompressed) bml_->writeInt64(5, static_cast<int64_t>(uncompressed));
     bml_->writeBlob(6, stored, storedLength);
     s.chunksWritten += 1;
     s.storedBytes += static_cast<int64_t>(storedLength);
-    if (s.valueA > s.largestValueA) s.largestValueA = s.valueA;
+    if (meta.valueA > s.largestValueA) s.largestValueA = meta.valueA;
 }
 
 TarqSegmentInfo* mTarqWriter::addEntry(const mString& name, int64_t segment, bool noChunkIndex) {
@@ -369,6 +452,7 @@ uint64_t mTarqWriter::close() {
             flushChunk(*s, s->chunkBuffer.data(), s->fill);
             s->fill = 0;
         }
+    completeAllChunks();
     out_->setMemoryMode(false);
     int64_t indexStart = out_->tell();
     writeIndexTable(TARQ_TAG_SEGMENT_TABLE);

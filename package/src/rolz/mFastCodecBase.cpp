@@ -3,6 +3,7 @@
 
 #include "package/base/mString.h"
 #include "package/rolz/mFastCodec.h"
+#include "package/rolz/mLargeTable.h"
 #include "package/rolz/mPwcmTools.h"
 
 void mFastCodecAssertFailure(int line, const char* file, const char* condition) {
@@ -66,7 +67,7 @@ mFastCodecBase::mFastCodecBase(int32_t window, bool rolz, bool useMixingModel)
     : rolz_(rolz), mixing_(useMixingModel) {
     if (!mFastCodecLayout::isValidWindow(window, rolz)) return;
     layout_ = mFastCodecLayout::compute(window, rolz);
-    ring_ = static_cast<uint8_t*>(std::calloc(layout_.bufferLength, 1));
+    ring_ = static_cast<uint8_t*>(mLargeTableAlloc(layout_.bufferLength));
     errors_ = static_cast<uint16_t*>(std::calloc(3 * 32768, sizeof(uint16_t)));
     if (!useMixingModel) {
         lit1_ = static_cast<uint16_t*>(std::calloc(65536, sizeof(uint16_t)));
@@ -96,7 +97,7 @@ mFastCodecBase::mFastCodecBase(int32_t window, bool rolz, bool useMixingModel)
 }
 
 mFastCodecBase::~mFastCodecBase() {
-    std::free(ring_);
+    mLargeTableFree(ring_);
     std::free(errors_);
     std::free(lit1_);
     std::free(mlit1_);

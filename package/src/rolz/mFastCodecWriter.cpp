@@ -21,6 +21,9 @@ constexpr int32_t kMaxImageWidth = 8192;
 constexpr uint8_t kResidualExtra[16] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
 constexpr uint8_t kResidualOffset[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192};
 
+// The price lookups run in the innermost loops of the parse.
+#define M_PRICE_INLINE inline __attribute__((always_inline))
+
 int32_t residualBucket(int32_t magnitude) {
     int32_t g = 15;
     while (kResidualOffset[g] > magnitude) --g;
@@ -41,6 +44,43 @@ struct mFastCodecWriter::Node {
     uint32_t offset;    // rolz index or plain distance of a match
     uint32_t distance;  // match distance
     uint32_t rep[8];
+};
+
+// The prices of single bits, the same for every writer: computed once.
+struct mFastCodecWriter::BitPrices {
+    int16_t zero[2049];      // price of a 0 bit by its 11-bit probability, in 1/2048 bit
+    int32_t mixedOne[4097];  // price of a 1 bit by its 12-bit probability
+
+    static const BitPrices& shared() {
+        static const BitPrices prices;
+        return prices;
+    }
+
+    BitPrices() {
+        int32_t logTable[512];
+        for (int32_t x = 1; x < 512; ++x) logTable[x] = int32_t(std::lround(2048.0 * std::log2(double(x))));
+        logTable[0] = 0;
+        for (int32_t p = 1; p < 2048; ++p) {
+            int32_t x = p, k = 0;
+            while (x > 511) {
+                x >>= 2;
+                k += 4096;
+            }
+            zero[p] = int16_t(22528 - k - logTable[x]);
+        }
+        zero[0] = zero[1];
+        zero[2048] = zero[2047];
+        for (int32_t p = 1; p < 4096; ++p) {
+            int32_t x = p, k = 0;
+            while (x > 511) {
+                x >>= 2;
+                k += 4096;
+            }
+            mixedOne[p] = 24576 - k - logTable[x];
+        }
+        mixedOne[0] = mixedOne[1];
+        mixedOne[4096] = mixedOne[4095];
+    }
 };
 
 struct mFastCodecWriter::PriceCache {
@@ -79,30 +119,9 @@ void mFastCodecWriter::start() {
         return;
     }
 
-    // Price of a 0 bit by its 11-bit probability, in 1/2048 bit.
-    int32_t logTable[512];
-    for (int32_t x = 1; x < 512; ++x) logTable[x] = int32_t(std::lround(2048.0 * std::log2(double(x))));
-    logTable[0] = 0;
-    for (int32_t p = 1; p < 2048; ++p) {
-        int32_t x = p, k = 0;
-        while (x > 511) {
-            x >>= 2;
-            k += 4096;
-        }
-        price_[p] = int16_t(22528 - k - logTable[x]);
-    }
-    price_[0] = price_[1];
-    price_[2048] = price_[2047];
-    for (int32_t p = 1; p < 4096; ++p) {
-        int32_t x = p, k = 0;
-        while (x > 511) {
-            x >>= 2;
-            k += 4096;
-        }
-        mixedPrice_[p] = 24576 - k - logTable[x];
-    }
-    mixedPrice_[0] = mixedPrice_[1];
-    mixedPrice_[4096] = mixedPrice_[4095];
+    const BitPrices& prices = BitPrices::shared();
+    price_ = prices.zero;
+    mixedPrice_ = prices.mixedOne;
 
     uint32_t n = rolz_ && uint32_t(layout_.tableSize) < 16384u ? uint32_t(layout_.tableSize) : 16384u;
     slotLookupSize_ = n;
@@ -115,7 +134,8 @@ void mFastCodecWriter::start() {
 
     const uint32_t bl = layout_.bufferLength;
     if (rolz_ && level_ >= 1)
-        rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize);
+        rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize,
+                                                                 mRolzMatchFinder_BinTree::searchDepthFor(level_));
     else if (rolz_)
         rolzFinder_ = std::make_unique<mRolzMatchFinder_HashTable>(ring_, bl, FAST_CODEC_LOOKAHEAD,
                                                                    layout_.tableSize, kLazyChainLimit);
@@ -250,6 +270,7 @@ void mFastCodecWriter::refreshPrices() {
     pricesStale_ = false;
 }
 
+M_PRICE_INLINE
 int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
     const LengthModel& m = which ? repLen_ : matchLen_;
     PriceCache& c = *cache_;
@@ -266,6 +287,7 @@ int32_t mFastCodecWriter::lengthPrice(int which, uint32_t t, uint32_t symbol) {
     return slot;
 }
 
+M_PRICE_INLINE
 void mFastCodecWriter::distanceSlot(uint32_t v, uint32_t& symbol, int32_t& extra) const {
     uint32_t u = v - 1;
     symbol = 0;
@@ -278,6 +300,7 @@ void mFastCodecWriter::distanceSlot(uint32_t v, uint32_t& symbol, int32_t& extra
     }
 }
 
+M_PRICE_INLINE
 int32_t mFastCodecWriter::distanceSymbolPrice(uint32_t length, uint32_t symbol) {
     uint32_t lc = length - 2 < 3 ? length - 2 : 3;
     int32_t& slot = cache_->symbols[lc][symbol];
@@ -293,6 +316,7 @@ int32_t mFastCodecWriter::distancePrice(uint32_t v, uint32_t length) {
     return distanceSymbolPrice(length, symbol) + extra;
 }
 
+M_PRICE_INLINE
 int32_t mFastCodecWriter::literalPrice(uint8_t c, uint8_t b1, uint8_t b2, bool matched, uint8_t m) const {
     int32_t sum = 0;
     uint32_t node = 1;
@@ -574,11 +598,16 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
         }
 
         bool stop = false;
+        int32_t longestRep = 0;
         for (uint32_t i = 0; i < 8; ++i) {
             uint32_t d = n.rep[i];
             if (d == 0 || d >= repLimit) continue;
-            int32_t len = mMatchCompare(ring_, bl, xi, ringBack(xi, d), avail);
+            // Most distances fail at once; only those sharing two bytes are measured.
+            const uint32_t ri = ringBack(xi, d);
+            if (avail < 2 || ring_[ri] != c || ring_[ringForward(ri, 1)] != ring_[ringForward(xi, 1)]) continue;
+            int32_t len = mMatchCompare(ring_, bl, xi, ri, avail);
             if (len < 2) continue;
+            if (len > longestRep) longestRep = len;
             if (len > level_ && k + len > end) {
                 reach(k + len, 0, PKT_REP_MATCH, k, uint32_t(len), 0, 0, i);
                 stop = true;
@@ -606,7 +635,8 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
                 int32_t base = price + pc.kind[a][st][PKT_MATCH];
                 uint32_t lastV = 0, lastD = 0, symbol = 0;
                 int32_t extra = 0;
-                for (int32_t l = 2; l <= len; ++l) {
+                // Lengths a repeat reaches are left to the repeat, which nearly always costs less.
+                for (int32_t l = longestRep >= 2 ? longestRep + 1 : 2; l <= len; ++l) {
                     uint32_t v = out[l];
                     M_FAST_CODEC_ASSERT(!rolz_ || v < tableSize, "offset<table_size");
                     if (l == 2 && v > 16) continue;

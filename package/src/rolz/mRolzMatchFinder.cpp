@@ -3,46 +3,6 @@
 #include <cstring>
 #include <new>
 
-int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength) {
-    int32_t n = 0;
-    if (maxLength <= 0) return 0;
-    if (a + uint32_t(maxLength) <= bufferLength && b + uint32_t(maxLength) <= bufferLength) {
-        const uint8_t* p = ring + a;
-        const uint8_t* q = ring + b;
-        while (n + 8 <= maxLength) {
-            uint64_t u, v;
-            std::memcpy(&u, p + n, 8);
-            std::memcpy(&v, q + n, 8);
-            if (u != v) return n + (__builtin_ctzll(u ^ v) >> 3);
-            n += 8;
-        }
-        while (n < maxLength && p[n] == q[n]) ++n;
-        return n;
-    }
-    while (n < maxLength && ring[a] == ring[b]) {
-        ++n;
-        if (++a == bufferLength) a = 0;
-        if (++b == bufferLength) b = 0;
-    }
-    return n;
-}
-
-int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32_t xi, uint32_t ci, int32_t len,
-                              int32_t full, int32_t maxLength, uint32_t* lengths, uint32_t value, int32_t& best) {
-    const auto wrap = [bufferLength](uint32_t i) { return i >= bufferLength ? i - bufferLength : i; };
-    len += mMatchCompare(ring, bufferLength, wrap(ci + uint32_t(len)), wrap(xi + uint32_t(len)), full - len);
-    if (len > best) {
-        int32_t reported = len;
-        if (len >= full && lengths && maxLength > full)
-            reported += mMatchCompare(ring, bufferLength, wrap(ci + uint32_t(len)), wrap(xi + uint32_t(len)),
-                                      maxLength - len);
-        if (lengths)
-            for (int32_t l = best + 1; l <= reported; ++l) lengths[l] = value;
-        best = reported;
-    }
-    return len;
-}
-
 mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead,
                                    int32_t tableSize)
     : ring_(ring), bufferLength_(bufferLength), maxAge_(bufferLength - lookahead), tableSize_(uint32_t(tableSize)) {
@@ -58,9 +18,14 @@ mRolzMatchFinder::mRolzMatchFinder(const uint8_t* ring, uint32_t bufferLength, u
 
 // ---------------------------------------------------------------------------------------------------
 
+int32_t mRolzMatchFinder_BinTree::searchDepthFor(int32_t level) {
+    const int32_t depth = 16 + (level > 0 ? level / 32 : 0);
+    return depth < kMaxDepth ? depth : kMaxDepth;
+}
+
 mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
-                                                   uint32_t lookahead, int32_t tableSize)
-    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize) {
+                                                   uint32_t lookahead, int32_t tableSize, int32_t depth)
+    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize), depth_(depth) {
     nodes_.reset(mZeroedTable<Node>(size_t(kContexts) * tableSize_));
 }
 
@@ -70,6 +35,8 @@ uint32_t mRolzMatchFinder_BinTree::storeNode(uint32_t c, uint64_t x) {
     Node& n = nodes_[slot];
     n.left = n.right = 0;
     n.pos = uint32_t(x);
+    // A context's nodes are taken in order, each long after its last use: the next ones are fetched ahead.
+    __builtin_prefetch(&n + 6, 1);
     return number;
 }
 
@@ -81,6 +48,13 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
                                               uint32_t* lengths) {
     uint32_t h = ((crc(at(xi, 2)) >> 13) ^ (crc(at(xi, 1)) >> 7) ^ crc(at(xi, 0))) & (kHashSize - 1);
     uint32_t& head = heads_[size_t(c) * kHashSize + h];
+    {
+        // Positions are searched in order: the tree head of the next one is fetched ahead. Its bytes may
+        // not have arrived yet; then the hint is merely useless.
+        const uint32_t nc = at(xi, 0) | ((at(xi, bufferLength_ - 1) & 0x40u) << 1);
+        const uint32_t nh = ((crc(at(xi, 3)) >> 13) ^ (crc(at(xi, 2)) >> 7) ^ crc(at(xi, 1))) & (kHashSize - 1);
+        __builtin_prefetch(&heads_[size_t(nc) * kHashSize + nh]);
+    }
     uint32_t m = head;
     const uint32_t number = storeNode(c, x);
     head = number;
@@ -90,7 +64,7 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
     int32_t lenSmaller = 0, lenLarger = 0, best = 0;
     const int32_t full = maxLength < kFullMatch ? maxLength : kFullMatch;
 
-    for (int32_t depth = kMaxDepth; depth > 0; --depth) {
+    for (int32_t depth = depth_; depth > 0; --depth) {
         uint32_t v = number - m;
         if (m == 0 || v == 0 || v >= tableSize_) break;
         Node& cand = nodes_[slotOf(c, m)];

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "package/container/TarqFormat.h"
 
 class TarqCodec;
+class WorkerThreadPool;
 
 // A segment as the index describes it.
 struct TarqSegment {
@@ -45,6 +47,8 @@ struct TarqBlock {
     int64_t offset = 0;
     int64_t size = 0;
     std::unique_ptr<uint8_t[]> bytes;
+    // The bytes are one of the reader's chunk buffers, which go back to its pool.
+    bool pooled = false;
 };
 
 class mTarqReaderSequential : public mRefCountedV {
@@ -141,8 +145,14 @@ protected:
     double chunkValueB_ = 0;
     bool chunkHasSize_ = false;
     bool decoded_ = false;
-    std::vector<uint8_t> decodeBuffer_;
+    // The decoded chunk: its buffer is kept from chunk to chunk and only ever grows.
+    std::unique_ptr<uint8_t[]> decodeBuffer_;
+    uint64_t decodeCapacity_ = 0;
+    uint64_t decodeLength_ = 0;
     uint64_t decodePosition_ = 0;
+    // The stored bytes of the current compressed chunk, kept the same way.
+    std::unique_ptr<uint8_t[]> storedBuffer_;
+    uint64_t storedCapacity_ = 0;
     bool decodeFailed_ = false;
     bool atEnd_ = false;
 
@@ -187,9 +197,16 @@ public:
     uint64_t cachedBytes() const { return cached_; }
     int64_t dataBase() const { return dataBase_; }
 
+    // Compressed chunks following the one acquired are decoded ahead on this many worker threads (a
+    // negative count: one per core; 0 or 1: none, every chunk is decoded when acquired). What is read
+    // never depends on the count.
+    void setThreadCount(int32_t threads);
+    int32_t threadCount() const { return threads_; }
+
 private:
     friend class myTarqReaderStream;
     static constexpr int64_t kRingSize = 4096;
+    struct Prefetch;
 
     struct Cell {
         std::atomic<int64_t> sequence{0};
@@ -202,6 +219,18 @@ private:
     bool readExact(int64_t position, uint8_t* out, int64_t n);
     void insertBlock(TarqBlock* block);
     bool dequeueOne();
+    void deleteBlock(TarqBlock* block);
+    // A chunk buffer of the pool (bufferSize_ bytes, contents undefined), or null when out of memory.
+    std::unique_ptr<uint8_t[]> takeBuffer();
+    void returnBuffer(std::unique_ptr<uint8_t[]> buffer);
+    // Reads the stored bytes of a compressed chunk into out (grown as needed); false with the error set.
+    bool readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, std::unique_ptr<uint8_t[]>& out,
+                         uint64_t& capacity);
+    // Starts decoding the compressed chunks after chunk on the workers, quietly skipping any that cannot
+    // be read (acquiring them reports why).
+    void readAhead(int64_t chunk, int64_t segment);
+    bool isCachedOrAhead(int64_t chunk, int64_t segment) const;
+    void finishPrefetch(Prefetch& f);
 
     mSeekableStream* seekable_;
     int64_t dataBase_ = 0;
@@ -211,6 +240,14 @@ private:
     alignas(64) std::atomic<int64_t> dequeuePos_{0};
     uint64_t budget_ = kMinBudget;
     uint64_t cached_ = 0;
+
+    // Chunk buffers, all of the largest chunk size of the compressed segments.
+    int64_t bufferSize_ = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> spareBuffers_;
+    int32_t threads_ = 1;
+    std::unique_ptr<WorkerThreadPool> workers_;
+    // Chunks decoding ahead, in the order they were started.
+    std::deque<std::unique_ptr<Prefetch>> ahead_;
 };
 
 class myTarqReaderStream : public mSeekableStream {

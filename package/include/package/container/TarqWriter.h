@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,7 @@ private:
 };
 
 class mTarqWriter;
+class WorkerThreadPool;
 
 // The stream of one entry: what is written goes to the entry's segment and counts toward its length.
 class myTarqWriterStream : public mStream {
@@ -114,13 +116,34 @@ public:
     int32_t flags() const { return flags_; }
     bool isClosed() const { return closed_; }
 
+    // Chunks are compressed on this many worker threads (a negative count: one per core; 0 or 1: on the
+    // caller's thread) and written in order, so the file is the same for every count. Waits for the
+    // chunks under way before it changes anything.
+    void setThreadCount(int32_t threads);
+    int32_t threadCount() const { return threads_; }
+
 private:
     struct TarqSegment;
+    struct PendingChunk;
+    // What a chunk record carries besides its bytes.
+    struct ChunkMeta {
+        int32_t chunkFlags = 0;
+        double valueA = 0;
+        double valueB = 0;
+        // Index of the chunk's entry in the segment's chunk table, -1 when it is not indexed.
+        int64_t tableIndex = -1;
+    };
 
     mTarqWriter(mStream* file, int32_t flags);
     TarqSegment* segmentAt(int64_t segment) const;
     void flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n);
-    void writeChunkRecord(TarqSegment& s, const uint8_t* stored, uint64_t storedLength, uint64_t uncompressed);
+    // The record of the segment's current chunk state; a new chunk-table entry when it is indexed.
+    ChunkMeta takeChunkMeta(TarqSegment& s, uint64_t dataSize);
+    void writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const uint8_t* stored, uint64_t storedLength,
+                          uint64_t uncompressed);
+    // Writes the oldest chunk under way once its worker is done.
+    void completeOldestChunk();
+    void completeAllChunks();
     void writeIndexTable(uint32_t tag);
     void writeTableContent(BMLWriter& w, uint32_t tag);
 
@@ -135,4 +158,10 @@ private:
     bool closed_ = false;
     bool lateWrite_ = false;
     uint64_t total_ = 0;
+
+    int32_t threads_ = 1;
+    std::unique_ptr<WorkerThreadPool> workers_;
+    // Chunks handed to the workers, oldest first, and buffers of finished ones for reuse.
+    std::deque<std::unique_ptr<PendingChunk>> pending_;
+    std::vector<std::unique_ptr<PendingChunk>> spare_;
 };

@@ -158,86 +158,95 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    struct InputSpan {
+        const uint8_t* in;
+        const uint8_t* end;
+    };
+    // The range decoder's state: the interval [low, low + range] and the code's offset in it. The
+    // decoding loop works on a local copy so that the state stays in registers: writes into the ring
+    // could otherwise alias it.
+    struct RangeDecoder {
+        uint32_t low = 0, range = 0xFFFFFFFF, offset = 0;
+        const uint8_t* in = nullptr;
+        const uint8_t* end = nullptr;
+        mFastCodecReader* owner = nullptr;
+
+        uint8_t nextByte() {
+            if (in == end) {
+                // The refill returns the new span so that this state never leaves the caller's registers.
+                const InputSpan span = owner->refill();
+                in = span.in;
+                end = span.end;
+            }
+            return in < end ? *in++ : 0;
+        }
+        // Shifts out the top byte while both ends of the interval share it.
+        void normalise() {
+            while ((low ^ (low + range)) < (1u << 24)) {
+                low <<= 8;
+                range = (range << 8) | 0xFF;
+                offset = (offset << 8) | nextByte();
+            }
+        }
+        // Splits the interval at split (the width of the part of a 0); both outcomes are computed and
+        // selected, so there is no branch on the coded bit.
+        uint32_t take(uint32_t split) {
+            const uint32_t b = offset > split;
+            offset = b ? offset - split - 1 : offset;
+            low = b ? low + split + 1 : low;
+            range = b ? range - split - 1 : split;
+            normalise();
+            return b;
+        }
+        uint32_t bit(uint16_t& p, int shift) {
+            const uint32_t pv = p;
+            const uint32_t b = take((range >> 11) * pv);
+            p = uint16_t(b ? pv - (pv >> shift) : pv + ((2048 - pv) >> shift));
+            return b;
+        }
+        uint32_t directBit() { return take(range >> 1); }
+        uint32_t directBits(int n) {  // most significant first
+            uint32_t v = 0;
+            for (int k = 0; k < n; ++k) v = (v << 1) | directBit();
+            return v;
+        }
+        uint32_t escapeBit() { return take(range >> 11); }
+        uint32_t mixedBit(int p1) {  // p1: probability of a 1 in 1/4096
+            uint32_t p0 = uint32_t(4096 - p1);
+            if (p0 == 0) p0 = 1;
+            return take((range >> 12) * p0);
+        }
+        uint32_t tree(uint16_t* models, int levels, int shift) {
+            uint32_t node = 1;
+            for (int k = 0; k < levels; ++k) node = 2 * node + bit(models[node], shift);
+            return node - (1u << levels);
+        }
+    };
+
     void start();
     template <class Sink>
     uint64_t deliver(uint64_t count, Sink sink);
-    // Decodes one packet into the ring; false (nothing placed) when it refers outside decoded data.
-    bool decodePacket();
+    // Decodes packets into the ring until bufp_ reaches target or the stream is found damaged.
+    void decodeUntil(uint64_t target);
     void fail(const char* what);
+    InputSpan refill();
 
-    uint8_t nextByte() {
-        if (inPos_ == inSize_) refill();
-        return inPos_ < inSize_ ? input_[inPos_++] : 0;
-    }
-    void refill();
-    void normalise() {
-        while ((low_ ^ high_) < (1u << 24)) {
-            low_ <<= 8;
-            high_ = (high_ << 8) | 0xFF;
-            code_ = (code_ << 8) | nextByte();
-        }
-    }
-    uint32_t bit(uint16_t& p, int shift) {
-        uint32_t bound = low_ + ((high_ - low_) >> 11) * p;
-        uint32_t b;
-        if (code_ > bound) {
-            low_ = bound + 1;
-            p -= p >> shift;
-            b = 1;
-        } else {
-            high_ = bound;
-            p += (2048 - p) >> shift;
-            b = 0;
-        }
-        normalise();
-        return b;
-    }
-    uint32_t directBit() {
-        uint32_t bound = low_ + ((high_ - low_) >> 1);
-        uint32_t b = code_ > bound;
-        if (b) low_ = bound + 1;
-        else high_ = bound;
-        normalise();
-        return b;
-    }
-    uint32_t directBits(int n) {  // most significant first
-        uint32_t v = 0;
-        for (int k = 0; k < n; ++k) v = (v << 1) | directBit();
-        return v;
-    }
-    uint32_t escapeBit() {
-        uint32_t bound = low_ + ((high_ - low_) >> 11);
-        uint32_t b = code_ > bound;
-        if (b) low_ = bound + 1;
-        else high_ = bound;
-        normalise();
-        return b;
-    }
-    uint32_t mixedBit(int p1);  // p1: probability of a 1 in 1/4096
-    uint32_t tree(uint16_t* models, int levels, int shift) {
-        uint32_t node = 1;
-        for (int k = 0; k < levels; ++k) node = 2 * node + bit(models[node], shift);
-        return node - (1u << levels);
-    }
-    uint32_t decodeLength(LengthModel& m);
-    uint8_t decodeLiteral(uint32_t index);
-
-    void placeByte(uint8_t b);
-    void insertPosition(uint32_t context, uint64_t position);
+    uint32_t decodeLength(RangeDecoder& rc, LengthModel& m, uint64_t x);
+    uint8_t decodeLiteral(RangeDecoder& rc, uint32_t index, uint32_t state, uint32_t rep0);
 
     mStream* source_ = nullptr;
     uint8_t input_[FAST_CODEC_IO_BUFFER];
-    uint32_t inPos_ = 0, inSize_ = 0;
-    uint32_t low_ = 0, high_ = 0xFFFFFFFF, code_ = 0;
+    RangeDecoder rc_;
 
     uint64_t readPos_ = 0;
     uint32_t readIndex_ = 0;
     bool failed_ = false;
 
-    // Rolz position rings: 256 contexts of tableSize entries, the next slot and how many are filled.
+    // Rolz position rings: 256 contexts of tableSize entries, the next slot and whether the ring went
+    // round once (all its entries are filled).
     uint32_t* positions_ = nullptr;
     uint32_t nextSlot_[256] = {};
-    uint32_t filled_[256] = {};
+    bool full_[256] = {};
 };
 
 class mRolzMatchFinder;
@@ -269,6 +278,7 @@ public:
 
 private:
     struct Node;
+    struct BitPrices;
     struct PriceCache;
     struct ImageRegion {
         uint64_t start;
@@ -389,8 +399,10 @@ private:
     uint64_t lastRefresh_ = 0;
     bool pricesStale_ = false;
 
-    int16_t price_[2049];  // price of a 0 bit by its probability; price of a 1 is price_[2048 - p]
-    int32_t mixedPrice_[4097];  // price of a 1 bit by its 12-bit probability
+    // Shared tables: price of a 0 bit by its probability (price of a 1 is price_[2048 - p]), and price of
+    // a 1 bit by its 12-bit probability.
+    const int16_t* price_ = nullptr;
+    const int32_t* mixedPrice_ = nullptr;
     uint16_t slotLookup_[16384];
     uint32_t slotLookupSize_ = 0;
 

@@ -6,30 +6,66 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "package/rolz/mLargeTable.h"
+
 // Length of the common prefix of the bytes at ring indices a and b, up to maxLength, across the ring.
-int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b, int32_t maxLength);
+inline int32_t mMatchCompare(const uint8_t* ring, uint32_t bufferLength, uint32_t a, uint32_t b,
+                             int32_t maxLength) {
+    int32_t n = 0;
+    if (maxLength <= 0) return 0;
+    if (a + uint32_t(maxLength) <= bufferLength && b + uint32_t(maxLength) <= bufferLength) {
+        const uint8_t* p = ring + a;
+        const uint8_t* q = ring + b;
+        while (n + 8 <= maxLength) {
+            uint64_t u, v;
+            std::memcpy(&u, p + n, 8);
+            std::memcpy(&v, q + n, 8);
+            if (u != v) return n + (__builtin_ctzll(u ^ v) >> 3);
+            n += 8;
+        }
+        while (n < maxLength && p[n] == q[n]) ++n;
+        return n;
+    }
+    while (n < maxLength && ring[a] == ring[b]) {
+        ++n;
+        if (++a == bufferLength) a = 0;
+        if (++b == bufferLength) b = 0;
+    }
+    return n;
+}
 
 // Measures a binary-tree candidate at ring index ci against the searched index xi, going on from the common
 // prefix len they are known to share, up to full bytes; a full match is extended up to maxLength for the
 // report when lengths is given. A length above best records value for every new length and raises best.
 // Returns the length within full, which steers the tree walk.
-int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32_t xi, uint32_t ci, int32_t len,
-                              int32_t full, int32_t maxLength, uint32_t* lengths, uint32_t value, int32_t& best);
+inline int32_t mMeasureTreeCandidate(const uint8_t* ring, uint32_t bufferLength, uint32_t xi, uint32_t ci,
+                                     int32_t len, int32_t full, int32_t maxLength, uint32_t* lengths, uint32_t value,
+                                     int32_t& best) {
+    const auto wrap = [bufferLength](uint32_t i) { return i >= bufferLength ? i - bufferLength : i; };
+    len += mMatchCompare(ring, bufferLength, wrap(ci + uint32_t(len)), wrap(xi + uint32_t(len)), full - len);
+    if (len > best) {
+        int32_t reported = len;
+        if (len >= full && lengths && maxLength > full)
+            reported += mMatchCompare(ring, bufferLength, wrap(ci + uint32_t(len)), wrap(xi + uint32_t(len)),
+                                      maxLength - len);
+        if (lengths)
+            for (int32_t l = best + 1; l <= reported; ++l) lengths[l] = value;
+        best = reported;
+    }
+    return len;
+}
 
-struct mMatchFinderFree {
-    void operator()(void* p) const { std::free(p); }
-};
+using mMatchFinderFree = mLargeTableDeleter;
 
-// count zeroed elements for a table freed with mMatchFinderFree; zero pages from calloc stay untouched until
-// they are used.
+// count zeroed elements for a table freed with mMatchFinderFree; fresh pages stay untouched until they are
+// used.
 template <class T>
 T* mZeroedTable(size_t count) {
-    T* p = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (!p) throw std::bad_alloc();
-    return p;
+    return mLargeTableArray<T>(count);
 }
 
 class mRolzMatchFinder {
@@ -96,7 +132,12 @@ public:
     static constexpr int32_t kMaxDepth = 500;
     static constexpr int32_t kFullMatch = 257;
 
-    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize);
+    // The depth of the tree walk: the encoder's level, how long a match must be to be taken at once, sets
+    // how far a search goes (see searchDepthFor); kMaxDepth without a level.
+    mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize,
+                             int32_t depth = kMaxDepth);
+    // 16 nodes plus one per 32 of the level, up to kMaxDepth: deeper walks find hardly any better match.
+    static int32_t searchDepthFor(int32_t level);
 
     int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) override;
     void insertOnly(uint32_t c, uint64_t x) override;
@@ -108,6 +149,7 @@ private:
     };
     uint32_t storeNode(uint32_t c, uint64_t x);
 
+    int32_t depth_;
     std::unique_ptr<Node[], mMatchFinderFree> nodes_;
 };
 
