@@ -1,7 +1,32 @@
-// Creators and destructors of the medium and phase function node classes.
+// The medium and phase function node classes, and the conversion of media of old scenes.
 #include "nodetypes/nodes/MediumNodes.h"
 
+#include "nodes/NodePin.h"
+#include "nodes/NullObjects.h"
+
 namespace Veltra {
+
+namespace {
+
+// Media of scenes before this version did not invert their absorption.
+constexpr uint32_t kLastVersionWithoutInvertAbsorption = 3000004;
+
+void keepAbsorptionNotInverted(Node& medium, uint32_t oldVersion) {
+    if (oldVersion > kLastVersionWithoutInvertAbsorption) return;
+    orNull(medium.pin(P_INVERT_ABSORPTION)).setBool(false, 0, false);
+}
+
+}  // namespace
+
+void AbsorptionMediumNode::upgrade(uint32_t oldVersion, const AttributeSet& /*oldAttributes*/,
+                                   StaticPinArray* /*oldPins*/, UpgradeContext& /*context*/) {
+    keepAbsorptionNotInverted(*this, oldVersion);
+}
+
+void ScatteringMediumNode::upgrade(uint32_t oldVersion, const AttributeSet& /*oldAttributes*/,
+                                   StaticPinArray* /*oldPins*/, UpgradeContext& /*context*/) {
+    keepAbsorptionNotInverted(*this, oldVersion);
+}
 
 AbsorptionMediumNode::~AbsorptionMediumNode() = default;
 

@@ -59,4 +59,9 @@ FileDataRef<FileVolume> createEmbeddedVolumeFile() {
     return hook != nullptr ? hook() : nullptr;
 }
 
+FileDataRef<FileImage> createEmbeddedImageFile(const std::string& kind) {
+    const auto hook = installedHooks().createEmbeddedImageFile;
+    return hook != nullptr ? hook(kind) : nullptr;
+}
+
 }  // namespace Veltra

@@ -13,7 +13,8 @@ public:
     using Node::Node;
     ~DiffuseMaterialNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
-                            bool configurePins, Vec2<float> position);
+                            bool configurePins, Vec2<float> position);    // Carries chosen inputs over from the material being replaced, then the pins both types have.
+    void copyInputsFrom(const NodeItem* other) override;
 };
 
 // Serves NT_MAT_GLOSSY.
@@ -22,7 +23,8 @@ public:
     using Node::Node;
     ~GlossyMaterialNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
-                            bool configurePins, Vec2<float> position);
+                            bool configurePins, Vec2<float> position);    // Carries chosen inputs over from the material being replaced, then the pins both types have.
+    void copyInputsFrom(const NodeItem* other) override;
 };
 
 // Serves NT_MAT_SPECULAR.
@@ -31,7 +33,8 @@ public:
     using Node::Node;
     ~SpecularMaterialNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
-                            bool configurePins, Vec2<float> position);
+                            bool configurePins, Vec2<float> position);    // Carries chosen inputs over from the material being replaced, then the pins both types have.
+    void copyInputsFrom(const NodeItem* other) override;
 };
 
 // Serves NT_MAT_MIX.
@@ -59,6 +62,8 @@ public:
     ~BlackBodyEmissionNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_EMIS_TEXTURE.
@@ -68,6 +73,8 @@ public:
     ~TextureEmissionNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_DISPLACEMENT.
@@ -77,6 +84,8 @@ public:
     ~DisplacementNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 }  // namespace Veltra

@@ -14,6 +14,8 @@ public:
     ~AbsorptionMediumNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_MED_SCATTERING.
@@ -23,6 +25,8 @@ public:
     ~ScatteringMediumNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_MED_VOLUME.

@@ -2,49 +2,116 @@
 // textures. Each class has one creator, `create`, with the arguments of a NodeCreator.
 #pragma once
 
+#include "foundation/Color.h"
 #include "foundation/FileData.h"
+#include "foundation/FileDataKinds.h"
 #include "nodes/Node.h"
 #include "nodetypes/nodes/NodeCreator.h"
 
 namespace Veltra {
 
-// Serves NT_TEX_IMAGE, NT_TEX_ALPHAIMAGE, NT_TEX_FLOATIMAGE.
+// The file-name patterns the file chooser offers for an image node type; "" for other types.
+std::string imageFileWildcard(NodeType type);
+
+// Serves NT_TEX_IMAGE, NT_TEX_ALPHAIMAGE, NT_TEX_FLOATIMAGE. The pixels come from an image file shared through
+// the file registry (the image data attributes are copies of the resource's) or from the node's own image data
+// attributes while the file name is empty.
 class ImageTextureNode : public Node, public FileDataObserver {
 public:
     using Node::Node;
     ~ImageTextureNode() override;
+    // Interactive creation asks for a file and loads it; a cancelled choice or a failed load gives null.
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
 
+    // The open-file chooser for image files; the empty name when cancelled.
+    FileName chooseFile(const std::string& titleSuffix) override;
+    // The reload flag and the image data are not written to scenes.
+    bool isAttributeSaved(AttributeId id) const override;
+    bool onEvaluate() override;
+    bool hasData() const override;
+    // An empty, unregistered image resource for the embedded pixels, named after the node.
+    FileDataRef<> createFileData(std::string& fileName) override;
+    // An image used as an environment or an emission distribution is mapped spherically.
+    void configureEmptyPins(int level) override;
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
+
+    // Another load replaced the resource the node holds: the node follows it.
     void fileDataReplaced(const FileDataRef<>& oldData, const FileDataRef<>& newData) override;
+
+    // The image resource the node holds; null for embedded data.
+    FileImage* fileImage() const;
+
+private:
+    void attachFileImage(const FileDataRef<FileImage>& resource);
+    // After a failed or unneeded load: back to the held resource's key and image.
+    void resynchronise();
 };
 
-// Serves NT_TEX_GRADIENT, NT_VOLUME_RAMP.
+// Serves NT_TEX_GRADIENT, NT_VOLUME_RAMP. A_NUM_CONTROLPOINTS control points between start and end, each a
+// position pin followed by a value pin among the dynamic pins.
 class GradientTextureNode : public Node {
 public:
     using Node::Node;
     ~GradientTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // Makes the dynamic pins follow A_NUM_CONTROLPOINTS; false (and the count reset to 0) when it is negative.
+    bool onEvaluate() override;
+    // The position template on an even pin count, the value template on an odd one; a type that does not fit
+    // gives null.
+    NodePin* addDynamicPinForLoading(NodePinType type, const std::string& name) override;
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
+
+    // Adds a point 30 % of the way from the last point to the end.
+    void addControlPoint(bool notify);
+    // Removes the point whose position pin has the dynamic pin index; later points move down.
+    void removeControlPoint(uint32_t pinIndex, bool notify);
+
+    // Values for the shader system; start and end read the pin defaults when nothing feeds them.
+    ColorF startValue() const;
+    ColorF endValue() const;
+    ColorF pointValue(uint32_t index) const;
+    float pointPosition(uint32_t index) const;
+
+private:
+    const NodePinInfo& offsetTemplate() const;
+    const NodePinInfo& valueTemplate() const;
 };
 
-// Serves NT_TEX_FLOAT.
+// Serves NT_TEX_FLOAT. Keeps its value in [0, 100000].
 class FloatTextureNode : public Node {
 public:
-    using Node::Node;
+    FloatTextureNode(const NodeInfo& info, NodeItemOwner* owner, const std::string& name, bool configurePins,
+                     Vec2<float> position);
     ~FloatTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // Replacing an RGB colour takes its grey value.
+    void copyInputsFrom(const NodeItem* other) override;
+    bool onEvaluate() override;
 };
 
-// Serves NT_TEX_RGB.
+// Serves NT_TEX_RGB. Keeps each component in [0, 1].
 class RgbTextureNode : public Node {
 public:
-    using Node::Node;
+    RgbTextureNode(const NodeInfo& info, NodeItemOwner* owner, const std::string& name, bool configurePins,
+                   Vec2<float> position);
     ~RgbTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+
+    // Replacing a greyscale colour x takes (x, x, x).
+    void copyInputsFrom(const NodeItem* other) override;
+    bool onEvaluate() override;
 };
+
+// The grey value of an RGB colour.
+float greyValue(Vec3<float> rgb);
 
 // Serves NT_TEX_CHECKS.
 class ChecksTextureNode : public Node {
@@ -53,6 +120,8 @@ public:
     ~ChecksTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_COLORCORRECTION.
@@ -62,6 +131,9 @@ public:
     ~ColorCorrectTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    // Folds the brightness scale of old scenes into the brightness value.
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_MARBLE.
@@ -71,6 +143,8 @@ public:
     ~MarbleTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_NOISE.
@@ -80,6 +154,8 @@ public:
     ~NoiseTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_RGFRACTAL.
@@ -89,6 +165,8 @@ public:
     ~RidgedFractalTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_SAWWAVE.
@@ -98,6 +176,8 @@ public:
     ~SawWaveTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_SINEWAVE.
@@ -107,6 +187,8 @@ public:
     ~SineWaveTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_TRIANGLEWAVE.
@@ -116,6 +198,8 @@ public:
     ~TriangleWaveTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_TURBULENCE.
@@ -125,6 +209,8 @@ public:
     ~TurbulenceTextureNode() override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
 };
 
 // Serves NT_TEX_CLAMP.

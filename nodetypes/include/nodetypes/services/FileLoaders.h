@@ -32,6 +32,8 @@ struct FileLoaderHooks {
     // An empty, unregistered resource of the format embedded mesh and volume data is saved in.
     FileDataRef<FileMesh> (*createEmbeddedMeshFile)() = nullptr;
     FileDataRef<FileVolume> (*createEmbeddedVolumeFile)() = nullptr;
+    // An empty, unregistered image resource of the kind ("mono" or "rgba") embedded pixels are saved in.
+    FileDataRef<FileImage> (*createEmbeddedImageFile)(const std::string& kind) = nullptr;
 };
 
 // Installs the table (hooks left null give none); returns the table installed before.
@@ -48,5 +50,6 @@ FileDataRef<ScatterFile> loadScatterFile(const PackagedFileName& name, const Att
 FileDataRef<TextFile> loadTextFile(const PackagedFileName& name, bool reload);
 FileDataRef<FileMesh> createEmbeddedMeshFile();
 FileDataRef<FileVolume> createEmbeddedVolumeFile();
+FileDataRef<FileImage> createEmbeddedImageFile(const std::string& kind);
 
 }  // namespace Veltra
