@@ -123,6 +123,21 @@ TEST_F(GeometryPlacementTest, OldFilesTranslateThenRotateThenScale) {
                  {{{0, -1, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}}});
 }
 
+TEST_F(GeometryPlacementTest, SharedTransformIsConvertedOnce) {
+    root.initVersion(1209999, false);
+    Node* first = root.createNode(NT_GEO_PLACEMENT, 0, "", false, true, {0, 0});
+    Node* second = root.createNode(NT_GEO_PLACEMENT, 0, "", false, true, {0, 0});
+    Node* transform = root.createNode(NT_TRANSFORM_3D, 0, "", false, true, {0, 0});
+    transform->pin(P_SCALE)->setFloat3({2, 2, 2}, 0, false);
+    transform->pin(P_TRANSLATION)->setFloat3({1, 0, 0}, 0, false);
+    first->pin(P_TRANSFORM)->connectTo(transform, 0);
+    second->pin(P_TRANSFORM)->connectTo(transform, 0);
+    root.convertAndEvaluate(false);
+    const Matrix<float> once{{{2, 0, 0, 2}, {0, 2, 0, 0}, {0, 0, 2, 0}}};
+    expectMatrix(first->pin(P_TRANSFORM)->getMatrix(), once);
+    expectMatrix(second->pin(P_TRANSFORM)->getMatrix(), once);
+}
+
 TEST_F(GeometryPlacementTest, CurrentFilesAndOtherInputsAreLeftAlone) {
     Node* current = convert(1210000, {1, 1, 1}, {0, 0, 90}, {1, 0, 0});
     const Node* transform = current->pin(P_TRANSFORM)->inputNode();
