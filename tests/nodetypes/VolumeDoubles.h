@@ -33,7 +33,8 @@ public:
     FakeVolumeFile(const PackagedFileName& name, std::vector<float> leaves)
         : FileVolume(&fakeVolumeSettingsTable(), name, ""), leaves_(std::move(leaves)) {}
     void load(FileDataProgressCallback, void*) override {
-        settings()->attribute(A_VOLUME_LEAVES).setFloatArray(makeRef<ConstRefArray<float>>(leaves_.data(), leaves_.size()));
+        settings()->attribute(A_VOLUME_LEAVES)
+            .setFloatArray(makeRef<ConstRefArray<float>>(leaves_.data(), leaves_.size()));
         loaded_ = true;
     }
     bool save(std::ostream&, FileDataProgressCallback, void*) override { return false; }
@@ -133,8 +134,8 @@ private:
     FileLoaderHooks previous_;
 };
 
-// Records every grid build it is asked for and, like the real one, writes a leaf array (one float per
-// voxel float value) into the node.
+// Records every grid build it is asked for and, in place of the sparse grid, writes the dense values into
+// the node's leaf array.
 class RecordingVolumeGridConverter {
 public:
     struct Build {
@@ -176,7 +177,8 @@ private:
     }
     static void build(int voxelFloats, NodeItem& node, const ConstRefArray<float>& values, uint32_t layout) {
         current()->builds.push_back({voxelFloats, layout, values.size()});
-        node.attributes().attribute(A_VOLUME_LEAVES).setFloatArray(makeRef<ConstRefArray<float>>(values.data(), values.size()));
+        node.attributes().attribute(A_VOLUME_LEAVES)
+            .setFloatArray(makeRef<ConstRefArray<float>>(values.data(), values.size()));
     }
 
     VolumeGridHooks previous_;
@@ -187,8 +189,12 @@ class FakeVolumeSource : public VolumeSourceHandle {
 public:
     const void* leaves = nullptr;
 
-    void update(const AttributeSet& attributes) override { leaves = attributes.attribute(A_VOLUME_LEAVES).getFloatArray().get(); }
-    void assign(const VolumeSourceHandle& key) override { leaves = static_cast<const FakeVolumeSource&>(key).leaves; }
+    void update(const AttributeSet& attributes) override {
+        leaves = attributes.attribute(A_VOLUME_LEAVES).getFloatArray().get();
+    }
+    void assign(const VolumeSourceHandle& key) override {
+        leaves = static_cast<const FakeVolumeSource&>(key).leaves;
+    }
     void release() override { leaves = nullptr; }
     bool isEmpty() const override { return leaves == nullptr; }
 };

@@ -1,5 +1,6 @@
 // Geometry node classes: file-backed meshes (MeshNode.h) and volumes, groups, placements, scatters, the
-// material and object layer maps and object layers. Each class has one creator, `create`, with the arguments of a NodeCreator.
+// material and object layer maps and object layers. Each class has one creator, `create`, with the
+// arguments of a NodeCreator.
 #pragma once
 
 #include <cstdint>
