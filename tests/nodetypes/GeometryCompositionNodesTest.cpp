@@ -213,6 +213,9 @@ TEST_F(GeometryScatterTest, FilesAreSharedAndReloadReadsAgain) {
     EXPECT_EQ(loader.loads, 2);
     EXPECT_FALSE(a->attributes().attribute(A_RELOAD).getBool());
     EXPECT_EQ(transforms(a), std::vector<Matrix<float>>{moved(3)});
+    // The reload replaced the shared resource: the other node follows it.
+    EXPECT_EQ(a->fileData().get(), b->fileData().get());
+    EXPECT_EQ(transforms(b), std::vector<Matrix<float>>{moved(3)});
 }
 
 TEST_F(GeometryScatterTest, ChooserAsksForADataFile) {
