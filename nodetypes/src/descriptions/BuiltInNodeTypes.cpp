@@ -7,18 +7,11 @@
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodeGraph.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
+#include "nodetypes/nodes/GeometryNodes.h"
 
 namespace Veltra {
 
 namespace {
-
-// The menu entry of the geometry group, whose own category "Group" keeps it out of the category tree.
-NodeItem* createGeometryGroup(NodeItem* itemToReplace, NodeItemOwner* owner, bool notify, const char* name,
-                              bool recordUndo, Vec2<float> position) {
-    if (itemToReplace != nullptr) return itemToReplace->replaceByNode(NT_GEO_GROUP, notify, recordUndo, true);
-    if (owner == nullptr) return nullptr;
-    return owner->createNode(NT_GEO_GROUP, notify ? 4 : 3, name != nullptr ? name : "", recordUndo, true, position);
-}
 
 void registerAll() {
     descriptions::registerMaterialNodeTypes();
@@ -30,7 +23,7 @@ void registerAll() {
     descriptions::registerRenderSettingsNodeTypes();
     descriptions::registerGeometryValueNodeTypes();
     descriptions::registerLinkerNodeTypes();
-    ItemRegistry::instance().registerItemCreator("|Geometry|Group", PT_GEOMETRY, 36, createGeometryGroup);
+    ItemRegistry::instance().registerItemCreator("|Geometry|Group", PT_GEOMETRY, 36, GeometryGroupNode::createFromMenu);
     setDataSourceAttributeTables(&imageDataAttributeInfos(), &meshDataAttributeInfos());
 }
 

@@ -1,48 +1,7 @@
-// Creators and destructors of the geometry node classes.
+// Creator and destructor of the object layer node; the other geometry classes have files of their own.
 #include "nodetypes/nodes/GeometryNodes.h"
 
 namespace Veltra {
-
-VolumeNode::~VolumeNode() = default;
-
-NodeItem* VolumeNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool /*interactive*/,
-                             bool configurePins, Vec2<float> position) {
-    return constructNode<VolumeNode>(info, owner, name, configurePins, position);
-}
-
-// The node holds no file resource until it loads one, so there is nothing to follow yet.
-void VolumeNode::fileDataReplaced(const FileDataRef<>& /*oldData*/, const FileDataRef<>& /*newData*/) {}
-
-GeometryScatterNode::~GeometryScatterNode() = default;
-
-NodeItem* GeometryScatterNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name,
-                                      bool /*interactive*/, bool configurePins, Vec2<float> position) {
-    return constructNode<GeometryScatterNode>(info, owner, name, configurePins, position);
-}
-
-// The node holds no file resource until it loads one, so there is nothing to follow yet.
-void GeometryScatterNode::fileDataReplaced(const FileDataRef<>& /*oldData*/, const FileDataRef<>& /*newData*/) {}
-
-GeometryGroupNode::~GeometryGroupNode() = default;
-
-NodeItem* GeometryGroupNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool /*interactive*/,
-                                    bool configurePins, Vec2<float> position) {
-    return constructNode<GeometryGroupNode>(info, owner, name, configurePins, position);
-}
-
-GeometryPlacementNode::~GeometryPlacementNode() = default;
-
-NodeItem* GeometryPlacementNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name,
-                                        bool /*interactive*/, bool configurePins, Vec2<float> position) {
-    return constructNode<GeometryPlacementNode>(info, owner, name, configurePins, position);
-}
-
-MeshPropertyMapMapNode::~MeshPropertyMapMapNode() = default;
-
-NodeItem* MeshPropertyMapMapNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name,
-                                         bool /*interactive*/, bool configurePins, Vec2<float> position) {
-    return constructNode<MeshPropertyMapMapNode>(info, owner, name, configurePins, position);
-}
 
 ObjectlayerNode::~ObjectlayerNode() = default;
 

@@ -1,0 +1,26 @@
+// The factory slot of volume source handles.
+#include "nodetypes/services/VolumeSource.h"
+
+namespace Veltra {
+
+namespace {
+
+VolumeSourceFactory& installedFactory() {
+    static VolumeSourceFactory factory = nullptr;
+    return factory;
+}
+
+}  // namespace
+
+VolumeSourceFactory setVolumeSourceFactory(VolumeSourceFactory factory) {
+    const VolumeSourceFactory previous = installedFactory();
+    installedFactory() = factory;
+    return previous;
+}
+
+std::unique_ptr<VolumeSourceHandle> createVolumeSourceHandle() {
+    const VolumeSourceFactory factory = installedFactory();
+    return factory != nullptr ? factory() : nullptr;
+}
+
+}  // namespace Veltra
