@@ -29,8 +29,11 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 constexpr const char* kNoGraphMessage = "XML error: no Node or NodeGraph present.";
-// Old documents are outside input: copies of input trees stop this deep.
+// Old documents are outside input: copies of input trees stop this deep, and after this many items (shared
+// sources are copied once per use, so a small document could otherwise ask for an exponential number).
 constexpr uint32_t kMaxCopyDepth = 64;
+constexpr uint32_t kMaxCopiedItems = 20000;
+constexpr const char* kCopyLimitMessage = "Error loading VLS file: input tree too deep, too large or cyclic.";
 
 struct LegacyRoot {
     std::string_view name;
@@ -476,27 +479,32 @@ void readLegacyNodePin(LegacySceneReader& reader, const XMLElement& pinElement, 
 namespace {
 
 // Connections cannot form cycles, but a hostile document can nest deeply: the copy stops at a depth limit.
-void copyInputTreeIntoPinAtDepth(LegacySceneReader& reader, NodeItem* item, NodePin& pin, uint32_t depth) {
-    if (item == nullptr || !fitsPin(*item, pin)) return;
-    if (depth > kMaxCopyDepth) {
-        logErrorLine("Error loading VLS file: input tree too deep or cyclic.");
-        return;
+// Returns false once a limit was hit, which ends the whole copy.
+bool copyInputTreeIntoPinAtDepth(LegacySceneReader& reader, NodeItem* item, NodePin& pin, uint32_t depth,
+                                 uint32_t& copied) {
+    if (item == nullptr || !fitsPin(*item, pin)) return true;
+    if (depth > kMaxCopyDepth || ++copied > kMaxCopiedItems) {
+        logErrorLine(kCopyLimitMessage);
+        return false;
     }
     NodeItem* copy = pin.copyItem(item, 0, nullptr, false);
-    if (copy == nullptr) return;
+    if (copy == nullptr) return true;
     if (item->isNode() && copy->isNode())
         std::replace(reader.legacyMaterials().begin(), reader.legacyMaterials().end(), &item->asNode(),
                      &copy->asNode());
-    for (const auto& [original, copied] : pairPins(*item, *copy)) {
+    for (const auto& [original, into] : pairPins(*item, *copy)) {
         if (original->source() == nullptr || original->ownedItem() != nullptr) continue;
-        copyInputTreeIntoPinAtDepth(reader, sourceItem(original->source()), *copied, depth + 1);
+        if (!copyInputTreeIntoPinAtDepth(reader, sourceItem(original->source()), *into, depth + 1, copied))
+            return false;
     }
+    return true;
 }
 
 }  // namespace
 
 void copyInputTreeIntoPin(LegacySceneReader& reader, NodeItem* item, NodePin& pin) {
-    copyInputTreeIntoPinAtDepth(reader, item, pin, 0);
+    uint32_t copied = 0;
+    copyInputTreeIntoPinAtDepth(reader, item, pin, 0, copied);
 }
 
 namespace {

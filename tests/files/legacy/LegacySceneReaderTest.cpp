@@ -260,6 +260,46 @@ TEST_F(LegacySceneReaderTest, InternalGraphOfAPinIsCopiedWithItsConnectedInputs)
     EXPECT_NEAR(value(copied), 0.2f, 1e-6);
 }
 
+// A pin's internal graph whose nodes feed each other: a chain deeper than the copy goes, or a ladder of
+// mixes that share their source, which would double the copies at every step.
+std::string internalChain(int count, bool shared) {
+    std::string nodes, links;
+    for (int id = 1; id <= count; ++id) {
+        nodes += node("n" + std::to_string(id), shared ? "mix" : "invert", id);
+        if (id == count) break;
+        links += shared ? connection(id + 1, id, 1) + connection(id + 1, id, 2) : connection(id + 1, id, 0);
+    }
+    return "<internalnodegraph>" + graph(nodes, links) + "</internalnodegraph><basenodeid>1</basenodeid>";
+}
+
+TEST_F(LegacySceneReaderTest, InputTreeCopiesStopAtTheirLimits) {
+    for (const bool shared : {false, true}) {
+        testsupport::LogCapture log;
+        read(scene("VLS_1_0_31_Scene", graph(node("G", "glossy", 2,
+                                                  "<inputnodepins>" + pin(0, internalChain(shared ? 20 : 70, shared)) +
+                                                      "</inputnodepins>"))));
+        ASSERT_EQ(status, VlsReader::kSuccess) << error;
+        EXPECT_TRUE(log.contains("Error loading VLS file: input tree too deep, too large or cyclic.")) << shared;
+        ASSERT_NE(findNode("G")->pin(P_DIFFUSE)->inputNode(), nullptr);
+    }
+}
+
+TEST_F(LegacySceneReaderTest, MacroOwnedByAPinTakesItsValueThroughItsTerminator) {
+    std::string macro = node("M", "texture macro", 1,
+                             "<childgraph>" + graph(floatTexture("inside", 1, "0.3") + node("T", "terminator", 2),
+                                                    connection(1, 2, 0)) +
+                                 "</childgraph>");
+    const size_t at = macro.find("</id>", macro.find("<name>T</name>")) + 5;
+    macro.insert(at, "<extra><pintype>30001</pintype></extra>");
+    read(scene("VLS_1_0_31_Scene", graph(node("G", "glossy", 2, "<inputnodepins>" + pin(0, macro) + "</inputnodepins>"))));
+    ASSERT_EQ(status, VlsReader::kSuccess) << error;
+    NodePin* diffuse = findNode("G")->pin(P_DIFFUSE);
+    ASSERT_NE(diffuse->ownedItem(), nullptr);
+    EXPECT_TRUE(diffuse->ownedItem()->isGraph());
+    ASSERT_NE(diffuse->source(), nullptr);
+    EXPECT_TRUE(diffuse->source()->isOutputLinker());
+}
+
 TEST_F(LegacySceneReaderTest, PreviewRenderTargetMovesIntoTheSettings) {
     const std::string preview = node(
         "Preview Configuration", "node group", 2,
