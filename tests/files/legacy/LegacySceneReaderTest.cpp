@@ -169,6 +169,15 @@ TEST_F(LegacySceneReaderTest, FailedNodesAreLeftOutWithOneWarning) {
     EXPECT_EQ(root.items().size(), 1u);
 }
 
+TEST_F(LegacySceneReaderTest, PinNodeOfAnotherOutputTypeIsRefused) {
+    testsupport::LogCapture log;
+    read(scene("VLS_1_0_31_Scene",
+               graph(node("G", "glossy", 2, "<inputnodepins>" + pin(0, node("f", "float", 1)) + "</inputnodepins>"))));
+    ASSERT_EQ(status, VlsReader::kSuccess) << error;
+    EXPECT_TRUE(log.contains("Error loading VLS file: node type (float) doesn't match pin type (PT_TEXTURE)."));
+    EXPECT_EQ(findNode("f"), nullptr);
+}
+
 TEST_F(LegacySceneReaderTest, RefusedDocuments) {
     struct Case {
         std::string text;
