@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/AttributeText.h"
+#include "files/LegacySceneReader.h"
 #include "files/ValueText.h"
 #include "foundation/Log.h"
 #include "nodes/ItemRegistry.h"
@@ -114,11 +115,7 @@ void VlsReader::read(const char* text, size_t length, RootNodeGraph* required, R
 
     const XMLElement* root = document.FirstChildElement();
     if (root == nullptr || std::string_view(root->Name()) != kRootElementName) {
-        // Documents of the older formats have other root elements; this reader does not take them.
-        errorText_ = std::string("unsupported scene document root element \"") +
-                     (root != nullptr ? root->Name() : "") + "\"";
-        logLine(errorText_);
-        status_ = kError;
+        readLegacy(document, required, optional, version);
         return;
     }
 
@@ -134,6 +131,23 @@ void VlsReader::read(const char* text, size_t length, RootNodeGraph* required, R
     }
     for (RootNodeGraph* graph : targets)
         if (graph != nullptr) graph->convertAndEvaluate(true);
+}
+
+void VlsReader::readLegacy(const tinyxml2::XMLDocument& document, RootNodeGraph* required,
+                           RootNodeGraph* optional, uint32_t& version) {
+    LegacySceneReader legacy(this);
+    const bool read = optional != nullptr
+                          ? readLegacySceneWithPreview(legacy, document, *required, *optional, errorText_)
+                          : readLegacyScene(legacy, document, *required, errorText_);
+    if (!read) {
+        logErrorLine(errorText_);
+        status_ = kError;
+        return;
+    }
+    version = kLegacySceneVersion;
+    status_ = legacy.failedNodes() ? kWarning : kSuccess;
+    if (optional != nullptr) optional->convertAndEvaluate(true);
+    required->convertAndEvaluate(true);
 }
 
 void VlsReader::visitGraph(const XMLElement& root, RootNodeGraph& graph, bool optional) {

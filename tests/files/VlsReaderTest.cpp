@@ -189,7 +189,7 @@ TEST_F(VlsReaderTest, EmptyValuesClearTextsAndArraysAndKeepNumbers) {
 TEST_F(VlsReaderTest, DocumentOfAnotherFormatIsRefused) {
     const ReadResult result = read("<?xml version='1.0'?>\n<OldScene/>\n", root);
     EXPECT_EQ(result.status, VlsReader::kError);
-    EXPECT_NE(result.error.find("OldScene"), std::string::npos);
+    EXPECT_EQ(result.error, "VLS version not supported.");
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ private:
     void read(const char* text, size_t length, RootNodeGraph* required, RootNodeGraph* optional,
               uint32_t& version);
     bool parseDocument(tinyxml2::XMLDocument& document, const char* text, size_t length);
+    // Documents of the older formats (any root element other than "VLS2").
+    void readLegacy(const tinyxml2::XMLDocument& document, RootNodeGraph* required, RootNodeGraph* optional,
+                    uint32_t& version);
     void visitGraph(const tinyxml2::XMLElement& root, RootNodeGraph& graph, bool optional);
 
     void readGraphElement(const tinyxml2::XMLElement& element);
