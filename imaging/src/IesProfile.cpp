@@ -20,17 +20,49 @@ bool readAngleCount(const char* what, int count, IesTokenizer& tokenizer, int64_
     return true;
 }
 
+// Both angle counts are already known to lie within 1..kMaxAngles.
+bool checkCandelaCount(int verticalCount, int horizontalCount, IesTokenizer& tokenizer) {
+    const int64_t count = int64_t(verticalCount) * horizontalCount;
+    if (count > tokenizer.tokensLeftAtMost()) {
+        logError("IES profile: invalid number of candela values: %lld", (long long)count);
+        return false;
+    }
+    return true;
+}
+
+
+
 }  // namespace
+
+bool IesTokenizer::readLine() {
+    mTokens.clear();
+    mIndex = 0;
+    std::string token;
+    while (!mStream.isExhausted()) {
+        const auto byte = static_cast<unsigned char>(mStream.readByte());
+        if (byte == '\n') break;
+        if (byte == ' ' || byte == '\t' || byte == ',' || byte == '\r') {
+            if (!token.empty()) mTokens.push_back(std::move(token));
+            token.clear();
+            continue;
+        }
+        if (byte < 0x20 || byte > 0x7E) {
+            mNotText = true;
+            mTokens.clear();
+            return false;
+        }
+        token.push_back(char(byte));
+    }
+    if (!token.empty()) mTokens.push_back(std::move(token));
+    return true;
+}
 
 juce::String IesTokenizer::next() {
     while (mIndex >= mTokens.size()) {
-        if (mStream.isExhausted()) return {};
-        mTokens.clear();
-        mTokens.addTokens(mStream.readNextLine(), " \t,", "");
-        mTokens.removeEmptyStrings(false);
-        mIndex = 0;
+        if (mNotText || mStream.isExhausted() || !readLine()) return {};
     }
-    return mTokens[mIndex++];
+    const std::string& token = mTokens[mIndex++];
+    return juce::String(token.data(), token.size());
 }
 
 int64_t IesTokenizer::tokensLeftAtMost() const {
@@ -84,6 +116,12 @@ bool IesProfile::parse(juce::InputStream& stream) {
     }
 
     IesTokenizer tokenizer(stream);
+    const bool parsed = parseValues(tokenizer);
+    if (!parsed && tokenizer.foundNonText()) logError("IES profile: the file is not a text file");
+    return parsed;
+}
+
+bool IesProfile::parseValues(IesTokenizer& tokenizer) {
     if (tiltMode == IesTiltMode::FILE) {
         logError("Separate IES tilt file not supported.");
         return false;
@@ -103,7 +141,7 @@ bool IesProfile::parse(juce::InputStream& stream) {
     if (photometricType < 1 || photometricType > 3) return false;
     if (!readAngleCount("vertical angles", verticalCount, tokenizer, 1) ||
         !readAngleCount("horizontal angles", horizontalCount, tokenizer, 1) ||
-        !readAngleCount("candela values", verticalCount, tokenizer, horizontalCount)) {
+        !checkCandelaCount(verticalCount, horizontalCount, tokenizer)) {
         return false;
     }
     const float totalLumens = lumensPerLamp < 0.0f ? 1.0f : float(lampCount) * lumensPerLamp;
