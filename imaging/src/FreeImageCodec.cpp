@@ -1,10 +1,15 @@
 #include "imaging/FreeImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "foundation/ReplacingFile.h"
 #include "foundation/Log.h"
+#include "imaging/ExrImage.h"
+#include "imaging/ImageSizeLimits.h"
 #include "imaging/ImagingLog.h"
 
 namespace {
@@ -56,16 +61,96 @@ void hdrPixel(FREE_IMAGE_TYPE type, const uint8_t* row, uint32_t x, float out[4]
     out[3] = 1.0f;
 }
 
+// The last message FreeImage reported on this thread while a load was in progress.
+thread_local std::string* freeImageMessage = nullptr;
+
+void captureFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
+    if (freeImageMessage != nullptr && message != nullptr) *freeImageMessage = message;
+}
+
+// Collects FreeImage's messages for the lifetime of one load.
+class ScopedMessageCapture {
+public:
+    ScopedMessageCapture() : previous_(freeImageMessage) {
+        static const bool installed = (FreeImage_SetOutputMessage(captureFreeImageMessage), true);
+        (void)installed;
+        freeImageMessage = &message_;
+    }
+    ~ScopedMessageCapture() { freeImageMessage = previous_; }
+    ScopedMessageCapture(const ScopedMessageCapture&) = delete;
+    ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
+    std::string* previous_;
+};
+
+// The most a format's compression shrinks pixel data by, with room to spare: a file smaller than its raw
+// pixel bytes divided by this cannot hold the picture its header declares.
+constexpr uint64_t kMaxCompressionRatio = 8192;
+
+// Reads only the header (where the format supports it) and checks the declared size against the image
+// size limits and the byte count. Logs the refusal.
+bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, uint64_t count) {
+    if (!FreeImage_FIFSupportsNoPixels(format)) return true;
+    fipImage header;
+    const bool read = header.loadFromMemory(format, memory, FIF_LOAD_NOPIXELS);
+    memory.seek(0, SEEK_SET);
+    if (!read || !header.isValid()) return true;  // the full load reports the damage
+    const uint64_t width = header.getWidth(), height = header.getHeight();
+    const uint64_t bits = std::max(1u, header.getBitsPerPixel());
+    const FREE_IMAGE_TYPE type = header.getImageType();
+    const uint64_t channels = type == FIT_BITMAP ? (bits >= 24 ? bits / 8 : 1) : std::max<uint64_t>(1, bits / 16);
+    // The loaded bitmap and the image buffer made from it: four bytes per pixel at least, sixteen for HDR.
+    const uint64_t bytesPerPixel = std::max<uint64_t>(type == FIT_BITMAP ? 4 : 16, (bits + 7) / 8);
+    if (!checkImageSize(width, height, channels, bytesPerPixel)) return false;
+    const uint64_t rawBytes = width * height * bits / 8;
+    if (rawBytes / kMaxCompressionRatio > count) {
+        logError("%s image of %llu bytes cannot hold %llu x %llu pixels", FreeImage_GetFormatFromFIF(format),
+                 (unsigned long long)count, (unsigned long long)width, (unsigned long long)height);
+        return false;
+    }
+    return true;
+}
+
+bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count);
+
 }  // namespace
 
 bool loadFreeImage(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
     if (bytes == nullptr || count == 0 || count > 0xFFFFFFFFu) return false;
+    // FreeImage cannot read what OpenEXR refuses, and some damaged EXR data makes its EXR path run on.
+    if (isExrData(bytes, count)) return false;
+    try {
+        return loadAndNormalise(loaded, bytes, count);
+    } catch (const std::bad_alloc&) {
+        loaded.image.clear();
+        logError("image too large: out of memory while decoding %llu bytes", (unsigned long long)count);
+    } catch (const std::exception& e) {
+        loaded.image.clear();
+        logError("FreeImage: %s", e.what());
+    } catch (...) {
+        loaded.image.clear();
+        logError("FreeImage: the image could not be decoded");
+    }
+    return false;
+}
+
+namespace {
+
+bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
     fipMemoryIO memory(static_cast<BYTE*>(const_cast<void*>(bytes)), DWORD(count));
     const FREE_IMAGE_FORMAT format = memory.getFileType();
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format) || format == FIF_EXR) return false;
+    if (!headerFits(format, memory, count)) return false;
     fipImage& image = loaded.image;
+    ScopedMessageCapture messages;
     if (!image.loadFromMemory(format, memory, 0) || !image.isValid() || image.getWidth() == 0 ||
         image.getHeight() == 0) {
+        logError("FreeImage could not read the %s image: %s", FreeImage_GetFormatFromFIF(format),
+                 messages.message().empty() ? "the data is damaged" : messages.message().c_str());
+        image.clear();
         return false;
     }
     const FREE_IMAGE_TYPE type = image.getImageType();
@@ -114,6 +199,8 @@ bool loadFreeImage(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
             return false;
     }
 }
+
+}  // namespace
 
 Veltra::uint32_2 freeImageSize(const fipImage& image) { return {image.getWidth(), image.getHeight()}; }
 
