@@ -35,6 +35,24 @@ struct HalfPixels : RefCounter {
 
 void logExrException(const std::exception& e) { logError("OpenEXR: %s", e.what()); }
 
+// Writes EXR data into the temporary file of a ReplacingFile; a failed write throws the library's own
+// output exception.
+class ReplacingFileStream : public Imf::OStream {
+public:
+    explicit ReplacingFileStream(ReplacingFile& file) : Imf::OStream(file.targetPath().c_str()), mFile(file) {}
+    void write(const char c[], int n) override {
+        if (n <= 0) return;
+        if (!mFile.writeAt(mPosition, c, size_t(n))) throw Iex::IoExc("could not write the file");
+        mPosition += uint64_t(n);
+    }
+    uint64_t tellp() override { return mPosition; }
+    void seekp(uint64_t position) override { mPosition = position; }
+
+private:
+    ReplacingFile& mFile;
+    uint64_t mPosition = 0;
+};
+
 // Scanlines per stored block of each compression.
 int linesPerBlock(Imf::Compression compression) {
     switch (compression) {
@@ -455,7 +473,8 @@ bool ExrImageWriter::write(const FileName& fileName) {
     ReplacingFile file(path);
     if (!file.ok()) return false;
     try {
-        Imf::OutputFile output(file.tempPath().c_str(), mHeader, Imf::globalThreadCount());
+        ReplacingFileStream stream(file);
+        Imf::OutputFile output(stream, mHeader, Imf::globalThreadCount());
         output.setFrameBuffer(mFrameBuffer);
         if (imageSaving) logPrefixFmt("\"imageSaving\"", "created EXR file buffer for '%s'", path.c_str());
         output.writePixels(int(exrDataWindowSize(mHeader).y));
@@ -552,7 +571,8 @@ bool ExrDeepImageWriter::write(const FileName& fileName) {
             frame.insert(channelNames[c], Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers[c].data()),
                                                          sizeof(char*), sizeof(char*) * w, c < 4 ? 16 : 8));
         }
-        Imf::DeepScanLineOutputFile output(file.tempPath().c_str(), header, Imf::globalThreadCount());
+        ReplacingFileStream stream(file);
+        Imf::DeepScanLineOutputFile output(stream, header, Imf::globalThreadCount());
         output.setFrameBuffer(frame);
         output.writePixels(int(h));
     } catch (const std::exception& e) {

@@ -116,6 +116,35 @@ bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, uint64_t count) {
 
 bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count);
 
+// FreeImage's output handle over the temporary file of a ReplacingFile.
+struct ReplacingFileHandle {
+    ReplacingFile& file;
+    uint64_t position = 0;
+    uint64_t end = 0;
+};
+
+unsigned DLL_CALLCONV writeToReplacingFile(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    auto& out = *static_cast<ReplacingFileHandle*>(handle);
+    const uint64_t bytes = uint64_t(size) * count;
+    if (bytes == 0) return count;
+    if (!out.file.writeAt(out.position, buffer, size_t(bytes))) return 0;
+    out.position += bytes;
+    out.end = std::max(out.end, out.position);
+    return count;
+}
+
+unsigned DLL_CALLCONV readNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seekReplacingFile(fi_handle handle, long offset, int origin) {
+    auto& out = *static_cast<ReplacingFileHandle*>(handle);
+    const int64_t base = origin == SEEK_CUR ? int64_t(out.position) : origin == SEEK_END ? int64_t(out.end) : 0;
+    if (base + offset < 0) return -1;
+    out.position = uint64_t(base + offset);
+    return 0;
+}
+
+long DLL_CALLCONV tellReplacingFile(fi_handle handle) { return long(static_cast<ReplacingFileHandle*>(handle)->position); }
+
 }  // namespace
 
 bool loadFreeImage(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
@@ -440,10 +469,14 @@ bool FipImageWriter::write(const FileName& file) {
         logError("can't save '%s': %s", path.c_str(), format == FIF_UNKNOWN ? "unknown image format" : "no image");
     } else {
         ReplacingFile temp(path);
-        saved = temp.ok() &&
-                FreeImage_Save(format, const_cast<FIBITMAP*>(static_cast<const FIBITMAP*>(mImage)),
-                               temp.tempPath().c_str(), 0) &&
-                temp.commit();
+        if (temp.ok()) {
+            FreeImageIO io{readNothing, writeToReplacingFile, seekReplacingFile, tellReplacingFile};
+            ReplacingFileHandle handle{temp};
+            const bool encoded = FreeImage_SaveToHandle(format, const_cast<FIBITMAP*>(static_cast<const FIBITMAP*>(mImage)),
+                                                        &io, &handle, 0);
+            if (!encoded) temp.fail();
+            saved = encoded && temp.commit();
+        }
     }
     if (imageSaving) logPrefixFmt("\"imageSaving\"", "saved file '%s': %s", path.c_str(), saved ? "success" : "failed");
     return saved;
