@@ -1,0 +1,42 @@
+// Fuzz target: whatever the rolz encoder writes, the decoder gives back byte for byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "package/base/mMemoryStream.h"
+#include "package/rolz/mFastCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const uint8_t options = data[0];
+    const int32_t window = (options & 1) ? (256 << 10) : 8230;
+    const bool rolz = (options & 2) != 0;
+    const bool mixing = (options & 4) != 0;
+    const int32_t level = (options & 8) ? 512 : 16;
+    const uint8_t* input = data + 1;
+    const size_t count = size - 1;
+
+    auto* compressed = new mReallocMemoryStream();
+    {
+        mFastCodecWriter writer(compressed, window, level, rolz, mixing);
+        writer.write(input, count);
+    }
+    auto* source = new mSimpleMemoryStream(compressed->buffer(), compressed->size());
+    std::vector<uint8_t> decoded(count + 1);
+    uint64_t got = 0;
+    {
+        mFastCodecReader reader(mFastCodecReader::Adopt, source, window, rolz, mixing);
+        for (;;) {
+            const uint64_t n = reader.read(decoded.data() + got, decoded.size() - got);
+            if (n == 0) break;
+            got += n;
+            if (got == decoded.size()) break;
+        }
+        if (reader.failed()) std::abort();
+    }
+    compressed->Release();
+    if (got != count || (count > 0 && std::memcmp(decoded.data(), input, count) != 0)) std::abort();
+    return 0;
+}
