@@ -1,6 +1,7 @@
 // Fuzz target: whatever the rolz encoder writes, the decoder gives back byte for byte.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mFastCodecWriter writer(compressed, window, level, rolz, mixing);
         writer.write(input, count);
     }
-    auto* source = new mSimpleMemoryStream(compressed->buffer(), compressed->size());
-    std::vector<uint8_t> decoded(count + 1);
+    auto* source = new mSimpleMemoryStream(const_cast<uint8_t*>(compressed->buffer()), compressed->size());
+    // The compressed stream does not record its length: read exactly what was written.
+    std::vector<uint8_t> decoded(count);
     uint64_t got = 0;
     {
         mFastCodecReader reader(mFastCodecReader::Adopt, source, window, rolz, mixing);
-        for (;;) {
+        while (got < count) {
             const uint64_t n = reader.read(decoded.data() + got, decoded.size() - got);
             if (n == 0) break;
             got += n;
-            if (got == decoded.size()) break;
         }
-        if (reader.failed()) std::abort();
+        if (reader.failed()) { fprintf(stderr, "FAILED got=%llu count=%zu\n", (unsigned long long)got, count); std::abort(); }
     }
     compressed->Release();
-    if (got != count || (count > 0 && std::memcmp(decoded.data(), input, count) != 0)) std::abort();
+    if (got != count || (count > 0 && std::memcmp(decoded.data(), input, count) != 0)) { fprintf(stderr, "MISMATCH got=%llu count=%zu\n", (unsigned long long)got, count); std::abort(); }
     return 0;
 }

@@ -81,7 +81,8 @@ void containerSeeds() {
         mTarqWriter* writer = mTarqWriter::createShared(file, properties, flags);
         for (int e = 0; e < 3; ++e) {
             TarqSegmentInfo* entry = writer->addEntry(("entry" + std::to_string(e) + ".txt").c_str(), 0, false);
-            myTarqWriterStream* s = writer->openEntryStream(entry, TARQ_CHUNK_INDEXED);
+            myTarqWriterStream* s = writer->openEntryStream(entry, flags == 0 ? 0 : TARQ_CHUNK_INDEXED);
+            if (s == nullptr) continue;
             const std::string text = sampleText(size_t(1000 * (e + 1)));
             s->write(text.data(), text.size());
             s->Release();

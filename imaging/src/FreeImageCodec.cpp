@@ -88,11 +88,48 @@ private:
 
 // The most a format's compression shrinks pixel data by, with room to spare: a file smaller than its raw
 // pixel bytes divided by this cannot hold the picture its header declares.
-constexpr uint64_t kMaxCompressionRatio = 8192;
+uint64_t maxCompressionRatio(FREE_IMAGE_FORMAT format) {
+    switch (format) {
+        case FIF_BMP:
+        case FIF_TARGA:
+        case FIF_PCX:
+        case FIF_ICO: return 256;  // run-length coding: at most a few hundred pixels per packet
+        case FIF_PBM:
+        case FIF_PBMRAW:
+        case FIF_PGM:
+        case FIF_PGMRAW:
+        case FIF_PPM:
+        case FIF_PPMRAW:
+        case FIF_PFM:
+        case FIF_XPM:
+        case FIF_XBM: return 8;  // no compression (1-bit rows pack eight pixels per byte)
+        default: return 8192;
+    }
+}
+
+// A TGA file holds its 18-byte header, the image id, the palette and at least the smallest pixel data its
+// type allows (run-length packets of up to 128 pixels). FreeImage's own reader trusts these counts.
+bool tgaFits(const uint8_t* bytes, uint64_t count) {
+    if (count < 18) return false;
+    const uint64_t idLength = bytes[0];
+    const uint64_t paletteEntries = uint64_t(bytes[5]) | uint64_t(bytes[6]) << 8;
+    const uint64_t paletteBits = bytes[7];
+    const uint64_t width = uint64_t(bytes[12]) | uint64_t(bytes[13]) << 8;
+    const uint64_t height = uint64_t(bytes[14]) | uint64_t(bytes[15]) << 8;
+    const uint64_t pixelBytes = (uint64_t(bytes[16]) + 7) / 8;
+    const uint64_t pixels = width * height;
+    const bool runLength = (bytes[2] & 8) != 0;
+    const uint64_t pixelData = runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    return 18 + idLength + bytes[1] * paletteEntries * ((paletteBits + 7) / 8) + pixelData <= count;
+}
 
 // Reads only the header (where the format supports it) and checks the declared size against the image
 // size limits and the byte count. Logs the refusal.
-bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, uint64_t count) {
+bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, const void* memoryBytes, uint64_t count) {
+    if (format == FIF_TARGA && !tgaFits(static_cast<const uint8_t*>(memoryBytes), count)) {
+        logError("TARGA image of %llu bytes is cut short", (unsigned long long)count);
+        return false;
+    }
     if (!FreeImage_FIFSupportsNoPixels(format)) return true;
     fipImage header;
     const bool read = header.loadFromMemory(format, memory, FIF_LOAD_NOPIXELS);
@@ -106,7 +143,7 @@ bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, uint64_t count) {
     const uint64_t bytesPerPixel = std::max<uint64_t>(type == FIT_BITMAP ? 4 : 16, (bits + 7) / 8);
     if (!checkImageSize(width, height, channels, bytesPerPixel)) return false;
     const uint64_t rawBytes = width * height * bits / 8;
-    if (rawBytes / kMaxCompressionRatio > count) {
+    if (rawBytes / maxCompressionRatio(format) > count) {
         logError("%s image of %llu bytes cannot hold %llu x %llu pixels", FreeImage_GetFormatFromFIF(format),
                  (unsigned long long)count, (unsigned long long)width, (unsigned long long)height);
         return false;
@@ -172,7 +209,7 @@ bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count
     fipMemoryIO memory(static_cast<BYTE*>(const_cast<void*>(bytes)), DWORD(count));
     const FREE_IMAGE_FORMAT format = memory.getFileType();
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format) || format == FIF_EXR) return false;
-    if (!headerFits(format, memory, count)) return false;
+    if (!headerFits(format, memory, bytes, count)) return false;
     fipImage& image = loaded.image;
     ScopedMessageCapture messages;
     if (!image.loadFromMemory(format, memory, 0) || !image.isValid() || image.getWidth() == 0 ||

@@ -1,7 +1,10 @@
 #include "imaging/IesProfile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/Log.h"
 
@@ -57,12 +60,55 @@ bool IesTokenizer::readLine() {
     return true;
 }
 
-juce::String IesTokenizer::next() {
+const std::string* IesTokenizer::nextToken() {
     while (mIndex >= mTokens.size()) {
-        if (mNotText || mStream.isExhausted() || !readLine()) return {};
+        if (mNotText || mStream.isExhausted() || !readLine()) return nullptr;
     }
-    const std::string& token = mTokens[mIndex++];
-    return juce::String(token.data(), token.size());
+    return &mTokens[mIndex++];
+}
+
+juce::String IesTokenizer::next() {
+    const std::string* token = nextToken();
+    return token ? juce::String(token->data(), token->size()) : juce::String();
+}
+
+int IesTokenizer::nextInt() {
+    const std::string* token = nextToken();
+    if (token == nullptr) return 0;
+    const char* p = token->c_str();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = std::min<int64_t>(value * 10 + (*p - '0'), int64_t(INT32_MAX) + 1);
+    if (negative) value = -value;
+    return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+float IesTokenizer::nextFloat() {
+    const std::string* token = nextToken();
+    if (token == nullptr) return 0.0f;
+    const char* begin = token->c_str();
+    const char* end = begin + token->size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: infinity with the token's sign, or zero.
+        const bool negative = *begin == '-';
+        const char* digits = begin + (negative ? 1 : 0);
+        bool large = false;
+        for (const char* q = digits; q < end && (*q == '.' || (*q >= '0' && *q <= '9')); ++q) {
+            if (*q >= '1' && *q <= '9') large = true;
+            if (*q == '.') break;
+        }
+        const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool negativeExponent = e + 1 < end && e[1] == '-';
+        if (!large || negativeExponent) return 0.0f;
+        return negative ? -HUGE_VALF : HUGE_VALF;
+    }
+    if (error != std::errc()) return 0.0f;
+    (void)stop;
+    return float(value);
 }
 
 int64_t IesTokenizer::tokensLeftAtMost() const {

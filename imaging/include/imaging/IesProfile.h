@@ -24,8 +24,10 @@ public:
 
     // The next token; empty once the stream is exhausted or a byte that is not text was met.
     juce::String next();
-    int nextInt() { return next().getIntValue(); }
-    float nextFloat() { return next().getFloatValue(); }
+    // The leading number of the next token, 0 for an empty or non-numeric one (as the toolkit reads
+    // numbers, but an integer beyond the 32-bit range saturates instead of overflowing).
+    int nextInt();
+    float nextFloat();
     bool isExhausted() const { return mIndex >= mTokens.size() && (mNotText || mStream.isExhausted()); }
     // True once a line held a byte that is not text.
     bool foundNonText() const { return mNotText; }
@@ -35,6 +37,8 @@ public:
 private:
     // Reads the next line into mTokens; false (and mNotText set) for a byte that is not text.
     bool readLine();
+    // The next token's bytes; null once the tokens have ended.
+    const std::string* nextToken();
 
     juce::InputStream& mStream;
     std::vector<std::string> mTokens;

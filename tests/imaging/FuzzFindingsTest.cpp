@@ -1,0 +1,56 @@
+// Inputs that the fuzz targets found to break a reader, kept under tests/data/fuzz/: each must now be
+// refused or read cleanly.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "imaging/FreeImageCodec.h"
+#include "imaging/IesProfile.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+std::string finding(const char* name) {
+    const char* folder = std::getenv("VELTRA_TEST_DATA");
+    EXPECT_NE(folder, nullptr);
+    return testsupport::readFileBytes(std::string(folder ? folder : ".") + "/fuzz/" + name);
+}
+
+}  // namespace
+
+TEST(FuzzFindings, TgaWhoseCountsExceedTheFileIsRefused) {
+    // 23 bytes that FreeImage takes for a run-length TGA with an 80-byte id field; its reader crashed.
+    const std::string bytes = finding("freeimage_tga_cut_short.tga");
+    ASSERT_EQ(bytes.size(), 23u);
+    LoadedFreeImage loaded;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadFreeImage(loaded, bytes.data(), bytes.size()));
+    EXPECT_TRUE(log.contains("TARGA image of 23 bytes is cut short"));
+}
+
+TEST(FuzzFindings, IesNumbersTooLongForTheirTypeDoNotOverflow) {
+    // A tilt block whose values have twenty digits overflowed the toolkit's number reader.
+    const std::string bytes = finding("ies_long_number.ies");
+    IesProfile profile;
+    EXPECT_FALSE(profile.parseFromMemory(bytes.data(), bytes.size()));
+
+    struct Case {
+        const char* token;
+        int asInt;
+        float asFloat;
+    } cases[] = {
+        {"12", 12, 12.0f},          {"-7.5", -7, -7.5f},          {"+3e2", 3, 300.0f},
+        {"99999999999999999999", INT32_MAX, 1e20f}, {"-99999999999999999999", INT32_MIN, -1e20f},
+        {"1e999", 1, HUGE_VALF},    {"1e-999", 1, 0.0f},          {"abc", 0, 0.0f},
+        {"4x", 4, 4.0f},            {".5", 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.token) + " " + c.token;
+        juce::MemoryInputStream stream(text.data(), text.size(), false);
+        IesTokenizer tokenizer(stream);
+        EXPECT_EQ(tokenizer.nextInt(), c.asInt) << c.token;
+        EXPECT_FLOAT_EQ(tokenizer.nextFloat(), c.asFloat) << c.token;
+    }
+}
