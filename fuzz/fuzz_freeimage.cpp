@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include "imaging/FreeImageCodec.h"
+#include "imaging/ImageSizeLimits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool limited = (setImageSizeLimits({1u << 20, 1u << 26}), true);
+    (void)limited;
     LoadedFreeImage loaded;
     if (!loadFreeImage(loaded, data, size)) return 0;
     const Veltra::uint32_2 imageSize = freeImageSize(loaded.image);

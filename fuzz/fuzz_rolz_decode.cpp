@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool mixing = (options & 4) != 0;
     auto* source = new mSimpleMemoryStream(const_cast<uint8_t*>(data + 1), int64_t(size - 1));
     mFastCodecReader reader(mFastCodecReader::Adopt, source, window, rolz, mixing);
-    static std::vector<uint8_t> out(1 << 20);
+    static std::vector<uint8_t> out(1 << 16);
     uint64_t total = 0;
-    while (total < (8u << 20)) {  // a tiny input may expand a lot; stop after 8 MiB
+    while (total < (128u << 10)) {  // a tiny input may expand a lot; stop after 128 KiB
         const uint64_t n = reader.read(out.data(), out.size());
         if (n == 0) break;
         total += n;

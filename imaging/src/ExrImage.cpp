@@ -97,11 +97,60 @@ bool exrHeaderFits(const Imf::Header& header, uint64_t fileBytes, bool fileBytes
     return true;
 }
 
+// Walks the attribute lists of the headers (name, type name, 32-bit size, value) after the magic number
+// and version, and checks that no attribute claims more bytes than the file holds: the library allocates
+// an attribute's claimed size before it reads the value. Throws the library's input exception at the end.
+bool exrAttributeSizesFit(Imf::IStream& stream, uint64_t fileBytes, bool multiPart) {
+    auto readText = [&](std::string& text) {
+        text.clear();
+        for (char c = 1; text.size() <= 256;) {
+            stream.read(&c, 1);
+            if (c == 0) return;
+            text.push_back(c);
+        }
+        throw Iex::InputExc("Invalid attribute name in the header.");
+    };
+    std::string name, type;
+    for (int part = 0; part < 1024; ++part) {
+        for (int attribute = 0;; ++attribute) {
+            readText(name);
+            if (name.empty()) break;
+            readText(type);
+            unsigned char size[4];
+            stream.read(reinterpret_cast<char*>(size), 4);
+            const int64_t bytes = int32_t(uint32_t(size[0]) | uint32_t(size[1]) << 8 | uint32_t(size[2]) << 16 |
+                                          uint32_t(size[3]) << 24);
+            const uint64_t here = stream.tellg();
+            if (bytes < 0 || uint64_t(bytes) > fileBytes || here > fileBytes - uint64_t(bytes)) {
+                logError("OpenEXR: the attribute '%s' claims %lld bytes, more than the file holds", name.c_str(),
+                         (long long)bytes);
+                return false;
+            }
+            stream.seekg(here + uint64_t(bytes));
+        }
+        if (!multiPart) return true;
+        char next = 0;  // after the last part's header comes an empty header
+        const uint64_t here = stream.tellg();
+        stream.read(&next, 1);
+        if (next == 0) return true;
+        stream.seekg(here);
+    }
+    return true;
+}
+
 // Reads the headers at the start of the stream and checks each (exrHeaderFits); the stream is put back at
 // its start. False after a refusal or a library error, both logged.
 bool exrHeadersFit(Imf::IStream& stream, uint64_t fileBytes, bool fileBytesKnown) {
     const uint64_t start = stream.tellg();
     try {
+        if (fileBytesKnown) {
+            char start8[8];
+            stream.read(start8, 8);
+            if (!isExrData(start8, 8)) throw Iex::InputExc("File is not an image file.");
+            const bool fits = exrAttributeSizesFit(stream, fileBytes, (uint8_t(start8[5]) & 0x10) != 0);
+            stream.seekg(start);
+            if (!fits) return false;
+        }
         char start8[8];
         stream.read(start8, 8);
         if (!isExrData(start8, 8)) throw Iex::InputExc("File is not an image file.");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
 #include "imaging/IesProfile.h"
 #include "testsupport/LogCapture.h"
@@ -53,4 +54,13 @@ TEST(FuzzFindings, IesNumbersTooLongForTheirTypeDoNotOverflow) {
         EXPECT_EQ(tokenizer.nextInt(), c.asInt) << c.token;
         EXPECT_FLOAT_EQ(tokenizer.nextFloat(), c.asFloat) << c.token;
     }
+}
+
+TEST(FuzzFindings, ExrAttributeClaimingMoreThanTheFileIsRefusedBeforeAllocating) {
+    // 146 bytes whose attribute sizes made the library allocate up to 2 GiB before reading them.
+    const std::string bytes = finding("exr_attribute_claims_gigabytes.exr");
+    testsupport::LogCapture log;
+    ExrMemoryIStream stream(bytes.data(), bytes.size());
+    EXPECT_EQ(openExrInput(stream), nullptr);
+    EXPECT_TRUE(log.contains("more than the file holds"));
 }
