@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include <OpenEXR/Iex.h>
 #include <OpenEXR/ImfChannelList.h>
@@ -34,6 +35,24 @@ struct HalfPixels : RefCounter {
 };
 
 void logExrException(const std::exception& e) { logError("OpenEXR: %s", e.what()); }
+
+// A reader's failure: an allocation failure is reported as an image too large (with the header's sizes when
+// known), anything else as the library's message.
+void logReadFailure(const std::exception& e, const Imf::Header* header) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) == nullptr) {
+        logExrException(e);
+        return;
+    }
+    if (header == nullptr) {
+        logError("image too large: out of memory while opening the EXR data");
+        return;
+    }
+    const Imath::Box2i& window = header->dataWindow();
+    uint64_t channels = 0;
+    for (auto it = header->channels().begin(); it != header->channels().end(); ++it) ++channels;
+    logImageTooLarge(uint64_t(int64_t(window.max.x) - window.min.x + 1), uint64_t(int64_t(window.max.y) - window.min.y + 1),
+                     channels);
+}
 
 // Writes EXR data into the temporary file of a ReplacingFile; a failed write throws the library's own
 // output exception.
@@ -225,7 +244,7 @@ std::unique_ptr<Imf::InputFile> openExrInput(Imf::IStream& stream) {
     try {
         return std::make_unique<Imf::InputFile>(stream, Imf::globalThreadCount());
     } catch (const std::exception& e) {
-        logExrException(e);
+        logReadFailure(e, nullptr);
         return nullptr;
     }
 }
@@ -240,7 +259,7 @@ std::unique_ptr<Imf::InputFile> openExrInput(const std::string& path) {
         }
         return std::make_unique<Imf::InputFile>(path.c_str(), Imf::globalThreadCount());
     } catch (const std::exception& e) {
-        logExrException(e);
+        logReadFailure(e, nullptr);
         return nullptr;
     }
 }
@@ -352,7 +371,7 @@ bool readExrPixels(Imf::InputFile& file, const std::string& layer, void* destina
             readLuminanceChroma(file, layer, static_cast<float*>(destination), channels == ExrChannelSet::RGBA);
             return true;
         } catch (const std::exception& e) {
-            logExrException(e);
+            logReadFailure(e, &file.header());
             return false;
         }
     }
@@ -387,7 +406,7 @@ bool readExrPixels(Imf::InputFile& file, const std::string& layer, void* destina
         file.readPixels(window.min.y, window.max.y);
         return true;
     } catch (const std::exception& e) {
-        logExrException(e);
+        logReadFailure(e, &file.header());
         return false;
     }
 }
