@@ -125,7 +125,49 @@ bool tgaFits(const uint8_t* bytes, uint64_t count) {
 
 // Reads only the header (where the format supports it) and checks the declared size against the image
 // size limits and the byte count. Logs the refusal.
+// A PNM file (P1 to P6) must declare its width, height and maximum value as decimal numbers that fit 32
+// bits, and hold at least the pixel bytes they need. FreeImage's own reader overflows on longer numbers.
+bool pnmFits(const uint8_t* bytes, uint64_t count) {
+    if (count < 3 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6') return true;  // not a PNM header
+    const int kind = bytes[1] - '0';
+    uint64_t at = 2;
+    auto number = [&](uint64_t& value) {
+        for (;;) {  // white space and comments
+            while (at < count && (bytes[at] == ' ' || (bytes[at] >= '\t' && bytes[at] <= '\r'))) ++at;
+            if (at < count && bytes[at] == '#') {
+                while (at < count && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+                continue;
+            }
+            break;
+        }
+        int digits = 0;
+        value = 0;
+        while (at < count && bytes[at] >= '0' && bytes[at] <= '9' && digits <= 9) value = value * 10 + (bytes[at++] - '0'), ++digits;
+        return digits > 0 && digits <= 9 && (at >= count || bytes[at] < '0' || bytes[at] > '9');
+    };
+    uint64_t width = 0, height = 0, maximum = 1;
+    if (!number(width) || !number(height) || width == 0 || height == 0) return false;
+    if (kind != 1 && kind != 4 && (!number(maximum) || maximum == 0 || maximum > 65535)) return false;
+    const uint64_t available = count - std::min(count, at + 1);
+    const uint64_t sampleBytes = maximum > 255 ? 2 : 1;
+    uint64_t needed = 0;
+    switch (kind) {
+        case 4: needed = (width + 7) / 8 * height; break;
+        case 5: needed = width * height * sampleBytes; break;
+        case 6: needed = width * height * 3 * sampleBytes; break;
+        default: needed = width * height * (kind == 3 ? 3 : 1); break;  // at least one digit per ASCII sample
+    }
+    return needed <= available;
+}
+
 bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, const void* memoryBytes, uint64_t count) {
+    const bool pnm = format == FIF_PBM || format == FIF_PBMRAW || format == FIF_PGM || format == FIF_PGMRAW ||
+                     format == FIF_PPM || format == FIF_PPMRAW;
+    if (pnm && !pnmFits(static_cast<const uint8_t*>(memoryBytes), count)) {
+        logError("%s image of %llu bytes has an invalid or cut short header", FreeImage_GetFormatFromFIF(format),
+                 (unsigned long long)count);
+        return false;
+    }
     if (format == FIF_TARGA && !tgaFits(static_cast<const uint8_t*>(memoryBytes), count)) {
         logError("TARGA image of %llu bytes is cut short", (unsigned long long)count);
         return false;

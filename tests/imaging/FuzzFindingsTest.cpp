@@ -64,3 +64,28 @@ TEST(FuzzFindings, ExrAttributeClaimingMoreThanTheFileIsRefusedBeforeAllocating)
     EXPECT_EQ(openExrInput(stream), nullptr);
     EXPECT_TRUE(log.contains("more than the file holds"));
 }
+
+TEST(FuzzFindings, PnmHeadersWithOverlongNumbersOrMissingPixelsAreRefused) {
+    // A PBM whose width has 80 digits crashed FreeImage's reader.
+    const std::string bytes = finding("freeimage_pbm_long_width.pbm");
+    LoadedFreeImage loaded;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadFreeImage(loaded, bytes.data(), bytes.size()));
+    EXPECT_TRUE(log.contains("image of 91 bytes has an invalid or cut short header"));
+
+    struct Case {
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"P5\n2 2\n255\n" + std::string(4, '\x40'), true},
+        {"P5\n2 2\n255\n" + std::string(3, '\x40'), false},  // one pixel short
+        {"P6 # comment\n1 1 65535\n" + std::string(6, '\x10'), true},
+        {"P4\n9 1\n" + std::string(2, '\xff'), true},
+        {"P4\n9 2\n" + std::string(2, '\xff'), false},
+        {"P5\n0 2\n255\n" + std::string(4, '\x40'), false},
+    };
+    for (const Case& c : cases) {
+        LoadedFreeImage image;
+        EXPECT_EQ(loadFreeImage(image, c.bytes.data(), c.bytes.size()), c.loads) << c.bytes;
+    }
+}
