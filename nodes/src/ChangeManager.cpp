@@ -1,8 +1,8 @@
 #include "nodes/ChangeManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
