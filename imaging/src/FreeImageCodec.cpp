@@ -107,8 +107,9 @@ uint64_t maxCompressionRatio(FREE_IMAGE_FORMAT format) {
     }
 }
 
-// A TGA file holds its 18-byte header, the image id, the palette and at least the smallest pixel data its
-// type allows (run-length packets of up to 128 pixels). FreeImage's own reader trusts these counts.
+// A TGA file holds its 18-byte header, the image id, the palette and all pixels its header declares:
+// uncompressed rows, or run-length packets (a count byte, then one pixel or that many pixels) that cover
+// every pixel. FreeImage's own reader trusts these counts and reads past the data otherwise.
 bool tgaFits(const uint8_t* bytes, uint64_t count) {
     if (count < 18) return false;
     const uint64_t idLength = bytes[0];
@@ -118,9 +119,20 @@ bool tgaFits(const uint8_t* bytes, uint64_t count) {
     const uint64_t height = uint64_t(bytes[14]) | uint64_t(bytes[15]) << 8;
     const uint64_t pixelBytes = (uint64_t(bytes[16]) + 7) / 8;
     const uint64_t pixels = width * height;
-    const bool runLength = (bytes[2] & 8) != 0;
-    const uint64_t pixelData = runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
-    return 18 + idLength + bytes[1] * paletteEntries * ((paletteBits + 7) / 8) + pixelData <= count;
+    const uint64_t start = 18 + idLength + (bytes[1] != 0 ? paletteEntries * ((paletteBits + 7) / 8) : 0);
+    if (start > count) return false;
+    if ((bytes[2] & 8) == 0) return pixels * pixelBytes <= count - start;
+    uint64_t covered = 0;
+    for (uint64_t at = start; covered < pixels;) {
+        if (at >= count) return false;
+        const uint8_t packet = bytes[at++];
+        const uint64_t run = uint64_t(packet & 0x7F) + 1;
+        const uint64_t data = (packet & 0x80) ? pixelBytes : run * pixelBytes;
+        if (data > count - at) return false;
+        at += data;
+        covered += run;
+    }
+    return true;
 }
 
 // Reads only the header (where the format supports it) and checks the declared size against the image

@@ -89,3 +89,28 @@ TEST(FuzzFindings, PnmHeadersWithOverlongNumbersOrMissingPixelsAreRefused) {
         EXPECT_EQ(loadFreeImage(image, c.bytes.data(), c.bytes.size()), c.loads) << c.bytes;
     }
 }
+
+TEST(FuzzFindings, TgaRunLengthDataMustCoverEveryPixel) {
+    // 21 bytes declaring 3 x 24 run-length pixels with one packet: FreeImage read past the data.
+    const std::string shortRuns = finding("freeimage_tga_rle_short.tga");
+    LoadedFreeImage loaded;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadFreeImage(loaded, shortRuns.data(), shortRuns.size()));
+    EXPECT_TRUE(log.contains("TARGA image of 21 bytes is cut short"));
+
+    // Whole files written by FreeImage itself, plain and run-length, still load.
+    fipImage image(FIT_BITMAP, 7, 5, 24);
+    for (unsigned y = 0; y < 5; ++y)
+        for (unsigned x = 0; x < 21; ++x) image.getScanLine(y)[x] = uint8_t(x < 12 ? 200 : x * 9 + y);
+    for (int flags : {0, TARGA_SAVE_RLE}) {
+        fipMemoryIO memory;
+        ASSERT_TRUE(image.saveToMemory(FIF_TARGA, memory, flags));
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        memory.acquire(&data, &size);
+        LoadedFreeImage whole;
+        EXPECT_TRUE(loadFreeImage(whole, data, size)) << flags;
+        // Cut inside the pixels (the file ends with a footer, so the cut is well before the end).
+        EXPECT_FALSE(loadFreeImage(whole, data, 30)) << flags;
+    }
+}
