@@ -15,6 +15,7 @@
 #include <OpenEXR/ImfRgbaYca.h>
 #include <OpenEXR/ImfStdIO.h>
 #include <OpenEXR/ImfVersion.h>
+#include <OpenEXR/openexr.h>
 #include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/ImfStringAttribute.h>
 #include <OpenEXR/ImfThreading.h>
@@ -116,45 +117,84 @@ bool exrHeaderFits(const Imf::Header& header, uint64_t fileBytes, bool fileBytes
     return true;
 }
 
-// Walks the attribute lists of the headers (name, type name, 32-bit size, value) after the magic number
-// and version, and checks that no attribute claims more bytes than the file holds: the library allocates
-// an attribute's claimed size before it reads the value. Throws the library's input exception at the end.
-bool exrAttributeSizesFit(Imf::IStream& stream, uint64_t fileBytes, bool multiPart) {
-    auto readText = [&](std::string& text) {
-        text.clear();
-        for (char c = 1; text.size() <= 256;) {
-            stream.read(&c, 1);
-            if (c == 0) return;
-            text.push_back(c);
-        }
-        throw Iex::InputExc("Invalid attribute name in the header.");
-    };
-    std::string name, type;
-    for (int part = 0; part < 1024; ++part) {
-        for (int attribute = 0;; ++attribute) {
-            readText(name);
-            if (name.empty()) break;
-            readText(type);
-            unsigned char size[4];
-            stream.read(reinterpret_cast<char*>(size), 4);
-            const int64_t bytes = int32_t(uint32_t(size[0]) | uint32_t(size[1]) << 8 | uint32_t(size[2]) << 16 |
-                                          uint32_t(size[3]) << 24);
-            const uint64_t here = stream.tellg();
-            if (bytes < 0 || uint64_t(bytes) > fileBytes || here > fileBytes - uint64_t(bytes)) {
-                logError("OpenEXR: the attribute '%s' claims %lld bytes, more than the file holds", name.c_str(),
-                         (long long)bytes);
-                return false;
-            }
-            stream.seekg(here + uint64_t(bytes));
-        }
-        if (!multiPart) return true;
-        char next = 0;  // after the last part's header comes an empty header
-        const uint64_t here = stream.tellg();
-        stream.read(&next, 1);
-        if (next == 0) return true;
-        stream.seekg(here);
+// Bytes for the library's strict header parser, which checks every attribute against the size of the data
+// (the parser that builds the image reader allocates what an attribute claims before it reads it).
+struct CoreSource {
+    Imf::IStream& stream;
+    uint64_t size;
+    std::string error;
+};
+
+int64_t readCoreBytes(exr_const_context_t, void* user, void* buffer, uint64_t count, uint64_t offset,
+                      exr_stream_error_func_ptr_t) {
+    auto& source = *static_cast<CoreSource*>(user);
+    if (offset >= source.size) return 0;
+    const uint64_t n = std::min<uint64_t>(count, source.size - offset);
+    try {
+        source.stream.seekg(offset);
+        source.stream.read(static_cast<char*>(buffer), int(n));
+    } catch (const std::exception&) {
+        source.stream.clear();
+        return -1;
     }
-    return true;
+    return int64_t(n);
+}
+
+int64_t coreSize(exr_const_context_t, void* user) { return int64_t(static_cast<CoreSource*>(user)->size); }
+
+void keepCoreError(exr_const_context_t context, exr_result_t, const char* message) {
+    void* user = nullptr;
+    if (exr_get_user_data(context, &user) == EXR_ERR_SUCCESS && user != nullptr && message != nullptr) {
+        auto& source = *static_cast<CoreSource*>(user);
+        if (source.error.empty()) source.error = message;
+    }
+}
+
+// Parses every header with the strict parser and checks each part's data window and channels against the
+// image size limits and its block count against the bytes. False (logged) when refused.
+bool exrPartsFit(Imf::IStream& stream, uint64_t fileBytes) {
+    CoreSource source{stream, fileBytes, {}};
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    init.user_data = &source;
+    init.read_fn = readCoreBytes;
+    init.size_fn = coreSize;
+    init.error_handler_fn = keepCoreError;
+    init.flags = EXR_CONTEXT_FLAG_DISABLE_CHUNK_RECONSTRUCTION;
+    exr_context_t context = nullptr;
+    const exr_result_t opened = exr_start_read(&context, "memory", &init);
+    bool fits = opened == EXR_ERR_SUCCESS;
+    if (!fits) {
+        logError("OpenEXR: %s", source.error.empty() ? exr_get_default_error_message(opened) : source.error.c_str());
+    }
+    int parts = 0;
+    if (fits && exr_get_count(context, &parts) != EXR_ERR_SUCCESS) parts = 0;
+    for (int part = 0; fits && part < parts; ++part) {
+        exr_attr_box2i_t window{};
+        const exr_attr_chlist_t* channels = nullptr;
+        int32_t chunks = 0;
+        if (exr_get_data_window(context, part, &window) != EXR_ERR_SUCCESS ||
+            exr_get_channels(context, part, &channels) != EXR_ERR_SUCCESS || channels == nullptr) {
+            continue;  // the image reader reports what is missing
+        }
+        const int64_t width = int64_t(window.max.x) - window.min.x + 1;
+        const int64_t height = int64_t(window.max.y) - window.min.y + 1;
+        if (width <= 0 || height <= 0) continue;
+        uint64_t channelBytes = 0;
+        for (int c = 0; c < channels->num_channels; ++c) channelBytes += channels->entries[c].pixel_type == EXR_PIXEL_HALF ? 2 : 4;
+        if (!checkImageSize(uint64_t(width), uint64_t(height), uint64_t(channels->num_channels),
+                            std::max<uint64_t>(16, channelBytes))) {
+            fits = false;
+            break;
+        }
+        if (exr_get_chunk_count(context, part, &chunks) == EXR_ERR_SUCCESS && chunks > 0 &&
+            uint64_t(chunks) > fileBytes / 8) {
+            logError("OpenEXR: a file of %llu bytes cannot hold %lld x %lld pixels", (unsigned long long)fileBytes,
+                     (long long)width, (long long)height);
+            fits = false;
+        }
+    }
+    if (context != nullptr) exr_finish(&context);
+    return fits;
 }
 
 // Reads the headers at the start of the stream and checks each (exrHeaderFits); the stream is put back at
@@ -163,10 +203,8 @@ bool exrHeadersFit(Imf::IStream& stream, uint64_t fileBytes, bool fileBytesKnown
     const uint64_t start = stream.tellg();
     try {
         if (fileBytesKnown) {
-            char start8[8];
-            stream.read(start8, 8);
-            if (!isExrData(start8, 8)) throw Iex::InputExc("File is not an image file.");
-            const bool fits = exrAttributeSizesFit(stream, fileBytes, (uint8_t(start8[5]) & 0x10) != 0);
+            const bool fits = exrPartsFit(stream, fileBytes);
+            stream.clear();
             stream.seekg(start);
             if (!fits) return false;
         }
