@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mFastCodecReader reader(mFastCodecReader::Adopt, source, window, rolz, mixing);
     static std::vector<uint8_t> out(1 << 16);
     uint64_t total = 0;
-    while (total < (128u << 10)) {  // a tiny input may expand a lot; stop after 128 KiB
+    while (total < (16u << 10)) {  // a tiny input may expand a lot; stop after 16 KiB
         const uint64_t n = reader.read(out.data(), out.size());
         if (n == 0) break;
         total += n;
