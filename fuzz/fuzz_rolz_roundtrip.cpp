@@ -12,10 +12,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t options = data[0];
-    const int32_t window = (options & 1) ? (256 << 10) : 8230;
+    // Small windows and cheap parses keep a run at hundreds of inputs per second; the large window and the
+    // optimal parse at level 512 are taken only for short inputs.
+    const bool shortInput = size <= 4096;
+    const int32_t window = (options & 1) && shortInput ? (256 << 10) : (options & 16) ? 65536 : 8230;
     const bool rolz = (options & 2) != 0;
     const bool mixing = (options & 4) != 0;
-    const int32_t level = (options & 8) ? 512 : 16;
+    const int32_t level = (options & 8) ? (shortInput ? 512 : 16) : 0;
     const uint8_t* input = data + 1;
     const size_t count = size - 1;
 
