@@ -38,9 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (n == 0) break;
             got += n;
         }
-        if (reader.failed()) { fprintf(stderr, "FAILED got=%llu count=%zu\n", (unsigned long long)got, count); std::abort(); }
+        if (reader.failed()) {
+            std::fprintf(stderr, "the decoder failed after %llu of %zu bytes\n", (unsigned long long)got, count);
+            std::abort();
+        }
     }
     compressed->Release();
-    if (got != count || (count > 0 && std::memcmp(decoded.data(), input, count) != 0)) { fprintf(stderr, "MISMATCH got=%llu count=%zu\n", (unsigned long long)got, count); std::abort(); }
+    if (got != count || (count > 0 && std::memcmp(decoded.data(), input, count) != 0)) {
+        std::fprintf(stderr, "decoded %llu bytes differ from the %zu encoded\n", (unsigned long long)got, count);
+        std::abort();
+    }
     return 0;
 }
