@@ -1,7 +1,10 @@
 #include "imaging/ExrImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <new>
 
 #include <OpenEXR/Iex.h>
 #include <OpenEXR/ImfChannelList.h>
@@ -9,6 +12,10 @@
 #include <OpenEXR/ImfDeepScanLineOutputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfRgbaYca.h>
+#include <OpenEXR/ImfStdIO.h>
+#include <OpenEXR/ImfVersion.h>
+#include <OpenEXR/openexr.h>
 #include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/ImfStringAttribute.h>
 #include <OpenEXR/ImfThreading.h>
@@ -16,6 +23,7 @@
 #include "foundation/ReplacingFile.h"
 #include "foundation/HalfFloat.h"
 #include "foundation/Log.h"
+#include "imaging/ImageSizeLimits.h"
 #include "imaging/ImagingLog.h"
 
 namespace {
@@ -28,6 +36,205 @@ struct HalfPixels : RefCounter {
 };
 
 void logExrException(const std::exception& e) { logError("OpenEXR: %s", e.what()); }
+
+// A reader's failure: an allocation failure is reported as an image too large (with the header's sizes when
+// known), anything else as the library's message.
+void logReadFailure(const std::exception& e, const Imf::Header* header) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) == nullptr) {
+        logExrException(e);
+        return;
+    }
+    if (header == nullptr) {
+        logError("image too large: out of memory while opening the EXR data");
+        return;
+    }
+    const Imath::Box2i& window = header->dataWindow();
+    uint64_t channels = 0;
+    for (auto it = header->channels().begin(); it != header->channels().end(); ++it) ++channels;
+    logImageTooLarge(uint64_t(int64_t(window.max.x) - window.min.x + 1), uint64_t(int64_t(window.max.y) - window.min.y + 1),
+                     channels);
+}
+
+// Writes EXR data into the temporary file of a ReplacingFile; a failed write throws the library's own
+// output exception.
+class ReplacingFileStream : public Imf::OStream {
+public:
+    explicit ReplacingFileStream(ReplacingFile& file) : Imf::OStream(file.targetPath().c_str()), mFile(file) {}
+    void write(const char c[], int n) override {
+        if (n <= 0) return;
+        if (!mFile.writeAt(mPosition, c, size_t(n))) throw Iex::IoExc("could not write the file");
+        mPosition += uint64_t(n);
+    }
+    uint64_t tellp() override { return mPosition; }
+    void seekp(uint64_t position) override { mPosition = position; }
+
+private:
+    ReplacingFile& mFile;
+    uint64_t mPosition = 0;
+};
+
+// Scanlines per stored block of each compression.
+int linesPerBlock(Imf::Compression compression) {
+    switch (compression) {
+        case Imf::NO_COMPRESSION:
+        case Imf::RLE_COMPRESSION:
+        case Imf::ZIPS_COMPRESSION: return 1;
+        case Imf::ZIP_COMPRESSION:
+        case Imf::PXR24_COMPRESSION: return 16;
+        case Imf::DWAB_COMPRESSION: return 256;
+        default: return 32;
+    }
+}
+
+// Checks one header against the image size limits and, when the file size is known, against what a file
+// of that size can hold (at least its table of block offsets). Logs the refusal.
+bool exrHeaderFits(const Imf::Header& header, uint64_t fileBytes, bool fileBytesKnown) {
+    const Imath::Box2i& window = header.dataWindow();
+    const int64_t width = int64_t(window.max.x) - window.min.x + 1;
+    const int64_t height = int64_t(window.max.y) - window.min.y + 1;
+    if (width <= 0 || height <= 0) return true;  // the library reports an invalid window itself
+    uint64_t channels = 0, channelBytes = 0;
+    for (auto it = header.channels().begin(); it != header.channels().end(); ++it) {
+        ++channels;
+        channelBytes += it.channel().type == Imf::HALF ? 2 : 4;
+    }
+    // The reader's own buffer holds up to four floats per pixel; the file's pixels may need more.
+    if (!checkImageSize(uint64_t(width), uint64_t(height), channels, std::max<uint64_t>(16, channelBytes))) return false;
+    if (!fileBytesKnown) return true;
+    uint64_t blocks = 0;
+    if (header.hasTileDescription()) {
+        const Imf::TileDescription& tiles = header.tileDescription();
+        if (tiles.xSize == 0 || tiles.ySize == 0) return true;
+        blocks = ((uint64_t(width) + tiles.xSize - 1) / tiles.xSize) * ((uint64_t(height) + tiles.ySize - 1) / tiles.ySize);
+    } else {
+        blocks = (uint64_t(height) + linesPerBlock(header.compression()) - 1) / linesPerBlock(header.compression());
+    }
+    if (blocks > fileBytes / 8) {
+        logError("OpenEXR: a file of %llu bytes cannot hold %lld x %lld pixels", (unsigned long long)fileBytes,
+                 (long long)width, (long long)height);
+        return false;
+    }
+    return true;
+}
+
+// Bytes for the library's strict header parser, which checks every attribute against the size of the data
+// (the parser that builds the image reader allocates what an attribute claims before it reads it).
+struct CoreSource {
+    Imf::IStream& stream;
+    uint64_t size;
+    std::string error;
+};
+
+int64_t readCoreBytes(exr_const_context_t, void* user, void* buffer, uint64_t count, uint64_t offset,
+                      exr_stream_error_func_ptr_t) {
+    auto& source = *static_cast<CoreSource*>(user);
+    if (offset >= source.size) return 0;
+    const uint64_t n = std::min<uint64_t>(count, source.size - offset);
+    try {
+        source.stream.seekg(offset);
+        source.stream.read(static_cast<char*>(buffer), int(n));
+    } catch (const std::exception&) {
+        source.stream.clear();
+        return -1;
+    }
+    return int64_t(n);
+}
+
+int64_t coreSize(exr_const_context_t, void* user) { return int64_t(static_cast<CoreSource*>(user)->size); }
+
+void keepCoreError(exr_const_context_t context, exr_result_t, const char* message) {
+    void* user = nullptr;
+    if (exr_get_user_data(context, &user) == EXR_ERR_SUCCESS && user != nullptr && message != nullptr) {
+        auto& source = *static_cast<CoreSource*>(user);
+        if (source.error.empty()) source.error = message;
+    }
+}
+
+// Parses every header with the strict parser and checks each part's data window and channels against the
+// image size limits and its block count against the bytes. False (logged) when refused.
+bool exrPartsFit(Imf::IStream& stream, uint64_t fileBytes) {
+    CoreSource source{stream, fileBytes, {}};
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    init.user_data = &source;
+    init.read_fn = readCoreBytes;
+    init.size_fn = coreSize;
+    init.error_handler_fn = keepCoreError;
+    init.flags = EXR_CONTEXT_FLAG_DISABLE_CHUNK_RECONSTRUCTION;
+    exr_context_t context = nullptr;
+    const exr_result_t opened = exr_start_read(&context, "memory", &init);
+    bool fits = opened == EXR_ERR_SUCCESS;
+    if (!fits) {
+        logError("OpenEXR: %s", source.error.empty() ? exr_get_default_error_message(opened) : source.error.c_str());
+    }
+    int parts = 0;
+    if (fits && exr_get_count(context, &parts) != EXR_ERR_SUCCESS) parts = 0;
+    for (int part = 0; fits && part < parts; ++part) {
+        exr_attr_box2i_t window{};
+        const exr_attr_chlist_t* channels = nullptr;
+        int32_t chunks = 0;
+        if (exr_get_data_window(context, part, &window) != EXR_ERR_SUCCESS ||
+            exr_get_channels(context, part, &channels) != EXR_ERR_SUCCESS || channels == nullptr) {
+            continue;  // the image reader reports what is missing
+        }
+        const int64_t width = int64_t(window.max.x) - window.min.x + 1;
+        const int64_t height = int64_t(window.max.y) - window.min.y + 1;
+        if (width <= 0 || height <= 0) continue;
+        uint64_t channelBytes = 0;
+        for (int c = 0; c < channels->num_channels; ++c) channelBytes += channels->entries[c].pixel_type == EXR_PIXEL_HALF ? 2 : 4;
+        if (!checkImageSize(uint64_t(width), uint64_t(height), uint64_t(channels->num_channels),
+                            std::max<uint64_t>(16, channelBytes))) {
+            fits = false;
+            break;
+        }
+        if (exr_get_chunk_count(context, part, &chunks) == EXR_ERR_SUCCESS && chunks > 0 &&
+            uint64_t(chunks) > fileBytes / 8) {
+            logError("OpenEXR: a file of %llu bytes cannot hold %lld x %lld pixels", (unsigned long long)fileBytes,
+                     (long long)width, (long long)height);
+            fits = false;
+        }
+    }
+    if (context != nullptr) exr_finish(&context);
+    return fits;
+}
+
+// Reads the headers at the start of the stream and checks each (exrHeaderFits); the stream is put back at
+// its start. False after a refusal or a library error, both logged.
+bool exrHeadersFit(Imf::IStream& stream, uint64_t fileBytes, bool fileBytesKnown) {
+    const uint64_t start = stream.tellg();
+    try {
+        if (fileBytesKnown) {
+            const bool fits = exrPartsFit(stream, fileBytes);
+            stream.clear();
+            stream.seekg(start);
+            if (!fits) return false;
+        }
+        char start8[8];
+        stream.read(start8, 8);
+        if (!isExrData(start8, 8)) throw Iex::InputExc("File is not an image file.");
+        int version = int(uint32_t(uint8_t(start8[4])) | uint32_t(uint8_t(start8[5])) << 8 |
+                                uint32_t(uint8_t(start8[6])) << 16 | uint32_t(uint8_t(start8[7])) << 24);
+        bool fits = true;
+        const int maxParts = Imf::isMultiPart(version) ? 1024 : 1;
+        for (int part = 0; part < maxParts && fits; ++part) {
+            Imf::Header header;
+            header.readFrom(stream, version);
+            fits = exrHeaderFits(header, fileBytes, fileBytesKnown);
+            if (!Imf::isMultiPart(version)) break;
+            char next = 0;  // an empty header (one zero byte) ends the list of parts
+            const uint64_t here = stream.tellg();
+            stream.read(&next, 1);
+            if (next == 0) break;
+            stream.seekg(here);
+        }
+        stream.seekg(start);
+        return fits;
+    } catch (const std::exception& e) {
+        stream.clear();
+        stream.seekg(start);
+        logExrException(e);
+        return false;
+    }
+}
 
 Imf::Compression compressionFor(int32_t code) {
     if (code < 1 || code > 8) {
@@ -70,19 +277,27 @@ bool isExrData(const void* bytes, uint64_t count) {
 }
 
 std::unique_ptr<Imf::InputFile> openExrInput(Imf::IStream& stream) {
+    const auto* memory = dynamic_cast<const ExrMemoryIStream*>(&stream);
+    if (!exrHeadersFit(stream, memory ? memory->size() : 0, memory != nullptr)) return nullptr;
     try {
         return std::make_unique<Imf::InputFile>(stream, Imf::globalThreadCount());
     } catch (const std::exception& e) {
-        logExrException(e);
+        logReadFailure(e, nullptr);
         return nullptr;
     }
 }
 
 std::unique_ptr<Imf::InputFile> openExrInput(const std::string& path) {
     try {
+        std::error_code error;
+        const uint64_t bytes = std::filesystem::file_size(path, error);
+        {
+            Imf::StdIFStream stream(path.c_str());
+            if (!exrHeadersFit(stream, bytes, !error)) return nullptr;
+        }
         return std::make_unique<Imf::InputFile>(path.c_str(), Imf::globalThreadCount());
     } catch (const std::exception& e) {
-        logExrException(e);
+        logReadFailure(e, nullptr);
         return nullptr;
     }
 }
@@ -109,7 +324,14 @@ ExrChannelSet detectExrChannels(Imf::InputFile& file, const std::string& layer, 
         sourceInfo = juce::String(bits) + (a ? "-bit RGBA HDR" : "-bit RGB HDR");
         return a ? ExrChannelSet::RGBA : ExrChannelSet::RGB;
     }
-    if (const Imf::Channel* y = channels.findChannel(exrChannelName(layer, "Y"))) {
+    const Imf::Channel* y = channels.findChannel(exrChannelName(layer, "Y"));
+    if (y && channels.findChannel(exrChannelName(layer, "RY")) && channels.findChannel(exrChannelName(layer, "BY"))) {
+        // Luminance and chroma: read in colour, converted as the library's RGBA interface does.
+        const int bits = (y->type == Imf::HALF ? 16 : 32) * (a ? 4 : 3);
+        sourceInfo = juce::String(bits) + (a ? "-bit RGBA HDR" : "-bit RGB HDR");
+        return a ? ExrChannelSet::RGBA : ExrChannelSet::RGB;
+    }
+    if (y) {
         const int bits = (y->type == Imf::HALF ? 16 : 32) * (a ? 2 : 1);
         sourceInfo = juce::String(bits) + (a ? "-bit mono+alpha HDR" : "-bit mono HDR");
         return a ? ExrChannelSet::YA : ExrChannelSet::Y;
@@ -117,8 +339,80 @@ ExrChannelSet detectExrChannels(Imf::InputFile& file, const std::string& layer, 
     return ExrChannelSet::NONE;
 }
 
+namespace {
+
+// Whether the colour of a layer is stored as luminance and chroma (Y, RY, BY) rather than R, G, B.
+bool isLuminanceChroma(const Imf::Header& header, const std::string& layer) {
+    const Imf::ChannelList& channels = header.channels();
+    return !channels.findChannel(exrChannelName(layer, "R")) && channels.findChannel(exrChannelName(layer, "Y")) &&
+           channels.findChannel(exrChannelName(layer, "RY")) && channels.findChannel(exrChannelName(layer, "BY"));
+}
+
+// Reads Y, RY, BY (chroma at its own sampling, each sample taken for the pixels it covers) and A, and
+// converts to RGBA floats with the luminance weights of the file's chromaticities.
+void readLuminanceChroma(Imf::InputFile& file, const std::string& layer, float* destination, bool alpha) {
+    const Imf::Header& header = file.header();
+    const Imath::Box2i& window = header.dataWindow();
+    const size_t width = size_t(int64_t(window.max.x) - window.min.x + 1);
+    const size_t height = size_t(int64_t(window.max.y) - window.min.y + 1);
+    const Imf::Channel* ry = header.channels().findChannel(exrChannelName(layer, "RY"));
+    const int xs = std::max(1, ry->xSampling), ys = std::max(1, ry->ySampling);
+    const size_t chromaWidth = (width + size_t(xs) - 1) / size_t(xs) + 1;
+    const size_t chromaHeight = (height + size_t(ys) - 1) / size_t(ys) + 1;
+    std::vector<float> redChroma(chromaWidth * chromaHeight, 0.0f), blueChroma(redChroma.size(), 0.0f);
+    char* base = reinterpret_cast<char*>(destination);
+    Imf::FrameBuffer frame;
+    frame.insert(exrChannelName(layer, "Y"),
+                 Imf::Slice::Make(Imf::FLOAT, base, window, 16, width * 16, 1, 1, 0.0));
+    if (alpha) {
+        frame.insert(exrChannelName(layer, "A"),
+                     Imf::Slice::Make(Imf::FLOAT, base + 12, window, 16, width * 16, 1, 1, 1.0));
+    }
+    // Chroma rows and columns are counted from the sampled origin of the data window.
+    const int64_t originX = window.min.x / xs, originY = window.min.y / ys;
+    auto chromaSlice = [&](std::vector<float>& plane) {
+        char* origin = reinterpret_cast<char*>(plane.data()) - originX * 4 - originY * int64_t(chromaWidth) * 4;
+        return Imf::Slice(Imf::FLOAT, origin, 4, chromaWidth * 4, xs, ys, 0.0);
+    };
+    frame.insert(exrChannelName(layer, "RY"), chromaSlice(redChroma));
+    frame.insert(exrChannelName(layer, "BY"), chromaSlice(blueChroma));
+    file.setFrameBuffer(frame);
+    file.readPixels(window.min.y, window.max.y);
+
+    const Imath::V3f weights = Imf::RgbaYca::computeYw(
+        Imf::hasChromaticities(header) ? Imf::chromaticities(header) : Imf::Chromaticities());
+    for (size_t row = 0; row < height; ++row) {
+        const int64_t fileY = window.min.y + int64_t(row);
+        const size_t chromaRow = size_t(fileY / ys - originY);
+        for (size_t column = 0; column < width; ++column) {
+            const int64_t fileX = window.min.x + int64_t(column);
+            const size_t chroma = chromaRow * chromaWidth + size_t(fileX / xs - originX);
+            float* pixel = destination + 4 * (row * width + column);
+            const float luminance = pixel[0];
+            const float red = (redChroma[chroma] + 1.0f) * luminance;
+            const float blue = (blueChroma[chroma] + 1.0f) * luminance;
+            const float green = (luminance - red * weights.x - blue * weights.z) / weights.y;
+            pixel[0] = red;
+            pixel[1] = green;
+            pixel[2] = blue;
+            if (!alpha) pixel[3] = 1.0f;
+        }
+    }
+}
+
+}  // namespace
+
 bool readExrPixels(Imf::InputFile& file, const std::string& layer, void* destination, ExrChannelSet channels) {
     if (channels == ExrChannelSet::NONE || destination == nullptr) return false;
+    if ((channels == ExrChannelSet::RGB || channels == ExrChannelSet::RGBA) && isLuminanceChroma(file.header(), layer)) {
+        try {
+            readLuminanceChroma(file, layer, static_cast<float*>(destination), channels == ExrChannelSet::RGBA);
+            return true;
+        } catch (const std::exception& e) {
+            logReadFailure(e, &file.header());
+            return false;
+        }
+    }
     try {
         const Imath::Box2i& window = file.header().dataWindow();
         const size_t width = size_t(int64_t(window.max.x) - window.min.x + 1);
@@ -150,7 +444,7 @@ bool readExrPixels(Imf::InputFile& file, const std::string& layer, void* destina
         file.readPixels(window.min.y, window.max.y);
         return true;
     } catch (const std::exception& e) {
-        logExrException(e);
+        logReadFailure(e, &file.header());
         return false;
     }
 }
@@ -285,7 +579,8 @@ bool ExrImageWriter::write(const FileName& fileName) {
     ReplacingFile file(path);
     if (!file.ok()) return false;
     try {
-        Imf::OutputFile output(file.tempPath().c_str(), mHeader, Imf::globalThreadCount());
+        ReplacingFileStream stream(file);
+        Imf::OutputFile output(stream, mHeader, Imf::globalThreadCount());
         output.setFrameBuffer(mFrameBuffer);
         if (imageSaving) logPrefixFmt("\"imageSaving\"", "created EXR file buffer for '%s'", path.c_str());
         output.writePixels(int(exrDataWindowSize(mHeader).y));
@@ -382,7 +677,8 @@ bool ExrDeepImageWriter::write(const FileName& fileName) {
             frame.insert(channelNames[c], Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(pointers[c].data()),
                                                          sizeof(char*), sizeof(char*) * w, c < 4 ? 16 : 8));
         }
-        Imf::DeepScanLineOutputFile output(file.tempPath().c_str(), header, Imf::globalThreadCount());
+        ReplacingFileStream stream(file);
+        Imf::DeepScanLineOutputFile output(stream, header, Imf::globalThreadCount());
         output.setFrameBuffer(frame);
         output.writePixels(int(h));
     } catch (const std::exception& e) {

@@ -1,10 +1,15 @@
 #include "imaging/FreeImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "foundation/ReplacingFile.h"
 #include "foundation/Log.h"
+#include "imaging/ExrImage.h"
+#include "imaging/ImageSizeLimits.h"
 #include "imaging/ImagingLog.h"
 
 namespace {
@@ -56,16 +61,216 @@ void hdrPixel(FREE_IMAGE_TYPE type, const uint8_t* row, uint32_t x, float out[4]
     out[3] = 1.0f;
 }
 
+// The last message FreeImage reported on this thread while a load was in progress.
+thread_local std::string* freeImageMessage = nullptr;
+
+void captureFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
+    if (freeImageMessage != nullptr && message != nullptr) *freeImageMessage = message;
+}
+
+// Collects FreeImage's messages for the lifetime of one load.
+class ScopedMessageCapture {
+public:
+    ScopedMessageCapture() : previous_(freeImageMessage) {
+        static const bool installed = (FreeImage_SetOutputMessage(captureFreeImageMessage), true);
+        (void)installed;
+        freeImageMessage = &message_;
+    }
+    ~ScopedMessageCapture() { freeImageMessage = previous_; }
+    ScopedMessageCapture(const ScopedMessageCapture&) = delete;
+    ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
+    std::string* previous_;
+};
+
+// The most a format's compression shrinks pixel data by, with room to spare: a file smaller than its raw
+// pixel bytes divided by this cannot hold the picture its header declares.
+uint64_t maxCompressionRatio(FREE_IMAGE_FORMAT format) {
+    switch (format) {
+        case FIF_BMP:
+        case FIF_TARGA:
+        case FIF_PCX:
+        case FIF_ICO: return 256;  // run-length coding: at most a few hundred pixels per packet
+        case FIF_PBM:
+        case FIF_PBMRAW:
+        case FIF_PGM:
+        case FIF_PGMRAW:
+        case FIF_PPM:
+        case FIF_PPMRAW:
+        case FIF_PFM:
+        case FIF_XPM:
+        case FIF_XBM: return 8;  // no compression (1-bit rows pack eight pixels per byte)
+        default: return 8192;
+    }
+}
+
+// A TGA file holds its 18-byte header, the image id, the palette and all pixels its header declares:
+// uncompressed rows, or run-length packets (a count byte, then one pixel or that many pixels) that cover
+// every pixel. FreeImage's own reader trusts these counts and reads past the data otherwise.
+bool tgaFits(const uint8_t* bytes, uint64_t count) {
+    if (count < 18) return false;
+    const uint64_t idLength = bytes[0];
+    const uint64_t paletteEntries = uint64_t(bytes[5]) | uint64_t(bytes[6]) << 8;
+    const uint64_t paletteBits = bytes[7];
+    const uint64_t width = uint64_t(bytes[12]) | uint64_t(bytes[13]) << 8;
+    const uint64_t height = uint64_t(bytes[14]) | uint64_t(bytes[15]) << 8;
+    const uint64_t pixelBytes = (uint64_t(bytes[16]) + 7) / 8;
+    const uint64_t pixels = width * height;
+    const uint64_t start = 18 + idLength + (bytes[1] != 0 ? paletteEntries * ((paletteBits + 7) / 8) : 0);
+    if (start > count) return false;
+    if ((bytes[2] & 8) == 0) return pixels * pixelBytes <= count - start;
+    uint64_t covered = 0;
+    for (uint64_t at = start; covered < pixels;) {
+        if (at >= count) return false;
+        const uint8_t packet = bytes[at++];
+        const uint64_t run = uint64_t(packet & 0x7F) + 1;
+        const uint64_t data = (packet & 0x80) ? pixelBytes : run * pixelBytes;
+        if (data > count - at) return false;
+        at += data;
+        covered += run;
+    }
+    return true;
+}
+
+// Reads only the header (where the format supports it) and checks the declared size against the image
+// size limits and the byte count. Logs the refusal.
+// A PNM file (P1 to P6) must declare its width, height and maximum value as decimal numbers that fit 32
+// bits, and hold at least the pixel bytes they need. FreeImage's own reader overflows on longer numbers.
+bool pnmFits(const uint8_t* bytes, uint64_t count) {
+    if (count < 3 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6') return true;  // not a PNM header
+    const int kind = bytes[1] - '0';
+    uint64_t at = 2;
+    auto number = [&](uint64_t& value) {
+        for (;;) {  // white space and comments
+            while (at < count && (bytes[at] == ' ' || (bytes[at] >= '\t' && bytes[at] <= '\r'))) ++at;
+            if (at < count && bytes[at] == '#') {
+                while (at < count && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+                continue;
+            }
+            break;
+        }
+        int digits = 0;
+        value = 0;
+        while (at < count && bytes[at] >= '0' && bytes[at] <= '9' && digits <= 9) value = value * 10 + (bytes[at++] - '0'), ++digits;
+        return digits > 0 && digits <= 9 && (at >= count || bytes[at] < '0' || bytes[at] > '9');
+    };
+    uint64_t width = 0, height = 0, maximum = 1;
+    if (!number(width) || !number(height) || width == 0 || height == 0) return false;
+    if (kind != 1 && kind != 4 && (!number(maximum) || maximum == 0 || maximum > 65535)) return false;
+    const uint64_t available = count - std::min(count, at + 1);
+    const uint64_t sampleBytes = maximum > 255 ? 2 : 1;
+    uint64_t needed = 0;
+    switch (kind) {
+        case 4: needed = (width + 7) / 8 * height; break;
+        case 5: needed = width * height * sampleBytes; break;
+        case 6: needed = width * height * 3 * sampleBytes; break;
+        default: needed = width * height * (kind == 3 ? 3 : 1); break;  // at least one digit per ASCII sample
+    }
+    return needed <= available;
+}
+
+bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, const void* memoryBytes, uint64_t count) {
+    const bool pnm = format == FIF_PBM || format == FIF_PBMRAW || format == FIF_PGM || format == FIF_PGMRAW ||
+                     format == FIF_PPM || format == FIF_PPMRAW;
+    if (pnm && !pnmFits(static_cast<const uint8_t*>(memoryBytes), count)) {
+        logError("%s image of %llu bytes has an invalid or cut short header", FreeImage_GetFormatFromFIF(format),
+                 (unsigned long long)count);
+        return false;
+    }
+    if (format == FIF_TARGA && !tgaFits(static_cast<const uint8_t*>(memoryBytes), count)) {
+        logError("TARGA image of %llu bytes is cut short", (unsigned long long)count);
+        return false;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(format)) return true;
+    fipImage header;
+    const bool read = header.loadFromMemory(format, memory, FIF_LOAD_NOPIXELS);
+    memory.seek(0, SEEK_SET);
+    if (!read || !header.isValid()) return true;  // the full load reports the damage
+    const uint64_t width = header.getWidth(), height = header.getHeight();
+    const uint64_t bits = std::max(1u, header.getBitsPerPixel());
+    const FREE_IMAGE_TYPE type = header.getImageType();
+    const uint64_t channels = type == FIT_BITMAP ? (bits >= 24 ? bits / 8 : 1) : std::max<uint64_t>(1, bits / 16);
+    // The loaded bitmap and the image buffer made from it: four bytes per pixel at least, sixteen for HDR.
+    const uint64_t bytesPerPixel = std::max<uint64_t>(type == FIT_BITMAP ? 4 : 16, (bits + 7) / 8);
+    if (!checkImageSize(width, height, channels, bytesPerPixel)) return false;
+    const uint64_t rawBytes = width * height * bits / 8;
+    if (rawBytes / maxCompressionRatio(format) > count) {
+        logError("%s image of %llu bytes cannot hold %llu x %llu pixels", FreeImage_GetFormatFromFIF(format),
+                 (unsigned long long)count, (unsigned long long)width, (unsigned long long)height);
+        return false;
+    }
+    return true;
+}
+
+bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count);
+
+// FreeImage's output handle over the temporary file of a ReplacingFile.
+struct ReplacingFileHandle {
+    ReplacingFile& file;
+    uint64_t position = 0;
+    uint64_t end = 0;
+};
+
+unsigned DLL_CALLCONV writeToReplacingFile(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    auto& out = *static_cast<ReplacingFileHandle*>(handle);
+    const uint64_t bytes = uint64_t(size) * count;
+    if (bytes == 0) return count;
+    if (!out.file.writeAt(out.position, buffer, size_t(bytes))) return 0;
+    out.position += bytes;
+    out.end = std::max(out.end, out.position);
+    return count;
+}
+
+unsigned DLL_CALLCONV readNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seekReplacingFile(fi_handle handle, long offset, int origin) {
+    auto& out = *static_cast<ReplacingFileHandle*>(handle);
+    const int64_t base = origin == SEEK_CUR ? int64_t(out.position) : origin == SEEK_END ? int64_t(out.end) : 0;
+    if (base + offset < 0) return -1;
+    out.position = uint64_t(base + offset);
+    return 0;
+}
+
+long DLL_CALLCONV tellReplacingFile(fi_handle handle) { return long(static_cast<ReplacingFileHandle*>(handle)->position); }
+
 }  // namespace
 
 bool loadFreeImage(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
     if (bytes == nullptr || count == 0 || count > 0xFFFFFFFFu) return false;
+    // FreeImage cannot read what OpenEXR refuses, and some damaged EXR data makes its EXR path run on.
+    if (isExrData(bytes, count)) return false;
+    try {
+        return loadAndNormalise(loaded, bytes, count);
+    } catch (const std::bad_alloc&) {
+        loaded.image.clear();
+        logError("image too large: out of memory while decoding %llu bytes", (unsigned long long)count);
+    } catch (const std::exception& e) {
+        loaded.image.clear();
+        logError("FreeImage: %s", e.what());
+    } catch (...) {
+        loaded.image.clear();
+        logError("FreeImage: the image could not be decoded");
+    }
+    return false;
+}
+
+namespace {
+
+bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
     fipMemoryIO memory(static_cast<BYTE*>(const_cast<void*>(bytes)), DWORD(count));
     const FREE_IMAGE_FORMAT format = memory.getFileType();
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format) || format == FIF_EXR) return false;
+    if (!headerFits(format, memory, bytes, count)) return false;
     fipImage& image = loaded.image;
+    ScopedMessageCapture messages;
     if (!image.loadFromMemory(format, memory, 0) || !image.isValid() || image.getWidth() == 0 ||
         image.getHeight() == 0) {
+        logError("FreeImage could not read the %s image: %s", FreeImage_GetFormatFromFIF(format),
+                 messages.message().empty() ? "the data is damaged" : messages.message().c_str());
+        image.clear();
         return false;
     }
     const FREE_IMAGE_TYPE type = image.getImageType();
@@ -114,6 +319,8 @@ bool loadFreeImage(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
             return false;
     }
 }
+
+}  // namespace
 
 Veltra::uint32_2 freeImageSize(const fipImage& image) { return {image.getWidth(), image.getHeight()}; }
 
@@ -353,10 +560,14 @@ bool FipImageWriter::write(const FileName& file) {
         logError("can't save '%s': %s", path.c_str(), format == FIF_UNKNOWN ? "unknown image format" : "no image");
     } else {
         ReplacingFile temp(path);
-        saved = temp.ok() &&
-                FreeImage_Save(format, const_cast<FIBITMAP*>(static_cast<const FIBITMAP*>(mImage)),
-                               temp.tempPath().c_str(), 0) &&
-                temp.commit();
+        if (temp.ok()) {
+            FreeImageIO io{readNothing, writeToReplacingFile, seekReplacingFile, tellReplacingFile};
+            ReplacingFileHandle handle{temp};
+            const bool encoded = FreeImage_SaveToHandle(format, const_cast<FIBITMAP*>(static_cast<const FIBITMAP*>(mImage)),
+                                                        &io, &handle, 0);
+            if (!encoded) temp.fail();
+            saved = encoded && temp.commit();
+        }
     }
     if (imageSaving) logPrefixFmt("\"imageSaving\"", "saved file '%s': %s", path.c_str(), saved ? "success" : "failed");
     return saved;

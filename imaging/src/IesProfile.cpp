@@ -1,7 +1,10 @@
 #include "imaging/IesProfile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/Log.h"
 
@@ -20,17 +23,92 @@ bool readAngleCount(const char* what, int count, IesTokenizer& tokenizer, int64_
     return true;
 }
 
+// Both angle counts are already known to lie within 1..kMaxAngles.
+bool checkCandelaCount(int verticalCount, int horizontalCount, IesTokenizer& tokenizer) {
+    const int64_t count = int64_t(verticalCount) * horizontalCount;
+    if (count > tokenizer.tokensLeftAtMost()) {
+        logError("IES profile: invalid number of candela values: %lld", (long long)count);
+        return false;
+    }
+    return true;
+}
+
+
+
 }  // namespace
 
-juce::String IesTokenizer::next() {
-    while (mIndex >= mTokens.size()) {
-        if (mStream.isExhausted()) return {};
-        mTokens.clear();
-        mTokens.addTokens(mStream.readNextLine(), " \t,", "");
-        mTokens.removeEmptyStrings(false);
-        mIndex = 0;
+bool IesTokenizer::readLine() {
+    mTokens.clear();
+    mIndex = 0;
+    std::string token;
+    while (!mStream.isExhausted()) {
+        const auto byte = static_cast<unsigned char>(mStream.readByte());
+        if (byte == '\n') break;
+        if (byte == ' ' || byte == '\t' || byte == ',' || byte == '\r') {
+            if (!token.empty()) mTokens.push_back(std::move(token));
+            token.clear();
+            continue;
+        }
+        if (byte < 0x20 || byte > 0x7E) {
+            mNotText = true;
+            mTokens.clear();
+            return false;
+        }
+        token.push_back(char(byte));
     }
-    return mTokens[mIndex++];
+    if (!token.empty()) mTokens.push_back(std::move(token));
+    return true;
+}
+
+const std::string* IesTokenizer::nextToken() {
+    while (mIndex >= mTokens.size()) {
+        if (mNotText || mStream.isExhausted() || !readLine()) return nullptr;
+    }
+    return &mTokens[mIndex++];
+}
+
+juce::String IesTokenizer::next() {
+    const std::string* token = nextToken();
+    return token ? juce::String(token->data(), token->size()) : juce::String();
+}
+
+int IesTokenizer::nextInt() {
+    const std::string* token = nextToken();
+    if (token == nullptr) return 0;
+    const char* p = token->c_str();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = std::min<int64_t>(value * 10 + (*p - '0'), int64_t(INT32_MAX) + 1);
+    if (negative) value = -value;
+    return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+float IesTokenizer::nextFloat() {
+    const std::string* token = nextToken();
+    if (token == nullptr) return 0.0f;
+    const char* begin = token->c_str();
+    const char* end = begin + token->size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: infinity with the token's sign, or zero.
+        const bool negative = *begin == '-';
+        const char* digits = begin + (negative ? 1 : 0);
+        bool large = false;
+        for (const char* q = digits; q < end && (*q == '.' || (*q >= '0' && *q <= '9')); ++q) {
+            if (*q >= '1' && *q <= '9') large = true;
+            if (*q == '.') break;
+        }
+        const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool negativeExponent = e + 1 < end && e[1] == '-';
+        if (!large || negativeExponent) return 0.0f;
+        return negative ? -HUGE_VALF : HUGE_VALF;
+    }
+    if (error != std::errc()) return 0.0f;
+    (void)stop;
+    return float(value);
 }
 
 int64_t IesTokenizer::tokensLeftAtMost() const {
@@ -84,6 +162,12 @@ bool IesProfile::parse(juce::InputStream& stream) {
     }
 
     IesTokenizer tokenizer(stream);
+    const bool parsed = parseValues(tokenizer);
+    if (!parsed && tokenizer.foundNonText()) logError("IES profile: the file is not a text file");
+    return parsed;
+}
+
+bool IesProfile::parseValues(IesTokenizer& tokenizer) {
     if (tiltMode == IesTiltMode::FILE) {
         logError("Separate IES tilt file not supported.");
         return false;
@@ -103,7 +187,7 @@ bool IesProfile::parse(juce::InputStream& stream) {
     if (photometricType < 1 || photometricType > 3) return false;
     if (!readAngleCount("vertical angles", verticalCount, tokenizer, 1) ||
         !readAngleCount("horizontal angles", horizontalCount, tokenizer, 1) ||
-        !readAngleCount("candela values", verticalCount, tokenizer, horizontalCount)) {
+        !checkCandelaCount(verticalCount, horizontalCount, tokenizer)) {
         return false;
     }
     const float totalLumens = lumensPerLamp < 0.0f ? 1.0f : float(lampCount) * lumensPerLamp;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "imaging/ImageSizeLimits.h"
 
 namespace {
 
@@ -43,6 +44,56 @@ void ImageBuffer::resize(Veltra::uint32_2 newSize, Veltra::ImageType newType, bo
     canWrapX = wrapX;
     canWrapY = wrapY;
     hasAlpha = typeInfo().hasAlpha != 0;
+}
+
+bool ImageBuffer::resizeWithinLimits(Veltra::uint32_2 newSize, Veltra::ImageType newType, bool wrapX,
+                                     bool wrapY) noexcept {
+    const Veltra::ImageTypeInfo& info = imageTypeInfo(newType);
+    if (!checkImageSize(newSize.x, newSize.y, info.channelCount, info.bytesPerPixel)) return false;
+    try {
+        resize(newSize, newType, wrapX, wrapY);
+        return true;
+    } catch (const std::exception&) {
+        logImageTooLarge(newSize.x, newSize.y, info.channelCount);
+        return false;
+    }
+}
+
+void ImageBuffer::copyToBitmap(uint8_t* destination, int64_t destinationStride, bool destinationHasAlpha,
+                               bool swapRedBlue) const {
+    if (type == Veltra::LDR_MONO || type == Veltra::HDR_MONO) {
+        logError("only implemented for color images");
+        return;
+    }
+    if (type != Veltra::LDR_RGBA && type != Veltra::HDR_RGBA) return;
+    if (destination == nullptr) return;
+    const unsigned step = destinationHasAlpha ? 4 : 3;
+    const unsigned red = swapRedBlue ? 2 : 0, blue = swapRedBlue ? 0 : 2;
+    auto toByte = [](float v) -> uint8_t {
+        if (!(v > 0.0f)) return 0;  // NaN too
+        return v < 1.0f ? uint8_t(std::floor(v * 255.0f)) : uint8_t(255);
+    };
+    const uint64_t row = rowBytes();
+    for (uint32_t y = 0; y < size.y; ++y) {
+        const uint8_t* source = bytes() + uint64_t(size.y - 1 - y) * row;  // the top row is stored last
+        uint8_t* out = destination + int64_t(y) * destinationStride;
+        if (type == Veltra::LDR_RGBA) {
+            for (uint32_t x = 0; x < size.x; ++x, source += 4, out += step) {
+                out[red] = source[0];
+                out[1] = source[1];
+                out[blue] = source[2];
+                if (destinationHasAlpha) out[3] = source[3];
+            }
+        } else {
+            const float* p = reinterpret_cast<const float*>(source);
+            for (uint32_t x = 0; x < size.x; ++x, p += 4, out += step) {
+                out[red] = toByte(p[0]);
+                out[1] = toByte(p[1]);
+                out[blue] = toByte(p[2]);
+                if (destinationHasAlpha) out[3] = toByte(p[3]);
+            }
+        }
+    }
 }
 
 RefPtr<ConstRefArray<unsigned char>> ImageBuffer::takePixels() {

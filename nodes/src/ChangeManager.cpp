@@ -1,9 +1,12 @@
 #include "nodes/ChangeManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include <boost/multi_index/composite_key.hpp>
@@ -58,6 +61,14 @@ constexpr const char* kEventNames[] = {"ITEM_ADDED",         "ITEM_DELETE",     
                                        "DESTINATION_ADDED",  "PINS_CHANGED",      "ITEM_VALUE_CHANGED",
                                        "ITEM_NAME_CHANGED",  "ITEM_MOVED",        "LINKER_ORDER_CHANGED"};
 
+// One call of an observer in progress: the thread that makes it, and whether its handler is handed over to
+// the message thread (queued there or running there) meanwhile.
+struct ObserverCall {
+    const void* observer = nullptr;
+    std::thread::id thread;
+    bool handedToMessageThread = false;
+};
+
 // A registration that a pending message-thread call checks again before it runs its handler.
 struct DeliveryTarget {
     const ChangeManager* manager = nullptr;
@@ -66,6 +77,8 @@ struct DeliveryTarget {
     const void* observer = nullptr;
     uint64_t serial = 0;
     uint32_t bit = 0;
+    ObserverCall* call = nullptr;
+    void (*handOver)(const DeliveryTarget&, bool) = nullptr;
 };
 
 // The delivery the manager is making on this thread, read by the message-thread observers.
@@ -105,6 +118,17 @@ void runOnMessageThread(const Handler& handler) {
     };
     auto call = std::make_shared<Call>();
     const DeliveryTarget target = currentDelivery ? *currentDelivery : DeliveryTarget{};
+    // The message thread may stop this observer while the call waits for it: the queued call checks the
+    // registration again before it runs, so that thread need not wait for this one.
+    struct HandOver {
+        const DeliveryTarget& target;
+        HandOver(const DeliveryTarget& t, bool handed) : target(t) {
+            if (target.handOver) target.handOver(target, handed);
+        }
+        ~HandOver() {
+            if (target.handOver) target.handOver(target, false);
+        }
+    } handOver(target, true);
 
     const bool posted = juce::MessageManager::callAsync([call, target, &handler] {
         {
@@ -260,6 +284,11 @@ struct ChangeManager::State {
     juce::CriticalSection lock;
     uint64_t nextSerial = 1;
 
+    // The observer calls in progress on any thread; guarded by its own mutex, taken after the lock above.
+    std::mutex callsMutex;
+    std::condition_variable callEnded;
+    std::vector<ObserverCall*> calls;
+
     ObserverRegistry registry;
     std::unordered_map<NodeItemObserver*, uint64_t> itemObserverSerials;
 
@@ -290,6 +319,60 @@ public:
         ChangeManager::State& state = *target.manager->state_;
         const juce::ScopedLock lock(state.lock);
         return state.timeObservers.contains(target.observer, target.serial);
+    }
+
+    // Records a call of observer made by this thread; made while the registry lock is held, right after the
+    // registration was checked, so that a thread that removes the registration afterwards sees the call.
+    class ScopedCall {
+    public:
+        ScopedCall(ChangeManager::State& state, const void* observer) : state_(state) {
+            call_.observer = observer;
+            call_.thread = std::this_thread::get_id();
+            std::lock_guard<std::mutex> lock(state_.callsMutex);
+            state_.calls.push_back(&call_);
+        }
+        ~ScopedCall() {
+            {
+                std::lock_guard<std::mutex> lock(state_.callsMutex);
+                auto it = std::find(state_.calls.begin(), state_.calls.end(), &call_);
+                if (it != state_.calls.end()) state_.calls.erase(it);
+            }
+            state_.callEnded.notify_all();
+        }
+        ScopedCall(const ScopedCall&) = delete;
+        ScopedCall& operator=(const ScopedCall&) = delete;
+        ObserverCall* call() { return &call_; }
+
+    private:
+        ChangeManager::State& state_;
+        ObserverCall call_;
+    };
+
+    static void handOver(const DeliveryTarget& target, bool handed) {
+        ChangeManager::State& state = *target.manager->state_;
+        {
+            std::lock_guard<std::mutex> lock(state.callsMutex);
+            target.call->handedToMessageThread = handed;
+        }
+        state.callEnded.notify_all();
+    }
+
+    // Waits until no other thread is inside a call of observer. A call this thread makes itself, or runs for
+    // another thread, does not wait; nor does the message thread for a call handed to it and still queued,
+    // which checks the registration before it runs.
+    static void waitForCalls(ChangeManager::State& state, const void* observer) {
+        const std::thread::id self = std::this_thread::get_id();
+        juce::MessageManager* mm = juce::MessageManager::getInstanceWithoutCreating();
+        const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
+        std::unique_lock<std::mutex> lock(state.callsMutex);
+        state.callEnded.wait(lock, [&] {
+            for (const ObserverCall* call : state.calls) {
+                if (call->observer != observer || call->thread == self) continue;
+                if (onMessageThread && call->handedToMessageThread) continue;
+                return false;
+            }
+            return true;
+        });
     }
 
     // Borrows a list from a pool under the lock and gives it back under the lock.
@@ -446,11 +529,15 @@ void ChangeManager::stopObservingItem(NodeItem* item, NodeItemObserver* observer
 }
 
 void ChangeManager::stopObserving(NodeItemObserver* observer) {
-    const juce::ScopedLock lock(state_->lock);
-    auto serialIt = state_->itemObserverSerials.find(observer);
-    if (serialIt == state_->itemObserverSerials.end()) return;
-    state_->registry.get<BySerial>().erase(serialIt->second);
-    state_->itemObserverSerials.erase(serialIt);
+    {
+        const juce::ScopedLock lock(state_->lock);
+        auto serialIt = state_->itemObserverSerials.find(observer);
+        if (serialIt != state_->itemObserverSerials.end()) {
+            state_->registry.get<BySerial>().erase(serialIt->second);
+            state_->itemObserverSerials.erase(serialIt);
+        }
+    }
+    ChangeDelivery::waitForCalls(*state_, observer);
 }
 
 bool ChangeManager::isObserving(NodeItemObserver* observer) const {
@@ -477,8 +564,11 @@ void ChangeManager::addTimeObserver(TimeObserver* observer) {
 }
 
 void ChangeManager::removeTimeObserver(TimeObserver* observer) {
-    const juce::ScopedLock lock(state_->lock);
-    state_->timeObservers.remove(observer);
+    {
+        const juce::ScopedLock lock(state_->lock);
+        state_->timeObservers.remove(observer);
+    }
+    ChangeDelivery::waitForCalls(*state_, observer);
 }
 
 void ChangeManager::addSelectionObserver(SelectionObserver* observer) {
@@ -488,8 +578,11 @@ void ChangeManager::addSelectionObserver(SelectionObserver* observer) {
 }
 
 void ChangeManager::removeSelectionObserver(SelectionObserver* observer) {
-    const juce::ScopedLock lock(state_->lock);
-    state_->selectionObservers.remove(observer);
+    {
+        const juce::ScopedLock lock(state_->lock);
+        state_->selectionObservers.remove(observer);
+    }
+    ChangeDelivery::waitForCalls(*state_, observer);
 }
 
 void ChangeManager::addUpdateObserver(UpdateObserver* observer) {
@@ -502,8 +595,11 @@ void ChangeManager::addUpdateObserver(UpdateObserver* observer) {
 }
 
 void ChangeManager::removeUpdateObserver(UpdateObserver* observer) {
-    const juce::ScopedLock lock(state_->lock);
-    state_->updateObservers.remove(observer);
+    {
+        const juce::ScopedLock lock(state_->lock);
+        state_->updateObservers.remove(observer);
+    }
+    ChangeDelivery::waitForCalls(*state_, observer);
 }
 
 // ---- Notifications ----
@@ -515,11 +611,14 @@ void ChangeManager::notifyTimeChanged(const TimeChangeEvent& event) {
         state_->timeObservers.copyTo(*list);
     }
     for (const auto& [observer, serial] : *list) {
-        DeliveryTarget target{this, &ChangeDelivery::timeObserverRegistered, nullptr, observer, serial, 0};
+        std::optional<ChangeDelivery::ScopedCall> call;
         {
             const juce::ScopedLock lock(state_->lock);
             if (!state_->timeObservers.contains(observer, serial)) continue;
+            call.emplace(*state_, observer);
         }
+        DeliveryTarget target{this,   &ChangeDelivery::timeObserverRegistered, nullptr, observer, serial, 0,
+                              call->call(), &ChangeDelivery::handOver};
         const ScopedDelivery delivery(target);
         observer->dispatch(event);
     }
@@ -532,9 +631,11 @@ void ChangeManager::notifyUpdate() {
         state_->updateObservers.copyTo(*list);
     }
     for (const auto& [observer, serial] : *list) {
+        std::optional<ChangeDelivery::ScopedCall> call;
         {
             const juce::ScopedLock lock(state_->lock);
             if (!state_->updateObservers.contains(observer, serial)) continue;
+            call.emplace(*state_, observer);
         }
         observer->update();
     }
@@ -547,9 +648,11 @@ void ChangeManager::notifySelectionChanged(bool activate) {
         state_->selectionObservers.copyTo(*list);
     }
     for (const auto& [observer, serial] : *list) {
+        std::optional<ChangeDelivery::ScopedCall> call;
         {
             const juce::ScopedLock lock(state_->lock);
             if (!state_->selectionObservers.contains(observer, serial)) continue;
+            call.emplace(*state_, observer);
         }
         observer->selectionChanged(activate);
     }
@@ -575,9 +678,8 @@ void ChangeManager::sendEvent(const ChangeEvent& event, NodeItem* target) {
             if ((it->mask & event.type) != 0) (*list).push_back({it->observer, it->serial});
     }
     for (const auto& [observer, serial] : *list) {
-        DeliveryTarget delivery{this, &ChangeDelivery::itemEntryRegistered, target, observer, serial,
-                                static_cast<uint32_t>(event.type)};
         void* userValue = nullptr;
+        std::optional<ChangeDelivery::ScopedCall> call;
         {
             // An observer removed, or no longer interested, since the list was made is skipped.
             const juce::ScopedLock lock(state_->lock);
@@ -585,7 +687,10 @@ void ChangeManager::sendEvent(const ChangeEvent& event, NodeItem* target) {
             auto it = byItem.find(std::make_tuple(target, serial));
             if (it == byItem.end() || it->observer != observer || (it->mask & event.type) == 0) continue;
             userValue = it->userValue;
+            call.emplace(*state_, observer);
         }
+        DeliveryTarget delivery{this,         &ChangeDelivery::itemEntryRegistered, target, observer, serial,
+                                static_cast<uint32_t>(event.type), call->call(), &ChangeDelivery::handOver};
         const ScopedDelivery scoped(delivery);
         observer->dispatch(event, userValue);
     }

@@ -1,14 +1,18 @@
 // New files for packages and unpacked entries, moved into place only when complete.
 #include "PackageOutputFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
-
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "foundation/Log.h"
+#include "foundation/ReplacingFile.h"
+#include "package/base/mFileStreamPosix.h"
 #include "package/base/mStream.h"
+
+PackageOutputFile::PackageOutputFile() = default;
 
 PackageOutputFile::~PackageOutputFile() { discard(); }
 
@@ -17,8 +21,8 @@ bool PackageOutputFile::create(const FileName& target, bool replace, bool read) 
     mTargetPath = target.getFullString();
     mReplace = replace;
     mExisted = false;
-    const int32_t flags = (read ? M_STREAM_READ : 0) | M_STREAM_WRITE | M_STREAM_CREATE | M_STREAM_EXCLUSIVE;
     if (!replace) {
+        const int32_t flags = (read ? M_STREAM_READ : 0) | M_STREAM_WRITE | M_STREAM_CREATE | M_STREAM_EXCLUSIVE;
         errno = 0;
         mStream = mOpenFileStream(mTargetPath.c_str(), flags);
         mExisted = mStream == nullptr && errno == EEXIST;
@@ -26,19 +30,20 @@ bool PackageOutputFile::create(const FileName& target, bool replace, bool read) 
         return mStream != nullptr;
     }
     if (target.getFileString().empty()) return false;
-    std::random_device device;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const uint64_t number = (static_cast<uint64_t>(device()) << 32) | device();
-        const std::string candidate = mTargetPath + "." + std::to_string(number);
-        errno = 0;
-        mStream = mOpenFileStream(candidate.c_str(), flags);
-        if (mStream) {
-            mWrittenPath = candidate;
-            return true;
-        }
-        if (errno != EEXIST) return false;
+    mReplacing = std::make_unique<ReplacingFile>(mTargetPath);
+    if (!mReplacing->ok()) {
+        mReplacing.reset();
+        return false;
     }
-    return false;
+    // The stream writes through its own descriptor of the temporary file (opened for reading and writing).
+    const int fd = ::fcntl(mReplacing->descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        logErrorFmt("failed to write \"%s\"", mTargetPath.c_str());
+        mReplacing.reset();
+        return false;
+    }
+    mStream = new mFileStream_Posix(fd);
+    return true;
 }
 
 void PackageOutputFile::closeStream() {
@@ -59,10 +64,11 @@ bool PackageOutputFile::commit() {
         discard();
         return false;
     }
-    if (mReplace && std::rename(mWrittenPath.c_str(), mTargetPath.c_str()) != 0) {
-        logErrorFmt("failed to move \"%s\" over \"%s\"", mWrittenPath.c_str(), mTargetPath.c_str());
-        discard();
-        return false;
+    if (mReplacing) {
+        const bool replaced = mReplacing->commit();
+        mReplacing.reset();
+        if (!replaced) logErrorFmt("failed to move \"%s\" into place", mTargetPath.c_str());
+        return replaced;
     }
     mWrittenPath.clear();
     return true;
@@ -70,6 +76,7 @@ bool PackageOutputFile::commit() {
 
 void PackageOutputFile::discard() {
     closeStream();
+    mReplacing.reset();  // removes its temporary file
     if (!mWrittenPath.empty()) ::unlink(mWrittenPath.c_str());
     mWrittenPath.clear();
 }

@@ -1,18 +1,20 @@
-// A new file written through the container library's file stream. With replace, the bytes go to a file of
-// an unpredictable name created exclusively beside the target, which commit moves over the target; without,
-// the target itself is created exclusively, so no existing file is ever touched. An uncommitted file is
-// removed.
+// A new file written through the container library's file stream. With replace, the bytes go to the
+// temporary file of a ReplacingFile (foundation's safe writer), which commit flushes and moves over the
+// target; without, the target itself is created exclusively, so no existing file is ever touched. An
+// uncommitted file is removed.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "foundation/FileName.h"
 
 class mFileStream;
+class ReplacingFile;
 
 class PackageOutputFile {
 public:
-    PackageOutputFile() = default;
+    PackageOutputFile();
     ~PackageOutputFile();
     PackageOutputFile(const PackageOutputFile&) = delete;
     PackageOutputFile& operator=(const PackageOutputFile&) = delete;
@@ -23,8 +25,6 @@ public:
     bool existed() const { return mExisted; }
     // The open stream (the object keeps its reference), null before create.
     mFileStream* stream() const { return mStream; }
-    // The file being written.
-    const std::string& writtenPath() const { return mWrittenPath; }
     // Flushes and closes the stream, then moves the file into place; false (and the file removed) when a
     // write, the flush, the close or the move failed.
     bool commit();
@@ -35,7 +35,8 @@ private:
     void closeStream();
 
     std::string mTargetPath;
-    std::string mWrittenPath;
+    std::string mWrittenPath;  // the target itself while written without replace
+    std::unique_ptr<ReplacingFile> mReplacing;
     mFileStream* mStream = nullptr;
     bool mReplace = false;
     bool mExisted = false;

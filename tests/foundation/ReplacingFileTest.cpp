@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ReplacingFile.h"
+#include "testsupport/FileFaults.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -53,6 +54,49 @@ TEST(ReplacingFileTest, MissingFolderIsReported) {
     EXPECT_FALSE(file.ok());
     EXPECT_FALSE(file.commit());
     EXPECT_TRUE(capture.contains("could not create a temporary file for"));
+}
+
+TEST(ReplacingFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    for (FileStep step : testsupport::kStepsBeforeRename) {
+        testsupport::TempDir dir;
+        const auto target = dir / "out.bin";
+        const std::string old("old\0content", 11);
+        testsupport::writeFileBytes(target, old);
+        testsupport::LogCapture log;
+        {
+            testsupport::ScopedFileFault fault(step);
+            ReplacingFile file(target.string());
+            file.write("new", 3);
+            file.writeAt(100, "more", 4);
+            EXPECT_FALSE(file.commit()) << testsupport::fileStepName(step);
+            EXPECT_GT(fault.failures(), 0) << testsupport::fileStepName(step);
+        }
+        EXPECT_EQ(testsupport::readFileBytes(target), old) << testsupport::fileStepName(step);
+        EXPECT_EQ(entries(dir.path()), 1u) << testsupport::fileStepName(step);
+        EXPECT_FALSE(log.lines().empty()) << testsupport::fileStepName(step);
+    }
+}
+
+TEST(ReplacingFileTest, WritesAtOffsetsAndReportsAFailedFolderSync) {
+    testsupport::TempDir dir;
+    const auto target = dir / "out.bin";
+    {
+        ReplacingFile file(target.string());
+        ASSERT_TRUE(file.write("abcdef", 6));
+        ASSERT_TRUE(file.writeAt(2, "XY", 2));
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(testsupport::readFileBytes(target), "abXYef");
+
+    // After the rename the new content is in place; a folder that cannot be flushed is still reported.
+    testsupport::LogCapture log;
+    testsupport::ScopedFileFault fault(FileStep::SYNC_FOLDER, EIO);
+    ReplacingFile file(target.string());
+    file.write("new", 3);
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(log.contains("could not flush the folder of"));
+    EXPECT_EQ(testsupport::readFileBytes(target), "new");
+    EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST(ExrReader, DamagedFilesGiveAnErrorAndNeverCrash) {
         }
         if (!ok) {
             ++refused;
-            EXPECT_TRUE(log.contains("OpenEXR: ") || !file) << log.lines().size();
+            EXPECT_TRUE(log.contains("OpenEXR: ") || log.contains("image too large: ")) << log.lines().size();
         }
     }
     EXPECT_GE(refused, 4);  // at least the truncated ones

@@ -244,8 +244,10 @@ TEST(PngReader, DamagedFilesAreRefusedWithoutCrashing) {
     int refused = 0;
     for (const std::string& bytes : damaged) {
         LoadedFreeImage loaded;
+        LogCapture log;
         if (!load(loaded, bytes)) {
             ++refused;
+            EXPECT_TRUE(log.contains("FreeImage could not read the PNG image: ")) << bytes.size();
         } else {
             // Whatever FreeImage still accepts must convert within its own size.
             auto buffer = ImageBuffer::create(freeImageSize(loaded.image), Veltra::LDR_RGBA, true);

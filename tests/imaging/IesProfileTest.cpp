@@ -81,10 +81,16 @@ TEST(IesProfile, RefusedFiles) {
         {"more angles than bytes", iesFile("4000 1 1", "0\r\n0", "1"),
          "IES profile: invalid number of vertical angles: 4000"},
         {"more candela values than bytes", iesFile("10 10 1", "0 1 2 3 4 5 6 7 8 9\r\n0 1 2 3 4 5 6 7 8 9", "1"),
-         "IES profile: invalid number of candela values: 10"},
+         "IES profile: invalid number of candela values: 100"},
         {"candela missing", iesFile("3 1 1", "0 45 90\r\n0", "1 2"), nullptr},
         {"no tilt line", "IESNA:LM-63\r\n1 2 3\r\n", nullptr},
         {"zero byte", std::string("IESNA\0\r\nTILT=NONE\r\n", 20), nullptr},
+        {"a billion angles", iesFile("1000000000 1000000000 1", "0\r\n0", "1"),
+         "IES profile: invalid number of vertical angles: 1000000000"},
+        {"lone 0xC9 after the tilt line", "IESNA:LM-63\r\nTILT=NONE\r\n\xC9\r\n", "IES profile: the file is not a text file"},
+        {"stray 0xAC after the tilt line", "IESNA:LM-63\r\nTILT=NONE\r\n\xAC", "IES profile: the file is not a text file"},
+        {"control byte among the values", iesFile("3 1 1", "0 45 90\r\n0", "1 2\x01 3"),
+         "IES profile: the file is not a text file"},
         {"empty", "", nullptr},
     };
     for (const auto& c : cases) {

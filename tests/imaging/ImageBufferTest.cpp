@@ -175,3 +175,64 @@ TEST(ImageBuffer, InvalidImageTypeGivesTheFirstRow) {
     EXPECT_EQ(log.count("Invalid image type: 6"), 1);
     EXPECT_EQ(log.count("Invalid image type: -1"), 1);
 }
+
+TEST(ImageBufferCopyToBitmap, ColourImagesTopRowFirstIntoAWideStride) {
+    // 2 x 2 images; row 0 in memory is the bottom row of the picture.
+    auto ldr = ImageBuffer::create({2, 2}, Veltra::LDR_RGBA, true);
+    const uint8_t ldrPixels[16] = {1, 2, 3, 4, 5, 6, 7, 8,  // bottom row
+                                   9, 10, 11, 12, 13, 14, 15, 16};  // top row
+    std::memcpy(ldr->bytes(), ldrPixels, 16);
+    auto hdr = ImageBuffer::create({2, 2}, Veltra::HDR_RGBA, true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float hdrPixels[16] = {2.0f, 0.5f, -3.0f, 1.0f, 0.0f, 1.0f, nan, 0.25f,  // bottom row
+                                 0.1f, 0.2f, 0.3f, 0.4f, 0.999f, 1.5f, 0.0f, 0.0f};  // top row
+    std::memcpy(hdr->bytes(), hdrPixels, sizeof hdrPixels);
+
+    struct Case {
+        const char* name;
+        const ImageBuffer* image;
+        bool alpha, swap;
+        std::vector<uint8_t> topRow, bottomRow;
+    };
+    const std::vector<Case> cases = {
+        {"ldr rgb", ldr.get(), false, false, {9, 10, 11, 13, 14, 15}, {1, 2, 3, 5, 6, 7}},
+        {"ldr rgba", ldr.get(), true, false, {9, 10, 11, 12, 13, 14, 15, 16}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"ldr bgr", ldr.get(), false, true, {11, 10, 9, 15, 14, 13}, {3, 2, 1, 7, 6, 5}},
+        {"ldr bgra", ldr.get(), true, true, {11, 10, 9, 12, 15, 14, 13, 16}, {3, 2, 1, 4, 7, 6, 5, 8}},
+        {"hdr rgb", hdr.get(), false, false, {25, 51, 76, 254, 255, 0}, {255, 127, 0, 0, 255, 0}},
+        {"hdr bgra", hdr.get(), true, true, {76, 51, 25, 102, 0, 255, 254, 0}, {0, 127, 255, 255, 0, 255, 0, 63}},
+    };
+    for (const Case& c : cases) {
+        const int64_t stride = 11;  // wider than any row
+        std::vector<uint8_t> bitmap(2 * stride, 0xEE);
+        c.image->copyToBitmap(bitmap.data(), stride, c.alpha, c.swap);
+        const size_t rowBytes = c.topRow.size();
+        EXPECT_EQ(std::vector<uint8_t>(bitmap.begin(), bitmap.begin() + rowBytes), c.topRow) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(bitmap.begin() + stride, bitmap.begin() + stride + rowBytes), c.bottomRow)
+            << c.name;
+        for (int64_t i = rowBytes; i < stride; ++i) EXPECT_EQ(bitmap[i], 0xEE) << c.name << " gap byte " << i;
+    }
+}
+
+TEST(ImageBufferCopyToBitmap, MonoImagesWriteNothing) {
+    for (Veltra::ImageType type : {Veltra::LDR_MONO, Veltra::HDR_MONO, Veltra::LDR_MONO_ALPHA, Veltra::HDR_MONO_ALPHA}) {
+        auto image = ImageBuffer::create({1, 1}, type, true);
+        std::vector<uint8_t> bitmap(4, 0xEE);
+        testsupport::LogCapture log;
+        image->copyToBitmap(bitmap.data(), 4, true, false);
+        EXPECT_EQ(bitmap, std::vector<uint8_t>(4, 0xEE)) << int(type);
+        const bool mono = type == Veltra::LDR_MONO || type == Veltra::HDR_MONO;
+        EXPECT_EQ(log.contains("only implemented for color images"), mono) << int(type);
+    }
+}
+
+TEST(ImageBuffer, ResizeWithinLimitsRefusesWithTheSizes) {
+    ImageBuffer image;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(image.resizeWithinLimits({100000, 100000}, Veltra::HDR_RGBA, true, true));
+    EXPECT_TRUE(log.contains("image too large: 100000 x 100000 x 4 channels"));
+    EXPECT_EQ(image.size.x, 0u);
+    EXPECT_EQ(image.pixels.size(), 0u);
+    EXPECT_TRUE(image.resizeWithinLimits({4, 2}, Veltra::LDR_MONO, true, false));
+    EXPECT_EQ(image.pixels.size(), 2u);
+}

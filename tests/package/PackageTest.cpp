@@ -20,6 +20,7 @@
 #include "package/LegacySceneReader.h"
 #include "package/TarqPackage.h"
 #include "package/base/mStream.h"
+#include "testsupport/FileFaults.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -223,6 +224,24 @@ TEST(PackageTest, WritingOverAnOpenPackageLeavesItsReadersIntact) {
     EXPECT_EQ(project, "new");
     EXPECT_FALSE(fresh->contains(FileName("assets/tex.png")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(PackageTest, AWriteFailingAtAnyStepKeepsTheOldPackage) {
+    for (FileStep step : testsupport::kStepsBeforeRename) {
+        testsupport::TempDir dir;
+        const fs::path file = dir / "scene.tarq";
+        ASSERT_TRUE(writePackage(file, sampleEntries()));
+        const std::string old = testsupport::readFileBytes(file);
+        testsupport::LogCapture log;
+        {
+            testsupport::ScopedFileFault fault(step);
+            EXPECT_FALSE(writePackage(file, {{"project.vls", std::string(5000, 'n')}})) << testsupport::fileStepName(step);
+            EXPECT_GT(fault.failures(), 0) << testsupport::fileStepName(step);
+        }
+        EXPECT_EQ(testsupport::readFileBytes(file), old) << testsupport::fileStepName(step);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << testsupport::fileStepName(step);
+    }
 }
 
 // ---- unique names ----

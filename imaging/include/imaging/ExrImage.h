@@ -47,7 +47,9 @@ std::string exrChannelName(const std::string& layer, const std::string& channel)
 bool isExrData(const void* bytes, uint64_t count);
 
 // Opens an input file with the library's global thread count; null (and an "OpenEXR: " error line) when
-// the library refuses the data.
+// the library refuses the data. Before the library reads more than the headers, each header's data window
+// and channels are checked against the image size limits ("image too large: ...") and, where the size of
+// the data is known (a file, an ExrMemoryIStream), against what that many bytes can hold.
 std::unique_ptr<Imf::InputFile> openExrInput(Imf::IStream& stream);
 std::unique_ptr<Imf::InputFile> openExrInput(const std::string& path);
 
@@ -56,7 +58,8 @@ std::set<std::string> exrLayers(const Imf::Header& header);
 // Width and height of the data window.
 Veltra::uint32_2 exrDataWindowSize(const Imf::Header& header);
 
-// The channel set of a layer; sets sourceInfo (for example "48-bit RGB HDR") unless the set is NONE.
+// The channel set of a layer; sets sourceInfo (for example "48-bit RGB HDR") unless the set is NONE. A
+// layer of luminance and chroma (Y, RY, BY) counts as RGB or RGBA and reads in colour.
 ExrChannelSet detectExrChannels(Imf::InputFile& file, const std::string& layer, juce::String& sourceInfo);
 
 // Reads the layer as floats into destination, which holds the data window: 16 bytes per pixel for RGB,
@@ -137,6 +140,7 @@ public:
     uint64_t tellg() override { return mPosition; }
     void seekg(uint64_t position) override { mPosition = position; }
     void clear() override {}
+    uint64_t size() const { return mSize; }
 
 private:
     const char* mData;

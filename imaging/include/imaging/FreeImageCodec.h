@@ -17,7 +17,10 @@ struct LoadedFreeImage {
 };
 
 // Loads the bytes; afterwards the bitmap is 8, 24 or 32 bits per pixel or one of the HDR types. False,
-// without a log line, for unknown, unreadable, empty, complex or unconvertible images.
+// without a log line, for unknown, complex or unconvertible images and for EXR data (OpenEXR's to read).
+// False with an error line for a recognised format that fails to decode, for a header whose size exceeds
+// the image size limits ("image too large: ...") or the bytes given, and for a failed allocation; no
+// exception leaves it.
 bool loadFreeImage(LoadedFreeImage& loaded, const void* bytes, uint64_t count);
 
 Veltra::uint32_2 freeImageSize(const fipImage& image);

@@ -15,23 +15,35 @@ enum class IesTiltMode : int32_t { NONE_FOUND = 0, NONE = 1, INCLUDE = 2, FILE =
 
 enum class IesSymmetry : int32_t { FULL = 0, HALF_0_180 = 1, HALF_90_270 = 2, QUADRANT = 3, ROTATIONAL = 4 };
 
-// The values of the photometric part: tokens split at space, tab and comma, line by line.
+// The values of the photometric part: tokens split at space, tab and comma, line by line. Lines are cut
+// from the raw bytes; a byte that cannot occur in a text file (a control character other than tab, carriage
+// return and line feed, or any byte above 0x7E) marks the input as not text and ends the tokens.
 class IesTokenizer {
 public:
     explicit IesTokenizer(juce::InputStream& stream) : mStream(stream) {}
 
-    // The next token; empty once the stream is exhausted.
+    // The next token; empty once the stream is exhausted or a byte that is not text was met.
     juce::String next();
-    int nextInt() { return next().getIntValue(); }
-    float nextFloat() { return next().getFloatValue(); }
-    bool isExhausted() const { return mIndex >= mTokens.size() && mStream.isExhausted(); }
+    // The leading number of the next token, 0 for an empty or non-numeric one (as the toolkit reads
+    // numbers, but an integer beyond the 32-bit range saturates instead of overflowing).
+    int nextInt();
+    float nextFloat();
+    bool isExhausted() const { return mIndex >= mTokens.size() && (mNotText || mStream.isExhausted()); }
+    // True once a line held a byte that is not text.
+    bool foundNonText() const { return mNotText; }
     // An upper bound of the tokens left: those of the current line and one per remaining byte.
     int64_t tokensLeftAtMost() const;
 
 private:
+    // Reads the next line into mTokens; false (and mNotText set) for a byte that is not text.
+    bool readLine();
+    // The next token's bytes; null once the tokens have ended.
+    const std::string* nextToken();
+
     juce::InputStream& mStream;
-    juce::StringArray mTokens;
-    int mIndex = 0;
+    std::vector<std::string> mTokens;
+    size_t mIndex = 0;
+    bool mNotText = false;
 };
 
 class IesProfile {
@@ -43,6 +55,8 @@ public:
     void parseTiltLine(const std::string& line);
     // Reads an included tilt block.
     bool parseTilt(IesTokenizer& tokenizer);
+    // Everything after the tilt line.
+    bool parseValues(IesTokenizer& tokenizer);
 
     // Writes the normalised distribution: width 1 (rotational) or 128 and height 128, doubled while below
     // the angle counts; row 0 is the polar angle nearest 0, column 0 the azimuth nearest 0.

@@ -26,9 +26,19 @@ public:
     // (width * height * bytes per pixel + 3) / 4 words: new words are zero, old words keep their bytes.
     // Throws std::bad_alloc when the image cannot be held.
     void resize(Veltra::uint32_2 newSize, Veltra::ImageType newType, bool wrapX, bool wrapY);
+    // resize for decoders: checks the size against the image size limits first, and turns an allocation
+    // failure into the same logged "image too large" error; false (image unchanged) when refused.
+    bool resizeWithinLimits(Veltra::uint32_2 newSize, Veltra::ImageType newType, bool wrapX, bool wrapY) noexcept;
 
     // Hands the pixel bytes to a new array and leaves the image 0 x 0 (type, flags and text stay).
     RefPtr<ConstRefArray<unsigned char>> takePixels();
+
+    // Writes a colour image into an 8-bit bitmap of the same size, top row first: 3 bytes per destination
+    // pixel, 4 with destinationHasAlpha; destinationStride bytes between destination rows. swapRedBlue
+    // stores blue, green, red. Monochrome types log "only implemented for color images"; value-and-alpha
+    // types write nothing either.
+    void copyToBitmap(uint8_t* destination, int64_t destinationStride, bool destinationHasAlpha,
+                      bool swapRedBlue) const;
 
     // Multiplies colour by alpha and makes the picture opaque (colour types only).
     void compositOnBlack();

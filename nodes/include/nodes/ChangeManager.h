@@ -5,8 +5,10 @@
 // Every operation may be called from any thread. One recursive lock guards the registry, the observer sets
 // and the selection; observers are copied under it and called after it has been released, so a handler may
 // call the manager again or wait for another thread. An observer removed during a delivery is not called
-// afterwards. Observers are kept in the order in which they were first registered; selected items in the
-// order of their item ids.
+// afterwards. stopObserving and the remove*Observer operations wait until no other thread is inside a call
+// of that observer (a call the stopping thread is itself inside does not count), so that once they return
+// the observer is never called again and may be deleted. Observers are kept in the order in which they
+// were first registered; selected items in the order of their item ids.
 #pragma once
 
 #include <cstdint>

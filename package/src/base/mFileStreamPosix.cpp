@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "foundation/FileFaults.h"
+
 namespace {
 
 constexpr uint64_t kTicksPerSecond = 10000000ull;
@@ -46,21 +48,12 @@ uint64_t mFileStream_Posix::read(void* buffer, uint64_t count) {
 }
 
 void mFileStream_Posix::write(const void* data, uint64_t count) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    while (count > 0) {
-        ssize_t n = fd_ == -1 ? -1 : ::write(fd_, p, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            noteWriteFailure();
-            return;
-        }
-        p += n;
-        count -= static_cast<uint64_t>(n);
-    }
+    if (count == 0) return;
+    if (fd_ == -1 || !FileCalls::writeAll(fd_, data, count)) noteWriteFailure();
 }
 
 void mFileStream_Posix::flush() {
-    if (fd_ == -1 || ::fsync(fd_) != 0) noteWriteFailure();
+    if (fd_ == -1 || FileCalls::sync(fd_) != 0) noteWriteFailure();
 }
 
 int64_t mFileStream_Posix::tell() { return fd_ == -1 ? 0 : ::lseek(fd_, 0, SEEK_CUR); }

@@ -1,0 +1,22 @@
+// Fuzz target: file name parsing: plain and packaged names, their parts, escaping and relative names.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/FileName.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const FileName name(text);
+    (void)name.getFullString();
+    (void)name.getParentString();
+    (void)name.getFileString();
+    (void)name.getSuffix(true);
+    FileName relative = name;
+    relative.makeRelativeTo(FileName("/base/folder/"));
+    (void)FileName(FileName("/base"), name).getFullString();
+    (void)unescapeFileNameChars(escapeFileNameChars(text));
+    (void)makeValidFileName(text);
+    (void)PackagedFileName::fromString(text);
+    return 0;
+}

@@ -1,0 +1,117 @@
+// Inputs that the fuzz targets found to break a reader, kept under tests/data/fuzz/: each must now be
+// refused or read cleanly.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "imaging/ExrImage.h"
+#include "imaging/FreeImageCodec.h"
+#include "imaging/IesProfile.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+std::string finding(const char* name) {
+    const char* folder = std::getenv("VELTRA_TEST_DATA");
+    EXPECT_NE(folder, nullptr);
+    return testsupport::readFileBytes(std::string(folder ? folder : ".") + "/fuzz/" + name);
+}
+
+}  // namespace
+
+TEST(FuzzFindings, TgaWhoseCountsExceedTheFileIsRefused) {
+    // 23 bytes that FreeImage takes for a run-length TGA with an 80-byte id field; its reader crashed.
+    const std::string bytes = finding("freeimage_tga_cut_short.tga");
+    ASSERT_EQ(bytes.size(), 23u);
+    LoadedFreeImage loaded;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadFreeImage(loaded, bytes.data(), bytes.size()));
+    EXPECT_TRUE(log.contains("TARGA image of 23 bytes is cut short"));
+}
+
+TEST(FuzzFindings, IesNumbersTooLongForTheirTypeDoNotOverflow) {
+    // A tilt block whose values have twenty digits overflowed the toolkit's number reader.
+    const std::string bytes = finding("ies_long_number.ies");
+    IesProfile profile;
+    EXPECT_FALSE(profile.parseFromMemory(bytes.data(), bytes.size()));
+
+    struct Case {
+        const char* token;
+        int asInt;
+        float asFloat;
+    } cases[] = {
+        {"12", 12, 12.0f},          {"-7.5", -7, -7.5f},          {"+3e2", 3, 300.0f},
+        {"99999999999999999999", INT32_MAX, 1e20f}, {"-99999999999999999999", INT32_MIN, -1e20f},
+        {"1e999", 1, HUGE_VALF},    {"1e-999", 1, 0.0f},          {"abc", 0, 0.0f},
+        {"4x", 4, 4.0f},            {".5", 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.token) + " " + c.token;
+        juce::MemoryInputStream stream(text.data(), text.size(), false);
+        IesTokenizer tokenizer(stream);
+        EXPECT_EQ(tokenizer.nextInt(), c.asInt) << c.token;
+        EXPECT_FLOAT_EQ(tokenizer.nextFloat(), c.asFloat) << c.token;
+    }
+}
+
+TEST(FuzzFindings, ExrAttributeClaimingMoreThanTheFileIsRefusedBeforeAllocating) {
+    // 146 bytes whose attribute sizes made the library allocate up to 2 GiB before reading them: the strict
+    // header parser refuses them first.
+    const std::string bytes = finding("exr_attribute_claims_gigabytes.exr");
+    testsupport::LogCapture log;
+    ExrMemoryIStream stream(bytes.data(), bytes.size());
+    EXPECT_EQ(openExrInput(stream), nullptr);
+    EXPECT_TRUE(log.contains("OpenEXR: "));
+}
+
+TEST(FuzzFindings, PnmHeadersWithOverlongNumbersOrMissingPixelsAreRefused) {
+    // A PBM whose width has 80 digits crashed FreeImage's reader.
+    const std::string bytes = finding("freeimage_pbm_long_width.pbm");
+    LoadedFreeImage loaded;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadFreeImage(loaded, bytes.data(), bytes.size()));
+    EXPECT_TRUE(log.contains("image of 91 bytes has an invalid or cut short header"));
+
+    struct Case {
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"P5\n2 2\n255\n" + std::string(4, '\x40'), true},
+        {"P5\n2 2\n255\n" + std::string(3, '\x40'), false},  // one pixel short
+        {"P6 # comment\n1 1 65535\n" + std::string(6, '\x10'), true},
+        {"P4\n9 1\n" + std::string(2, '\xff'), true},
+        {"P4\n9 2\n" + std::string(2, '\xff'), false},
+        {"P5\n0 2\n255\n" + std::string(4, '\x40'), false},
+    };
+    for (const Case& c : cases) {
+        LoadedFreeImage image;
+        EXPECT_EQ(loadFreeImage(image, c.bytes.data(), c.bytes.size()), c.loads) << c.bytes;
+    }
+}
+
+TEST(FuzzFindings, TgaRunLengthDataMustCoverEveryPixel) {
+    // 21 bytes declaring 3 x 24 run-length pixels with one packet: FreeImage read past the data.
+    const std::string shortRuns = finding("freeimage_tga_rle_short.tga");
+    LoadedFreeImage loaded;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadFreeImage(loaded, shortRuns.data(), shortRuns.size()));
+    EXPECT_TRUE(log.contains("TARGA image of 21 bytes is cut short"));
+
+    // Whole files written by FreeImage itself, plain and run-length, still load.
+    fipImage image(FIT_BITMAP, 7, 5, 24);
+    for (unsigned y = 0; y < 5; ++y)
+        for (unsigned x = 0; x < 21; ++x) image.getScanLine(y)[x] = uint8_t(x < 12 ? 200 : x * 9 + y);
+    for (int flags : {0, TARGA_SAVE_RLE}) {
+        fipMemoryIO memory;
+        ASSERT_TRUE(image.saveToMemory(FIF_TARGA, memory, flags));
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        memory.acquire(&data, &size);
+        LoadedFreeImage whole;
+        EXPECT_TRUE(loadFreeImage(whole, data, size)) << flags;
+        // Cut inside the pixels (the file ends with a footer, so the cut is well before the end).
+        EXPECT_FALSE(loadFreeImage(whole, data, 30)) << flags;
+    }
+}
