@@ -48,6 +48,7 @@ void ImagerSettings::extract() {
     if (type != NT_IMAGER_CAMERA) {
         logError("Invalid imager node type: %d", static_cast<int>(type));
         static_cast<ImageSettingsPod&>(*data) = defaults();
+        data->noiseSeed = noiseSeed_;
         return;
     }
     data->imagerType = static_cast<int32_t>(type);
