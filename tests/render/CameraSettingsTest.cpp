@@ -34,7 +34,8 @@ TEST(CameraSettingsData, FieldsSitAtTheirFixedOffsets) {
     EXPECT_EQ(bytes[218], 1);
     int nonZero = 0;
     for (uint8_t b : bytes) nonZero += b != 0;
-    EXPECT_EQ(nonZero, 2 + 2);  // two bytes of each float 1.0 and 2.0, one of the bool: 1.0 = 00 00 80 3F
+    // 1.0 is 00 00 80 3F, 2.0 is 00 00 00 40, the bool one byte: every other byte, padding included, is 0.
+    EXPECT_EQ(nonZero, 2 + 1 + 1);
 }
 
 class CameraSettingsTest : public SettingsSceneTest {
