@@ -130,6 +130,23 @@ TEST_F(CameraSettingsTest, AnimatedPositionHasMotionOnlyWithAnOpenShutter) {
     EXPECT_FALSE(data->hasMotion);
 }
 
+TEST_F(CameraSettingsTest, AnAnimatedPanoramicCameraThatStaysPutHasNoMotion) {
+    Node* node = add(NT_CAM_PANORAMIC);
+    Node* value = add(_NT_FLOAT3);
+    auto animator = makeRef<RegularAnimator>(std::vector<float>{0.0f}, 1.0f, kEndTimeAuto);
+    animator->setData(
+        makeRef<ConstRefArray<Vec3<float>>>(std::initializer_list<Vec3<float>>{{4, 5, 6}, {4, 5, 6}}),
+        ANIMATION_ONCE);
+    value->attributes().attribute(A_VALUE).setAnimator(animator, 0.0f);
+    pin(node, P_POSITION).connectTo(value, 0);
+    camera.setShutterInterval(0.0f, 0.5f);
+    RefPtr<const CameraSettingsData> data = refreshAndGet(node, 14);
+    EXPECT_TRUE(camera.animated());
+    EXPECT_FALSE(data->hasMotion);
+    EXPECT_EQ(data->positionEnd.z, 6.0f);
+    EXPECT_EQ(data->fovEnd, 0.0f);
+}
+
 TEST_F(CameraSettingsTest, AnAnimatedCameraFollowsOnlyItsOwnRootGraphsTimeAndTheFrameRate) {
     Node* node = add(NT_CAM_THINLENS);
     animatePosition(node);
