@@ -38,3 +38,38 @@ TEST_F(RenderSettingsFamilyTest, EachObjectFollowsTheInputOfItsPinAndNullWithout
 }
 
 }  // namespace
+
+namespace {
+
+using RenderSettingsFamilyRowsTest = render_test::SettingsSceneTest;
+
+TEST_F(RenderSettingsFamilyRowsTest, FourteenObjectsAndTheCameraTonemapFollowsTheCamerasNode) {
+    uint32_t count = 0;
+    const RenderSettingsFamilyRow* rows = renderSettingsFamilyRows(count);
+    ASSERT_EQ(count, 14u);
+    EXPECT_STREQ(rows[0].settingsClass, "AnimationSetter");
+    EXPECT_STREQ(rows[13].settingsClass, "RenderLayerSettings");
+
+    Node* target = add(NT_RENDERTARGET);
+    Node* cameraNode = add(NT_CAM_THINLENS);
+    pin(cameraNode, P_STEREO_OUTPUT).setInt(STEREO_OUTPUT_SIDE_BY_SIDE, 3, false);
+    pin(cameraNode, P_STEREO_SWAP_EYES).setBool(true, 3, false);
+    pin(target, P_CAMERA).connectTo(cameraNode, 3);
+    Node* kernelNode = add(NT_KERN_PATHTRACING);
+    pin(target, P_KERNEL).connectTo(kernelNode, 3);
+
+    RenderSettingsFamily family;
+    family.followAndRefresh(target, 1);
+    EXPECT_EQ(family.camera.node(), cameraNode);
+    EXPECT_EQ(family.cameraTonemap.node(), cameraNode);
+    EXPECT_EQ(family.kernel.node(), kernelNode);
+    int64_t stamp = 0;
+    EXPECT_TRUE(family.cameraTonemap.getData(stamp)->swapEyes);
+    EXPECT_EQ(family.kernel.getData(stamp)->payload.kernelType, NT_KERN_PATHTRACING);
+    EXPECT_EQ(family.environment.sourceItem(), inputOf(target, P_ENVIRONMENT));
+    EXPECT_EQ(family.visibleEnvironment.sourceItem(), inputOf(target, P_VISIBLE_ENVIRONMENT));
+    EXPECT_FALSE(family.environment.isVisibleEnvironment());
+    EXPECT_TRUE(family.visibleEnvironment.isVisibleEnvironment());
+}
+
+}  // namespace

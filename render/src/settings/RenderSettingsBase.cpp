@@ -101,6 +101,33 @@ float RenderSettingsBase::readFloat(PinId id) {
     return pin->getFloat();
 }
 
+Vec2<float> RenderSettingsBase::readFloat2(PinId id) {
+    NodePin* pin = inputPin(id);
+    if (pin == nullptr) {
+        nullPinFallback();
+        return {0, 0};
+    }
+    return pin->getFloat2();
+}
+
+Vec3<float> RenderSettingsBase::readFloat3(PinId id) {
+    NodePin* pin = inputPin(id);
+    if (pin == nullptr) {
+        nullPinFallback();
+        return {0, 0, 0};
+    }
+    return pin->getFloat3();
+}
+
+Vec2<int> RenderSettingsBase::readInt2(PinId id) {
+    NodePin* pin = inputPin(id);
+    if (pin == nullptr) {
+        nullPinFallback();
+        return {0, 0};
+    }
+    return pin->getInt2();
+}
+
 Node* RenderSettingsBase::createScratchNode(NodeType type, RootNodeGraph*& graph) {
     graph = new RootNodeGraph(standardGraphInfo(), "", kCurrentSceneVersion);
     return graph->createNode(type, 0, "", false, true, {0, 0});

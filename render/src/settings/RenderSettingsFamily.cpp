@@ -1,4 +1,4 @@
-// The render pass and render layer rows of the render target's settings family.
+// The rows of the render target's settings family.
 #include "render/settings/RenderSettingsFamily.h"
 
 #include <iterator>
@@ -11,6 +11,15 @@ namespace Veltra {
 namespace {
 
 const RenderSettingsFamilyRow kRows[] = {
+    {"AnimationSetter", NT_ANIMATION_SETTINGS, P_ANIMATION},
+    {"CameraSettings", NT_CAM_THINLENS, P_CAMERA},
+    {"EnvironmentSettings", NT_UNKNOWN, P_ENVIRONMENT},
+    {"EnvironmentSettings", NT_UNKNOWN, P_VISIBLE_ENVIRONMENT},
+    {"FilmSettings", NT_FILM_SETTINGS, P_FILM_SETTINGS},
+    {"ImagerSettings", NT_IMAGER_CAMERA, P_IMAGER},
+    {"PostProcSettings", NT_UNKNOWN, P_POST_PROCESSING},
+    {"CameraTonemapSetter", NT_UNKNOWN, P_UNKNOWN},
+    {"KernelSettings", NT_KERN_INFO, P_KERNEL},
     {"RenderPassBeautySetter", NT_RENDER_PASSES, P_RENDER_PASSES},
     {"RenderPassInfoSetter", NT_RENDER_PASSES, P_RENDER_PASSES},
     {"RenderPassTargetSetter", NT_RENDER_PASSES, P_RENDER_PASSES},
@@ -34,11 +43,17 @@ const RenderSettingsFamilyRow* renderSettingsFamilyRows(uint32_t& count) {
 }
 
 RenderSettingsFamily::RenderSettingsFamily()
-    : objects_{&renderPassBeauty, &renderPassInfo, &renderPassTarget, &renderPassTonemap, &renderLayer} {}
+    : objects_{&animation,        &camera,         &environment,      &visibleEnvironment, &film,
+               &imager,           &postProcessing, &cameraTonemap,    &kernel,             &renderPassBeauty,
+               &renderPassInfo,   &renderPassTarget, &renderPassTonemap, &renderLayer} {
+    static_assert(std::size(kRows) == std::size(decltype(objects_){}));
+}
 
 void RenderSettingsFamily::followAndRefresh(Node* renderTargetNode, int64_t stamp) {
     for (size_t row = 0; row < std::size(kRows); ++row) {
-        objects_[row]->setSourceItem(inputOfPin(renderTargetNode, kRows[row].followedPin));
+        NodeItem* followed = kRows[row].followedPin != P_UNKNOWN ? inputOfPin(renderTargetNode, kRows[row].followedPin)
+                                                                 : static_cast<NodeItem*>(camera.node());
+        objects_[row]->setSourceItem(followed);
         objects_[row]->refresh(stamp);
     }
 }

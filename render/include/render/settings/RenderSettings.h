@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "foundation/RefCounter.h"
+#include "foundation/VectorTypes.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/ModelTypes.h"
 #include "render/RenderMutex.h"
@@ -48,6 +49,9 @@ public:
     bool readBool(PinId id);
     int32_t readInt(PinId id);
     float readFloat(PinId id);
+    Vec2<float> readFloat2(PinId id);
+    Vec3<float> readFloat3(PinId id);
+    Vec2<int> readInt2(PinId id);
 
 protected:
     RenderSettingsBase() = default;
@@ -101,6 +105,12 @@ protected:
 
     // Makes the record of a fresh node of the type the defaults (and the current record, stamp 0).
     void initDefaults(NodeType type);
+    // Replaces the defaults and makes the current record a copy of them with the current stamp.
+    void setDefaults(const T& value) {
+        RenderLock lock(mutex_);
+        defaults_ = value;
+        *writableData() = value;
+    }
     // The record extraction may write: in place while nobody else holds it, else a copy; takes the new stamp.
     T* writableData();
     // The current record; a default one is made when there is none yet.

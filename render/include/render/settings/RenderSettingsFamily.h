@@ -1,11 +1,19 @@
 // The settings objects a render target owns, the node type that gives each its defaults and the pin of the
-// render target node whose input each follows, in the order the render target refreshes them. Holds the render
-// pass and render layer objects; the camera, film, imager, kernel and environment objects join it later.
+// render target node whose input each follows, in the order the render target refreshes them. The camera
+// tonemap object follows the node the camera settings read.
 #pragma once
 
 #include <cstdint>
 
 #include "nodes/ModelTypes.h"
+#include "render/settings/AnimationSettings.h"
+#include "render/settings/CameraSettings.h"
+#include "render/settings/CameraTonemapSettings.h"
+#include "render/settings/EnvironmentSettings.h"
+#include "render/settings/FilmSettings.h"
+#include "render/settings/ImagerSettings.h"
+#include "render/settings/KernelSettings.h"
+#include "render/settings/PostProcSettings.h"
 #include "render/settings/RenderLayerSettings.h"
 #include "render/settings/RenderPassSettings.h"
 
@@ -16,7 +24,7 @@ class Node;
 struct RenderSettingsFamilyRow {
     const char* settingsClass;
     NodeType defaultsNodeType;  // NT_UNKNOWN: the record's default constructor gives the defaults
-    PinId followedPin;          // of the render target node
+    PinId followedPin;          // of the render target node; P_UNKNOWN: the node the camera settings read
 };
 
 // The rows this family holds, in refresh order; stores their number.
@@ -30,6 +38,15 @@ public:
     // refreshes them in order with the stamp.
     void followAndRefresh(Node* renderTargetNode, int64_t stamp);
 
+    AnimationSetter animation;
+    CameraSettings camera;
+    EnvironmentSettings environment{false};
+    EnvironmentSettings visibleEnvironment{true};
+    FilmSettings film;
+    ImagerSettings imager;
+    PostProcSettings postProcessing;
+    CameraTonemapSetter cameraTonemap;
+    KernelSettings kernel;
     RenderPassBeautySetter renderPassBeauty;
     RenderPassInfoSetter renderPassInfo;
     RenderPassTargetSetter renderPassTarget;
@@ -38,7 +55,7 @@ public:
 
 private:
     // The object of each row, in row order.
-    RenderSettingsBase* objects_[5];
+    RenderSettingsBase* objects_[14];
 };
 
 }  // namespace Veltra
