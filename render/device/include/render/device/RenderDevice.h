@@ -79,9 +79,6 @@ public:
     virtual void unbindFromRenderThread() = 0;
     virtual void clearErrorMessage() = 0;
 
-    // Unregisters the host memory ranges the device registered for its copies (the film buffers).
-    virtual void releaseRegisteredMemory() = 0;
-
     // (render thread) Spectral tables: 942 rows of 4 floats; two tables of 64 rows of 4 floats; 3 x 3 floats.
     virtual bool uploadColorMatchingTables(const float (*rows)[4]) = 0;
     virtual bool uploadRgbBasisSpectra(const float (*first)[4], const float (*second)[4]) = 0;
@@ -100,20 +97,8 @@ public:
     virtual bool uploadEnvironment(const EnvironmentSamplingParams& sampling, const DaylightModelData& daylight,
                                    bool visible, bool rebuild) = 0;
     virtual bool setupFilm(const RenderFilmData& film, uint32_t secondValue, uint32_t workCount) = 0;
-    virtual bool prepareWorkQueue(uint32_t count) = 0;
-
-    // (render thread) Renders one work slice into the film result.
-    virtual bool render(const RenderFilmWork& work, const KernelSettingsData& kernel,
-                        const RenderLayerSettingsData& renderLayer, const RenderPassBeautyData& beautyPasses,
-                        const RenderPassInfoData& infoPasses, float shutterTime, float subframeStart,
-                        float subframeEnd, uint32_t clayMode, int32_t shutterAlignment, bool noInstanceMatrices,
-                        bool usesDirt, bool noVolumes, RenderFilmResult& result) = 0;
-    virtual bool postProcessAndTonemap(TonemapJob& job, const KernelSettingsData& kernel, Vec2<uint32_t> resolution,
-                                       const KernelCamera& camera, bool applyPostProcessing) = 0;
-    virtual bool createDeepBinDistribution(DeepBinRequest& request) = 0;
-    virtual bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) = 0;
-    virtual bool pickWhitePoint(Vec2<uint32_t> pixel, TonemapJob& job, const KernelSettingsData& kernel,
-                                bool thinLensOnly, int32_t stereoOutput, Vec3<float>& colour) = 0;
+    // Unregisters the host memory ranges the device registered for its copies (the film buffers).
+    virtual void releaseRegisteredMemory() = 0;
 
     // (render thread) Material and texture previews.
     virtual RenderError beginPreview() = 0;
@@ -125,6 +110,21 @@ public:
     virtual RenderError uploadPreviewData(const PreviewShaderData* data) = 0;
     virtual bool renderPreview(const PreviewShaderData& data, uint32_t passNumber, uint32_t& samplesDone) = 0;
     virtual bool tonemapPreview(uint32_t samples, TonemapResult& result) = 0;
+
+    // (render thread) Picking, deep data, the work queue, rendering and tonemapping.
+    virtual bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) = 0;
+    virtual bool pickWhitePoint(Vec2<uint32_t> pixel, TonemapJob& job, const KernelSettingsData& kernel,
+                                bool thinLensOnly, int32_t stereoOutput, Vec3<float>& colour) = 0;
+    virtual bool createDeepBinDistribution(DeepBinRequest& request) = 0;
+    virtual bool prepareWorkQueue(uint32_t count) = 0;
+    // Renders one work slice into the film result.
+    virtual bool render(const RenderFilmWork& work, const KernelSettingsData& kernel,
+                        const RenderLayerSettingsData& renderLayer, const RenderPassBeautyData& beautyPasses,
+                        const RenderPassInfoData& infoPasses, float shutterTime, float subframeStart,
+                        float subframeEnd, uint32_t clayMode, int32_t shutterAlignment, bool noInstanceMatrices,
+                        bool usesDirt, bool noVolumes, RenderFilmResult& result) = 0;
+    virtual bool postProcessAndTonemap(TonemapJob& job, const KernelSettingsData& kernel, Vec2<uint32_t> resolution,
+                                       const KernelCamera& camera, bool applyPostProcessing) = 0;
 
     // Written and read by the device manager under its mutex; the device never changes them.
     bool usesPriority = true;
