@@ -50,3 +50,30 @@ TEST_F(DeviceTest, ArgumentErrorsLeaveTheLastResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, AMissingErrorTextIsNamed) {
+    CudaDevice& device = boundDevice();
+    ASSERT_TRUE(failCpuDriverCall("cuGetErrorString", 1, cudaResult::invalidValue));
+    log.clear();
+    EXPECT_FALSE(checkCudaResult(&device, cudaResult::unknown));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"CUDA error 999 on device 0: failed to fetch error string for error code"}));
+}
+
+TEST_F(DeviceTest, FailedIdentityQueriesLeaveEmptyFields) {
+    ASSERT_EQ(cudaDriver().cuInit(0), 0);
+    ASSERT_TRUE(failCpuDriverCall("cuDeviceGetName", 1, cudaResult::unknown));
+    ASSERT_TRUE(failCpuDriverCall("cuDeviceComputeCapability", 1, cudaResult::unknown));
+    CudaDevice device(0, 0);
+    EXPECT_EQ(device.name, "");
+    EXPECT_EQ(device.computeModel, 0);
+    EXPECT_EQ(log.count("failed to obtain device name for CUDA device with ID 0"), 1);
+    EXPECT_EQ(log.count("  -> failed to obtaincompute capability"), 1);
+    EXPECT_EQ(log.count("failed to obtain compute capability for CUDA device with ID 0"), 1);
+    EXPECT_GT(device.totalMemory, 0u);
+    EXPECT_EQ(device.availableMemory, device.totalMemory);
+}
+
+}  // namespace

@@ -102,3 +102,49 @@ TEST_F(DeviceTest, ArrayLayoutPutsTheTailInAZeroedSecondRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, ArrayUploadsCheckSizesAndPitches) {
+    CudaDevice& device = boundDevice();
+    DeviceArray1D line;
+    const std::vector<float> values(10, 1.5f);
+    EXPECT_FALSE(device.uploadArray1D(line, values.data(), cudaFormat::float32, 4, 10 * 4));
+    EXPECT_EQ(log.count("device 0: data size doesn't match texel size."), 1);
+    EXPECT_FALSE(device.uploadArray1D(line, values.data(), 7, 1, 10 * 4));  // a format without a texel size
+    EXPECT_EQ(log.count("device 0: data size doesn't match texel size."), 2);
+    ASSERT_TRUE(device.uploadArray1D(line, values.data(), cudaFormat::float32, 1, 10 * 4));
+    EXPECT_EQ(line.width, 10u);
+    EXPECT_TRUE(device.uploadArray1D(line, nullptr, cudaFormat::float32, 1, 0));
+    EXPECT_EQ(line.handle, nullptr);
+
+    DeviceArray2D image;
+    EXPECT_FALSE(device.uploadArray2D(image, values.data(), 6, cudaFormat::float32, 1, 2, 2));
+    EXPECT_EQ(log.count("device 0: host pitch doesn't match texel size."), 1);
+    EXPECT_FALSE(device.uploadArray2D(image, values.data(), 4, cudaFormat::float32, 1, 2, 2));
+    EXPECT_EQ(log.count("device 0: host pitch too small."), 1);
+    ASSERT_TRUE(device.uploadArray2D(image, values.data(), 8, cudaFormat::float32, 1, 2, 5));
+    EXPECT_EQ(image.height, 5u);
+    EXPECT_FALSE(device.copyToArray2D(values.data(), 8, image, 1, 0, 2, 1));
+    EXPECT_EQ(log.count("device 0: data width or height don't match array width or height"), 1);
+    EXPECT_TRUE(device.uploadArray2D(image, nullptr, 0, cudaFormat::float32, 1, 0, 0));
+    EXPECT_EQ(image.handle, nullptr);
+}
+
+TEST_F(DeviceTest, ClearRegionZeroesTheInclusiveRectangle) {
+    CudaDevice& device = boundDevice();
+    PitchedMemory memory = device.allocatePitchedMemory(4, 4, 3);
+    const std::vector<uint32_t> ones(12, 1);
+    ASSERT_TRUE(device.copy2D(const_cast<uint32_t*>(ones.data()), 0, memory, true, 0, 0, 0, 0));
+    ASSERT_TRUE(device.clearRegion2D(memory, {1, 1}, {2, 2}));
+    std::vector<uint32_t> back(12);
+    ASSERT_TRUE(device.copy2D(back.data(), 0, memory, false, 0, 0, 0, 0));
+    EXPECT_EQ(back, (std::vector<uint32_t>{1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1}));
+    EXPECT_FALSE(device.copy2D(back.data(), 0, memory, false, 3, 0, 2, 1));
+    EXPECT_EQ(log.count("device 0: data width or height don't match memory width or height"), 1);
+    EXPECT_FALSE(device.copy2D(back.data(), 4, memory, false, 0, 0, 2, 1));
+    EXPECT_EQ(log.count("device 0: invalid host pitch specified"), 1);
+    device.freePitchedMemory(memory);
+}
+
+}  // namespace
