@@ -26,6 +26,9 @@ struct DeviceCall {
 class FakeRenderDevice : public Veltra::RenderDevice {
 public:
     explicit FakeRenderDevice(uint32_t index = 0) : index_(index) {}
+    // Seeds the random state from this time and address.
+    FakeRenderDevice(uint32_t index, uint32_t seedTime, uint64_t seedAddress)
+        : RenderDevice(seedTime, seedAddress), index_(index) {}
 
     // The next call of the operation answers ok (queued; used up in order).
     void scriptNext(const std::string& operation, bool ok);
@@ -43,7 +46,19 @@ public:
     Veltra::RenderThread* renderThread() const;
     void clearCalls();
 
+    bool isRemote() const override { return false; }
+    bool isSupported() const override { return true; }
     uint32_t deviceIndex() const override { return index_; }
+    std::string name() const override { return "fake device " + std::to_string(index_); }
+    uint64_t runtimeDataMemory() const override { return 0; }
+    uint64_t filmBufferMemory() const override { return 0; }
+    uint64_t geometryMemory() const override { return 0; }
+    uint64_t nodeSystemDataMemory() const override { return 0; }
+    uint64_t imageTextureMemory() const override { return 0; }
+    uint64_t otherMemory() const override { return 0; }
+    std::string errorMessage() const override { return {}; }
+    uint32_t pciBusId() const override { return 0; }
+    uint32_t pciDeviceId() const override { return 0; }
     Veltra::RenderThread* createRenderThread(Veltra::RenderTarget& target) override;
     void deleteRenderThread() override;
     bool bindToRenderThread() override { return answer("bindToRenderThread", {}); }

@@ -1,0 +1,17 @@
+// The state of one render device as the device manager reports it to the user interface and scripting.
+#pragma once
+
+#include <cstdint>
+
+namespace Veltra {
+
+enum RenderDeviceState : int32_t {
+    RENDER_DEVICE_STATE_UNKNOWN = 0,        // the index names no device
+    RENDER_DEVICE_STATE_NOT_SUPPORTED = 1,  // no GPU program for the device
+    RENDER_DEVICE_STATE_DISABLED = 2,       // supported, not active
+    RENDER_DEVICE_STATE_ENABLED = 3,        // active, no render thread yet
+    RENDER_DEVICE_STATE_ACTIVE_OK = 4,      // active, render thread without error
+    RENDER_DEVICE_STATE_ACTIVE_FAILED = 5,  // active, render thread with an error code
+};
+
+}  // namespace Veltra
