@@ -154,8 +154,11 @@ TEST_F(RecentFilesTest, RelativeMissingOrFolderNamesLeaveTheListUnchanged) {
     }
 }
 
-class FakeDeviceSelection : public RenderDeviceSelection {
+class FakeDeviceSelection : public RenderDeviceAccess {
 public:
+    int activeDeviceCount() const override { return 2; }
+    void startRenderThreads() override {}
+    bool isRenderThread() const override { return false; }
     std::vector<int> activeDeviceIndices() const override { return {0, 2}; }
     std::vector<int> priorityDeviceIndices() const override { return {2}; }
     std::vector<int> tonemapDeviceIndices() const override { return {0}; }
@@ -163,10 +166,10 @@ public:
 
 TEST_F(ApplicationSettingsGraphTest, DeviceConfigurationLandsInTheThreeLists) {
     FakeDeviceSelection devices;
-    RenderDeviceSelection* before = SettingsServices::setDeviceSelection(&devices);
+    RenderDeviceAccess* before = SettingsServices::setDeviceAccess(&devices);
     Node& preferences = *graph.localPreferencesNode();
     saveRenderDeviceConfig(preferences);
-    SettingsServices::setDeviceSelection(before);
+    SettingsServices::setDeviceAccess(before);
     const auto values = [&](AttributeId id) {
         auto array = preferences.attributes().attribute(id).getIntArray();
         return std::vector<int>(array->begin(), array->end());

@@ -136,7 +136,7 @@ void addRecentFile(Node& preferences, AttributeId id, const FileName& file) {
 }
 
 void saveRenderDeviceConfig(Node& preferences) {
-    RenderDeviceSelection* devices = SettingsServices::deviceSelection();
+    RenderDeviceAccess* devices = SettingsServices::deviceAccess();
     const std::vector<int> none;
     AttributeSet& attributes = preferences.attributes();
     const auto store = [&attributes](AttributeId id, const std::vector<int>& values) {

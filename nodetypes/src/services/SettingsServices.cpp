@@ -1,4 +1,4 @@
-// The service slots of the settings dialog runner and the render device selection.
+// The service slots of the settings dialog runner and the render device access.
 #include "nodetypes/services/SettingsServices.h"
 
 #include <atomic>
@@ -6,14 +6,12 @@
 namespace Veltra::SettingsServices {
 namespace {
 std::atomic<SettingsDialogRunner*> dialogRunnerSlot{nullptr};
-std::atomic<RenderDeviceSelection*> deviceSelectionSlot{nullptr};
+std::atomic<RenderDeviceAccess*> deviceAccessSlot{nullptr};
 }  // namespace
 
 SettingsDialogRunner* dialogRunner() { return dialogRunnerSlot.load(); }
 SettingsDialogRunner* setDialogRunner(SettingsDialogRunner* runner) { return dialogRunnerSlot.exchange(runner); }
-RenderDeviceSelection* deviceSelection() { return deviceSelectionSlot.load(); }
-RenderDeviceSelection* setDeviceSelection(RenderDeviceSelection* selection) {
-    return deviceSelectionSlot.exchange(selection);
-}
+RenderDeviceAccess* deviceAccess() { return deviceAccessSlot.load(); }
+RenderDeviceAccess* setDeviceAccess(RenderDeviceAccess* access) { return deviceAccessSlot.exchange(access); }
 
 }  // namespace Veltra::SettingsServices

@@ -20,13 +20,19 @@ public:
                                    bool alwaysOnTop) = 0;
 };
 
-// The device selection of the render device manager, as the preferences store it.
-class RenderDeviceSelection {
+// The part of the render device manager the preferences and the material previews use: the device
+// selection as the preferences store it, and the render threads that serve preview requests.
+class RenderDeviceAccess {
 public:
-    virtual ~RenderDeviceSelection() = default;
+    virtual ~RenderDeviceAccess() = default;
     virtual std::vector<int> activeDeviceIndices() const = 0;
     virtual std::vector<int> priorityDeviceIndices() const = 0;
     virtual std::vector<int> tonemapDeviceIndices() const = 0;
+    virtual int activeDeviceCount() const = 0;
+    // Gives every idle active device a render thread; takes the device manager's own lock.
+    virtual void startRenderThreads() = 0;
+    // Whether the calling thread is one of the render threads.
+    virtual bool isRenderThread() const = 0;
 };
 
 namespace SettingsServices {
@@ -34,8 +40,8 @@ namespace SettingsServices {
 // The installed services, null while none is installed. Each setter returns what the slot held before.
 SettingsDialogRunner* dialogRunner();
 SettingsDialogRunner* setDialogRunner(SettingsDialogRunner* runner);
-RenderDeviceSelection* deviceSelection();
-RenderDeviceSelection* setDeviceSelection(RenderDeviceSelection* selection);
+RenderDeviceAccess* deviceAccess();
+RenderDeviceAccess* setDeviceAccess(RenderDeviceAccess* access);
 
 }  // namespace SettingsServices
 
