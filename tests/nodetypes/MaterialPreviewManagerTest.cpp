@@ -23,6 +23,8 @@ class FakeShaderSystem : public PreviewShaderSystem {
 public:
     RefPtr<RefCounter> tables{new RefCounter};
     uint16_t compilePreviewGraph(NodeItem&, uint64_t) override { return 3; }
+    void applyChanges(uint64_t) override {}
+    uint64_t lastCompiledLevel() const override { return 1; }
     RefPtr<RefCounter> shaderData() const override { return tables; }
     uint8_t firstMaterialFlags() const override { return 5; }
 };

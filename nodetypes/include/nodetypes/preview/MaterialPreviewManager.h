@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "nodetypes/preview/PreviewSettingsMap.h"
 #include "nodetypes/services/PreviewServices.h"
 
 namespace Veltra {
@@ -71,6 +72,8 @@ public:
     // False when the result has fewer samples than the request now wants; true otherwise.
     bool deliverResult(uint32_t id, const RefPtr<PreviewResult>& result);
 
+    PreviewSettingsMap& previewSettingsMap() { return previewSettingsMap_; }
+
     size_t pendingCount() const;
     size_t activeCount() const;
 
@@ -78,6 +81,7 @@ private:
     static void fill(PreviewRequest& request, const PreviewShaderSystem& shaders, uint16_t rootNode,
                      uint32_t maxSamples, uint64_t size, float objectSize, PreviewType type);
 
+    PreviewSettingsMap previewSettingsMap_;
     mutable std::recursive_mutex mutex_;
     std::condition_variable_any deliveryDone_;
     std::map<uint32_t, std::unique_ptr<PreviewRequest>> pendingRequests_;

@@ -25,8 +25,11 @@ public:
     virtual RefPtr<RefCounter> shaderData() const = 0;
     // The flag byte of the first compiled material.
     virtual uint8_t firstMaterialFlags() const = 0;
-    // A change of the display's pixel density.
-    virtual void pixelDensityChanged() {}
+    // Applies the item changes recorded since the last call at the change level (a rebuild when a root
+    // changed, else an incremental update).
+    virtual void applyChanges(uint64_t changeLevel) = 0;
+    // The change level of the last compilation.
+    virtual uint64_t lastCompiledLevel() const = 0;
 };
 
 class PreviewShaderSystemFactory {
