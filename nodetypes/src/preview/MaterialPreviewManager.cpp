@@ -17,11 +17,9 @@ public:
 
     void onPreviewRendered(uint32_t /*id*/, const RefPtr<PreviewResult>& result) override {
         const bool copied = copy(result.get());
-        {
-            std::lock_guard lock(mutex_);
-            success_ = copied;
-            done_ = true;
-        }
+        std::lock_guard lock(mutex_);
+        success_ = copied;
+        done_ = true;
         arrived_.notify_all();
     }
 
@@ -194,13 +192,13 @@ bool MaterialPreviewManager::previewSync(NodeItem& item, uint32_t maxSamples, ui
     const uint16_t root = shaders->compilePreviewGraph(item, 1);
     Blocker blocker(pixels, static_cast<uint32_t>(size & 0xFFFFFFFFu), static_cast<uint32_t>(size >> 32));
     const uint32_t id = queueRequest(*shaders, root, maxSamples, size, type, objectSize, &blocker);
-    if (!blocker.waitFor(syncTimeout_)) {
-        // After the cancel no callback runs, so the blocker may go; a result that came meanwhile still counts.
-        cancelRequest(id);
-        if (!blocker.done()) {
-            logErrorFmt("The material preview timed out.");
-            return false;
-        }
+    const bool arrived = blocker.waitFor(syncTimeout_);
+    // Once cancelRequest returns the callback has left the blocker (or never runs), so the blocker may go. A
+    // result that arrived meanwhile still counts.
+    cancelRequest(id);
+    if (!arrived && !blocker.done()) {
+        logErrorFmt("The material preview timed out.");
+        return false;
     }
     return blocker.success();
 }
