@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "SceneFixture.h"
 #include "foundation/RefArrays.h"
 #include "nodes/AppServices.h"
@@ -98,9 +100,9 @@ TEST_F(ApplicationSettingsGraphTest, LastDirectoryAttributeFollowsTheItemKind) {
 
 class RecentFilesTest : public ApplicationSettingsGraphTest {
 protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("veltra_recent_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                    "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("veltra_recent_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::vector<std::string> files;
 
     void SetUp() override {

@@ -3,11 +3,15 @@
 // undo suspension.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "SceneFixture.h"
 #include "nodes/NodePin.h"
 #include "nodes/UndoHistory.h"
+#include "nodes/AppServices.h"
+#include "nodes/FileChooser.h"
+#include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/graphs/GeometryArchive.h"
 
 using namespace Veltra;
@@ -154,6 +158,50 @@ TEST_F(GeometryArchiveTest, OldScenesTurnInvertedNormalsIntoClockwiseWinding) {
         archive->upgrade(c.version, oldArchive->attributes());
         EXPECT_EQ(archive->attributes().attribute(A_WINDING_ORDER).getInt(), c.winding) << c.version << c.inverted;
     }
+}
+
+}  // namespace
+}  // namespace nodetypes_test
+
+namespace nodetypes_test {
+namespace {
+
+class ChooserDouble : public FileChooser {
+public:
+    FileName answer;
+    FileChooseRequest asked;
+    FileName browseForFile(const FileChooseRequest& request) override {
+        asked = request;
+        return answer;
+    }
+};
+
+class ArchiveCreationTest : public GeometryArchiveTest {
+protected:
+    ChooserDouble chooser;
+    FileChooser* oldChooser = AppServices::setFileChooser(&chooser);
+    ~ArchiveCreationTest() override { AppServices::setFileChooser(oldChooser); }
+    NodeItem* createInteractively() {
+        return GeometryArchive::create(geometryArchiveGraphInfo(), root.asOwner(), "", true, {0, 0});
+    }
+};
+
+TEST_F(ArchiveCreationTest, TheChosenFileNamesTheGraph) {
+    chooser.answer = FileName("/scenes/city.abc");
+    std::unique_ptr<NodeItem> made(createInteractively());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(chooser.asked.title, "Select archive file");
+    EXPECT_EQ(chooser.asked.wildcards, "*.abc");
+    EXPECT_EQ(chooser.asked.folderPreference, A_LAST_GEOMETRY_DIRECTORY);
+    EXPECT_EQ(made->name(), "city.abc");
+    EXPECT_EQ(importer.imports, 1);
+}
+
+TEST_F(ArchiveCreationTest, ACancelledChoiceOrAnUnloadableFileGivesNoGraph) {
+    EXPECT_EQ(createInteractively(), nullptr);
+    chooser.answer = FileName("/scenes/broken.abc");
+    EXPECT_EQ(createInteractively(), nullptr);
+    EXPECT_EQ(importer.imports, 0);
 }
 
 }  // namespace

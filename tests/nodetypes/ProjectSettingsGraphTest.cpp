@@ -17,8 +17,12 @@ class ProjectSettingsGraphTest : public SceneTest {
 protected:
     ProjectSettingsGraph graph{nullptr};
 
-    static float environmentPower(Node& target) { return target.pin(P_ENVIRONMENT)->inputNode()->pin(P_POWER)->getFloat(); }
-    static int kernelMaxSamples(Node& target) { return target.pin(P_KERNEL)->inputNode()->pin(P_MAX_SAMPLES)->getInt(); }
+    static float environmentPower(Node& target) {
+        return target.pin(P_ENVIRONMENT)->inputNode()->pin(P_POWER)->getFloat();
+    }
+    static int kernelMaxSamples(Node& target) {
+        return target.pin(P_KERNEL)->inputNode()->pin(P_MAX_SAMPLES)->getInt();
+    }
 };
 
 TEST_F(ProjectSettingsGraphTest, NewGraphHoldsSettingsPreviewTargetAndEmptyStorage) {

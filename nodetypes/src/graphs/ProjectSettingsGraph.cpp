@@ -44,10 +44,12 @@ bool ProjectSettingsGraph::onEvaluate() {
     if (newTarget && target != nullptr) {
         NodePin* environment = target->pin(P_ENVIRONMENT);
         if (environment != nullptr && environment->inputNode() != nullptr)
-            if (NodePin* power = environment->inputNode()->pin(P_POWER)) power->setFloat(kPreviewEnvironmentPower, 0, false);
+            if (NodePin* power = environment->inputNode()->pin(P_POWER))
+                power->setFloat(kPreviewEnvironmentPower, 0, false);
         NodePin* kernel = target->pin(P_KERNEL);
         if (kernel != nullptr && kernel->inputNode() != nullptr)
-            if (NodePin* samples = kernel->inputNode()->pin(P_MAX_SAMPLES)) samples->setInt(kPreviewMaxSamples, 0, false);
+            if (NodePin* samples = kernel->inputNode()->pin(P_MAX_SAMPLES))
+                samples->setInt(kPreviewMaxSamples, 0, false);
     }
     preview.evaluate(false, false);
     if (graphSlots[GT_SCRIPT_STORAGE] == nullptr) createGraph(GT_SCRIPT_STORAGE, 0, "", false, {0, 0});
