@@ -1,6 +1,8 @@
 // Creators and destructors of the preference and settings node classes.
 #include "nodetypes/nodes/SettingsNodes.h"
 
+#include "nodetypes/graphs/ProjectSettingsGraph.h"
+
 namespace Veltra {
 
 LocalAppPreferencesNode::~LocalAppPreferencesNode() = default;
@@ -36,6 +38,22 @@ ProjectSettingsNode::~ProjectSettingsNode() = default;
 NodeItem* ProjectSettingsNode::create(const NodeInfo& info, NodeItemOwner* owner, const char* name,
                                       bool /*interactive*/, bool configurePins, Vec2<float> position) {
     return constructNode<ProjectSettingsNode>(info, owner, name, configurePins, position);
+}
+
+bool ProjectSettingsNode::onEvaluate() {
+    Attribute& subsampling = attributes().attribute(A_SUBSAMPLING);
+    if (subsampling.getInt() != 2 && subsampling.getInt() != 4) subsampling.setInt(1);
+    Attribute& clay = attributes().attribute(A_CLAY_MODE);
+    if (clay.getInt() != 1 && clay.getInt() != 2) clay.setInt(0);
+    return true;
+}
+
+void ProjectSettingsNode::upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* /*oldPins*/,
+                                  UpgradeContext& /*context*/) {
+    constexpr uint32_t kLastVersionWithProjectShutter = 3000006;
+    if (oldVersion > kLastVersionWithProjectShutter) return;
+    setLegacyShutter(oldAttributes.attribute(A_SHUTTER_TIME).getFloat(),
+                     oldAttributes.attribute(A_SHUTTER_ALIGNMENT).getInt());
 }
 
 }  // namespace Veltra

@@ -48,6 +48,11 @@ class ProjectSettingsNode : public Node {
 public:
     using Node::Node;
     ~ProjectSettingsNode() override;
+    // Subsampling other than 2 or 4 becomes 1, clay mode other than 1 or 2 becomes 0.
+    bool onEvaluate() override;
+    // Scenes up to 3000006 keep the project shutter for the loader (legacyShutter).
+    void upgrade(uint32_t oldVersion, const AttributeSet& oldAttributes, StaticPinArray* oldPins,
+                 UpgradeContext& context) override;
     static NodeItem* create(const NodeInfo& info, NodeItemOwner* owner, const char* name, bool interactive,
                             bool configurePins, Vec2<float> position);
 };
