@@ -1,6 +1,7 @@
 // Writes mesh arrays as OBJ text.
 #include "files/ObjWriter.h"
 
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 
@@ -59,7 +60,10 @@ bool writeObjText(const ObjMeshArrays& m, std::ostream& out) {
     const bool smoothing = !m.smoothGroups.empty();
     const bool uvs = !m.polyUvwIndices.empty();
     const bool normals = !m.polyNormalIndices.empty();
-    int64_t lastMaterial = -1, lastObject = -1, lastSmooth = -1;
+    int64_t lastMaterial = -1, lastObject = -1;
+    // Unlike a material or object index, -1 is a real smoothing value ("not smoothed"), so the first face's
+    // value is always written; otherwise a leading -1 would read back as the reader's starting group 0.
+    int64_t lastSmooth = INT64_MIN;
     size_t corner = 0;
     for (size_t face = 0; face < m.verticesPerPoly.size(); ++face) {
         if (materials && m.polyMaterialIndices[face] != lastMaterial) {
