@@ -57,4 +57,20 @@ TEST(ObjAttributesTest, ArraysMoveIntoTheAttributesAndUnpairedOnesStayEmpty) {
     EXPECT_EQ(attributes.attribute(A_OBJECT_NAMES).getStringArray()->size(), 0u);
 }
 
+TEST(ObjAttributesTest, NormalsWithoutIndicesAreWrittenOnePerCornerAndTheAttributesStay) {
+    AttributeSet attributes(meshTable().infoSetForVersion(3040000));
+    attributes.attribute(A_VERTICES).setFloat3Array(
+        makeRef<ConstRefArray<Vec3<float>>>(std::initializer_list<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    attributes.attribute(A_NORMALS).setFloat3Array(
+        makeRef<ConstRefArray<Vec3<float>>>(std::initializer_list<Vec3<float>>{{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}));
+    attributes.attribute(A_VERTICES_PER_POLY).setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{3}));
+    attributes.attribute(A_POLY_VERTEX_INDICES)
+        .setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{0, 1, 2}));
+    const ObjAttributeArrays arrays = objArraysFromAttributes(attributes);
+    std::ostringstream out;
+    ASSERT_TRUE(writeObjText(arrays.view(), out));
+    EXPECT_NE(out.str().find("\nf 1//1 2//2 3//3\n"), std::string::npos) << out.str();
+    EXPECT_EQ(attributes.attribute(A_POLY_NORMAL_INDICES).getIntArray()->size(), 0u);
+}
+
 }  // namespace
