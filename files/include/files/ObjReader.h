@@ -1,0 +1,69 @@
+// The OBJ text reader and the MTL library reader: turn the text into per-face index arrays, positions,
+// normals, texture coordinates, material records and object names. Every index is checked against the
+// elements read before it; counts never come from the file.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/ObjMaterial.h"
+#include "foundation/FileData.h"
+#include "foundation/FileName.h"
+#include "foundation/RefArrays.h"
+#include "foundation/VectorTypes.h"
+
+// The working record of one OBJ parse.
+struct ObjReadState {
+    SourceArray<Veltra::Vec3<float>> vertices;
+    SourceArray<Veltra::Vec3<float>> normals;
+    SourceArray<Veltra::Vec3<float>> uvws;
+    SourceArray<int32_t> verticesPerPoly;
+    SourceArray<int32_t> polyVertexIndices;
+    SourceArray<int32_t> polyNormalIndices;
+    SourceArray<int32_t> polyUvwIndices;
+    SourceArray<int32_t> polyMaterialIndices;
+    SourceArray<int32_t> smoothGroups;
+    std::vector<ObjMaterial> materials;
+    SourceArray<int32_t> polyObjectIndices;
+    std::vector<std::string> objectNames;
+    bool loadVertexNormals = true;
+    bool smoothGroupsAsBoundaries = false;
+    bool missingUvwIndex = false;
+    bool missingNormalIndex = false;
+    uint32_t lineNumber = 0;
+    std::string errorText;
+};
+
+// Results of parseObjFile.
+enum ObjParseResult : int { kObjParseDone = 0, kObjParseCancelled = 1, kObjParseIndexOutOfRange = 2, kObjParseBadLine = 3 };
+
+// Parses OBJ text into the state. loadVertexNormals and smoothGroupsAsBoundaries are taken from the state as
+// the caller set them; everything else is reset first. folder is the OBJ file's folder; when empty, "mtllib"
+// lines are not followed. progress may be null. A failed or cancelled parse leaves the arrays empty,
+// with the line number and the reason of the failure kept. On success the missing indices are filled and, when no
+// material record exists, the default record is appended.
+int parseObjFile(ObjReadState& state, std::istream& stream, const FileName& folder,
+                 FileDataProgressCallback progress, void* userData);
+
+// Logs "error reading <name>: line <n>: <reason>" for a parse that ended with result 2 or 3.
+void reportObjParseFailure(const std::string& name, const ObjReadState& state);
+
+// The indices (position, texture coordinate, normal) of one face word, -1 for none.
+struct ObjFaceVertex {
+    int32_t position = -1;
+    int32_t uvw = -1;
+    int32_t normal = -1;
+};
+ObjFaceVertex parseObjFaceVertex(ObjReadState& state, std::string_view word);
+
+// Points the missing texture and normal indices at an appended NaN coordinate and zero normal.
+void fillMissingObjIndices(ObjReadState& state);
+
+// Reads an MTL library into the state's material records (replacing them); false, with nothing changed,
+// when the file cannot be opened.
+bool parseMtlFile(ObjReadState& state, const FileName& fileName);
+// Reads MTL text into materials (replacing them); the line counter of the state is left as it was.
+void parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream);
