@@ -1,8 +1,10 @@
 // Construction of the render device base: seeding of its random state from the monotonic clock and the
-// object's address, and the generator step.
+// object's address, and the generator step, both through the project's one LFSR113 generator.
 #include <ctime>
 
 #include "render/device/RenderDevice.h"
+
+#include "foundation/Lfsr113.h"
 
 namespace Veltra {
 namespace {
@@ -24,25 +26,15 @@ RenderDevice::RenderDevice(uint32_t time, uint64_t address)
     : randomState_(std::make_unique<RandomState>(seededRandomState(time, address))) {}
 
 RenderDevice::RandomState RenderDevice::seededRandomState(uint32_t time, uint64_t address) {
-    const uint32_t s = time ^ static_cast<uint32_t>(address);
-    RandomState z;
-    z[0] = s * 69069u;
-    if (z[0] < 2) z[0] += 2;
-    z[1] = z[0] * 69069u;
-    if (z[1] < 8) z[1] += 8;
-    z[2] = z[1] * 69069u;
-    if (z[2] < 16) z[2] += 16;
-    z[3] = z[2] * 69069u;
-    if (z[3] < 128) z[3] += 128;
-    for (int i = 0; i < 10; ++i) stepRandomState(z);
-    return z;
+    Lfsr113 generator;
+    generator.seed(time ^ static_cast<uint32_t>(address));
+    return {generator.z[0], generator.z[1], generator.z[2], generator.z[3]};
 }
 
 void RenderDevice::stepRandomState(RandomState& z) {
-    z[0] = ((z[0] & 0xFFFFFFFEu) << 18) ^ (((z[0] << 6) ^ z[0]) >> 13);
-    z[1] = ((z[1] & 0xFFFFFFF8u) << 2) ^ (((z[1] << 2) ^ z[1]) >> 27);
-    z[2] = ((z[2] & 0xFFFFFFF0u) << 7) ^ (((z[2] << 13) ^ z[2]) >> 21);
-    z[3] = ((z[3] & 0xFFFFFF80u) << 13) ^ (((z[3] << 3) ^ z[3]) >> 12);
+    Lfsr113 generator{{z[0], z[1], z[2], z[3]}};
+    generator.next();
+    z = {generator.z[0], generator.z[1], generator.z[2], generator.z[3]};
 }
 
 }  // namespace Veltra
