@@ -17,6 +17,12 @@ AttributeArray generatedAttributes(NodeType type) {
     return result;
 }
 
+std::vector<AttributeInfo> concatenated(AttributeArray own, std::initializer_list<const AttributeInfoTable*> tables) {
+    std::vector<AttributeInfo> rows(own.infos, own.infos + own.count);
+    for (const AttributeInfo& row : concatenated(tables)) rows.push_back(row);
+    return rows;
+}
+
 std::vector<AttributeInfo> concatenated(std::initializer_list<const AttributeInfoTable*> tables) {
     std::vector<AttributeInfo> rows;
     for (const AttributeInfoTable* table : tables)

@@ -91,6 +91,8 @@ inline NodeInfo describeNodeType(const NodeTypeHeader& header, PinArray pinArray
 std::vector<AttributeInfo> concatenated(std::initializer_list<const AttributeInfoTable*> tables);
 
 // The type's own rows first, then the rows of the tables.
+std::vector<AttributeInfo> concatenated(AttributeArray own, std::initializer_list<const AttributeInfoTable*> tables);
+
 template <size_t N>
 std::vector<AttributeInfo> concatenated(const AttributeInfo (&own)[N],
                                         std::initializer_list<const AttributeInfoTable*> tables) {

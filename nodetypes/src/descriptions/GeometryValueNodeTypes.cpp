@@ -13,45 +13,14 @@
 namespace Veltra::descriptions {
 
 void registerGeometryValueNodeTypes() {
-    // The mesh node: its own four attributes, then the mesh import, OBJ import and mesh data sets.
-    static const AttributeInfo meshOwnAttributes[] = {
-        {A_PACKAGE,
-         "Stores the file path of the package from which the file defined in A_FILENAME should be loaded. If left "
-         "empty the data is not loaded from a package, but directly from a file.",
-         0u, 0, kEndVersionNever, false},
-        {A_FILENAME,
-         "Stores the geometry file to load the mesh from. Currently only OBJ and Alembic files are supported. To load "
-         "a new file, just change this attribute and set A_MESH_ID and evaluate the node. After the evaluation the "
-         "geometry attributes have been replaced. If the loading fails, A_FILENAME, A_MESH_ID and all geometry "
-         "attributes will be reset to their value of the last successful evaluation",
-         A_PACKAGE, 0, kEndVersionNever, false},
-        {A_MESH_ID,
-         "The ID which identifies the mesh geometry to be loaded from the geometry file defined in A_FILENAME. Ignored "
-         "for OBJ files. In Alembic files it defines the path of the AbcGeometry node containing the mesh.",
-         "", 0, kEndVersionNever},
-        {A_RELOAD,
-         "Set it to TRUE if the file needs a reload. After the node was evaluated the attribute will be false again.",
-         false, 0, kEndVersionNever},
-    };
-    static const std::vector<AttributeInfo> meshAttributes = concatenated(
-        meshOwnAttributes, {&meshImportAttributeInfos(), &objImportAttributeInfos(), &meshDataAttributeInfos()});
+    // The mesh node: its own four (generated) attributes, then the mesh import, OBJ import and mesh data sets.
+    static const std::vector<AttributeInfo> meshAttributes =
+        concatenated(generatedAttributes(NT_GEO_MESH),
+                     {&meshImportAttributeInfos(), &objImportAttributeInfos(), &meshDataAttributeInfos()});
 
-    // The volume node: its own three attributes, then the volume import and volume data sets.
-    static const AttributeInfo volumeOwnAttributes[] = {
-        {A_PACKAGE,
-         "Stores the file path of the package from which the file defined in A_FILENAME should be loaded. If left "
-         "empty, the data is not loaded from a package, but  from a file.",
-         0u, 0, kEndVersionNever, false},
-        {A_FILENAME,
-         "Stores the name of the file from which to load the volume data from. Currently, only OpenVDB files are "
-         "supported. To load a new file, just change this attribute and evaluate the node.",
-         A_PACKAGE, 0, kEndVersionNever, false},
-        {A_RELOAD,
-         "Set to TRUE if the file needs a reload. After the node was evaluated, the attribute will be false again.",
-         false, 0, kEndVersionNever},
-    };
+    // The volume node: its own three (generated) attributes, then the volume import and volume data sets.
     static const std::vector<AttributeInfo> volumeAttributes =
-        concatenated(volumeOwnAttributes, {&volumeImportAttributeInfos(), &volumeDataAttributeInfos()});
+        concatenated(generatedAttributes(NT_GEO_VOLUME), {&volumeImportAttributeInfos(), &volumeDataAttributeInfos()});
 
     // The import preference nodes have no attributes of their own.
     static const std::vector<AttributeInfo> alembicPreferenceAttributes =

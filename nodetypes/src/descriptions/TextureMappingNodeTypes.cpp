@@ -12,18 +12,9 @@ namespace Veltra::descriptions {
 
 void registerTextureMappingNodeTypes() {
     // The RGB, alpha and greyscale image textures share one pin array and one attribute list: their own three
-    // attributes, then the image data.
-    static const AttributeInfo imageOwnAttributes[] = {
-        {A_PACKAGE,
-         "Stores the file path of the package from which the file defined in A_FILENAME should be loaded. If left "
-         "empty the data is not loaded from a package, but directly from a file.",
-         0u, 0, kEndVersionNever, false},
-        {A_FILENAME, "Stores the filename of the texture image.", A_PACKAGE, 0, kEndVersionNever, false},
-        {A_RELOAD, "TRUE if the file needs a reload. After evaluation the attribute will be false again.", false, 0,
-         kEndVersionNever},
-    };
+    // (generated) attributes, then the image data.
     static const std::vector<AttributeInfo> imageAttributes =
-        concatenated(imageOwnAttributes, {&imageDataAttributeInfos()});
+        concatenated(generatedAttributes(NT_TEX_IMAGE), {&imageDataAttributeInfos()});
     // 4 pins, 0 attributes.
     static const NodeInfo transform3dInfo =
         describeNodeType({NT_TRANSFORM_3D, PT_TRANSFORM, "|Transforms|3D transformation", "3D transformation", 47,
