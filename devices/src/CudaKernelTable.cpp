@@ -163,6 +163,13 @@ bool CudaKernelTable::release() {
     return true;
 }
 
+bool CudaKernelTable::uploadParameters(const std::array<uint8_t, 888>& block) {
+    if (!parametersChanged) return true;
+    if (!device.loadGlobal(params, block.data(), block.size())) return false;
+    parametersChanged = false;
+    return true;
+}
+
 TraceKernelSet& CudaKernelTable::traceKernels(uint32_t textureMode) {
     if (textureMode == 1) return traceSets[traceTex];
     if (textureMode == 0) return traceSets[traceSimple];

@@ -122,6 +122,37 @@ TEST_F(KernelTableTest, RequiredKernelsAreLookedUpInTheirOrderAndTheFirstMissing
     }
 }
 
+TEST_F(KernelTableTest, KernelParamsOfAnotherSizeBindButRefuseEveryUpload) {
+    const std::string image = encodeCpuModuleImage(deviceTestKernelSet, {}, {{"cuParams", 880}});
+    ASSERT_TRUE(device->loadModule(image.data()));
+    CudaKernelTable table(*device);
+    ASSERT_TRUE(table.bind());
+    EXPECT_EQ(table.params.size, 880u);
+    std::array<uint8_t, 888> block{};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        table.parametersChanged = true;
+        EXPECT_FALSE(table.uploadParameters(block));
+        EXPECT_TRUE(table.parametersChanged);
+    }
+    EXPECT_EQ(log.count("device 0: mismatching symbol data passed"), 2);
+}
+
+TEST_F(KernelTableTest, ParametersAreUploadedOnlyWhileChanged) {
+    ASSERT_TRUE(loadTestModule(*device));
+    CudaKernelTable table(*device);
+    ASSERT_TRUE(table.bind());
+    std::array<uint8_t, 888> block;
+    block.fill(0xCE);
+    table.parametersChanged = true;
+    ASSERT_TRUE(table.uploadParameters(block));
+    EXPECT_FALSE(table.parametersChanged);
+    EXPECT_EQ(cpuDriverGlobalBytes(device->module, "cuParams"), std::vector<uint8_t>(block.begin(), block.end()));
+    setCpuDriverCallLogEnabled(true);
+    block.fill(0);
+    EXPECT_TRUE(table.uploadParameters(block));
+    EXPECT_TRUE(cpuDriverCallLog().empty());
+}
+
 TEST_F(KernelTableTest, MissingKernelParamsFailsTheBindBeforeAnyRequiredKernel) {
     ASSERT_TRUE(loadModuleWithout({"cuParams"}));
     CudaKernelTable table(*device);

@@ -86,6 +86,10 @@ public:
     static constexpr uint32_t blockHeight() { return 16; }
     static constexpr Vec2<uint32_t> previewGranularity() { return {1, 4}; }
 
+    // Uploads a kernel-data block of exactly 888 bytes to "cuParams" while the parameters-changed flag is set
+    // and clears the flag after a successful upload; true without a driver call while the flag is clear.
+    bool uploadParameters(const std::array<uint8_t, 888>& block);
+
     // The trace variant of a texture mode: 1 takes "_tex", 0 "_simple", any other "_mem".
     TraceKernelSet& traceKernels(uint32_t textureMode);
 
