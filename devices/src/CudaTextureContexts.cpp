@@ -206,7 +206,14 @@ bool CudaTextureContexts::releaseAllImages(int32_t context) {
         ++it;
         if (!entry.linear.address && !entry.array2D.handle && entry.outOfCoreData.isEmpty()) removeImageEntry(entry);
     }
-    return releaseDataTexture(context, imagePointerTableSlot) && result;
+    result = releaseDataTexture(context, imagePointerTableSlot) && result;
+    if (context == 0 && memoryUsage) {
+        memoryUsage->ldrRgbTextureCount = 0;
+        memoryUsage->hdrRgbTextureCount = 0;
+        memoryUsage->ldrGreyTextureCount = 0;
+        memoryUsage->hdrGreyTextureCount = 0;
+    }
+    return result;
 }
 
 void CudaTextureContexts::releaseEverything() {

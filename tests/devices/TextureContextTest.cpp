@@ -145,8 +145,15 @@ TEST_F(TextureContextTest, AnImageInBothContextsKeepsItsArrayUntilNeitherNamesAR
     EXPECT_TRUE(contexts->releaseImageTexture(1, entry));
     EXPECT_EQ(entry.array2D.handle, nullptr);
     EXPECT_FALSE(contexts->imageReference(0, 5).isBound());
+
+    DeviceMemoryUsage usage;
+    usage.ldrRgbTextureCount = usage.hdrGreyTextureCount = 3;
+    contexts->memoryUsage = &usage;
+    EXPECT_TRUE(contexts->releaseAllImages(1));
+    EXPECT_EQ(usage.ldrRgbTextureCount, 3u);
     EXPECT_TRUE(contexts->releaseAllImages(0));
     EXPECT_TRUE(contexts->images().empty());
+    EXPECT_EQ(usage, (DeviceMemoryUsage{}));
 }
 
 TEST_F(TextureContextTest, SwitchBindsTheImagesOfTheNewContext) {

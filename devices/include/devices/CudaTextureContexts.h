@@ -14,6 +14,7 @@
 #include "devices/DataTextureTypes.h"
 #include "devices/HalfImageCache.h"
 #include "devices/OutOfCorePool.h"
+#include "render/device/DeviceMemoryUsage.h"
 
 namespace Veltra {
 
@@ -87,6 +88,8 @@ public:
     std::array<DataTextureSlot, dataTextureCount> slots;
     int32_t boundContext = 0;
     uint32_t textureMode = 2;
+    // The device's memory statistics, whose texture counts releasing every image of context 0 resets.
+    DeviceMemoryUsage* memoryUsage = nullptr;
 
 private:
     std::array<std::vector<KernelTexture>, 4> imageReferences_;
