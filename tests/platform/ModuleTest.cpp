@@ -126,6 +126,9 @@ TEST_F(Modules, AnythingButADescriptorOfAKnownKernelSetIsAnInvalidImage) {
     images.push_back(std::string("VELTRA_CPU_MODULE\nkernels platform-tests\n") + '\0');     // no version
     images.push_back(std::string("VELTRA_CPU_MODULE\nversion 1\nkernels platform-tests") + '\0');  // no newline
     images.push_back(std::string("VELTRA_CPU_MODULE\nversion 1\nkernels platform-tests\nrun /bin/sh\n") + '\0');
+    for (const char* resize : {"resize cuNoSuch 8", "resize cuParams", "resize cuParams 0", "resize cuParams 8x",
+                               "resize cuParams 1234567"})
+        images.push_back(std::string("VELTRA_CPU_MODULE\nversion 1\nkernels platform-tests\n") + resize + "\n" + '\0');
     for (const std::string& image : images) {
         CUmodule module = nullptr;
         EXPECT_EQ(drv().cuModuleLoadData(&module, image.data()), 200) << image.substr(0, 60);
@@ -167,6 +170,22 @@ TEST_F(Modules, ANameLeftOutAnswersNotFoundForThatNameOnly) {
     EXPECT_EQ(drv().cuModuleGetGlobal_v2(&address, &bytes, partial, "cuParams"), 0);
     EXPECT_EQ(drv().cuModuleGetTexRef(&t, partial, "bvh_tex"), 500);
     EXPECT_EQ(drv().cuModuleGetTexRef(&t, partial, "bvh_id_tex"), 0);
+}
+
+TEST_F(Modules, AResizedGlobalHasItsNewSizeEverywhere) {
+    const std::string image = encodeCpuModuleImage(testKernelSet, {}, {{"cuParams", 880}});
+    CUmodule module = nullptr;
+    ASSERT_EQ(drv().cuModuleLoadData(&module, image.data()), 0);
+    CUdeviceptr address = 0;
+    size_t bytes = 0;
+    ASSERT_EQ(drv().cuModuleGetGlobal_v2(&address, &bytes, module, "cuParams"), 0);
+    EXPECT_EQ(bytes, 880u);
+    EXPECT_EQ(cpuDriverGlobalBytes(module, "cuParams")->size(), 880u);
+    std::vector<uint8_t> block(888, 1);
+    EXPECT_NE(drv().cuMemcpyHtoD_v2(address, block.data(), block.size()), 0);
+    EXPECT_EQ(drv().cuModuleGetGlobal_v2(&address, &bytes, module, "cuImager"), 0);
+    EXPECT_EQ(bytes, 216u);
+    EXPECT_EQ(drv().cuModuleUnload(module), 0);
 }
 
 TEST_F(Modules, LoadingNeedsACurrentContext) {

@@ -92,6 +92,7 @@ struct Module {
     std::string kernelSet;
     std::vector<bool> globalOmitted, kernelOmitted, textureOmitted;
     std::vector<uintptr_t> globalAddresses;
+    std::vector<uint32_t> globalBytes;
     std::vector<int> cacheConfigs;
     std::vector<TextureRef> textures;
 };

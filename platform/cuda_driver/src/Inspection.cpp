@@ -41,7 +41,7 @@ std::optional<std::vector<uint8_t>> cpuDriverGlobalBytes(CUmodule module, std::s
     const int i = cpudriver::moduleGlobalIndex(name);
     if (!m || i < 0 || !m->globalAddresses[size_t(i)]) return std::nullopt;
     const auto* bytes = reinterpret_cast<const uint8_t*>(m->globalAddresses[size_t(i)]);
-    return std::vector<uint8_t>(bytes, bytes + cpudriver::moduleGlobals()[size_t(i)].bytes);
+    return std::vector<uint8_t>(bytes, bytes + m->globalBytes[size_t(i)]);
 }
 
 std::optional<CpuTextureState> cpuDriverTextureState(CUtexref texture) {

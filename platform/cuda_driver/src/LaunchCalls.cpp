@@ -181,7 +181,7 @@ CUresult launchKernel(CUfunction function, unsigned gridX, unsigned gridY, unsig
         launch.globals.resize(m.globalAddresses.size());
         for (size_t i = 0; i < m.globalAddresses.size(); ++i)
             if (m.globalAddresses[i])
-                launch.globals[i] = {reinterpret_cast<std::byte*>(m.globalAddresses[i]), moduleGlobals()[i].bytes};
+                launch.globals[i] = {reinterpret_cast<std::byte*>(m.globalAddresses[i]), m.globalBytes[i]};
         launch.textures.reserve(m.textures.size());
         for (const TextureRef& t : m.textures) launch.textures.push_back(viewOf(s, t));
         launch.workerCount = s.workerCount;

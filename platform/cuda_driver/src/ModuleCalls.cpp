@@ -68,11 +68,14 @@ CUresult moduleLoadData(CUmodule* module, const void* image) {
     m.cacheConfigs.assign(moduleKernelNames().size(), 0);
     m.textures.resize(moduleTextureNames().size());
     m.globalAddresses.assign(moduleGlobals().size(), 0);
+    m.globalBytes.resize(moduleGlobals().size());
+    for (size_t i = 0; i < moduleGlobals().size(); ++i) m.globalBytes[i] = moduleGlobals()[i].bytes;
+    for (const auto& [name, bytes] : parsed.resizedGlobals) m.globalBytes[size_t(moduleGlobalIndex(name))] = bytes;
     for (size_t i = 0; i < moduleGlobals().size(); ++i) {
         if (m.globalOmitted[i]) continue;
         Range range;
         range.kind = CpuAllocationKind::global;
-        range.bytes = moduleGlobals()[i].bytes;
+        range.bytes = m.globalBytes[i];
         range.device = s.contexts[contextId].device;
         range.contextId = contextId;
         range.storage = allocateStorage(range.bytes);
@@ -107,7 +110,7 @@ CUresult moduleGetGlobal(CUdeviceptr* address, size_t* bytes, CUmodule module, c
     int i;
     if (CUresult r = lookUpName(s, module, name, moduleGlobalIndex, &Module::globalOmitted, &m, &i)) return r;
     if (address) *address = CUdeviceptr(m->globalAddresses[size_t(i)]);
-    if (bytes) *bytes = moduleGlobals()[size_t(i)].bytes;
+    if (bytes) *bytes = m->globalBytes[size_t(i)];
     return cudaResult::success;
 }
 

@@ -145,6 +145,19 @@ bool readModuleImage(const void* image, ModuleImage& result) {
             if (moduleGlobalIndex(value) < 0 && moduleKernelIndex(value) < 0 && moduleTextureIndex(value) < 0)
                 return false;
             parsed.omittedNames.emplace_back(value);
+        } else if (key == "resize" && haveKernels) {
+            // "resize <global> <bytes>": a global of another size than the host expects.
+            const size_t gap = value.find(' ');
+            if (gap == std::string_view::npos) return false;
+            const std::string_view global = value.substr(0, gap), count = value.substr(gap + 1);
+            if (moduleGlobalIndex(global) < 0 || count.empty() || count.size() > 6) return false;
+            uint32_t bytes = 0;
+            for (char c : count) {
+                if (c < '0' || c > '9') return false;
+                bytes = bytes * 10 + uint32_t(c - '0');
+            }
+            if (bytes == 0) return false;
+            parsed.resizedGlobals.emplace_back(global, bytes);
         } else {
             return false;
         }
@@ -156,11 +169,13 @@ bool readModuleImage(const void* image, ModuleImage& result) {
 
 }  // namespace cpudriver
 
-std::string encodeCpuModuleImage(std::string_view kernelSet, const std::vector<std::string>& omittedNames) {
+std::string encodeCpuModuleImage(std::string_view kernelSet, const std::vector<std::string>& omittedNames,
+                                 const std::vector<std::pair<std::string, uint32_t>>& resizedGlobals) {
     std::string text = "VELTRA_CPU_MODULE\nversion " + std::to_string(cpuModuleImageVersion) + "\nkernels ";
     text += kernelSet;
     text += '\n';
     for (const std::string& name : omittedNames) text += "omit " + name + '\n';
+    for (const auto& [name, bytes] : resizedGlobals) text += "resize " + name + ' ' + std::to_string(bytes) + '\n';
     text += '\0';
     return text;
 }

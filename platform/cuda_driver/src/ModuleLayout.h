@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cpudriver {
@@ -27,6 +28,7 @@ int moduleTextureIndex(std::string_view name);
 struct ModuleImage {
     std::string kernelSet;
     std::vector<std::string> omittedNames;
+    std::vector<std::pair<std::string, uint32_t>> resizedGlobals;
 };
 
 // Characters of the names in a descriptor (kernel set and left-out names).

@@ -5,6 +5,7 @@
 //   version 1\n
 //   kernels <kernel set>\n
 //   omit <name>\n          (any number)
+//   resize <global> <bytes>\n  (any number; a global of another size, for tests of size checks)
 //   \0
 //
 // Names consist of letters, digits, '_', '-' and '.'. The driver is not given the descriptor's size: it reads
@@ -12,11 +13,14 @@
 // a record keeps a 0 byte after its bytes (as a string does).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr int cpuModuleImageVersion = 1;
 
 // The descriptor bytes, including the terminating 0 byte.
-std::string encodeCpuModuleImage(std::string_view kernelSet, const std::vector<std::string>& omittedNames = {});
+std::string encodeCpuModuleImage(std::string_view kernelSet, const std::vector<std::string>& omittedNames = {},
+                                 const std::vector<std::pair<std::string, uint32_t>>& resizedGlobals = {});
