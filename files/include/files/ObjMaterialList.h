@@ -37,6 +37,10 @@ public:
     // After a save: one default record per material name of mesh, the mesh's own settings and no mesh folder.
     void resetAfterSave(const Veltra::AttributeSet& meshAttributes);
 
+    // Finds a texture the MTL library names: as an absolute path, below the mesh folder, by its last token in
+    // the folder the previous texture was found in, and last through the file chooser. out receives the file.
+    bool findTextureFile(const std::string& name, FileName& out);
+
     const std::vector<ObjMaterial>& records() const { return mRecords; }
     const FileName& meshFolder() const { return mMeshFolder; }
 
