@@ -1,0 +1,55 @@
+// The material list of an OBJ mesh: the MTL records read with the mesh, turned one at a time into a diffuse,
+// glossy or specular material node (with colour and value textures) in a material pin of the mesh node, as the
+// OBJ import settings of the mesh resource steer it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "files/ObjMaterial.h"
+#include "foundation/FileName.h"
+#include "foundation/VectorTypes.h"
+#include "nodetypes/services/MeshResources.h"
+
+namespace Veltra {
+class AttributeSet;
+class Node;
+class NodePin;
+}  // namespace Veltra
+
+class ObjMaterialList : public Veltra::MaterialList {
+public:
+    ObjMaterialList() = default;
+
+    // Builds the material of record index into pin; raiseLevel configures the empty pins at level 4 instead
+    // of 3. Null (pin untouched) when materials are not imported or the chosen type is switched off.
+    Veltra::Node* buildMaterial(uint32_t index, Veltra::NodePin& pin, bool raiseLevel);
+    void buildMaterials(uint32_t index, Veltra::NodePin& pin, bool raiseLevel) override {
+        buildMaterial(index, pin, raiseLevel);
+    }
+    uint32_t materialCount() const override { return static_cast<uint32_t>(mRecords.size()); }
+
+    // An RGB texture of colour in pin, raised to the power 2.2 when the import colour space is sRGB.
+    Veltra::Node* setColorTexture(Veltra::NodePin& pin, Veltra::Vec3<float> colour);
+    // Replaces the import settings, the mesh folder and the records; the last texture folder stays.
+    void setMaterials(const Veltra::AttributeSet* importSettings, const FileName& meshFolder,
+                      const std::vector<ObjMaterial>& records);
+    // After a save: one default record per material name of mesh, the mesh's own settings and no mesh folder.
+    void resetAfterSave(const Veltra::AttributeSet& meshAttributes);
+
+    // Finds a texture the MTL library names: as an absolute path, below the mesh folder, by its last token in
+    // the folder the previous texture was found in, and last through the file chooser. out receives the file.
+    bool findTextureFile(const std::string& name, FileName& out);
+
+    const std::vector<ObjMaterial>& records() const { return mRecords; }
+    const FileName& meshFolder() const { return mMeshFolder; }
+
+private:
+    bool setting(int id) const;
+    Veltra::Node* setValueTexture(Veltra::NodePin& pin, int type, float value);
+
+    const Veltra::AttributeSet* mSettings = nullptr;
+    FileName mMeshFolder;
+    FileName mLastTextureFolder;
+    std::vector<ObjMaterial> mRecords;
+};

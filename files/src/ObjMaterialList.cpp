@@ -1,0 +1,106 @@
+// Builds the material nodes of the MTL records of an OBJ mesh.
+#include "files/ObjMaterialList.h"
+
+#include <cmath>
+
+#include "nodes/Attribute.h"
+#include "nodes/ModelTypes.h"
+#include "nodes/Node.h"
+#include "nodes/NodePin.h"
+
+using namespace Veltra;
+
+namespace {
+
+constexpr int kRaisedLevel = 4;
+constexpr int kBuildLevel = 3;
+
+bool isBlack(Vec3<float> colour) {
+    return colour.x == 0.0f && colour.y == 0.0f && colour.z == 0.0f;
+}
+
+}  // namespace
+
+bool ObjMaterialList::setting(int id) const {
+    return mSettings != nullptr && mSettings->attribute(static_cast<AttributeId>(id)).getBool();
+}
+
+void ObjMaterialList::setMaterials(const AttributeSet* importSettings, const FileName& meshFolder,
+                                   const std::vector<ObjMaterial>& records) {
+    mSettings = importSettings;
+    mMeshFolder = meshFolder;
+    mRecords = records;
+}
+
+void ObjMaterialList::resetAfterSave(const AttributeSet& meshAttributes) {
+    const auto names = meshAttributes.attribute(A_MATERIAL_NAMES).getStringArray();
+    const size_t count = names ? names->size() : 0;
+    mRecords.assign(count, defaultObjMaterial());
+    mSettings = &meshAttributes;
+    mMeshFolder = FileName();
+}
+
+Node* ObjMaterialList::setColorTexture(NodePin& pin, Vec3<float> colour) {
+    Node* node = pin.createNode(NT_TEX_RGB, kBuildLevel, "", false, false, {0, 0});
+    if (node == nullptr) return nullptr;
+    if (mSettings != nullptr && mSettings->attribute(A_OBJIMP_COLOR_SPACE).getInt() == 1) {
+        colour = {std::pow(colour.x, 2.2f), std::pow(colour.y, 2.2f), std::pow(colour.z, 2.2f)};
+    }
+    node->attributes().attribute(A_VALUE).setFloat3(colour);
+    node->evaluate(false, false);
+    return node;
+}
+
+Node* ObjMaterialList::setValueTexture(NodePin& pin, int type, float value) {
+    Node* node = pin.createNode(static_cast<NodeType>(type), kBuildLevel, "", false, false, {0, 0});
+    pin.setFloat(value, kBuildLevel, false);
+    return node;
+}
+
+Node* ObjMaterialList::buildMaterial(uint32_t index, NodePin& pin, bool raiseLevel) {
+    if (!setting(A_OBJIMP_IMPORT_MATERIALS) || index >= mRecords.size()) return nullptr;
+    const ObjMaterial& record = mRecords[index];
+
+    NodeType type = NT_MAT_DIFFUSE;
+    bool chosen = false;
+    if (!isBlack(record.Ks) && record.Ns >= 1.0f) {
+        if (record.Ni > 1.0f && setting(A_OBJIMP_SPECULAR)) {
+            type = NT_MAT_SPECULAR;
+            chosen = true;
+        } else if (record.Ni <= 1.0f && setting(A_OBJIMP_GLOSSY)) {
+            type = NT_MAT_GLOSSY;
+            chosen = true;
+        }
+    }
+    if (!chosen) {
+        if (!setting(A_OBJIMP_DIFFUSE)) return nullptr;
+        type = NT_MAT_DIFFUSE;
+    }
+
+    Node* material = pin.createNode(type, kBuildLevel, record.name, false, false, {0, 0});
+    if (material == nullptr) return nullptr;
+    const float specularScale = mSettings->attribute(A_OBJIMP_GLOSSY_SPECULAR_SCALE).getFloat();
+
+    if (type == NT_MAT_SPECULAR) {
+        if (NodePin* reflection = material->pin(P_REFLECTION)) setColorTexture(*reflection, record.Ks);
+        if (NodePin* transmission = material->pin(P_TRANSMISSION)) setColorTexture(*transmission, record.Kd);
+        if (NodePin* indexPin = material->pin(P_INDEX)) setValueTexture(*indexPin, NT_FLOAT, record.Ni);
+    } else {
+        if (NodePin* diffuse = material->pin(P_DIFFUSE)) setColorTexture(*diffuse, record.Kd);
+        if (type == NT_MAT_GLOSSY) {
+            if (NodePin* specular = material->pin(P_SPECULAR)) {
+                setColorTexture(*specular, {record.Ks.x * specularScale, record.Ks.y * specularScale,
+                                            record.Ks.z * specularScale});
+            }
+            if (NodePin* roughness = material->pin(P_ROUGHNESS)) {
+                setValueTexture(*roughness, NT_TEX_FLOAT, roughnessFromSpecularExponent(record.Ns));
+            }
+        }
+    }
+    if (NodePin* opacity = material->pin(P_OPACITY)) {
+        const float value = setting(A_OBJIMP_INVERT_OPACITY_VALUE) ? 1.0f - record.opacity : record.opacity;
+        setValueTexture(*opacity, NT_TEX_FLOAT, value);
+    }
+    material->configureEmptyPins(raiseLevel ? kRaisedLevel : kBuildLevel);
+    return material;
+}
