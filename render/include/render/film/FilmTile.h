@@ -5,18 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/devicedata/FilmSliceLayout.h"
 #include "render/film/SampleIndexTracker.h"
 
-// The part of a tile that every slice carries (40 bytes).
-struct FilmTileGeometry {
-    uint32_t offset[2] = {0, 0};  // top-left pixel in the film
-    uint32_t size[2] = {0, 0};    // width, height
-    uint32_t pitch = 0;           // (width + 3) & ~3
-    uint32_t pixelCount = 0;      // pitch * height
-    uint64_t byteSize = 0;        // pixelCount * channelCount * 4
-    uint64_t generation = 0;      // 0 for a full-film tile, else the region generation
-};
-static_assert(sizeof(FilmTileGeometry) == 40);
 
 struct FilmTile : FilmTileGeometry {
     uint32_t column = 0;

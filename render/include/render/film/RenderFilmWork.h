@@ -1,5 +1,5 @@
-// A work slice: one number of samples per pixel over one film tile, as the kernel sees it (752 bytes), the
-// counted slice that keeps the tile and the deep arrays of its film, and the network slice type.
+// A work slice: the counted slice record that keeps its film tile and the deep arrays of its film, and the
+// network slice type.
 #pragma once
 
 #include <cstdint>
@@ -7,28 +7,9 @@
 
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
+#include "render/devicedata/FilmSliceLayout.h"
 #include "render/film/FilmTile.h"
 
-struct RenderFilmWorkBase {
-    static constexpr uint32_t kMaxSampleIndices = 64;
-    static constexpr uint32_t kRandomValueCount = 100;
-
-    bool infoWork = false;
-    uint32_t kernelChannelFlags = 0;
-    uint32_t resetGeneration = 0;
-    FilmTileGeometry tile;
-    uint32_t regionMin[2] = {0, 0};  // inclusive
-    uint32_t regionMax[2] = {0, 0};  // inclusive
-    uint32_t feather = 0;
-    uint32_t subsampleMode = 0;
-    uint32_t sampleCount = 0;  // all pixels together
-    uint32_t sampleIndices[kMaxSampleIndices] = {};
-    bool noRandomValues = false;
-    uint32_t randomValues[kRandomValueCount] = {};
-    uint32_t maxDepthSamples = 0;
-    bool accumulateDeepBins = false;
-};
-static_assert(sizeof(RenderFilmWorkBase) == 752);
 
 struct RenderFilmWork : public RefCounter, public RenderFilmWorkBase {
     FilmTile* tileRecord = nullptr;  // the film's tile, not owned; null for slices made from a copy
