@@ -2,6 +2,7 @@
 // the samples and their sample indices, and the random values of the film.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The part of a tile that every slice carries (40 bytes).
@@ -36,3 +37,7 @@ struct RenderFilmWorkBase {
     bool accumulateDeepBins = false;
 };
 static_assert(sizeof(RenderFilmWorkBase) == 752);
+static_assert(offsetof(RenderFilmWorkBase, tile) == 16);
+static_assert(offsetof(RenderFilmWorkBase, sampleIndices) == 84);
+static_assert(offsetof(RenderFilmWorkBase, randomValues) == 344);
+static_assert(offsetof(RenderFilmWorkBase, accumulateDeepBins) == 748);
