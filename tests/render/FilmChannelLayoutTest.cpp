@@ -94,3 +94,60 @@ TEST(FilmBufferAllocation, OverflowAndInjectedFailureAreRefusedWithTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilmPassChannels, TableOfPassesAndTheirChannels) {
+    // Beauty film with alpha: weight 0, alpha 1, layer weight 2, then beauty (0), environment (2), diffuse
+    // (3), diffuse filter (6), shadows (16, 17), render layer reflections (18).
+    const FilmChannelLayout layout = computeFilmChannelLayout(passesOf({0, 2, 3, 6, 17, 20}), true);
+    ASSERT_EQ(layout.channelOffsets[0], 3u);
+    ASSERT_EQ(layout.channelOffsets[2], 6u);
+    ASSERT_EQ(layout.channelOffsets[3], 10u);
+    ASSERT_EQ(layout.channelOffsets[6], 13u);
+    ASSERT_EQ(layout.channelOffsets[16], 17u);
+    ASSERT_EQ(layout.channelOffsets[17], 18u);
+    ASSERT_EQ(layout.channelOffsets[18], 21u);
+    struct Case {
+        int32_t id;
+        bool raw, postEnv;
+        RenderPassChannels want;  // weight, color, mono, alpha, filter, environment
+    };
+    const Case cases[] = {
+        {0, false, true, {0, 3, 0, 1, 0, 6}},    // beauty with the environment for post processing
+        {16, false, true, {0, 3, 0, 1, 0, 6}},   // post processing reads the beauty channels
+        {2, false, false, {9, 6, 0, 0, 0, 0}},   // a 4-channel pass keeps its own weight
+        {3, true, false, {0, 10, 0, 1, 13, 0}},  // raw diffuse is divided by the diffuse filter
+        {3, false, false, {0, 10, 0, 1, 0, 0}},
+        {17, false, false, {2, 18, 0, 17, 0, 0}},
+        {18, false, false, {2, 0, 0, 17, 0, 0}},
+        {20, false, false, {2, 21, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const RenderPassChannels got = getRenderPassChannels(layout, true, c.id, c.raw, c.postEnv);
+        EXPECT_EQ(got.weightChannel, c.want.weightChannel) << c.id;
+        EXPECT_EQ(got.colorChannel, c.want.colorChannel) << c.id;
+        EXPECT_EQ(got.monoChannel, c.want.monoChannel) << c.id;
+        EXPECT_EQ(got.alphaChannel, c.want.alphaChannel) << c.id;
+        EXPECT_EQ(got.filterChannel, c.want.filterChannel) << c.id;
+        EXPECT_EQ(got.environmentChannel, c.want.environmentChannel) << c.id;
+    }
+}
+
+TEST(FilmPassChannels, WeightedInfoPassesCarryTheirWeightAndAlphaAfterTheColour) {
+    // Info film with alpha: weight 0, alpha 1, z-depth (bit 4) at 2, render layer id (bit 13) at 3..7.
+    const FilmChannelLayout layout = computeFilmChannelLayout(passesOf({1003, 1012}), true);
+    const RenderPassChannels layerId = getRenderPassChannels(layout, true, 1012, false, false);
+    EXPECT_EQ(layerId.colorChannel, 3u);
+    EXPECT_EQ(layerId.weightChannel, 6u);
+    EXPECT_EQ(layerId.alphaChannel, 7u);
+    const RenderPassChannels depth = getRenderPassChannels(layout, true, 1003, false, false);
+    EXPECT_EQ(depth.monoChannel, 2u);
+    EXPECT_EQ(depth.colorChannel, 0u);
+    testsupport::LogCapture log;
+    const RenderPassChannels unknown = getRenderPassChannels(layout, true, 1030, false, false);
+    EXPECT_EQ(unknown.colorChannel, 0u);
+    EXPECT_TRUE(log.contains("unknown info pass (1030)"));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include "render/film/FilmChannelLayout.h"
 
 #include "foundation/Log.h"
+#include "render/passes/RenderPassTable.h"
 
 namespace {
 
@@ -98,4 +99,98 @@ FilmChannelLayout computeFilmChannelLayout(const RenderPassIdSet& passes, bool a
         layout.channelCount += layout.beautyFilm ? beautyBitChannels(bit) : infoBitChannels(bit, alphaChannel);
     }
     return layout;
+}
+
+namespace {
+
+// Offset of the lowest kernel channel bit of a pass.
+uint8_t lowestBitOffset(const FilmChannelLayout& layout, uint32_t bits) {
+    for (uint32_t bit = 0; bit < FilmChannelLayout::kBeautyBits; ++bit)
+        if (bits & (1u << bit)) return layout.channelOffsets[bit];
+    return 0;
+}
+
+bool isGreyscalePass(int32_t id) {
+    uint32_t count = 0;
+    const RenderPassDefinition* rows = getRenderPassTable(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (int32_t(rows[i].renderPassId) == id) return rows[i].isGreyscale;
+    return false;
+}
+
+}  // namespace
+
+RenderPassChannels getRenderPassChannels(const FilmChannelLayout& layout, bool alpha, int32_t id, bool rawPasses,
+                                         bool postProcEnvironment) {
+    RenderPassChannels channels;
+    const uint8_t layerWeight = alpha ? 2 : 1;
+    const auto off = [&](uint32_t bit) { return layout.channelOffsets[bit]; };
+    const bool info = id >= 1000;
+    uint32_t bits = 0;
+    if (info) {
+        if (id > 1024) {
+            logError("unknown info pass (%d)", id);
+            return channels;
+        }
+        bits = 1u << kInfoPassBit[id - 1000];
+    } else if (!beautyPassBits(id, bits)) {
+        logError("unknown beauty pass (%d)", id);
+        return channels;
+    }
+    switch (id) {
+        case 16:
+            channels.colorChannel = off(0);
+            if (alpha) {
+                channels.alphaChannel = 1;
+                if (postProcEnvironment) channels.environmentChannel = off(2);
+            }
+            break;
+        case 17:
+            channels.weightChannel = layerWeight;
+            channels.alphaChannel = off(16);
+            channels.colorChannel = off(17);
+            break;
+        case 18:
+            channels.weightChannel = layerWeight;
+            channels.alphaChannel = off(16);
+            break;
+        case 19:
+            channels.weightChannel = layerWeight;
+            channels.colorChannel = off(17);
+            break;
+        case 20:
+            channels.weightChannel = layerWeight;
+            channels.colorChannel = off(18);
+            break;
+        case 1007: case 1012: case 1014: case 1020: case 1021: case 1022: case 1023:
+            channels.colorChannel = lowestBitOffset(layout, bits);
+            channels.weightChannel = uint8_t(channels.colorChannel + 3);
+            if (alpha) channels.alphaChannel = uint8_t(channels.colorChannel + 4);
+            break;
+        default:
+            if (isGreyscalePass(id)) {
+                channels.monoChannel = lowestBitOffset(layout, bits);
+                if (alpha) channels.alphaChannel = 1;
+            } else if (info) {
+                channels.colorChannel = lowestBitOffset(layout, bits);
+                if (alpha) channels.alphaChannel = 1;
+            } else {
+                channels.colorChannel = lowestBitOffset(layout, bits);
+                const bool fourChannel = id == 2 || id == 6 || id == 10 || id == 12 || id == 14;
+                if (fourChannel) {
+                    channels.weightChannel = uint8_t(channels.colorChannel + 3);
+                } else if (alpha) {
+                    channels.alphaChannel = 1;
+                    if (id == 0 && postProcEnvironment) channels.environmentChannel = off(2);
+                }
+            }
+            break;
+    }
+    if (rawPasses) {
+        if (id >= 3 && id <= 5) channels.filterChannel = off(6);
+        else if (id >= 7 && id <= 9) channels.filterChannel = off(10);
+        else if (id == 11) channels.filterChannel = off(12);
+        else if (id == 13) channels.filterChannel = off(14);
+    }
+    return channels;
 }

@@ -29,3 +29,19 @@ uint32_t infoBitChannels(uint32_t bit, bool alphaChannel);
 // The kernel channel flag of info pass index (id - 1000); logs "unknown info pass (%d)" and returns 0 for an
 // index of 25 or more.
 uint32_t getInfoPassChannelFlag(int32_t index);
+
+// The film channels a tonemapper reads for one render pass; 0 means none, except for weightChannel, where
+// 0 is channel 0.
+struct RenderPassChannels {
+    uint8_t weightChannel = 0;
+    uint8_t colorChannel = 0;
+    uint8_t monoChannel = 0;
+    uint8_t alphaChannel = 0;
+    uint8_t filterChannel = 0;       // first of the 4 filter channels a raw lighting pass is divided by
+    uint8_t environmentChannel = 0;  // first of the 4 environment channels
+};
+
+// The channels of render pass id in a film of the given layout. rawPasses adds the filter channels of the
+// lighting passes; postProcEnvironment adds the environment channels to post processing and beauty.
+RenderPassChannels getRenderPassChannels(const FilmChannelLayout& layout, bool alphaChannel, int32_t id,
+                                         bool rawPasses, bool postProcEnvironment);
