@@ -108,7 +108,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < 15; ++i) {
-            files.push_back((folder / ("p" + std::to_string(i) + ".orbx")).string());
+            files.push_back((folder / ("p" + std::to_string(i) + ".vls")).string());
             std::ofstream(files.back()) << "x";
         }
         setList(files);
@@ -139,7 +139,7 @@ TEST_F(RecentFilesTest, AnExistingFileMovesToTheFrontOfAFullList) {
 }
 
 TEST_F(RecentFilesTest, ANewFileDropsTheOldestEntry) {
-    const std::string fresh = (folder / "new.orbx").string();
+    const std::string fresh = (folder / "new.vls").string();
     std::ofstream(fresh) << "x";
     addRecentFile(preferences(), A_RECENT_PROJECT_FILES, FileName(fresh));
     const std::vector<std::string> result = list();
@@ -149,7 +149,7 @@ TEST_F(RecentFilesTest, ANewFileDropsTheOldestEntry) {
 }
 
 TEST_F(RecentFilesTest, RelativeMissingOrFolderNamesLeaveTheListUnchanged) {
-    for (const std::string& name : {std::string("relative/p1.orbx"), (folder / "missing.orbx").string(),
+    for (const std::string& name : {std::string("relative/p1.vls"), (folder / "missing.vls").string(),
                                     folder.string()}) {
         addRecentFile(preferences(), A_RECENT_PROJECT_FILES, FileName(name));
         EXPECT_EQ(list(), files) << name;
