@@ -16,6 +16,28 @@ constexpr uint64_t kPitchedMaxTexels = 65000 * kPitchedRowTexels;
 constexpr uint64_t kArrayRowTexels = 65536;
 constexpr uint64_t kArrayMaxTexels = 65535 * kArrayRowTexels;
 
+// The region of a 2D copy: a zero size means the whole target; the region must lie inside the target and the
+// host pitch (0: the row size) must hold a row. Logs and answers false otherwise.
+bool resolveCopyRegion(uint32_t device, const char* targetKind, uint32_t targetWidth, uint32_t targetHeight,
+                       uint64_t elementSize, uint32_t x, uint32_t y, uint32_t& width, uint32_t& height,
+                       uint64_t& hostPitch, uint64_t& rowBytes) {
+    if (width == 0 && height == 0) {
+        width = targetWidth;
+        height = targetHeight;
+    }
+    if (uint64_t{x} + width > targetWidth || uint64_t{y} + height > targetHeight) {
+        logError("device %u: data width or height don't match %s width or height", device, targetKind);
+        return false;
+    }
+    rowBytes = uint64_t{width} * elementSize;
+    if (hostPitch == 0) hostPitch = rowBytes;
+    if (hostPitch < rowBytes) {
+        logError("device %u: invalid host pitch specified", device);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CudaDevice::copyMemory(void* host, const DeviceMemory& memory, bool toDevice, uint64_t offset, uint64_t length) {
@@ -79,20 +101,10 @@ bool CudaDevice::copy2D(void* host, uint64_t hostPitch, const PitchedMemory& pit
         logError("device %u: invalid memory pointers passed", index);
         return false;
     }
-    if (width == 0 && height == 0) {
-        width = pitched.width;
-        height = pitched.height;
-    }
-    if (uint64_t{x} + width > pitched.width || uint64_t{y} + height > pitched.height) {
-        logError("device %u: data width or height don't match memory width or height", index);
+    uint64_t rowBytes = 0;
+    if (!resolveCopyRegion(index, "memory", pitched.width, pitched.height, pitched.elementSize, x, y, width, height,
+                           hostPitch, rowBytes))
         return false;
-    }
-    const uint64_t rowBytes = uint64_t{width} * pitched.elementSize;
-    if (hostPitch == 0) hostPitch = rowBytes;
-    if (hostPitch < rowBytes) {
-        logError("device %u: invalid host pitch specified", index);
-        return false;
-    }
     CudaMemcpy2D copy;
     copy.widthInBytes = rowBytes;
     copy.height = height;
@@ -133,20 +145,10 @@ bool CudaDevice::copyToArray2D(const void* host, uint64_t hostPitch, const Devic
         logError("device %u: invalid memory pointers passed", index);
         return false;
     }
-    if (width == 0 && height == 0) {
-        width = array.width;
-        height = array.height;
-    }
-    if (uint64_t{x} + width > array.width || uint64_t{y} + height > array.height) {
-        logError("device %u: data width or height don't match array width or height", index);
+    uint64_t rowBytes = 0;
+    if (!resolveCopyRegion(index, "array", array.width, array.height, array.texelSize, x, y, width, height, hostPitch,
+                           rowBytes))
         return false;
-    }
-    const uint64_t rowBytes = uint64_t{width} * array.texelSize;
-    if (hostPitch == 0) hostPitch = rowBytes;
-    if (hostPitch < rowBytes) {
-        logError("device %u: invalid host pitch specified", index);
-        return false;
-    }
     CudaMemcpy2D copy;
     copy.srcMemoryType = cudaMemoryType::host;
     copy.srcHost = host;
