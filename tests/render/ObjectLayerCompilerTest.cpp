@@ -3,6 +3,7 @@
 // rebuilding the tables in index order while reporting only changed baking groups.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,26 @@ TEST_F(ObjectLayerCompilerTest, ResetDropsTablesAndObservations) {
     compiler.update(13);
     EXPECT_EQ(compiler.layerCount(), 0u);
     EXPECT_NE(compiler.indexTable().get(), nullptr);
+}
+
+TEST_F(ObjectLayerCompilerTest, EventsFromAnotherThreadMeetUpdates) {
+    Node* node = layerNode(2);
+    NodePin* a = layerPin(false);
+    a->connectTo(node, 0);
+    compiler.addUser(a);
+    compiler.addUser(layerPin(false));
+    std::thread editor([&] {
+        for (int i = 0; i < 200; ++i) {
+            changes.sendValueChanged(node);
+            if (i % 10 == 0) changes.sendConnectionChanged(node->pin(P_LAYER_ID), nullptr);
+        }
+    });
+    for (int64_t level = 1; level <= 200; ++level) compiler.update(level);
+    editor.join();
+    compiler.update(201);
+    EXPECT_EQ(indices(), (std::vector<unsigned int>{0, 3}));
+    EXPECT_EQ(compiler.bakingGroupOf(0), 2);
+    EXPECT_TRUE(observer.calls.empty());
 }
 
 }  // namespace

@@ -290,10 +290,20 @@ TEST(SharedMeshSource, ThreadsAssigningEqualAndDifferentSourcesLeaveNoEntries) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&meshes, t] {
             SharedMeshSource handle;
+            // Half of the threads go through the handle interface, as mesh nodes refreshing their source do.
+            const std::unique_ptr<MeshSourceHandle> nodeHandle = createMeshSourceHandle();
             for (int i = 0; i < 300; ++i) {
-                handle.assign(keyOf(meshes[static_cast<size_t>((t + i) % 3)]));
-                SharedMeshSource copy(handle);
-                if (i % 7 == 0) handle.release();
+                const MeshAttributes& mesh = meshes[static_cast<size_t>((t + i) % 3)];
+                if (t % 2 == 0) {
+                    handle.assign(keyOf(mesh));
+                    SharedMeshSource copy(handle);
+                    if (i % 7 == 0) handle.release();
+                } else {
+                    const std::unique_ptr<MeshSourceHandle> key = createMeshSourceHandle();
+                    key->update(mesh, 0, 0);
+                    nodeHandle->assign(*key);
+                    if (i % 5 == 0) nodeHandle->release();
+                }
             }
         });
     }

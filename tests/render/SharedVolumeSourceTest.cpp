@@ -2,6 +2,9 @@
 // registration through which mesh and volume nodes make shared handles.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
 #include "nodetypes/services/MeshSource.h"
 #include "render/sources/SharedMeshSource.h"
@@ -76,6 +79,26 @@ TEST(SharedVolumeSource, LastReleaseFreesTheEntryAndItsVolume) {
     EXPECT_EQ(SharedVolumeSource::cachedEntryCount(), before);
     EXPECT_EQ(compiled->refCount(), 1);
     EXPECT_GT(SharedVolumeSource(volume.set()).serial(), serial);
+}
+
+TEST(SharedVolumeSource, ThreadsSharingLeavesLeaveNoEntries) {
+    const size_t before = SharedVolumeSource::cachedEntryCount();
+    std::vector<VolumeAttributes> volumes(2);
+    for (size_t i = 0; i < volumes.size(); ++i)
+        volumes[i].withLeaves(makeRef<ConstRefArray<float>>(std::initializer_list<float>{static_cast<float>(i)}));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&volumes, t] {
+            SharedVolumeSource handle;
+            for (int i = 0; i < 300; ++i) {
+                handle.assign(keyOf(volumes[static_cast<size_t>((t + i) % 2)].set()));
+                const SharedVolumeSource copy = handle;
+                if (i % 3 == 0) handle.release();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(SharedVolumeSource::cachedEntryCount(), before);
 }
 
 TEST(SharedSourceFactories, NodesMakeSharedHandles) {
