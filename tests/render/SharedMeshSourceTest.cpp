@@ -44,8 +44,8 @@ public:
 
 private:
     static const AttributeInfoTable& table() {
-        static const AttributeInfoTable merged =
-            AttributeInfoTable::merged(meshImportAttributeInfos(), meshDataAttributeInfos());
+        static const AttributeInfoTable merged = AttributeInfoTable::merged(
+            AttributeInfoTable::merged(meshImportAttributeInfos(), objImportAttributeInfos()), meshDataAttributeInfos());
         return merged;
     }
     AttributeSet set_;
@@ -158,16 +158,21 @@ TEST(SharedMeshSource, KeyValuesTheGeometryReadsGiveNewEntries) {
         MeshAttributes mesh;
         mesh.withVertices(MeshAttributes::points({{0, 0, 0}}));
         SharedMeshSource before = held(keyOf(mesh));
-        Attribute* attribute = &mesh.set().attribute(id);
-        if (id == A_WINDING_ORDER) {
-            // The node lacks it: the entry keeps its default, and the lookup compares against that default.
-            EXPECT_EQ(held(keyOf(mesh)).serial(), before.serial());
-            continue;
-        }
-        attribute->setInt(attribute->getInt() + 1);
+        Attribute& attribute = mesh.set().attribute(id);
+        attribute.setInt(attribute.getInt() + 1);
         SharedMeshSource after = held(keyOf(mesh));
         EXPECT_NE(after.serial(), before.serial()) << id;
     }
+}
+
+TEST(SharedMeshSource, KeyValuesMissingFromTheAttributesCountAsDefaults) {
+    // Mesh data alone: no subdivision level, winding order or import scale; the entry's copy has all three.
+    AttributeSet dataOnly(meshDataAttributeInfos().infoSetForVersion(kCurrentSceneVersion));
+    dataOnly.attribute(A_VERTICES).setFloat3Array(MeshAttributes::points({{0, 0, 0}}));
+    SharedMeshSource first = held(keyOf(dataOnly));
+    SharedMeshSource second = held(keyOf(dataOnly));
+    EXPECT_EQ(first.serial(), second.serial());
+    EXPECT_EQ(first.referenceCount(), 2);
 }
 
 TEST(SharedMeshSource, SlotFlagsAllZeroKeyAsNoFlags) {
