@@ -106,6 +106,14 @@ RefPtr<TonemapResultBuffer> TonemapResult::bufferAt(uint64_t index) const {
     return index < mBuffers.size() ? mBuffers[index] : nullptr;
 }
 
+RefPtr<TonemapResultBuffer> TonemapResult::takeNextPass() {
+    if (mNextPassIndex >= mBuffers.size()) return nullptr;
+    RefPtr<TonemapResultBuffer> buffer = mBuffers[mNextPassIndex++];
+    buffer->setTaken(true);
+    ++mPassesTaken;
+    return buffer;
+}
+
 void TonemapResult::addBuffer(const RefPtr<TonemapResultBuffer>& buffer) {
     if (!buffer) return;
     auto it = mPassIndex.find(buffer->renderPassId());

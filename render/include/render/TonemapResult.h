@@ -87,6 +87,9 @@ public:
     // Adds the buffer of its pass, replacing one the pass already has.
     void addBuffer(const RefPtr<TonemapResultBuffer>& buffer);
 
+    // The next buffer no render thread took yet, marked taken (and counted); null when none is left.
+    RefPtr<TonemapResultBuffer> takeNextPass();
+
     // First buffer not yet taken by a render thread.
     uint64_t nextPassIndex() const noexcept { return mNextPassIndex; }
     void setNextPassIndex(uint64_t index) noexcept { mNextPassIndex = index; }
