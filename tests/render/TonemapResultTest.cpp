@@ -188,3 +188,15 @@ TEST(TonemapResultLdr, ABufferShorterThanTheImageIsNotReadPastItsEnd) {
     ASSERT_TRUE(ldr);
     EXPECT_EQ(ldr->byteSize(), 64u);
 }
+
+TEST(TonemapResult, PassesAreHandedOutOnceInOrder) {
+    auto result = makeRef<TonemapResult>(statisticsFor(2, 2, false, {RENDER_PASS_BEAUTY, RENDER_PASS_Z_DEPTH}));
+    RefPtr<TonemapResultBuffer> first = result->takeNextPass();
+    RefPtr<TonemapResultBuffer> second = result->takeNextPass();
+    EXPECT_EQ(first, result->bufferAt(0));
+    EXPECT_EQ(second, result->bufferAt(1));
+    EXPECT_TRUE(first->isTaken() && second->isTaken());
+    EXPECT_EQ(result->takeNextPass(), nullptr);
+    EXPECT_EQ(result->passesTaken(), 2u);
+    EXPECT_EQ(result->nextPassIndex(), 2u);
+}
