@@ -1,8 +1,6 @@
 // Allocation, release and publication of a bound device's work queue.
 #include "devices/CudaWorkQueue.h"
 
-#include <cstring>
-
 namespace Veltra {
 namespace {
 
@@ -31,7 +29,7 @@ bool CudaWorkQueue::findGlobal() { return device_.findGlobal(global); }
 bool CudaWorkQueue::allocatePathBuffers(uint32_t blocks) {
     const uint64_t m = blocks;
     if (!allocate(device_, queueCounter, m ? 4 : 0)) return false;
-    if (!allocate(device_, pathState, m * blockSize * pathStateBytes)) return false;
+    if (!allocate(device_, pathState, m * blockSize * devicedata::kPathStateBytes)) return false;
     if (!allocate(device_, queueCounts, m * queueCount * 4)) return false;
     for (DeviceMemory& entries : queueEntries)
         if (!allocate(device_, entries, m * blockSize * 2)) return false;
@@ -41,7 +39,7 @@ bool CudaWorkQueue::allocatePathBuffers(uint32_t blocks) {
 
 bool CudaWorkQueue::allocateChainBuffers(uint32_t blocks, uint32_t requestedCount) {
     const uint64_t chains = uint64_t(blocks) * blockSize;
-    if (!allocate(device_, chainState, chains * chainStateBytes)) return false;
+    if (!allocate(device_, chainState, chains * devicedata::kChainStateBytes)) return false;
     if (!allocate(device_, chainSamples1, chains * requestedCount * 4)) return false;
     if (!allocate(device_, chainSamples2, chains * requestedCount * 4)) return false;
     return allocate(device_, chainCounter, 4);
@@ -98,27 +96,25 @@ bool CudaWorkQueue::setupWorkQueue(uint32_t a, uint32_t b, uint32_t requestedCou
     }
     if (!changed) return true;
 
-    const std::array<uint64_t, globalAddressCount> addresses = globalAddresses();
-    uint8_t block[globalBytes];
-    std::memcpy(block, addresses.data(), globalBytes);
-    if (!device_.loadGlobal(global, block, globalBytes)) return fail();
+    const devicedata::WorkQueueBlock block = globalBlock();
+    if (!device_.loadGlobal(global, &block, sizeof(block))) return fail();
     return true;
 }
 
-std::array<uint64_t, CudaWorkQueue::globalAddressCount> CudaWorkQueue::globalAddresses() const {
-    std::array<uint64_t, globalAddressCount> a{};
-    a[0] = queueCounter.address;
-    a[1] = pathState.address;
+devicedata::WorkQueueBlock CudaWorkQueue::globalBlock() const {
+    devicedata::WorkQueueBlock block;
+    block.queueCounter = queueCounter.address;
+    block.pathState = pathState.address;
     const uint64_t countsPerQueue = uint64_t(maxBlocks()) * 4;
     for (uint32_t k = 0; k < queueCount; ++k) {
-        a[2 + k] = queueCounts.address ? queueCounts.address + k * countsPerQueue : 0;
-        a[11 + k] = queueEntries[k].address;
+        block.queueCounts[k] = queueCounts.address ? queueCounts.address + k * countsPerQueue : 0;
+        block.queueEntries[k] = queueEntries[k].address;
     }
-    a[20] = chainState.address;
-    a[21] = chainSamples2.address;
-    a[22] = chainSamples1.address;
-    a[23] = chainCounter.address;
-    return a;
+    block.chainState = chainState.address;
+    block.chainSamples2 = chainSamples2.address;
+    block.chainSamples1 = chainSamples1.address;
+    block.chainCounter = chainCounter.address;
+    return block;
 }
 
 CudaWorkQueue& CudaWorkQueue::prepareWorkQueue(uint64_t sampleCount) {

@@ -43,23 +43,21 @@ void DeviceDeepImageData::freeBuffers() {
     device_.freeMemory(countsBuffer);
 }
 
-std::array<uint8_t, DeviceDeepImageData::globalBytes> DeviceDeepImageData::globalBlock() const {
-    std::array<uint8_t, globalBytes> block{};
-    auto put32 = [&](size_t offset, uint32_t v) { std::memcpy(block.data() + offset, &v, 4); };
-    auto put64 = [&](size_t offset, uint64_t v) { std::memcpy(block.data() + offset, &v, 8); };
-    block[0] = deepCount != 0 ? 1 : 0;
-    put32(4, deepParam3);
-    put32(8, deepCount);
-    put32(12, deepParam2);
-    put64(16, pixelBuffer.address);
-    put64(binsUploaded ? 40 : 24, binsBuffer.address);
-    put64(binsUploaded ? 48 : 32, countsBuffer.address);
+devicedata::DeepDataBlock DeviceDeepImageData::globalBlock() const {
+    devicedata::DeepDataBlock block;
+    block.enabled = deepCount != 0 ? 1 : 0;
+    block.deepParam3 = deepParam3;
+    block.deepCount = deepCount;
+    block.deepParam2 = deepParam2;
+    block.pixels = pixelBuffer.address;
+    (binsUploaded ? block.binsUploaded : block.binsPending) = binsBuffer.address;
+    (binsUploaded ? block.countsUploaded : block.countsPending) = countsBuffer.address;
     return block;
 }
 
 bool DeviceDeepImageData::writeGlobal() {
-    const std::array<uint8_t, globalBytes> block = globalBlock();
-    return device_.loadGlobal(global, block.data(), block.size());
+    const devicedata::DeepDataBlock block = globalBlock();
+    return device_.loadGlobal(global, &block, sizeof(block));
 }
 
 bool DeviceDeepImageData::setupDeepData(const DeepFilmDescription& film) {

@@ -8,17 +8,14 @@
 
 #include "devices/CudaDevice.h"
 #include "devices/CudaRecords.h"
+#include "render/devicedata/QueueLayout.h"
 
 namespace Veltra {
 
 class CudaWorkQueue {
 public:
-    static constexpr uint32_t blockSize = 2048;
-    static constexpr uint32_t queueCount = 9;
-    static constexpr uint64_t pathStateBytes = 664;
-    static constexpr uint64_t chainStateBytes = 344;
-    static constexpr uint32_t globalBytes = 192;
-    static constexpr uint32_t globalAddressCount = globalBytes / 8;
+    static constexpr uint32_t blockSize = devicedata::kQueueBlockSize;
+    static constexpr uint32_t queueCount = devicedata::kQueueCount;
 
     // Looks nothing up and allocates nothing.
     explicit CudaWorkQueue(CudaDevice& device);
@@ -47,8 +44,8 @@ public:
     uint64_t chainSampleTotal() const { return uint64_t(chainBlocks) * blockSize * 3; }
     // 12 bytes per chain sample.
     uint64_t minimumFilmBufferBytes() const { return uint64_t(chainSlots) * chainBlocks * blockSize * 12; }
-    // The 24 device addresses of the "cuQueues" block, in its order.
-    std::array<uint64_t, globalAddressCount> globalAddresses() const;
+    // The "cuQueues" block for the current buffers.
+    devicedata::WorkQueueBlock globalBlock() const;
 
     uint32_t pathBlocks = 0;
     uint32_t chainBlocks = 0;

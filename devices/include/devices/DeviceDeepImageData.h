@@ -3,11 +3,11 @@
 // distribution of the slice is uploaded). It belongs to the device's render thread.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "devices/CudaDevice.h"
 #include "devices/CudaRecords.h"
+#include "render/devicedata/QueueLayout.h"
 
 struct RenderFilmDataPod;
 
@@ -40,8 +40,6 @@ struct DeepSliceArrays {
 
 class DeviceDeepImageData {
 public:
-    static constexpr uint32_t globalBytes = 64;
-
     explicit DeviceDeepImageData(CudaDevice& device);
     // Clears the global slot, the counts and the flag, and frees the buffers.
     virtual ~DeviceDeepImageData();
@@ -64,8 +62,8 @@ public:
     const DeviceMemory& pixels() const { return pixelBuffer; }
     DeviceMemory bins() const { return binsUploaded ? DeviceMemory{} : binsBuffer; }
     DeviceMemory counts() const { return binsUploaded ? DeviceMemory{} : countsBuffer; }
-    // The 64 bytes of "cuDeep" for the current state.
-    std::array<uint8_t, globalBytes> globalBlock() const;
+    // The "cuDeep" block for the current state.
+    devicedata::DeepDataBlock globalBlock() const;
 
     uint32_t deepCount = 0;
     uint32_t deepParam2 = 0;
