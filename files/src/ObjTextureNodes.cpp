@@ -33,7 +33,8 @@ Node* ObjMaterialList::createTexture(NodePin& pin, std::string& name, bool mono,
         const bool rgba = settings != nullptr && settings->attribute(A_TYPE).getInt() == LDR_RGBA;
         type = autoAlpha && rgba ? NT_TEX_ALPHAIMAGE : NT_TEX_FLOATIMAGE;
     }
-    Node* node = pin.createNode(type, kBuildLevel, "", false, false, {0, 0});
+    // Configured pins, so that the power pin has its value node.
+    Node* node = pin.createNode(type, kBuildLevel, "", false, true, {0, 0});
     if (node == nullptr) return nullptr;
     const std::string path = file.getFullString();
     Attribute& fileName = node->attributes().attribute(A_FILENAME);
