@@ -98,11 +98,15 @@ void fillGrid(GridMeshSource& source, int side) {
         }
     }
     Veltra::AttributeSet& a = source.set;
-    a.attribute(Veltra::A_VERTICES).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(vertices.data(), vertices.size()));
-    a.attribute(Veltra::A_UVWS).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(uvws.data(), uvws.size()));
-    a.attribute(Veltra::A_VERTICES_PER_POLY).setIntArray(makeRef<ConstRefArray<int>>(counts.data(), counts.size()));
-    a.attribute(Veltra::A_POLY_VERTEX_INDICES).setIntArray(makeRef<ConstRefArray<int>>(indices.data(), indices.size()));
-    a.attribute(Veltra::A_POLY_UVW_INDICES).setIntArray(makeRef<ConstRefArray<int>>(indices.data(), indices.size()));
+    const auto ints = [](const std::vector<int>& v) { return makeRef<ConstRefArray<int>>(v.data(), v.size()); };
+    const auto points = [](const std::vector<Vec3<float>>& v) {
+        return makeRef<ConstRefArray<Vec3<float>>>(v.data(), v.size());
+    };
+    a.attribute(Veltra::A_VERTICES).setFloat3Array(points(vertices));
+    a.attribute(Veltra::A_UVWS).setFloat3Array(points(uvws));
+    a.attribute(Veltra::A_VERTICES_PER_POLY).setIntArray(ints(counts));
+    a.attribute(Veltra::A_POLY_VERTEX_INDICES).setIntArray(ints(indices));
+    a.attribute(Veltra::A_POLY_UVW_INDICES).setIntArray(ints(indices));
 }
 
 // Drains the triangle stream; returns the seconds taken and sums a coordinate so the work is not dropped.

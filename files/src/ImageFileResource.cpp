@@ -96,7 +96,7 @@ void ImageFileResource::load(FileDataProgressCallback callback, void* context) {
 
 bool ImageFileResource::save(std::ostream& stream, FileDataProgressCallback callback, void* context) {
     if (callback != nullptr) callback(context, -1);
-    const std::string quotedName = "\"" + name().toString(false) + "\"";
+    const std::string fileName = name().toString(false);
     const AttributeSet* attributes = settings();
     const RefPtr<ConstRefArray<unsigned char>> pixels =
         attributes != nullptr ? attributes->attribute(A_BUFFER).getByteArray() : nullptr;
@@ -113,12 +113,12 @@ bool ImageFileResource::save(std::ostream& stream, FileDataProgressCallback call
         }
     }
     if (!encoded) {
-        logError("failed to create image file %s", quotedName.c_str());
+        logError("failed to create image file \"%s\"", fileName.c_str());
         return false;
     }
     stream.write(static_cast<const char*>(mFileBytes.getData()), std::streamsize(mFileBytes.getSize()));
     if (!stream) {
-        logError("failed to stream image file %s", quotedName.c_str());
+        logError("failed to stream image file \"%s\"", fileName.c_str());
         return false;
     }
     return true;

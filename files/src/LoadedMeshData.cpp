@@ -99,7 +99,9 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
 
     if (polygonSet != nullptr) {
         const AttributeSet& p = *polygonSet;
-        if (has(p, A_GEOIMP_SCALE_UNIT)) mUnitScale = geometryImportScaleFactor(p.attribute(A_GEOIMP_SCALE_UNIT).getInt());
+        if (has(p, A_GEOIMP_SCALE_UNIT)) {
+            mUnitScale = geometryImportScaleFactor(p.attribute(A_GEOIMP_SCALE_UNIT).getInt());
+        }
         if (has(p, A_GEOIMP_MAX_SMOOTH_ANGLE)) {
             const float radians = p.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).getFloat() * kDegreesToRadians;
             mSmoothThreshold = float(std::cos(double(radians)));
@@ -234,6 +236,18 @@ void LoadedMeshData::ensureAdjacency() {
     buildVertexPolygonLists();
 }
 
+void LoadedMeshData::ensureDisplacementData() {
+    ensureAdjacency();
+    if (!mUnitFaceNormals.empty() || mFaceNormals.empty()) return;
+    mUnitFaceNormals.resize(mFaceNormals.size());
+    mFaceDirections.resize(mFaceNormals.size());
+    for (size_t p = 0; p < mFaceNormals.size(); ++p) {
+        const Vec3f u = unit(mFaceNormals[p]);
+        mUnitFaceNormals[p] = u;
+        mFaceDirections[p] = {quantise(u.x), quantise(u.y), quantise(u.z)};
+    }
+}
+
 int32_t LoadedMeshData::group(uint64_t polygon) const {
     return mSmoothGroups.empty() ? 0 : mSmoothGroups[polygon];
 }
@@ -259,23 +273,27 @@ LoadedMeshData::Vec3f LoadedMeshData::smoothVertexNormal(uint64_t polygon, int32
 }
 
 LoadedMeshData::Vec3f LoadedMeshData::displacementVertexNormal(uint64_t polygon, int32_t vertex) {
-    ensureAdjacency();
-    const auto direction = [](const Vec3f& u) {
-        return std::array<int32_t, 3>{quantise(u.x), quantise(u.y), quantise(u.z)};
+    ensureDisplacementData();
+    const auto noted = [this](const std::array<int32_t, 3>& d) {
+        for (const std::array<int32_t, 3>& n : mNotedDirections) {
+            if (n[0] == d[0] && n[1] == d[1] && n[2] == d[2]) return true;
+        }
+        return false;
     };
     const bool groups = !mSmoothGroups.empty();
     const int32_t g = group(polygon);
-    Vec3f sum = unit(mFaceNormals[polygon]);
+    Vec3f sum = mUnitFaceNormals[polygon];
     mNotedDirections.clear();
-    mNotedDirections.push_back(direction(sum));
+    mNotedDirections.push_back(mFaceDirections[polygon]);
     for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
         const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
         if (q < 0) break;
-        const Vec3f u = unit(mFaceNormals[uint64_t(q)]);
-        const std::array<int32_t, 3> d = direction(u);
-        if (std::find(mNotedDirections.begin(), mNotedDirections.end(), d) != mNotedDirections.end()) continue;
+        const std::array<int32_t, 3>& d = mFaceDirections[uint64_t(q)];
+        if (noted(d)) continue;
         mNotedDirections.push_back(d);
-        if (uint64_t(q) != polygon && (!groups || group(uint64_t(q)) != g)) sum = sum + u;
+        if (uint64_t(q) != polygon && (!groups || group(uint64_t(q)) != g)) {
+            sum = sum + mUnitFaceNormals[uint64_t(q)];
+        }
     }
     return unit(sum);
 }
@@ -288,7 +306,7 @@ bool LoadedMeshData::listContains(int32_t vertex, int32_t polygon) const {
 }
 
 LoadedMeshData::Vec3f LoadedMeshData::displacementEdgeNormal(uint64_t polygon, int32_t from, int32_t to) {
-    ensureAdjacency();
+    ensureDisplacementData();
     int32_t neighbour = -1;
     for (int32_t e = from; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
         const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
@@ -298,10 +316,10 @@ LoadedMeshData::Vec3f LoadedMeshData::displacementEdgeNormal(uint64_t polygon, i
             break;
         }
     }
-    const Vec3f np = unit(mFaceNormals[polygon]);
+    const Vec3f& np = mUnitFaceNormals[polygon];
     Vec3f result = np;
     if (neighbour >= 0 && (mSmoothGroups.empty() || group(uint64_t(neighbour)) != group(polygon))) {
-        result = unit(np + unit(mFaceNormals[uint64_t(neighbour)]));
+        result = unit(np + mUnitFaceNormals[uint64_t(neighbour)]);
     }
     return mMirror != 0 ? -result : result;
 }
@@ -368,8 +386,8 @@ void LoadedMeshData::setEdgeNormals(uint32_t n) {
             edge = displacementEdgeNormal(mPolygon, mPolyVertexIndices[mFirstCorner + from],
                                           mPolyVertexIndices[mFirstCorner + to]);
         } else {
-            ensureAdjacency();
-            const Vec3f np = unit(mFaceNormals[mPolygon]);
+            ensureDisplacementData();
+            const Vec3f& np = mUnitFaceNormals[mPolygon];
             edge = mMirror != 0 ? -np : np;
         }
         mTriangle.auxiliary2[k] = edge;

@@ -104,6 +104,30 @@ TEST(ImageFileResourceTest, ColourAndGreyscaleOfOneFileAreTwoSharedResources) {
     EXPECT_EQ(FileData::find(name, "rgba").get(), reloaded.get());
 }
 
+TEST(ImageFileResourceTest, LightProfilesLoadAsDistributionImages) {
+    TempDir dir;
+    writeFileBytes(dir / "lamp.ies",
+                   "IESNA:LM-63-2002\r\nTILT=NONE\r\n1 -1 1 3 1 1 1 0.5 0.5 0.1\r\n1.0 1 100\r\n0 45 90\r\n0\r\n"
+                   "100 80 10\r\n");
+    const FileDataRef<FileImage> mono = loadImageFile(plainFile(dir / "lamp.ies"), true, nullptr);
+    ASSERT_TRUE(mono);
+    const AttributeSet& m = *mono->settings();
+    EXPECT_EQ(m.attribute(A_TYPE).getInt(), HDR_MONO);
+    EXPECT_TRUE(m.attribute(A_CAN_WRAP_X).getBool());
+    EXPECT_FALSE(m.attribute(A_CAN_WRAP_Y).getBool());
+    const Vec2<int> size = m.attribute(A_SIZE).getInt2();
+    EXPECT_EQ(bufferOf(m).size(), size_t(size.x) * size.y * 4);
+
+    const FileDataRef<FileImage> colour = loadImageFile(plainFile(dir / "lamp.ies"), false, nullptr);
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->settings()->attribute(A_TYPE).getInt(), HDR_RGBA);
+    const std::vector<unsigned char> rgba = bufferOf(*colour->settings());
+    ASSERT_EQ(rgba.size(), bufferOf(m).size() * 4);
+    float alpha = 0.0f;
+    std::memcpy(&alpha, rgba.data() + 12, 4);
+    EXPECT_EQ(alpha, 1.0f);
+}
+
 TEST(ImageFileResourceTest, FilesThatDoNotGiveAnImageLoadNothing) {
     TempDir dir;
     writeFileBytes(dir / "text.png", "this is no image");

@@ -35,7 +35,8 @@ const AttributeInfoTable& volumeTable() {
 // A volume "file" whose load writes an identity transform and one voxel.
 class TestVolume : public VolumeFileResource {
 public:
-    TestVolume(const PackagedFileName& name, const std::string& kind) : VolumeFileResource(&volumeTable(), name, kind) {}
+    TestVolume(const PackagedFileName& name, const std::string& kind)
+        : VolumeFileResource(&volumeTable(), name, kind) {}
     void load(FileDataProgressCallback, void*) override {
         settings()->attribute(A_TRANSFORM).setMatrix(Matrix<float>::identity());
         const float voxel = 1.0f;

@@ -59,6 +59,8 @@ private:
     void computeFaceNormals();
     void buildVertexPolygonLists();
     void ensureAdjacency();
+    // The unit face normals and their quantised directions, built once for the displacement normals.
+    void ensureDisplacementData();
     int32_t group(uint64_t polygon) const;
     Vec3f smoothVertexNormal(uint64_t polygon, int32_t vertex);
     Vec3f displacementVertexNormal(uint64_t polygon, int32_t vertex);
@@ -72,6 +74,8 @@ private:
     float mSmoothThreshold = 1.0f;
     std::vector<Vec3f> mFaceNormals;
     std::vector<ListEntry> mVertexPolygons;
+    std::vector<Vec3f> mUnitFaceNormals;
+    std::vector<std::array<int32_t, 3>> mFaceDirections;
 
     Array<int> mVerticesPerPoly;
     Array<int> mPolyVertexIndices;
