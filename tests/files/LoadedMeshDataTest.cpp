@@ -289,6 +289,28 @@ TEST(LoadedMeshDataTest, PositionsAndMotionAreScaledAndHairAndSpheresPassUnscale
     EXPECT_EQ(data.nextSphere(), nullptr);
 }
 
+TEST(LoadedMeshDataTest, PolygonsComeFromTheSubdividedCopyAndHairFromTheMesh) {
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_VERTICES_PER_HAIR).setIntArray(array<int>({2}));
+    source.set.attribute(A_HAIR_VERTICES).setFloat3Array(array(numberedVertices(2)));
+    source.set.attribute(A_HAIR_THICKNESS).setFloatArray(array<float>({0.5f}));
+    source.subdivided = std::make_unique<AttributeSet>(source.set);
+    AttributeSet& copy = *source.subdivided;
+    copy.attribute(A_VERTICES).setFloat3Array(array(numberedVertices(4)));
+    copy.attribute(A_VERTICES_PER_POLY).setIntArray(array<int>({3, 3}));
+    copy.attribute(A_POLY_VERTEX_INDICES).setIntArray(array<int>({0, 1, 2, 1, 3, 2}));
+    copy.attribute(A_VERTICES_PER_HAIR).setIntArray(array<int>({}));
+    copy.attribute(A_GEOIMP_SCALE_UNIT).setInt(2);
+    source.subdividedEnd = array(std::vector<Vec3f>(4, Vec3f{0, 0, 7}));
+    LoadedMeshData data(source);
+    EXPECT_FLOAT_EQ(data.scale(), 0.01f);
+    EXPECT_EQ(drain(data).size(), 2u);
+    EXPECT_EQ(data.hairCountHint(), 1u);
+    LoadedMeshData again(source);
+    EXPECT_FLOAT_EQ(again.nextTriangle()->closePositions[0].z, 0.07f);
+}
+
 TEST(LoadedMeshDataTest, WithoutMotionOrThicknessTheRecordsSaySo) {
     FakeMeshSource source;
     source.polygons(numberedVertices(3), {3}, {0, 1, 2});
