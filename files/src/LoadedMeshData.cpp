@@ -70,6 +70,12 @@ int32_t quantise(float x) {
     return 0;
 }
 
+// The element at i, or the fallback past the end of the array.
+template <typename T, typename ArrayType>
+T elementOr(const ArrayType& array, uint64_t i, T fallback) {
+    return i < array.size ? T(array[i]) : fallback;
+}
+
 bool finite(const Vec2f& uv) {
     return std::isfinite(uv.x) && std::isfinite(uv.y);
 }
@@ -133,6 +139,11 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
     if (mEndVertices.size != mVertices.size) mEndVertices.take(nullptr);
     mSlotRecords = source.slotRecords();
     mSlotFlags = source.slotFlags();
+    if (own != nullptr) mMaterialSlots = uint32_t(meshMaterialCount(*own));
+    if (!polygonDataFits()) {
+        logError("The polygon data of a mesh has indices or arrays that do not fit; its polygons are left out");
+        mVerticesPerPoly.take(nullptr);
+    }
 
     if (own != nullptr) {
         const AttributeSet& s = *own;
@@ -158,7 +169,10 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
     if (mHairEndVertices.size != mHairVertices.size) mHairEndVertices.take(nullptr);
     if (mSphereEndCentres.size != mSphereCentres.size) mSphereEndCentres.take(nullptr);
 
-    if (!mVerticesPerHair.empty() && !mHairVertices.empty() && !mHairThickness.empty()) {
+    // Per-vertex W pairs and widths must cover the vertices (one width may serve all).
+    if (!mHairWs.empty() && mHairWs.size < mHairVertices.size) mHairWs.take(nullptr);
+    const bool widthsFit = mHairThickness.size == 1 || mHairThickness.size >= mHairVertices.size;
+    if (!mVerticesPerHair.empty() && !mHairVertices.empty() && !mHairThickness.empty() && widthsFit) {
         mHairCount = mVerticesPerHair.size;
     }
     if (mHairCount == 0 && mVerticesPerPoly.empty() && mSphereCentres.empty()) {
@@ -167,6 +181,39 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
 }
 
 LoadedMeshData::~LoadedMeshData() = default;
+
+bool LoadedMeshData::polygonDataFits() const {
+    const uint64_t polygons = mVerticesPerPoly.size;
+    if (polygons == 0) return true;
+    uint64_t corners = 0;
+    for (uint64_t p = 0; p < polygons; ++p) {
+        if (mVerticesPerPoly[p] > 0) corners += uint64_t(mVerticesPerPoly[p]);
+    }
+    if (corners > mPolyVertexIndices.size) return false;
+    const auto inRange = [corners](const Array<int>& indices, uint64_t values, bool allowNone) {
+        for (uint64_t i = 0; i < corners; ++i) {
+            const int32_t index = indices[i];
+            if (index == -1 && allowNone) continue;
+            if (index < 0 || uint64_t(index) >= values) return false;
+        }
+        return true;
+    };
+    if (!inRange(mPolyVertexIndices, mVertices.size, false)) return false;
+    // Values without an index array are read per corner; an index array needs an entry per corner.
+    const auto valuesFit = [&](const Array<int>& indices, const Array<Vec3f>& values) {
+        if (values.empty()) return true;
+        if (indices.empty()) return values.size >= corners;
+        return indices.size >= corners && inRange(indices, values.size, true);
+    };
+    if (!valuesFit(mPolyNormalIndices, mNormals)) return false;
+    for (int set = 0; set < 3; ++set) {
+        if (!valuesFit(mPolyUvwIndices[set], mUvws[set])) return false;
+    }
+    for (const Array<int>* perPolygon : {&mPolyMaterialIndices, &mPolyObjectIndices, &mSmoothGroups}) {
+        if (!perPolygon->empty() && perPolygon->size < polygons) return false;
+    }
+    return true;
+}
 
 uint32_t LoadedMeshData::triangleCountHint() {
     return uint32_t(mPolyVertexIndices.size);
@@ -408,12 +455,14 @@ const SourceTriangle* LoadedMeshData::nextTriangle() {
     SourceTriangle& t = mTriangle;
 
     if (mFront == 1) {
-        const int32_t material = mPolyMaterialIndices.empty() ? 0 : mPolyMaterialIndices[mPolygon];
-        t.materialIndex = uint32_t(material);
+        const uint32_t material = uint32_t(mPolyMaterialIndices.empty() ? 0 : mPolyMaterialIndices[mPolygon]);
+        t.materialIndex = material;
         t.objectIndex = uint32_t(mPolyObjectIndices.empty() ? 0 : mPolyObjectIndices[mPolygon]);
-        mDisplaced = mSlotFlags != nullptr && mSlotFlags[uint32_t(material)] != 0;
+        // A material index beyond the slots has neither a record nor a flag.
+        const bool hasSlot = material < mMaterialSlots;
+        mDisplaced = hasSlot && mSlotFlags != nullptr && mSlotFlags[material] != 0;
         t.auxiliaryVectors = mDisplaced ? 1 : 0;
-        t.displacement = mSlotRecords != nullptr ? mSlotRecords + uint32_t(material) : nullptr;
+        t.displacement = hasSlot && mSlotRecords != nullptr ? mSlotRecords + material : nullptr;
         mBack = n - 1;
         fillCorner(n - 1, first);
         fillCorner(0, 1);
@@ -457,15 +506,15 @@ const SourceHair* LoadedMeshData::nextHair() {
     SourceHair& hair = mHair;
     hair.positions = mHairVertices.data + o;
     hair.closePositions = mHairEndVertices.empty() ? nullptr : mHairEndVertices.data + o;
-    hair.uv = mHairUvs.empty() ? Vec2f{0.0f, 0.0f} : mHairUvs[h];
+    hair.uv = elementOr(mHairUvs, h, Vec2f{0.0f, 0.0f});
     hair.wPairs = mHairWs.empty() ? nullptr : mHairWs.data + o;
     hair.interpolation = uint32_t(mHairInterpolation);
     const bool perVertex = mHairThickness.size > 1;
     hair.widths = perVertex ? mHairThickness.data + o : mHairThickness.data;
     hair.widthPerVertex = perVertex ? 1 : 0;
     hair.vertexCount = uint32_t(count);
-    hair.materialIndex = uint32_t(mHairMaterialIndices.empty() ? 0 : mHairMaterialIndices[h]);
-    hair.objectIndex = uint32_t(mHairObjectIndices.empty() ? 0 : mHairObjectIndices[h]);
+    hair.materialIndex = uint32_t(elementOr(mHairMaterialIndices, h, 0));
+    hair.objectIndex = uint32_t(elementOr(mHairObjectIndices, h, 0));
     ++mHairIndex;
     mHairVertexOffset = o + uint64_t(count);
     return &hair;
@@ -477,9 +526,10 @@ const SourceSphere* LoadedMeshData::nextSphere() {
     SourceSphere& sphere = mSphere;
     sphere.centre = mSphereCentres[i];
     sphere.closeCentre = mSphereEndCentres.empty() ? Vec3f{kNaN, kNaN, kNaN} : mSphereEndCentres[i];
-    sphere.radius = i < mSphereRadiuses.size ? mSphereRadiuses[i] : 0.0f;
-    sphere.materialIndex = uint32_t(mSphereMaterialIndices.empty() ? 0 : mSphereMaterialIndices[i]);
-    sphere.objectIndex = uint32_t(mSphereObjectIndices.empty() ? 0 : mSphereObjectIndices[i]);
-    sphere.uv = mSphereUvs.empty() ? Vec2f{0.0f, 0.0f} : mSphereUvs[i];
+    // One radius may serve every sphere.
+    sphere.radius = elementOr(mSphereRadiuses, i, elementOr(mSphereRadiuses, 0, 0.0f));
+    sphere.materialIndex = uint32_t(elementOr(mSphereMaterialIndices, i, 0));
+    sphere.objectIndex = uint32_t(elementOr(mSphereObjectIndices, i, 0));
+    sphere.uv = elementOr(mSphereUvs, i, Vec2f{0.0f, 0.0f});
     return &sphere;
 }

@@ -219,6 +219,8 @@ TEST(LoadedMeshDataTest, DisplacedMaterialsGetDisplacementAndEdgeNormals) {
     source.polygons({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {3, 3}, {0, 1, 2, 0, 1, 3});
     source.set.attribute(A_SMOOTH_GROUPS).setIntArray(array<int>({1, 2}));
     source.set.attribute(A_POLY_MATERIAL_INDICES).setIntArray(array<int>({1, 0}));
+    const char* const names[] = {"plain", "displaced"};
+    source.set.attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 2));
     source.records.resize(2);
     source.flags = {0, 1};
     LoadedMeshData data(source);
@@ -309,6 +311,47 @@ TEST(LoadedMeshDataTest, PolygonsComeFromTheSubdividedCopyAndHairFromTheMesh) {
     EXPECT_EQ(data.hairCountHint(), 1u);
     LoadedMeshData again(source);
     EXPECT_FLOAT_EQ(again.nextTriangle()->closePositions[0].z, 0.07f);
+}
+
+TEST(LoadedMeshDataTest, DataThatDoesNotFitIsLeftOutInsteadOfReadPastItsEnd) {
+    struct Case {
+        const char* label;
+        std::vector<int> counts;
+        std::vector<int> indices;
+        std::vector<int> normalIndices;
+        size_t triangles;
+    };
+    const std::vector<Case> cases = {
+        {"fits", {3}, {0, 1, 2}, {}, 1},
+        {"vertex index past the vertices", {3}, {0, 1, 3}, {}, 0},
+        {"negative vertex index", {3}, {0, -1, 2}, {}, 0},
+        {"counts need more corners than given", {3, 3}, {0, 1, 2, 0}, {}, 0},
+        {"normal index past the normals", {3}, {0, 1, 2}, {0, 1, 5}, 0},
+        {"normal index -1 asks for a computed normal", {3}, {0, 1, 2}, {0, -1, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeMeshSource source;
+        source.polygons(numberedVertices(3), c.counts, c.indices);
+        if (!c.normalIndices.empty()) {
+            source.set.attribute(A_NORMALS).setFloat3Array(array<Vec3f>({{0, 0, 1}, {0, 0, 1}}));
+            source.set.attribute(A_POLY_NORMAL_INDICES).setIntArray(array(c.normalIndices));
+        }
+        testsupport::LogCapture log;
+        LoadedMeshData data(source);
+        EXPECT_EQ(drain(data).size(), c.triangles);
+    }
+    // A material index beyond the slots is neither displaced nor given a record.
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_POLY_MATERIAL_INDICES).setIntArray(array<int>({7}));
+    source.records.resize(1);
+    source.flags = {1};
+    LoadedMeshData data(source);
+    const SourceTriangle* t = data.nextTriangle();
+    EXPECT_EQ(t->materialIndex, 7u);
+    EXPECT_EQ(t->auxiliaryVectors, 0);
+    EXPECT_EQ(t->displacement, nullptr);
 }
 
 TEST(LoadedMeshDataTest, WithoutMotionOrThicknessTheRecordsSaySo) {

@@ -24,8 +24,8 @@ class SceneMeshSource;
 class LoadedMeshData : public geometry::PrimitiveSource {
 public:
     // The polygons come from the entry's subdivided attributes when it has them, else from the source's own
-    // attributes; hair and spheres always from the source's own. The mesh data checks of the mesh node
-    // (index ranges, per-corner array sizes) are relied on.
+    // attributes; hair and spheres always from the source's own. Polygon data whose indices or per-corner
+    // arrays do not fit is logged and left out, so that no stream reads outside its arrays.
     explicit LoadedMeshData(scenetree::SceneMeshSource& source);
     ~LoadedMeshData() override;
 
@@ -56,6 +56,8 @@ private:
     };
     using Vec3f = Veltra::Vec3<float>;
 
+    // Whether every index and per-corner array of the polygons stays inside its arrays.
+    bool polygonDataFits() const;
     void computeFaceNormals();
     void buildVertexPolygonLists();
     void ensureAdjacency();
@@ -90,6 +92,8 @@ private:
     Array<Vec3f> mUvws[3];
     const Veltra::DisplacementMaterialData* mSlotRecords = nullptr;
     const uint8_t* mSlotFlags = nullptr;
+    // The number of material slots the records and flags hold.
+    uint32_t mMaterialSlots = 1;
 
     Array<int> mVerticesPerHair;
     Array<Vec3f> mHairEndVertices;
