@@ -312,8 +312,13 @@ LoadedMeshData::Vec3f LoadedMeshData::smoothVertexNormal(uint64_t polygon, int32
         if (q < 0) break;
         if (groups && group(uint64_t(q)) != g) continue;
         const Vec3f& nq = mFaceNormals[uint64_t(q)];
-        const float cosine =
-            float(double(dot(np, nq)) / std::sqrt(npLength2 * double(dot(nq, nq))));
+        if (uint64_t(q) == polygon) {
+            // The polygon with itself: the square of a float is exact in double, so the cosine is exactly 1
+            // (never below the threshold) unless the normal is zero or not finite, where it is NaN.
+            if (npLength2 > 0.0 && std::isfinite(npLength2)) sum = sum + nq;
+            continue;
+        }
+        const float cosine = float(double(dot(np, nq)) / std::sqrt(npLength2 * double(dot(nq, nq))));
         if (cosine >= mSmoothThreshold) sum = sum + nq;
     }
     return unit(sum);
