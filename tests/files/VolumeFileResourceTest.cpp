@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "SceneFixture.h"
 #include "files/ObjFileMesh.h"
 #include "files/VolumeFileResource.h"
 #include "foundation/FileData.h"
+#include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
@@ -150,6 +152,61 @@ TEST_F(ImportDialogTest, OkTakesTheEditedSettingsAndCancelLoadsNothing) {
     EXPECT_EQ(target.attribute(A_GEOIMP_SCALE_UNIT).getInt(), 2);
     ASSERT_EQ(dialog.titles.size(), 2u);
     EXPECT_EQ(dialog.titles[0], "Import settings for tri.obj");
+}
+
+// Imports without a node take the import preferences and, when the local preferences ask for it, the dialog.
+class NewGeometryImportTest : public nodetypes_test::SceneTest {
+protected:
+    ScriptedDialog dialog;
+    SettingsDialogRunner* runnerBefore = SettingsServices::setDialogRunner(&dialog);
+    Node* local = add(NT_LOCAL_APP_PREFS);
+    Node* objPreferences = add(NT_IMPORT_OBJ_PREFS);
+    Node* vdbPreferences = add(NT_IMPORT_VDB_PREFS);
+    Node* localBefore = AppServices::setLocalPreferences(local);
+    Node* objBefore = AppServices::setObjImportPreferences(objPreferences);
+    Node* vdbBefore = AppServices::setVdbImportPreferences(vdbPreferences);
+    TempDir dir;
+
+    void SetUp() override {
+        objPreferences->attributes().attribute(A_GEOIMP_SCALE_UNIT).setInt(3);
+        vdbPreferences->attributes().attribute(A_GEOIMP_SCALE_UNIT).setInt(3);
+        writeFileBytes(dir / "tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    }
+    ~NewGeometryImportTest() override {
+        AppServices::setLocalPreferences(localBefore);
+        AppServices::setObjImportPreferences(objBefore);
+        AppServices::setVdbImportPreferences(vdbBefore);
+        SettingsServices::setDialogRunner(runnerBefore);
+    }
+    void askForTheDialog(bool ask) { local->attributes().attribute(A_GEOIMP_EDIT_PREFS_FOR_NEW_GEOMETRY).setBool(ask); }
+};
+
+TEST_F(NewGeometryImportTest, ThePreferencesServeAsTheyAreWhenNoDialogIsAskedFor) {
+    askForTheDialog(false);
+    const FileDataRef<FileMesh> mesh = loadGeometryFile(plainFile(dir / "tri.obj"), "", nullptr, false);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->settings()->attribute(A_GEOIMP_SCALE_UNIT).getInt(), 3);
+    EXPECT_TRUE(dialog.titles.empty());
+}
+
+TEST_F(NewGeometryImportTest, TheDialogEditsTheSettingsOrCancelsTheImport) {
+    askForTheDialog(true);
+    EXPECT_FALSE(loadGeometryFile(plainFile(dir / "tri.obj"), "", nullptr, false));
+    EXPECT_FALSE(FileData::isRegistered(plainFile(dir / "tri.obj"), ""));
+    dialog.answer = SettingsDialogRunner::kOk;
+    const FileDataRef<FileMesh> mesh = loadGeometryFile(plainFile(dir / "tri.obj"), "", nullptr, false);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->settings()->attribute(A_GEOIMP_SCALE_UNIT).getInt(), 2);
+
+    // Volumes ask the same local preference.
+    const ScopedVdbFactory factory;
+    dialog.answer = 0;
+    EXPECT_FALSE(loadVolumeFile(plainFile(dir / "cloud.vdb"), "", nullptr, false));
+    dialog.answer = SettingsDialogRunner::kOk;
+    const FileDataRef<FileVolume> volume = loadVolumeFile(plainFile(dir / "cloud.vdb"), "", nullptr, false);
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->settings()->attribute(A_GEOIMP_SCALE_UNIT).getInt(), 2);
+    EXPECT_EQ(dialog.titles.back(), "Import settings for cloud.vdb");
 }
 
 TEST(ImportDialogHeadlessTest, WithoutADialogRunnerTheDialogAnswersCancel) {
