@@ -18,6 +18,7 @@
 #include "nodetypes/graphs/PreviewSettingsGraph.h"
 #include "nodetypes/services/FileLoaders.h"
 #include "nodetypes/services/ResourceRecords.h"
+#include "package/TarqPackage.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -102,6 +103,25 @@ TEST(ImageFileResourceTest, ColourAndGreyscaleOfOneFileAreTwoSharedResources) {
     ASSERT_TRUE(reloaded);
     EXPECT_NE(reloaded.get(), colour.get());
     EXPECT_EQ(FileData::find(name, "rgba").get(), reloaded.get());
+}
+
+TEST(ImageFileResourceTest, PackagedImagesAreReadFromTheirEntry) {
+    TempDir dir;
+    const std::string png = encoded(LDR_RGBA, {2, 2}, kPixels, sizeof kPixels);
+    const FileName packagePath((dir / "scene.tarq").string());
+    {
+        RefPtr<TarqPackage> package = TarqPackage::open(packagePath, Package::WRITE, false);
+        ASSERT_TRUE(package);
+        ASSERT_TRUE(package->writeFile(FileName("assets/a.png"), png.data(), png.size()));
+        ASSERT_TRUE(package->close());
+    }
+    const FileDataRef<FileImage> image =
+        loadImageFile(PackagedFileName(FileName("assets/a.png"), packagePath), false, nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(bufferOf(*image->settings()), std::vector<unsigned char>(kPixels, kPixels + 16));
+    EXPECT_FALSE(loadImageFile(PackagedFileName(FileName("assets/b.png"), packagePath), false, nullptr));
+    EXPECT_FALSE(loadImageFile(PackagedFileName(FileName("assets/a.png"), FileName((dir / "none.tarq").string())),
+                               false, nullptr));
 }
 
 TEST(ImageFileResourceTest, LightProfilesLoadAsDistributionImages) {
