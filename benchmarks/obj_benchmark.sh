@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the benchmark's peer (tinyobjloader) when missing, builds the Release benchmarks and runs
-# obj_benchmark; the argument is the number of quads (default 4 million, a file of about 500 MB).
+# obj_benchmark; the first argument is the number of quads of the file (default 4 million, about 500 MB), the
+# second the number of quads of the in-memory mesh whose triangles are streamed (default 5 million).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

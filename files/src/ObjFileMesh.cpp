@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "ImportSettingsDialog.h"
 #include "files/ObjAttributes.h"
 #include "files/ObjReader.h"
 #include "files/ObjWriter.h"
@@ -105,4 +106,8 @@ bool ObjFileMesh::save(std::ostream& stream, FileDataProgressCallback callback, 
 
 bool ObjFileMesh::isValid() const {
     return settings() != nullptr && meshResourceAttributesValid(*settings());
+}
+
+bool ObjFileMesh::showImportSettings(AttributeSet* target) {
+    return runImportSettingsDialog(*this, target);
 }

@@ -59,7 +59,8 @@ Node* ObjMaterialList::setValueTexture(NodePin& pin, int type, float value) {
 
 Node* ObjMaterialList::buildMaterial(uint32_t index, NodePin& pin, bool raiseLevel) {
     if (!setting(A_OBJIMP_IMPORT_MATERIALS) || index >= mRecords.size()) return nullptr;
-    const ObjMaterial& record = mRecords[index];
+    // The texture builders write the paths they find back into the record.
+    ObjMaterial& record = mRecords[index];
 
     NodeType type = NT_MAT_DIFFUSE;
     bool chosen = false;
@@ -86,20 +87,42 @@ Node* ObjMaterialList::buildMaterial(uint32_t index, NodePin& pin, bool raiseLev
         if (NodePin* transmission = material->pin(P_TRANSMISSION)) setColorTexture(*transmission, record.Kd);
         if (NodePin* indexPin = material->pin(P_INDEX)) setValueTexture(*indexPin, NT_FLOAT, record.Ni);
     } else {
-        if (NodePin* diffuse = material->pin(P_DIFFUSE)) setColorTexture(*diffuse, record.Kd);
+        if (NodePin* diffuse = material->pin(P_DIFFUSE)) {
+            if (!mapTexture(*diffuse, record.diffuseMap, A_OBJIMP_TEX_DIFFUSE, A_OBJIMP_TEX_DIFFUSE_AS_FLOAT, 1.0f,
+                            false)) {
+                setColorTexture(*diffuse, record.Kd);
+            }
+        }
         if (type == NT_MAT_GLOSSY) {
             if (NodePin* specular = material->pin(P_SPECULAR)) {
-                setColorTexture(*specular, {record.Ks.x * specularScale, record.Ks.y * specularScale,
-                                            record.Ks.z * specularScale});
+                if (!mapTexture(*specular, record.specularMap, A_OBJIMP_TEX_SPECULAR, A_OBJIMP_TEX_SPECULAR_AS_FLOAT,
+                                specularScale, false)) {
+                    setColorTexture(*specular, {record.Ks.x * specularScale, record.Ks.y * specularScale,
+                                                record.Ks.z * specularScale});
+                }
             }
             if (NodePin* roughness = material->pin(P_ROUGHNESS)) {
-                setValueTexture(*roughness, NT_TEX_FLOAT, roughnessFromSpecularExponent(record.Ns));
+                if (!mapTexture(*roughness, record.roughnessMap, A_OBJIMP_TEX_ROUGHNESS,
+                                A_OBJIMP_TEX_ROUGHNESS_AS_FLOAT, 1.0f, false)) {
+                    setValueTexture(*roughness, NT_TEX_FLOAT, roughnessFromSpecularExponent(record.Ns));
+                }
             }
         }
     }
+    if (NodePin* bump = material->pin(P_BUMP)) {
+        mapTexture(*bump, record.bumpMap, A_OBJIMP_TEX_BUMP, A_OBJIMP_TEX_BUMP_AS_FLOAT, 1.0f, false);
+    }
     if (NodePin* opacity = material->pin(P_OPACITY)) {
-        const float value = setting(A_OBJIMP_INVERT_OPACITY_VALUE) ? 1.0f - record.opacity : record.opacity;
-        setValueTexture(*opacity, NT_TEX_FLOAT, value);
+        Node* texture = mapTexture(*opacity, record.opacityMap, A_OBJIMP_TEX_OPACITY, A_OBJIMP_TEX_OPACITY_AS_FLOAT,
+                                   1.0f, setting(A_OBJIMP_TEX_AUTO_ALPHA_IMAGE));
+        if (texture != nullptr) {
+            if (setting(A_OBJIMP_INVERT_OPACITY_TEX)) {
+                if (NodePin* invert = texture->pin(P_INVERT)) invert->setBool(true, kBuildLevel, false);
+            }
+        } else {
+            const float value = setting(A_OBJIMP_INVERT_OPACITY_VALUE) ? 1.0f - record.opacity : record.opacity;
+            setValueTexture(*opacity, NT_TEX_FLOAT, value);
+        }
     }
     material->configureEmptyPins(raiseLevel ? kRaisedLevel : kBuildLevel);
     return material;

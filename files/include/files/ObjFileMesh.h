@@ -27,6 +27,8 @@ public:
     void load(FileDataProgressCallback callback, void* context) override;
     bool save(std::ostream& stream, FileDataProgressCallback callback, void* context) override;
     bool isValid() const override;
+    // The import-settings dialog over the resource's own settings; on Ok they are written into target.
+    bool showImportSettings(Veltra::AttributeSet* target) override;
     Veltra::MaterialList* materialList() const override;
 
     ObjMaterialList& objMaterialList() { return mMaterials; }

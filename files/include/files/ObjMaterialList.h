@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "files/ObjMaterial.h"
@@ -41,12 +42,23 @@ public:
     // the folder the previous texture was found in, and last through the file chooser. out receives the file.
     bool findTextureFile(const std::string& name, FileName& out);
 
+    // An image texture of the texture file name in pin with its power; name receives the path found. Null
+    // when the file is not found ("File format error" shown when it does not load as an image).
+    Veltra::Node* createImageTexture(Veltra::NodePin& pin, std::string& name, float power);
+    // The same with a float image texture (greyscale), or with autoAlpha an alpha image texture when the
+    // colour image loaded is an LDR_RGBA one.
+    Veltra::Node* createFloatImageTexture(Veltra::NodePin& pin, std::string& name, bool autoAlpha, float power);
+
     const std::vector<ObjMaterial>& records() const { return mRecords; }
     const FileName& meshFolder() const { return mMeshFolder; }
 
 private:
     bool setting(int id) const;
     Veltra::Node* setValueTexture(Veltra::NodePin& pin, int type, float value);
+    Veltra::Node* createTexture(Veltra::NodePin& pin, std::string& name, bool mono, bool autoAlpha, float power);
+    // The image texture of one map kind when the settings ask for it; null when none is made.
+    Veltra::Node* mapTexture(Veltra::NodePin& pin, std::string& map, int enable, int asFloat, float power,
+                             bool autoAlpha);
 
     const Veltra::AttributeSet* mSettings = nullptr;
     FileName mMeshFolder;

@@ -11,6 +11,7 @@
 #include "nodes/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GraphTypes.h"
+#include "nodetypes/services/FileLoaders.h"
 #include "nodetypes/services/ResourceRecords.h"
 
 namespace Veltra {
@@ -49,12 +50,15 @@ void setFloat3(Node* node, PinId id, Vec3<float> value) {
     if (NodePin* pin = node->pin(id)) pin->setFloat3(value, kEvaluate, false);
 }
 
-// A diffuse material with an image texture in its diffuse pin. The image bytes of the record reach the
-// texture once image nodes can load from memory; until then the texture holds no image.
-void buildImageMaterial(Node& mesh, const char* slot, uint32_t /*imageRecord*/) {
+// A diffuse material with an image texture in its diffuse pin, filled from the image file the record holds.
+void buildImageMaterial(Node& mesh, const char* slot, uint32_t imageRecord) {
     Node* material = createIn(mesh.pin(std::string(slot)), NT_MAT_DIFFUSE);
     if (material == nullptr) return;
     Node* image = createIn(material->pin(P_DIFFUSE), NT_TEX_IMAGE);
+    if (image != nullptr) {
+        const std::vector<uint8_t> bytes = ResourceRecords::binaryResource(imageRecord);
+        if (!bytes.empty()) setImageNodeFromMemory(*image, bytes.data(), bytes.size());
+    }
     setFloat(image, P_POWER, 1.0f);
 }
 

@@ -64,4 +64,9 @@ FileDataRef<FileImage> createEmbeddedImageFile(const std::string& kind) {
     return hook != nullptr ? hook(kind) : nullptr;
 }
 
+bool setImageNodeFromMemory(Node& imageNode, const void* bytes, uint64_t count) {
+    const auto hook = installedHooks().setImageNodeFromMemory;
+    return hook != nullptr && hook(imageNode, bytes, count);
+}
+
 }  // namespace Veltra

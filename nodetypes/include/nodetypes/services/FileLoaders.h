@@ -3,6 +3,7 @@
 // (headless programs, tests without loaders) every call gives none.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/FileData.h"
@@ -34,6 +35,9 @@ struct FileLoaderHooks {
     FileDataRef<FileVolume> (*createEmbeddedVolumeFile)() = nullptr;
     // An empty, unregistered image resource of the kind ("mono" or "rgba") embedded pixels are saved in.
     FileDataRef<FileImage> (*createEmbeddedImageFile)(const std::string& kind) = nullptr;
+    // Decodes an image file held in memory into the image node's pixel attributes and marks the node changed
+    // (without evaluating it); false, node unchanged, when the bytes do not decode.
+    bool (*setImageNodeFromMemory)(Node& imageNode, const void* bytes, uint64_t count) = nullptr;
 };
 
 // Installs the table (hooks left null give none); returns the table installed before.
@@ -51,5 +55,6 @@ FileDataRef<TextFile> loadTextFile(const PackagedFileName& name, bool reload);
 FileDataRef<FileMesh> createEmbeddedMeshFile();
 FileDataRef<FileVolume> createEmbeddedVolumeFile();
 FileDataRef<FileImage> createEmbeddedImageFile(const std::string& kind);
+bool setImageNodeFromMemory(Node& imageNode, const void* bytes, uint64_t count);
 
 }  // namespace Veltra

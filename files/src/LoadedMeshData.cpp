@@ -1,0 +1,540 @@
+// The primitive streams of loaded mesh data: triangulation, computed and displacement normals, UV defaults,
+// hair strands and spheres; and the registration of the source with the geometry compiler's factory.
+#include "files/LoadedMeshData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/Log.h"
+#include "geometry/PrimitiveSourceFactory.h"
+#include "nodes/Attribute.h"
+#include "nodes/AttributeInfo.h"
+#include "nodes/ModelTypes.h"
+#include "nodetypes/nodes/MeshAttributes.h"
+#include "render/MaterialGeometryRecord.h"
+#include "render/scenetree/SceneMeshSource.h"
+
+using namespace Veltra;
+using geometry::SourceHair;
+using geometry::SourceSphere;
+using geometry::SourceTriangle;
+using scenetree::PositionKind;
+
+namespace {
+
+using Vec3f = Vec3<float>;
+using Vec2f = Vec2<float>;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int kClockwise = 2;
+constexpr float kDegreesToRadians = 0.017453292f;
+
+bool has(const AttributeSet& attributes, AttributeId id) {
+    return attributes.infoSet().positionOf(id).has_value();
+}
+
+RefPtr<ConstRefArray<int>> intArray(const AttributeSet& attributes, AttributeId id) {
+    return has(attributes, id) ? attributes.attribute(id).getIntArray() : nullptr;
+}
+RefPtr<ConstRefArray<float>> floatArray(const AttributeSet& attributes, AttributeId id) {
+    return has(attributes, id) ? attributes.attribute(id).getFloatArray() : nullptr;
+}
+RefPtr<ConstRefArray<Vec2f>> float2Array(const AttributeSet& attributes, AttributeId id) {
+    return has(attributes, id) ? attributes.attribute(id).getFloat2Array() : nullptr;
+}
+RefPtr<ConstRefArray<Vec3f>> float3Array(const AttributeSet& attributes, AttributeId id) {
+    return has(attributes, id) ? attributes.attribute(id).getFloat3Array() : nullptr;
+}
+
+float dot(const Vec3f& a, const Vec3f& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3f cross(const Vec3f& a, const Vec3f& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// x divided by its length; a zero vector gives NaN components.
+Vec3f unit(const Vec3f& x) {
+    const float length = std::sqrt(dot(x, x));
+    return {x.x / length, x.y / length, x.z / length};
+}
+
+// Times 1000, rounded half away from zero; a value that is not finite maps to one marker.
+int32_t quantise(float x) {
+    const float scaled = x * 1000.0f;
+    if (!std::isfinite(scaled)) return std::numeric_limits<int32_t>::min();
+    if (scaled > 0.0f) return int32_t(std::floor(scaled + 0.5f));
+    if (scaled < 0.0f) return int32_t(std::ceil(scaled - 0.5f));
+    return 0;
+}
+
+// The element at i, or the fallback past the end of the array.
+template <typename T, typename ArrayType>
+T elementOr(const ArrayType& array, uint64_t i, T fallback) {
+    return i < array.size ? T(array[i]) : fallback;
+}
+
+bool finite(const Vec2f& uv) {
+    return std::isfinite(uv.x) && std::isfinite(uv.y);
+}
+
+const bool loadedMeshDataRegistered = [] {
+    geometry::setPrimitiveSourceFactory(&LoadedMeshData::create);
+    return true;
+}();
+
+}  // namespace
+
+template <typename T>
+void LoadedMeshData::Array<T>::take(RefPtr<ConstRefArray<T>> array) {
+    ref = std::move(array);
+    data = ref ? ref->data() : nullptr;
+    size = ref ? ref->size() : 0;
+}
+
+std::unique_ptr<geometry::PrimitiveSource> LoadedMeshData::create(scenetree::SceneMeshSource& source) {
+    return std::make_unique<LoadedMeshData>(source);
+}
+
+LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
+    const AttributeSet* own = source.attributes();
+    const AttributeSet* subdivided = source.subdividedAttributes().get();
+    const AttributeSet* polygonSet = subdivided != nullptr ? subdivided : own;
+
+    if (polygonSet != nullptr) {
+        const AttributeSet& p = *polygonSet;
+        if (has(p, A_GEOIMP_SCALE_UNIT)) {
+            mUnitScale = geometryImportScaleFactor(p.attribute(A_GEOIMP_SCALE_UNIT).getInt());
+        }
+        if (has(p, A_GEOIMP_MAX_SMOOTH_ANGLE)) {
+            const float radians = p.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).getFloat() * kDegreesToRadians;
+            mSmoothThreshold = float(std::cos(double(radians)));
+        }
+        if (has(p, A_WINDING_ORDER) && p.attribute(A_WINDING_ORDER).getInt() == kClockwise) mMirror = 2;
+        mVerticesPerPoly.take(intArray(p, A_VERTICES_PER_POLY));
+        mPolyVertexIndices.take(intArray(p, A_POLY_VERTEX_INDICES));
+        mPolyNormalIndices.take(intArray(p, A_POLY_NORMAL_INDICES));
+        mPolyUvwIndices[0].take(intArray(p, A_POLY_UVW_INDICES));
+        mPolyUvwIndices[1].take(intArray(p, A_POLY_UVW_INDICES_2));
+        mPolyUvwIndices[2].take(intArray(p, A_POLY_UVW_INDICES_3));
+        mPolyMaterialIndices.take(intArray(p, A_POLY_MATERIAL_INDICES));
+        mPolyObjectIndices.take(intArray(p, A_POLY_OBJECT_INDICES));
+        mSmoothGroups.take(intArray(p, A_SMOOTH_GROUPS));
+        mNormals.take(float3Array(p, A_NORMALS));
+        mUvws[0].take(float3Array(p, A_UVWS));
+        mUvws[1].take(float3Array(p, A_UVWS_2));
+        mUvws[2].take(float3Array(p, A_UVWS_3));
+    }
+    if (subdivided != nullptr) {
+        mVertices.take(float3Array(*subdivided, A_VERTICES));
+        mEndVertices.take(source.subdividedEndPositions());
+    } else {
+        mVertices.take(source.startPositions(PositionKind::PolygonVertices));
+        if (mVertices.empty() && own != nullptr) mVertices.take(float3Array(*own, A_VERTICES));
+        mEndVertices.take(source.endPositions(PositionKind::PolygonVertices));
+    }
+    // Shutter-close positions that do not match the vertices are not used.
+    if (mEndVertices.size != mVertices.size) mEndVertices.take(nullptr);
+    mSlotRecords = source.slotRecords();
+    mSlotFlags = source.slotFlags();
+    if (own != nullptr) mMaterialSlots = uint32_t(meshMaterialCount(*own));
+    if (!polygonDataFits()) {
+        logError("The polygon data of a mesh has indices or arrays that do not fit; its polygons are left out");
+        mVerticesPerPoly.take(nullptr);
+    }
+
+    if (own != nullptr) {
+        const AttributeSet& s = *own;
+        mVerticesPerHair.take(intArray(s, A_VERTICES_PER_HAIR));
+        mHairVertices.take(source.startPositions(PositionKind::HairVertices));
+        if (mHairVertices.empty()) mHairVertices.take(float3Array(s, A_HAIR_VERTICES));
+        mHairEndVertices.take(source.endPositions(PositionKind::HairVertices));
+        mHairThickness.take(floatArray(s, A_HAIR_THICKNESS));
+        mHairUvs.take(float2Array(s, A_HAIR_UVS));
+        mHairWs.take(float2Array(s, A_HAIR_WS));
+        if (has(s, A_HAIR_INTERPOLATION)) mHairInterpolation = s.attribute(A_HAIR_INTERPOLATION).getInt();
+        mHairMaterialIndices.take(intArray(s, A_HAIR_MATERIAL_INDICES));
+        mHairObjectIndices.take(intArray(s, A_HAIR_OBJECT_INDICES));
+
+        mSphereCentres.take(source.startPositions(PositionKind::SphereCentres));
+        if (mSphereCentres.empty()) mSphereCentres.take(float3Array(s, A_SPHERE_CENTERS));
+        mSphereEndCentres.take(source.endPositions(PositionKind::SphereCentres));
+        mSphereRadiuses.take(floatArray(s, A_SPHERE_RADIUSES));
+        mSphereMaterialIndices.take(intArray(s, A_SPHERE_MATERIAL_INDICES));
+        mSphereObjectIndices.take(intArray(s, A_SPHERE_OBJECT_INDICES));
+        mSphereUvs.take(float2Array(s, A_SPHERE_UVS));
+    }
+    if (mHairEndVertices.size != mHairVertices.size) mHairEndVertices.take(nullptr);
+    if (mSphereEndCentres.size != mSphereCentres.size) mSphereEndCentres.take(nullptr);
+
+    // Per-vertex W pairs and widths must cover the vertices (one width may serve all).
+    if (!mHairWs.empty() && mHairWs.size < mHairVertices.size) mHairWs.take(nullptr);
+    const bool widthsFit = mHairThickness.size == 1 || mHairThickness.size >= mHairVertices.size;
+    if (!mVerticesPerHair.empty() && !mHairVertices.empty() && !mHairThickness.empty() && widthsFit) {
+        mHairCount = mVerticesPerHair.size;
+    }
+    if (mHairCount == 0 && mVerticesPerPoly.empty() && mSphereCentres.empty()) {
+        logError("This source doesn't contain any primitives!");
+    }
+}
+
+LoadedMeshData::~LoadedMeshData() = default;
+
+bool LoadedMeshData::polygonDataFits() const {
+    const uint64_t polygons = mVerticesPerPoly.size;
+    if (polygons == 0) return true;
+    uint64_t corners = 0;
+    for (uint64_t p = 0; p < polygons; ++p) {
+        if (mVerticesPerPoly[p] > 0) corners += uint64_t(mVerticesPerPoly[p]);
+    }
+    if (corners > mPolyVertexIndices.size) return false;
+    const auto inRange = [corners](const Array<int>& indices, uint64_t values, bool allowNone) {
+        for (uint64_t i = 0; i < corners; ++i) {
+            const int32_t index = indices[i];
+            if (index == -1 && allowNone) continue;
+            if (index < 0 || uint64_t(index) >= values) return false;
+        }
+        return true;
+    };
+    if (!inRange(mPolyVertexIndices, mVertices.size, false)) return false;
+    // Values without an index array are read per corner; an index array needs an entry per corner.
+    const auto valuesFit = [&](const Array<int>& indices, const Array<Vec3f>& values) {
+        if (values.empty()) return true;
+        if (indices.empty()) return values.size >= corners;
+        return indices.size >= corners && inRange(indices, values.size, true);
+    };
+    if (!valuesFit(mPolyNormalIndices, mNormals)) return false;
+    for (int set = 0; set < 3; ++set) {
+        if (!valuesFit(mPolyUvwIndices[set], mUvws[set])) return false;
+    }
+    for (const Array<int>* perPolygon : {&mPolyMaterialIndices, &mPolyObjectIndices, &mSmoothGroups}) {
+        if (!perPolygon->empty() && perPolygon->size < polygons) return false;
+    }
+    return true;
+}
+
+uint32_t LoadedMeshData::triangleCountHint() {
+    return uint32_t(mPolyVertexIndices.size);
+}
+
+uint32_t LoadedMeshData::hairCountHint() {
+    return uint32_t(mHairCount);
+}
+
+uint32_t LoadedMeshData::sphereCountHint() {
+    return uint32_t(mSphereCentres.size);
+}
+
+void LoadedMeshData::computeFaceNormals() {
+    if (!mFaceNormals.empty()) return;
+    mFaceNormals.resize(mVerticesPerPoly.size, Vec3f{0.0f, 0.0f, 0.0f});
+    uint64_t first = 0;
+    for (uint64_t p = 0; p < mVerticesPerPoly.size; ++p) {
+        const int32_t n = mVerticesPerPoly[p];
+        if (n <= 0) continue;
+        if (n >= 3) {
+            const int32_t* c = mPolyVertexIndices.data + first;
+            const Vec3f origin = mVertices[c[0]];
+            Vec3f sum{0.0f, 0.0f, 0.0f};
+            Vec3f previous = mVertices[c[1]] - origin;
+            for (int32_t j = 2; j < n; ++j) {
+                const Vec3f current = mVertices[c[j]] - origin;
+                sum = sum + cross(previous, current);
+                previous = current;
+            }
+            mFaceNormals[p] = sum;
+        }
+        first += uint64_t(n);
+    }
+}
+
+void LoadedMeshData::buildVertexPolygonLists() {
+    if (!mVertexPolygons.empty()) return;
+    const uint64_t vertexCount = mVertices.size;
+    mVertexPolygons.reserve(vertexCount + mPolyVertexIndices.size);
+    mVertexPolygons.assign(vertexCount, ListEntry{-1, -1});
+    // The last entry of each vertex's list while the lists grow.
+    std::vector<int32_t> tails(vertexCount);
+    for (uint64_t v = 0; v < vertexCount; ++v) tails[v] = int32_t(v);
+    uint64_t first = 0;
+    for (uint64_t p = 0; p < mVerticesPerPoly.size; ++p) {
+        const int32_t n = mVerticesPerPoly[p];
+        if (n <= 0) continue;
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t v = mPolyVertexIndices[first + uint64_t(k)];
+            ListEntry& head = mVertexPolygons[uint64_t(v)];
+            if (head.polygon == -1) {
+                head.polygon = int32_t(p);
+                continue;
+            }
+            const int32_t entry = int32_t(mVertexPolygons.size());
+            mVertexPolygons.push_back(ListEntry{int32_t(p), -1});
+            mVertexPolygons[uint64_t(tails[uint64_t(v)])].next = entry;
+            tails[uint64_t(v)] = entry;
+        }
+        first += uint64_t(n);
+    }
+}
+
+void LoadedMeshData::ensureAdjacency() {
+    computeFaceNormals();
+    buildVertexPolygonLists();
+}
+
+void LoadedMeshData::ensureDisplacementData() {
+    ensureAdjacency();
+    if (!mUnitFaceNormals.empty() || mFaceNormals.empty()) return;
+    mUnitFaceNormals.resize(mFaceNormals.size());
+    mFaceDirections.resize(mFaceNormals.size());
+    for (size_t p = 0; p < mFaceNormals.size(); ++p) {
+        const Vec3f u = unit(mFaceNormals[p]);
+        mUnitFaceNormals[p] = u;
+        mFaceDirections[p] = {quantise(u.x), quantise(u.y), quantise(u.z)};
+    }
+}
+
+int32_t LoadedMeshData::group(uint64_t polygon) const {
+    return mSmoothGroups.empty() ? 0 : mSmoothGroups[polygon];
+}
+
+LoadedMeshData::Vec3f LoadedMeshData::smoothVertexNormal(uint64_t polygon, int32_t vertex) {
+    ensureAdjacency();
+    const Vec3f& np = mFaceNormals[polygon];
+    const bool groups = !mSmoothGroups.empty();
+    const int32_t g = group(polygon);
+    if ((groups && g < 0) || mSmoothThreshold == 1.0f) return unit(np);
+    const double npLength2 = double(dot(np, np));
+    Vec3f sum{0.0f, 0.0f, 0.0f};
+    for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
+        const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
+        if (q < 0) break;
+        if (groups && group(uint64_t(q)) != g) continue;
+        const Vec3f& nq = mFaceNormals[uint64_t(q)];
+        if (uint64_t(q) == polygon) {
+            // The polygon with itself: the square of a float is exact in double, so the cosine is exactly 1
+            // (never below the threshold) unless the normal is zero or not finite, where it is NaN.
+            if (npLength2 > 0.0 && std::isfinite(npLength2)) sum = sum + nq;
+            continue;
+        }
+        const float cosine = float(double(dot(np, nq)) / std::sqrt(npLength2 * double(dot(nq, nq))));
+        if (cosine >= mSmoothThreshold) sum = sum + nq;
+    }
+    return unit(sum);
+}
+
+LoadedMeshData::Vec3f LoadedMeshData::displacementVertexNormal(uint64_t polygon, int32_t vertex) {
+    ensureDisplacementData();
+    const auto noted = [this](const std::array<int32_t, 3>& d) {
+        for (const std::array<int32_t, 3>& n : mNotedDirections) {
+            if (n[0] == d[0] && n[1] == d[1] && n[2] == d[2]) return true;
+        }
+        return false;
+    };
+    const bool groups = !mSmoothGroups.empty();
+    const int32_t g = group(polygon);
+    Vec3f sum = mUnitFaceNormals[polygon];
+    mNotedDirections.clear();
+    mNotedDirections.push_back(mFaceDirections[polygon]);
+    for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
+        const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
+        if (q < 0) break;
+        const std::array<int32_t, 3>& d = mFaceDirections[uint64_t(q)];
+        if (noted(d)) continue;
+        mNotedDirections.push_back(d);
+        if (uint64_t(q) != polygon && (!groups || group(uint64_t(q)) != g)) {
+            sum = sum + mUnitFaceNormals[uint64_t(q)];
+        }
+    }
+    return unit(sum);
+}
+
+bool LoadedMeshData::listContains(int32_t vertex, int32_t polygon) const {
+    for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
+        if (mVertexPolygons[uint64_t(e)].polygon == polygon) return true;
+    }
+    return false;
+}
+
+LoadedMeshData::Vec3f LoadedMeshData::displacementEdgeNormal(uint64_t polygon, int32_t from, int32_t to) {
+    ensureDisplacementData();
+    int32_t neighbour = -1;
+    for (int32_t e = from; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
+        const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
+        if (q < 0) break;
+        if (uint64_t(q) != polygon && listContains(to, q)) {
+            neighbour = q;
+            break;
+        }
+    }
+    const Vec3f& np = mUnitFaceNormals[polygon];
+    Vec3f result = np;
+    if (neighbour >= 0 && (mSmoothGroups.empty() || group(uint64_t(neighbour)) != group(polygon))) {
+        result = unit(np + mUnitFaceNormals[uint64_t(neighbour)]);
+    }
+    return mMirror != 0 ? -result : result;
+}
+
+void LoadedMeshData::fillCorner(uint32_t corner, int slot) {
+    const uint64_t i = mFirstCorner + corner;
+    const int32_t x = mPolyVertexIndices[i];
+    SourceTriangle& t = mTriangle;
+    mSlotCorner[slot] = corner;
+    t.positions[slot] = mUnitScale * mVertices[uint64_t(x)];
+    if (!mEndVertices.empty()) {
+        t.closePositions[slot] = mUnitScale * mEndVertices[uint64_t(x)];
+    } else {
+        t.closePositions[slot].x = kNaN;
+    }
+
+    const int64_t j = mPolyNormalIndices.empty() ? int64_t(i) : int64_t(mPolyNormalIndices[i]);
+    if (j != -1 && !mNormals.empty()) {
+        t.normals[slot] = mNormals[uint64_t(j)];
+    } else {
+        const Vec3f n = smoothVertexNormal(mPolygon, x);
+        t.normals[slot] = mMirror != 0 ? -n : n;
+    }
+    if (mDisplaced) {
+        const Vec3f n = displacementVertexNormal(mPolygon, x);
+        t.auxiliary1[slot] = mMirror != 0 ? -n : n;
+    }
+
+    Vec2f* const uvs[3] = {t.uv1, t.uv2, t.uv3};
+    for (int set = 0; set < 3; ++set) {
+        const Array<int>& indices = mPolyUvwIndices[set];
+        const Array<Vec3f>& values = mUvws[set];
+        const int64_t u = indices.empty() ? int64_t(i) : int64_t(indices[i]);
+        if (u != -1 && !values.empty()) {
+            const Vec3f& uvw = values[uint64_t(u)];
+            uvs[set][slot] = {uvw.x, uvw.y};
+        } else {
+            uvs[set][slot] = set == 0 ? Vec2f{0.0f, 0.0f} : Vec2f{kNaN, kNaN};
+        }
+    }
+}
+
+void LoadedMeshData::copySlot(int from, int to) {
+    SourceTriangle& t = mTriangle;
+    mSlotCorner[to] = mSlotCorner[from];
+    t.positions[to] = t.positions[from];
+    t.closePositions[to] = t.closePositions[from];
+    t.normals[to] = t.normals[from];
+    t.auxiliary1[to] = t.auxiliary1[from];
+    t.uv1[to] = t.uv1[from];
+    t.uv2[to] = t.uv2[from];
+    t.uv3[to] = t.uv3[from];
+}
+
+void LoadedMeshData::setEdgeNormals(uint32_t n) {
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t a = mSlotCorner[(k + 1) % 3];
+        const uint32_t b = mSlotCorner[(k + 2) % 3];
+        Vec3f edge;
+        if ((a + 1) % n == b || (b + 1) % n == a) {
+            // The polygon edge, in the polygon's corner order.
+            const uint32_t from = (a + 1) % n == b ? a : b;
+            const uint32_t to = from == a ? b : a;
+            edge = displacementEdgeNormal(mPolygon, mPolyVertexIndices[mFirstCorner + from],
+                                          mPolyVertexIndices[mFirstCorner + to]);
+        } else {
+            ensureDisplacementData();
+            const Vec3f& np = mUnitFaceNormals[mPolygon];
+            edge = mMirror != 0 ? -np : np;
+        }
+        mTriangle.auxiliary2[k] = edge;
+    }
+}
+
+const SourceTriangle* LoadedMeshData::nextTriangle() {
+    const uint64_t polygonCount = mVerticesPerPoly.size;
+    while (mPolygon < polygonCount && mVerticesPerPoly[mPolygon] < 3) {
+        if (mVerticesPerPoly[mPolygon] > 0) mFirstCorner += uint64_t(mVerticesPerPoly[mPolygon]);
+        ++mPolygon;
+        mFront = 1;
+    }
+    if (mPolygon >= polygonCount) return nullptr;
+    const uint32_t n = uint32_t(mVerticesPerPoly[mPolygon]);
+    const int first = int(mMirror);
+    const int last = 2 - int(mMirror);
+    SourceTriangle& t = mTriangle;
+
+    if (mFront == 1) {
+        const uint32_t material = uint32_t(mPolyMaterialIndices.empty() ? 0 : mPolyMaterialIndices[mPolygon]);
+        t.materialIndex = material;
+        t.objectIndex = uint32_t(mPolyObjectIndices.empty() ? 0 : mPolyObjectIndices[mPolygon]);
+        // A material index beyond the slots has neither a record nor a flag.
+        const bool hasSlot = material < mMaterialSlots;
+        mDisplaced = hasSlot && mSlotFlags != nullptr && mSlotFlags[material] != 0;
+        t.auxiliaryVectors = mDisplaced ? 1 : 0;
+        t.displacement = hasSlot && mSlotRecords != nullptr ? mSlotRecords + material : nullptr;
+        mBack = n - 1;
+        fillCorner(n - 1, first);
+        fillCorner(0, 1);
+        fillCorner(1, last);
+        // A first triangle with a coordinate that is not finite gets (0, 0) at its three corners.
+        Vec2f* const uvs[3] = {t.uv1, t.uv2, t.uv3};
+        for (int set = 0; set < 3; ++set) {
+            if (set > 0 && mUvws[set].empty()) continue;
+            Vec2f* uv = uvs[set];
+            if (!finite(uv[0]) || !finite(uv[1]) || !finite(uv[2])) uv[0] = uv[1] = uv[2] = Vec2f{0.0f, 0.0f};
+        }
+        mFront = 2;
+    } else if (mFront + mBack == n) {
+        copySlot(first, 1);
+        fillCorner(mBack, first);
+        ++mFront;
+    } else {
+        copySlot(last, 1);
+        fillCorner(mFront, last);
+        --mBack;
+    }
+    if (mDisplaced) setEdgeNormals(n);
+    if (mFront == mBack) {
+        ++mPolygon;
+        mFirstCorner += n;
+        mFront = 1;
+    }
+    return &t;
+}
+
+const SourceHair* LoadedMeshData::nextHair() {
+    if (mHairCount == 0 || mHairIndex >= mVerticesPerHair.size) return nullptr;
+    const uint64_t h = mHairIndex;
+    const uint64_t o = mHairVertexOffset;
+    const int32_t count = mVerticesPerHair[h];
+    // A strand that would reach past the hair vertices ends the stream.
+    if (count < 0 || o + uint64_t(count) > mHairVertices.size) {
+        mHairIndex = mVerticesPerHair.size;
+        return nullptr;
+    }
+    SourceHair& hair = mHair;
+    hair.positions = mHairVertices.data + o;
+    hair.closePositions = mHairEndVertices.empty() ? nullptr : mHairEndVertices.data + o;
+    hair.uv = elementOr(mHairUvs, h, Vec2f{0.0f, 0.0f});
+    hair.wPairs = mHairWs.empty() ? nullptr : mHairWs.data + o;
+    hair.interpolation = uint32_t(mHairInterpolation);
+    const bool perVertex = mHairThickness.size > 1;
+    hair.widths = perVertex ? mHairThickness.data + o : mHairThickness.data;
+    hair.widthPerVertex = perVertex ? 1 : 0;
+    hair.vertexCount = uint32_t(count);
+    hair.materialIndex = uint32_t(elementOr(mHairMaterialIndices, h, 0));
+    hair.objectIndex = uint32_t(elementOr(mHairObjectIndices, h, 0));
+    ++mHairIndex;
+    mHairVertexOffset = o + uint64_t(count);
+    return &hair;
+}
+
+const SourceSphere* LoadedMeshData::nextSphere() {
+    if (mSphereIndex >= mSphereCentres.size) return nullptr;
+    const uint64_t i = mSphereIndex++;
+    SourceSphere& sphere = mSphere;
+    sphere.centre = mSphereCentres[i];
+    sphere.closeCentre = mSphereEndCentres.empty() ? Vec3f{kNaN, kNaN, kNaN} : mSphereEndCentres[i];
+    // One radius may serve every sphere.
+    sphere.radius = elementOr(mSphereRadiuses, i, elementOr(mSphereRadiuses, 0, 0.0f));
+    sphere.materialIndex = uint32_t(elementOr(mSphereMaterialIndices, i, 0));
+    sphere.objectIndex = uint32_t(elementOr(mSphereObjectIndices, i, 0));
+    sphere.uv = elementOr(mSphereUvs, i, Vec2f{0.0f, 0.0f});
+    return &sphere;
+}

@@ -1,0 +1,63 @@
+// The image texture nodes the OBJ material list builds from the texture files an MTL library names.
+#include <string>
+
+#include "files/ObjMaterialList.h"
+#include "foundation/FileData.h"
+#include "foundation/ImageType.h"
+#include "foundation/MessageBox.h"
+#include "nodes/Attribute.h"
+#include "nodes/ModelTypes.h"
+#include "nodes/Node.h"
+#include "nodes/NodePin.h"
+#include "nodetypes/services/FileLoaders.h"
+
+using namespace Veltra;
+
+namespace {
+
+constexpr int kBuildLevel = 3;
+
+}  // namespace
+
+Node* ObjMaterialList::createTexture(NodePin& pin, std::string& name, bool mono, bool autoAlpha, float power) {
+    FileName file;
+    if (!findTextureFile(name, file)) return nullptr;
+    FileDataRef<FileImage> image = loadImageFile(PackagedFileName(file, FileName()), mono, nullptr);
+    if (!image) {
+        showMessageBox("File format error", "Didn't succeed to load image", nullptr, MESSAGE_BOX_WARNING);
+        return nullptr;
+    }
+    NodeType type = NT_TEX_IMAGE;
+    if (mono || autoAlpha) {
+        const AttributeSet* settings = image->settings();
+        const bool rgba = settings != nullptr && settings->attribute(A_TYPE).getInt() == LDR_RGBA;
+        type = autoAlpha && rgba ? NT_TEX_ALPHAIMAGE : NT_TEX_FLOATIMAGE;
+    }
+    // Configured pins, so that the power pin has its value node.
+    Node* node = pin.createNode(type, kBuildLevel, "", false, true, {0, 0});
+    if (node == nullptr) return nullptr;
+    const std::string path = file.getFullString();
+    Attribute& fileName = node->attributes().attribute(A_FILENAME);
+    fileName.setString(path.c_str());
+    node->attributes().markDirty(fileName.changed());
+    node->evaluate(false, false);
+    if (NodePin* powerPin = node->pin(P_POWER)) powerPin->setFloat(power, kBuildLevel, false);
+    name = path;
+    return node;
+}
+
+Node* ObjMaterialList::createImageTexture(NodePin& pin, std::string& name, float power) {
+    return createTexture(pin, name, false, false, power);
+}
+
+Node* ObjMaterialList::createFloatImageTexture(NodePin& pin, std::string& name, bool autoAlpha, float power) {
+    // With autoAlpha the image is loaded in colour so that its alpha can be used.
+    return createTexture(pin, name, !autoAlpha, autoAlpha, power);
+}
+
+Node* ObjMaterialList::mapTexture(NodePin& pin, std::string& map, int enable, int asFloat, float power,
+                                  bool autoAlpha) {
+    if (map.empty() || !setting(A_OBJIMP_IMPORT_IMAGE_TEXTURES) || !setting(enable)) return nullptr;
+    return setting(asFloat) ? createFloatImageTexture(pin, map, autoAlpha, power)
+                            : createImageTexture(pin, map, power);
+}

@@ -1,0 +1,25 @@
+// Reading the bytes of image and scatter resources from packages and plain files.
+#include "ResourceFileBytes.h"
+
+#include "foundation/Log.h"
+#include "package/TarqPackage.h"
+
+namespace {
+
+constexpr int32_t kReadMode = 0;
+
+}  // namespace
+
+bool readResourceFileBytes(const PackagedFileName& name, juce::MemoryBlock& bytes) {
+    if (name.isPackaged()) {
+        const RefPtr<TarqPackage> package = TarqPackage::open(name.package, kReadMode, true);
+        return package && package->readFile(name.file, bytes);
+    }
+    if (name.file.isEmpty()) return false;
+    if (!name.file.isAbsolute()) {
+        logError("FileName::toJuceFile() can be called only on absolute file names");
+        return false;
+    }
+    const juce::File file(juce::String::fromUTF8(name.file.getFullString().c_str()));
+    return file.existsAsFile() && file.loadFileAsData(bytes);
+}

@@ -1,0 +1,380 @@
+// Loaded mesh data as a primitive source: triangulation and winding, computed, displacement and edge
+// normals, UV defaults and clean-up, motion, hair and spheres, and its registration with the geometry
+// compiler's factory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "files/LoadedMeshData.h"
+#include "files/ObjFileMesh.h"
+#include "geometry/PrimitiveSourceFactory.h"
+#include "nodes/Attribute.h"
+#include "nodes/ModelTypes.h"
+#include "render/MaterialGeometryRecord.h"
+#include "render/scenetree/SceneMeshSource.h"
+#include "testsupport/LogCapture.h"
+
+namespace {
+
+using namespace Veltra;
+using geometry::SourceTriangle;
+using scenetree::PositionArray;
+using scenetree::PositionKind;
+using Vec3f = Vec3<float>;
+using Vec2f = Vec2<float>;
+
+template <typename T>
+RefPtr<ConstRefArray<T>> array(const std::vector<T>& values) {
+    return makeRef<ConstRefArray<T>>(values.data(), values.size());
+}
+
+// A mesh source over an attribute set of the mesh resource's table; positions only in the attributes unless
+// a test puts them into the entry's slots.
+class FakeMeshSource : public scenetree::SceneMeshSource {
+public:
+    AttributeSet set{ObjFileMesh::settingsTable().infoSetForVersion(FileData::settingsVersion)};
+    std::vector<DisplacementMaterialData> records;
+    std::vector<uint8_t> flags;
+    PositionArray start[3];
+    PositionArray end[3];
+    std::unique_ptr<AttributeSet> subdivided;
+    PositionArray subdividedEnd;
+    RefPtr<RefCounter> compiled;
+
+    FakeMeshSource() { set.attribute(A_GEOIMP_SCALE_UNIT).setInt(4); }
+
+    uint32_t id() const override { return 1; }
+    const AttributeSet* attributes() const override { return &set; }
+    float startTime() const override { return 0.0f; }
+    float endTime() const override { return 0.0f; }
+    const DisplacementMaterialData* slotRecords() const override { return records.empty() ? nullptr : records.data(); }
+    const uint8_t* slotFlags() const override { return flags.empty() ? nullptr : flags.data(); }
+    PositionArray& startPositions(PositionKind kind) override { return start[int(kind)]; }
+    PositionArray& endPositions(PositionKind kind) override { return end[int(kind)]; }
+    std::unique_ptr<AttributeSet>& subdividedAttributes() override { return subdivided; }
+    PositionArray& subdividedEndPositions() override { return subdividedEnd; }
+    RefPtr<RefCounter>& compiledMesh() override { return compiled; }
+
+    void polygons(const std::vector<Vec3f>& vertices, const std::vector<int>& counts, const std::vector<int>& indices) {
+        set.attribute(A_VERTICES).setFloat3Array(array(vertices));
+        set.attribute(A_VERTICES_PER_POLY).setIntArray(array(counts));
+        set.attribute(A_POLY_VERTEX_INDICES).setIntArray(array(indices));
+    }
+};
+
+std::vector<SourceTriangle> drain(geometry::PrimitiveSource& source) {
+    std::vector<SourceTriangle> triangles;
+    while (const SourceTriangle* t = source.nextTriangle()) triangles.push_back(*t);
+    return triangles;
+}
+
+// Vertex k sits at (k, k * k, 0), so a position names its vertex.
+std::vector<Vec3f> numberedVertices(int count) {
+    std::vector<Vec3f> vertices;
+    for (int k = 0; k < count; ++k) vertices.push_back({float(k), float(k * k), 0.0f});
+    return vertices;
+}
+
+std::vector<std::vector<int>> cornerVertices(const std::vector<SourceTriangle>& triangles) {
+    std::vector<std::vector<int>> corners;
+    for (const SourceTriangle& t : triangles) {
+        corners.push_back({int(t.positions[0].x), int(t.positions[1].x), int(t.positions[2].x)});
+    }
+    return corners;
+}
+
+void expectNear(const Vec3f& actual, const Vec3f& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
+Vec3f normalised(Vec3f v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+TEST(LoadedMeshDataTest, PolygonsBecomeZigzagTrianglesMirroredForClockwiseMeshes) {
+    struct Case {
+        int corners;
+        std::vector<std::vector<int>> expected;
+    };
+    const std::vector<Case> cases = {
+        {3, {{2, 0, 1}}},
+        {4, {{3, 0, 1}, {3, 1, 2}}},
+        {5, {{4, 0, 1}, {4, 1, 2}, {3, 4, 2}}},
+        {6, {{5, 0, 1}, {5, 1, 2}, {4, 5, 2}, {4, 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool clockwise : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.corners) + (clockwise ? " clockwise" : ""));
+            FakeMeshSource source;
+            std::vector<int> indices;
+            for (int k = 0; k < c.corners; ++k) indices.push_back(k);
+            source.polygons(numberedVertices(c.corners), {c.corners}, indices);
+            source.set.attribute(A_WINDING_ORDER).setInt(clockwise ? 2 : 1);
+            LoadedMeshData data(source);
+            std::vector<std::vector<int>> expected = c.expected;
+            if (clockwise) {
+                for (auto& t : expected) std::swap(t[0], t[2]);
+            }
+            EXPECT_EQ(cornerVertices(drain(data)), expected);
+        }
+    }
+}
+
+TEST(LoadedMeshDataTest, ShortPolygonsAreSkippedWithTheirCorners) {
+    FakeMeshSource source;
+    // A quad, a polygon of two corners, a quad.
+    source.polygons(numberedVertices(10), {4, 2, 4}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    LoadedMeshData data(source);
+    EXPECT_EQ(data.triangleCountHint(), 10u);
+    EXPECT_EQ(cornerVertices(drain(data)),
+              (std::vector<std::vector<int>>{{3, 0, 1}, {3, 1, 2}, {9, 6, 7}, {9, 7, 8}}));
+}
+
+// The corner of a cube at the origin: three faces of different sizes meeting at vertex 0.
+//   bottom (z = 0, area 4, facing -z), side (y = 0, area 1.5, facing -y), back (x = 0, area 1.5, facing -x)
+void cubeCorner(FakeMeshSource& source) {
+    source.polygons({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 1}},
+                    {4, 4, 4}, {0, 3, 2, 1, 0, 1, 4, 5, 0, 5, 6, 3});
+}
+
+TEST(LoadedMeshDataTest, ComputedNormalsFollowTheSmoothingAngleAndGroups) {
+    struct Case {
+        const char* label;
+        float angle;
+        std::vector<int> groups;
+        Vec3f atCorner;  // the bottom face's normal at vertex 0
+    };
+    const Vec3f weighted = normalised({-3.0f, -3.0f, -8.0f});
+    const std::vector<Case> cases = {
+        {"angle 0 is flat", 0.0f, {}, {0, 0, -1}},
+        {"angle 180 weighs by area", 180.0f, {}, weighted},
+        {"89 degrees keeps the right angles apart", 89.0f, {}, {0, 0, -1}},
+        {"group -1 stays flat", 180.0f, {-1, -1, -1}, {0, 0, -1}},
+        {"other groups do not blend in", 180.0f, {1, 2, 1}, normalised({-3.0f, 0.0f, -8.0f})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeMeshSource source;
+        cubeCorner(source);
+        source.set.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).setFloat(c.angle);
+        if (!c.groups.empty()) source.set.attribute(A_SMOOTH_GROUPS).setIntArray(array(c.groups));
+        LoadedMeshData data(source);
+        // The bottom's first triangle is (c3, c0, c1): vertex 0 in the middle slot.
+        const SourceTriangle* t = data.nextTriangle();
+        ASSERT_NE(t, nullptr);
+        expectNear(t->normals[1], c.atCorner);
+    }
+}
+
+TEST(LoadedMeshDataTest, SuppliedNormalsAreTakenAsStoredAndComputedOnesMirrored) {
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_WINDING_ORDER).setInt(2);
+    {
+        LoadedMeshData data(source);
+        // Vertices (0,0,0), (1,1,0), (2,4,0) wind to +z; the clockwise mesh faces -z.
+        expectNear(data.nextTriangle()->normals[0], {0, 0, -1});
+    }
+    // Without normal indices the normals are read per corner.
+    source.set.attribute(A_NORMALS).setFloat3Array(array<Vec3f>({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
+    LoadedMeshData data(source);
+    const SourceTriangle* t = data.nextTriangle();
+    // Clockwise slots hold corners (1, 0, 2).
+    expectNear(t->normals[0], {0, 2, 0});
+    expectNear(t->normals[1], {1, 0, 0});
+    expectNear(t->normals[2], {0, 0, 3});
+}
+
+TEST(LoadedMeshDataTest, UvSetsDefaultAndAFirstTriangleWithANaNIsCleaned) {
+    const float nan = std::nanf("");
+    FakeMeshSource source;
+    source.polygons(numberedVertices(4), {4}, {0, 1, 2, 3});
+    {
+        LoadedMeshData data(source);
+        const SourceTriangle* t = data.nextTriangle();
+        EXPECT_EQ(t->uv1[0].x, 0.0f);
+        EXPECT_TRUE(std::isnan(t->uv2[1].x) && std::isnan(t->uv3[2].y));
+    }
+    source.set.attribute(A_UVWS).setFloat3Array(array<Vec3f>({{nan, 0, 0}, {0.5f, 0.5f, 0}, {0.25f, 1, 0}, {1, 1, 0}}));
+    LoadedMeshData data(source);
+    const SourceTriangle first = *data.nextTriangle();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(first.uv1[k].x, 0.0f) << k;
+    EXPECT_EQ(first.uv1[2].y, 0.0f);
+    // The second triangle (c3, c1, c2) is not cleaned: its new corner keeps its coordinates, the corners it
+    // shares with the first are copied over with the cleaned ones.
+    const SourceTriangle second = *data.nextTriangle();
+    EXPECT_EQ(second.uv1[2].x, 0.25f);
+    EXPECT_EQ(second.uv1[0].x, 0.0f);
+    EXPECT_EQ(second.uv1[1].x, 0.0f);
+}
+
+TEST(LoadedMeshDataTest, DisplacedMaterialsGetDisplacementAndEdgeNormals) {
+    FakeMeshSource source;
+    // Two triangles folded at the edge 0-1: one in the plane z = 0 (+z), one in y = 0 (-y), other groups.
+    source.polygons({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {3, 3}, {0, 1, 2, 0, 1, 3});
+    source.set.attribute(A_SMOOTH_GROUPS).setIntArray(array<int>({1, 2}));
+    source.set.attribute(A_POLY_MATERIAL_INDICES).setIntArray(array<int>({1, 0}));
+    const char* const names[] = {"plain", "displaced"};
+    source.set.attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 2));
+    source.records.resize(2);
+    source.flags = {0, 1};
+    LoadedMeshData data(source);
+    const SourceTriangle* t = data.nextTriangle();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->auxiliaryVectors, 1);
+    EXPECT_EQ(t->displacement, &source.records[1]);
+    EXPECT_EQ(t->materialIndex, 1u);
+    const Vec3f bent = normalised({0, -1, 1});
+    // Slots hold corners (c2, c0, c1) = vertices 2, 0, 1. Vertex 0 meets both planes; vertex 2 only its own.
+    expectNear(t->auxiliary1[1], bent);
+    expectNear(t->auxiliary1[0], {0, 0, 1});
+    // The edge opposite slot 0 runs between vertices 0 and 1, shared with the other group's triangle.
+    expectNear(t->auxiliary2[0], bent);
+    expectNear(t->auxiliary2[1], {0, 0, 1});
+    // The second triangle's material is not displaced.
+    EXPECT_EQ(data.nextTriangle()->auxiliaryVectors, 0);
+    EXPECT_EQ(data.nextTriangle(), nullptr);
+}
+
+TEST(LoadedMeshDataTest, CoplanarNeighboursAddTheirDirectionOnce) {
+    FakeMeshSource source;
+    // Two coplanar triangles in group 1 and one perpendicular triangle in group 2 meet at vertex 0.
+    source.polygons({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, {3, 3, 3}, {0, 1, 2, 0, 2, 3, 1, 0, 4});
+    source.set.attribute(A_SMOOTH_GROUPS).setIntArray(array<int>({1, 1, 2}));
+    source.flags = {1};
+    LoadedMeshData data(source);
+    data.nextTriangle();
+    const SourceTriangle* second = data.nextTriangle();
+    // Polygon 1's displacement normal at vertex 0 (slot 1): its own +z and the perpendicular +y, each once.
+    expectNear(second->auxiliary1[1], normalised({0, 1, 1}));
+}
+
+TEST(LoadedMeshDataTest, PositionsAndMotionAreScaledAndHairAndSpheresPassUnscaled) {
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_GEOIMP_SCALE_UNIT).setInt(2);
+    source.start[0] = array(std::vector<Vec3f>{{100, 0, 0}, {0, 100, 0}, {0, 0, 100}});
+    source.end[0] = array(std::vector<Vec3f>{{200, 0, 0}, {0, 200, 0}, {0, 0, 200}});
+    source.set.attribute(A_VERTICES_PER_HAIR).setIntArray(array<int>({2, 3}));
+    source.set.attribute(A_HAIR_VERTICES).setFloat3Array(array(numberedVertices(5)));
+    source.set.attribute(A_HAIR_THICKNESS).setFloatArray(array<float>({0.5f}));
+    source.set.attribute(A_SPHERE_CENTERS).setFloat3Array(array<Vec3f>({{10, 0, 0}}));
+    source.set.attribute(A_SPHERE_RADIUSES).setFloatArray(array<float>({3.0f}));
+    LoadedMeshData data(source);
+    EXPECT_FLOAT_EQ(data.scale(), 0.01f);
+    const SourceTriangle* t = data.nextTriangle();
+    expectNear(t->positions[0], {0, 0, 1});
+    expectNear(t->closePositions[0], {0, 0, 2});
+
+    EXPECT_EQ(data.hairCountHint(), 2u);
+    const geometry::SourceHair* first = data.nextHair();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->vertexCount, 2u);
+    EXPECT_EQ(first->widthPerVertex, 0);
+    EXPECT_EQ(first->closePositions, nullptr);
+    const geometry::SourceHair* second = data.nextHair();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->positions[0].x, 2.0f);
+    EXPECT_EQ(*second->widths, 0.5f);
+    EXPECT_EQ(data.nextHair(), nullptr);
+
+    const geometry::SourceSphere* sphere = data.nextSphere();
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->centre.x, 10.0f);
+    EXPECT_EQ(sphere->radius, 3.0f);
+    EXPECT_TRUE(std::isnan(sphere->closeCentre.x));
+    EXPECT_EQ(data.nextSphere(), nullptr);
+}
+
+TEST(LoadedMeshDataTest, PolygonsComeFromTheSubdividedCopyAndHairFromTheMesh) {
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_VERTICES_PER_HAIR).setIntArray(array<int>({2}));
+    source.set.attribute(A_HAIR_VERTICES).setFloat3Array(array(numberedVertices(2)));
+    source.set.attribute(A_HAIR_THICKNESS).setFloatArray(array<float>({0.5f}));
+    source.subdivided = std::make_unique<AttributeSet>(source.set);
+    AttributeSet& copy = *source.subdivided;
+    copy.attribute(A_VERTICES).setFloat3Array(array(numberedVertices(4)));
+    copy.attribute(A_VERTICES_PER_POLY).setIntArray(array<int>({3, 3}));
+    copy.attribute(A_POLY_VERTEX_INDICES).setIntArray(array<int>({0, 1, 2, 1, 3, 2}));
+    copy.attribute(A_VERTICES_PER_HAIR).setIntArray(array<int>({}));
+    copy.attribute(A_GEOIMP_SCALE_UNIT).setInt(2);
+    source.subdividedEnd = array(std::vector<Vec3f>(4, Vec3f{0, 0, 7}));
+    LoadedMeshData data(source);
+    EXPECT_FLOAT_EQ(data.scale(), 0.01f);
+    EXPECT_EQ(drain(data).size(), 2u);
+    EXPECT_EQ(data.hairCountHint(), 1u);
+    LoadedMeshData again(source);
+    EXPECT_FLOAT_EQ(again.nextTriangle()->closePositions[0].z, 0.07f);
+}
+
+TEST(LoadedMeshDataTest, DataThatDoesNotFitIsLeftOutInsteadOfReadPastItsEnd) {
+    struct Case {
+        const char* label;
+        std::vector<int> counts;
+        std::vector<int> indices;
+        std::vector<int> normalIndices;
+        size_t triangles;
+    };
+    const std::vector<Case> cases = {
+        {"fits", {3}, {0, 1, 2}, {}, 1},
+        {"vertex index past the vertices", {3}, {0, 1, 3}, {}, 0},
+        {"negative vertex index", {3}, {0, -1, 2}, {}, 0},
+        {"counts need more corners than given", {3, 3}, {0, 1, 2, 0}, {}, 0},
+        {"normal index past the normals", {3}, {0, 1, 2}, {0, 1, 5}, 0},
+        {"normal index -1 asks for a computed normal", {3}, {0, 1, 2}, {0, -1, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeMeshSource source;
+        source.polygons(numberedVertices(3), c.counts, c.indices);
+        if (!c.normalIndices.empty()) {
+            source.set.attribute(A_NORMALS).setFloat3Array(array<Vec3f>({{0, 0, 1}, {0, 0, 1}}));
+            source.set.attribute(A_POLY_NORMAL_INDICES).setIntArray(array(c.normalIndices));
+        }
+        testsupport::LogCapture log;
+        LoadedMeshData data(source);
+        EXPECT_EQ(drain(data).size(), c.triangles);
+    }
+    // A material index beyond the slots is neither displaced nor given a record.
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_POLY_MATERIAL_INDICES).setIntArray(array<int>({7}));
+    source.records.resize(1);
+    source.flags = {1};
+    LoadedMeshData data(source);
+    const SourceTriangle* t = data.nextTriangle();
+    EXPECT_EQ(t->materialIndex, 7u);
+    EXPECT_EQ(t->auxiliaryVectors, 0);
+    EXPECT_EQ(t->displacement, nullptr);
+}
+
+TEST(LoadedMeshDataTest, WithoutMotionOrThicknessTheRecordsSaySo) {
+    FakeMeshSource source;
+    source.polygons(numberedVertices(3), {3}, {0, 1, 2});
+    source.set.attribute(A_VERTICES_PER_HAIR).setIntArray(array<int>({2}));
+    source.set.attribute(A_HAIR_VERTICES).setFloat3Array(array(numberedVertices(2)));
+    LoadedMeshData data(source);
+    EXPECT_TRUE(std::isnan(data.nextTriangle()->closePositions[2].x));
+    // No thickness: the strands are ignored.
+    EXPECT_EQ(data.hairCountHint(), 0u);
+    EXPECT_EQ(data.nextHair(), nullptr);
+}
+
+TEST(LoadedMeshDataTest, ASourceWithoutPrimitivesSaysSoAndTheFactoryMakesLoadedMeshData) {
+    FakeMeshSource source;
+    testsupport::LogCapture log;
+    const std::unique_ptr<geometry::PrimitiveSource> made = geometry::createPrimitiveSource(source);
+    ASSERT_NE(dynamic_cast<LoadedMeshData*>(made.get()), nullptr);
+    EXPECT_TRUE(log.contains("This source doesn't contain any primitives!")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(made->nextTriangle(), nullptr);
+    EXPECT_EQ(made->nextHair(), nullptr);
+    EXPECT_EQ(made->nextSphere(), nullptr);
+}
+
+}  // namespace
