@@ -168,7 +168,7 @@ bool ShaderSystem::findOrAddEntry(NodeItem* item, ShaderEntry*& entry, bool asMa
     if (it == infoMap_.end()) it = infoMap_.emplace(resolved, ShaderEntry()).first;
     ShaderEntry& e = it->second;
     e.item = resolved;
-    e.index = nodes_.append(ShaderNode::empty());
+    e.index = nodes_.append(ShaderNode::empty(), resolved);
     e.compiled = true;
     if (asMaterial) e.geometryRecord = std::make_unique<MaterialGeometryRecord>();
     entry = &e;
@@ -190,7 +190,8 @@ void ShaderSystem::compile(uint64_t level) {
     mediumPins_.clear();
     infoMap_.clear();
     materialIds_.clear();
-    imageEntries_.clear();
+    imageItems_.clear();
+    singularTransforms_.clear();
     previewRoot_ = environmentRoot_ = visibleEnvironmentRoot_ = kernelTextureRoot_ = nullptr;
     environmentEntry_ = environmentMedium_ = visibleEnvironmentEntry_ = visibleEnvironmentMedium_ = kNoShaderIndex;
     changeLevel_ = level;
@@ -368,7 +369,7 @@ uint32_t ShaderSystem::addMaterial(NodeItem* item, NodePin* pin) {
     info.words[2] = static_cast<uint16_t>((record.specularOnly << 1) | (record.smooth & 1));
     info.words[3] = floatToHalf(record.edgeRounding);
     for (int i = 0; i < 4; ++i) info.words[4 + i] = entry->dirtList[i];
-    const uint16_t position = materialInfos_.append(info);
+    const uint16_t position = materialInfos_.append(info, item);
     if (position == kNoShaderIndex) return kNoShaderIndex;
     entry->geometryRecord->users.push_back(position);
     materials_.push_back({entry, pin});
@@ -378,7 +379,7 @@ uint32_t ShaderSystem::addMaterial(NodeItem* item, NodePin* pin) {
 uint32_t ShaderSystem::addMedium(NodeItem* item, NodePin* pin) {
     volumeMedia_.writable();
     const uint16_t m = compileMedium(item, defaults_.volumeMedium);
-    const uint16_t position = volumeMedia_.append(m);
+    const uint16_t position = volumeMedia_.append(m, item);
     if (position == kNoShaderIndex) return kNoShaderIndex;
     mediumPins_.push_back(pin);
     return position;

@@ -66,8 +66,8 @@ TEST_F(TextureEncodingTest, TextureUsedTwiceByOneMixIsOneEntry) {
     EXPECT_EQ(word(i, 0), OP_MIX);
     EXPECT_EQ(word(i, 2), word(i, 3));
     EXPECT_EQ(word(word(i, 2), 0), OP_CHECKS);
-    // The mix, its amount value texture and the one checks entry.
-    EXPECT_EQ(system->nodes().size(), before + 3);
+    // The mix, its amount value texture, the one checks entry and its projection record.
+    EXPECT_EQ(system->nodes().size(), before + 4);
     // A node's own entry comes before the entries of its inputs.
     EXPECT_LT(i, word(i, 2));
 }
