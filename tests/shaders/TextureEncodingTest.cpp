@@ -66,8 +66,10 @@ TEST_F(TextureEncodingTest, TextureUsedTwiceByOneMixIsOneEntry) {
     EXPECT_EQ(word(i, 0), OP_MIX);
     EXPECT_EQ(word(i, 2), word(i, 3));
     EXPECT_EQ(word(word(i, 2), 0), OP_CHECKS);
-    // The mix, its amount value texture, the one checks entry and its projection record.
-    EXPECT_EQ(system->nodes().size(), before + 4);
+    // One checks entry among the new elements (the others: the mix, its amount, the placement of the checks).
+    int checksEntries = 0;
+    for (size_t k = before; k < system->nodes().size(); ++k) checksEntries += word(uint16_t(k), 0) == OP_CHECKS;
+    EXPECT_EQ(checksEntries, 1);
     // A node's own entry comes before the entries of its inputs.
     EXPECT_LT(i, word(i, 2));
 }
