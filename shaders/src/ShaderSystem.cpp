@@ -96,16 +96,18 @@ NodePin& ShaderSystem::pinOf(const ShaderEntry& entry, PinId id) {
 NodeItem* ShaderSystem::resolveObserved(NodeItem* item) {
     NodeItem* current = item;
     int guard = 0;
+    ChangeManager* changes = AppServices::changeManager();
     while (current != nullptr && current->isNode() && current->asNode().isLinker()) {
         Node& linker = current->asNode();
+        // A linker reconnected on the way changes what the item resolves to: a structural change.
+        if (changes != nullptr && infoMap_.find(current) == infoMap_.end())
+            changes->observeItem(current, this, kStructuralMask, nullptr);
         current = linker.staticPinCount() > 0 ? pinInput(linker.staticPins()[0]) : nullptr;
         if (++guard > 4096) return nullptr;  // linker chains never loop; a broken one resolves to nothing
     }
     // A node that already has an entry keeps its entry registration (mask and user value).
-    if (current != nullptr && infoMap_.find(current) == infoMap_.end()) {
-        if (ChangeManager* changes = AppServices::changeManager())
-            changes->observeItem(current, this, kStructuralMask, nullptr);
-    }
+    if (current != nullptr && changes != nullptr && infoMap_.find(current) == infoMap_.end())
+        changes->observeItem(current, this, kStructuralMask, nullptr);
     return current;
 }
 

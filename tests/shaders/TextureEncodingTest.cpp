@@ -148,6 +148,25 @@ TEST_F(TextureEncodingTest, LinkersResolveToTheNodeBehindThem) {
     EXPECT_EQ(compile(checks), i);
 }
 
+TEST_F(TextureEncodingTest, ReconnectingALinkerOnTheWayMakesTheNextUpdateARebuild) {
+    NodeGraph* group = addGraph(GT_STANDARD);
+    Node* checks = add(NT_TEX_CHECKS, "", group);
+    Node* linker = add(NT_OUT_TEXTURE, "", group);
+    connect(linker, P_INPUT, checks);
+    Node* material = make(NT_MAT_DIFFUSE);
+    connect(material, P_DIFFUSE, linker);
+    ASSERT_EQ(material->pin(P_DIFFUSE)->source(), linker);
+    system->compilePreviewGraph(material, 1);
+    EXPECT_EQ(word(word(entryIndex(material), 2), 0), OP_CHECKS);
+    EXPECT_FALSE(system->needsRebuild());
+    connect(linker, P_INPUT, add(NT_TEX_W, "", group));
+    EXPECT_TRUE(system->needsRebuild());
+    system->update(2);
+    const uint16_t diffuse = word(entryIndex(material), 2);
+    ASSERT_LT(diffuse, system->nodes().size());
+    EXPECT_EQ(word(diffuse, 0), OP_W);
+}
+
 TEST_F(TextureEncodingTest, DirtIndexTravelsUpThroughMixToMaterial) {
     Node* mix = make(NT_TEX_MIX);
     Node* dirt = make(NT_TEX_DIRT);
