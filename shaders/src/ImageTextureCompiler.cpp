@@ -87,8 +87,8 @@ bool ShaderSystem::addShaderImage(NodeItem& item, uint16_t& imageIndex, uint16_t
     if (orNull(node.pin(P_BORDER_MODE)).getInt() != 0) image.canWrapX = image.canWrapY = false;
     const Node* projection = orNull(node.pin(P_PROJECTION)).inputNode();
     if (projection != nullptr && projection->type() == NT_PROJ_SPHERICAL) {
-        // A sphere whose vertical axis is neither turned nor moved has its poles at the image's top and bottom.
-        const Matrix<float> transform = orNull(projection->pin(P_TRANSFORM)).getMatrix();
+        // Spherically mapped with v neither scaled nor moved, the image's top and bottom rows are the poles.
+        const Matrix<float> transform = orNull(node.pin(P_TRANSFORM)).getMatrix();
         const float* row = transform.m[1];
         if (row[0] == 0.0f && row[1] == 1.0f && row[2] == 0.0f && row[3] == 0.0f) image.canWrapY = false;
     }

@@ -117,16 +117,17 @@ TEST_F(ImageTextureTest, TexturesOnOneBufferShareAnImageAndClampOnOneClearsBothW
     EXPECT_EQ(word(na, 6), word(nb, 6));
 }
 
-TEST_F(ImageTextureTest, SphericalProjectionWithUprightAxisClearsVerticalWrapOnly) {
+TEST_F(ImageTextureTest, SphericalProjectionWithUnmovedVClearsVerticalWrapOnly) {
     struct Case {
+        NodeType projection;
         float ty;
         bool wrapY;
     };
-    for (const Case c : {Case{0.5f, true}, Case{0.0f, false}}) {
+    for (const Case c : {Case{NT_PROJ_SPHERICAL, 0.5f, true}, Case{NT_PROJ_SPHERICAL, 0.0f, false},
+                         Case{NT_PROJ_CYLINDRICAL, 0.0f, true}}) {
         Node* image = makeImage(NT_TEX_IMAGE, LDR_RGBA);
-        Node* sphere = make(NT_PROJ_SPHERICAL);
-        connect(sphere, P_TRANSFORM, makeTransform({{{1, 0, 0, 0}, {0, 1, 0, c.ty}, {0, 0, 1, 0}}}));
-        connect(image, P_PROJECTION, sphere);
+        connect(image, P_PROJECTION, make(c.projection));
+        connect(image, P_TRANSFORM, makeTransform({{{1, 0, 0, 0}, {0, 1, 0, c.ty}, {0, 0, 1, 0}}}));
         compile(image);
         const ShaderImage& shown = system->images()[system->images().size() - 1];
         EXPECT_TRUE(shown.canWrapX) << c.ty;
