@@ -32,8 +32,9 @@ std::unique_ptr<PreviewShaderSystem> PreviewShaderSystemAdapterFactory::createSh
 
 namespace {
 
-PreviewShaderSystemAdapterFactory factory;
-[[maybe_unused]] const bool registeredAtLoad = (PreviewServices::setShaderSystemFactory(&factory), true);
+// Never destroyed: previews may still ask for a system while the process exits.
+PreviewShaderSystemAdapterFactory* const factory = new PreviewShaderSystemAdapterFactory;
+[[maybe_unused]] const bool registeredAtLoad = (PreviewServices::setShaderSystemFactory(factory), true);
 
 }  // namespace
 
