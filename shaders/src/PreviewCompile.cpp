@@ -10,8 +10,10 @@
 namespace Veltra {
 
 uint16_t ShaderSystem::compilePreviewGraph(NodeItem* item, uint64_t level) {
-    NodeItem* preview = &orNull(item);
-    if (preview->isGraph()) {
+    // Nothing to preview is reported and shows the default material.
+    NodeItem* preview = item;
+    if (preview == nullptr) nullItemFallback();
+    if (preview != nullptr && preview->isGraph()) {
         const std::vector<Node*>& linkers = preview->asGraph().outputLinkers();
         if (linkers.size() != 1) {
             logError("tried to preview a node graph with not exactly 1 output linker");

@@ -56,6 +56,13 @@ TEST_F(PreviewCompileTest, GraphsThatCantBePreviewedLogAndLeaveTheSystemAsItWas)
     }
 }
 
+TEST_F(PreviewCompileTest, NullItemIsReportedAndShowsTheDefaultMaterial) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(system->compilePreviewGraph(nullptr, 2), system->defaults().material);
+    EXPECT_EQ(log.count("Tried to access null item"), 1);
+    EXPECT_EQ(system->materialInfos().size(), 1u);
+}
+
 TEST_F(PreviewCompileTest, EnvironmentEntryAndTheDaylightWithoutSkyTexture) {
     Node* environment = make(NT_ENV_TEXTURE);
     Node* power = environment->pin(P_POWER)->inputNode();
