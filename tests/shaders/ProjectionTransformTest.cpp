@@ -112,6 +112,22 @@ TEST_F(ProjectionTransformTest, MeshUvSetCodesAndAnEditRewritesOnlyTheLastRecord
     EXPECT_EQ(word(r1, 0), 257);
 }
 
+TEST_F(ProjectionTransformTest, UvSetOutsideItsRangeIsTakenAsTheNearestSet) {
+    struct Case {
+        int set;
+        uint16_t code;
+    };
+    for (const Case c : {Case{7, 257}, Case{-3, 2}, Case{0, 2}}) {
+        Node* uv = make(NT_PROJ_UVW);
+        Node* set = make(NT_INT);
+        set->attributes().attribute(A_VALUE).setInt(c.set);
+        connect(uv, P_UV_SET, set);
+        Node* image = make(NT_TEX_IMAGE);
+        connect(image, P_PROJECTION, uv);
+        EXPECT_EQ(word(word(compile(image), 4), 0), c.code) << c.set;
+    }
+}
+
 TEST_F(ProjectionTransformTest, SharedCoordinateSpaceEditRewritesEveryRecord) {
     Node* linear = make(NT_PROJ_LINEAR);
     Node* a = make(NT_TEX_CHECKS);
