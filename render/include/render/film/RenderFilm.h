@@ -205,7 +205,7 @@ private:
     void startRateMeasurement();
     void stopRateMeasurement();
     void addRatePoint();
-    void blendResult(const PendingResult& entry);
+    void blendResult(const PendingResult& entry, bool binsCreated);
 
     const std::string name_;
     RenderFilmOwner* const owner_;
