@@ -189,6 +189,7 @@ private:
     };
 
     void resetLocked();
+    bool loadStateLocked(const BinaryTable& table);
     void clearLocked(int32_t subsampleMode);
     void setHeld();
     void releasePendingResults();
