@@ -148,8 +148,10 @@ bool isImageSavingStarted() { return state().pool != nullptr; }
 
 bool queueImageSave(const RefPtr<ImageSaveJob>& job) {
     if (!job) return false;
+    // Other threads never touch the service state: they write the job themselves.
+    if (!onMessageThread()) return runImageSaveJob(*job);
     ImageSavingState& s = state();
-    if (!s.pool || !onMessageThread()) return runImageSaveJob(*job);
+    if (!s.pool) return runImageSaveJob(*job);
 
     // The writers create the file themselves (through a temporary file beside it), so only its folder must be
     // there and writable.

@@ -233,6 +233,7 @@ TEST_F(ImageSavingTest, NoStatusBarStillWritesAndReports) {
 }
 
 TEST_F(ImageSavingTest, SynchronousPathsWriteAtOnce) {
+    setImageSavingIconFactory([](const std::string& tooltip) { return std::make_unique<IconItem>(tooltip); });
     struct Case {
         const char* name;
         std::function<bool(const RefPtr<ImageSaveJob>&)> queue;
