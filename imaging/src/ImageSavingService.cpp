@@ -5,6 +5,7 @@
 // service holds one while the job is in the pool, the completion message another; the completion handler
 // lets the service's go only once the pool has finished its own bookkeeping of the job.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,8 +36,10 @@ class JuceImageSaveJob : public RefCounter, public WorkerThreadTask<int> {
 public:
     JuceImageSaveJob(const RefPtr<ImageSaveJob>& saveJob, std::unique_ptr<Veltra::StatusBarItem> statusIcon)
         : job(saveJob), icon(std::move(statusIcon)) {
-        // Held until the job runs; a file that does not exist yet, or a lock refused, leaves it empty.
-        lock.lock(FileName(job->fileName));
+        // Held until the job runs; a file that does not exist yet (or is no regular file, which opening could
+        // block on), or a lock refused, leaves it empty.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(job->fileName, error)) lock.lock(FileName(job->fileName));
     }
     ~JuceImageSaveJob() override {
         lock.unlock();
@@ -77,8 +80,17 @@ struct JobIdentityLess {
 };
 
 struct ImageSavingState {
-    std::unique_ptr<WorkerThreadPool> pool;
+    // A service still running at process exit finishes its saves before the pool and its jobs go.
+    ~ImageSavingState() { finishAndStopPool(); }
+    void finishAndStopPool() {
+        if (!pool) return;
+        for (const RefPtr<JuceImageSaveJob>& poolJob : inPool) pool->waitForTask(*poolJob);
+        inPool.clear();
+        pool.reset();
+    }
+
     std::vector<RefPtr<JuceImageSaveJob>> inPool;  // pool jobs the pool has not yet finished with
+    std::unique_ptr<WorkerThreadPool> pool;
     std::multiset<RefPtr<ImageSaveJob>, JobIdentityLess> pending;
     int pendingCount = 0;
     bool waiting = false;
@@ -136,12 +148,8 @@ void startImageSaving(int threadCount) {
 }
 
 void stopImageSaving() {
-    ImageSavingState& s = state();
-    if (!s.pool) return;
     // Every accepted save runs to its end; none is dropped and none is cut short.
-    for (const RefPtr<JuceImageSaveJob>& poolJob : s.inPool) s.pool->waitForTask(*poolJob);
-    s.inPool.clear();
-    s.pool.reset();
+    state().finishAndStopPool();
 }
 
 bool isImageSavingStarted() { return state().pool != nullptr; }

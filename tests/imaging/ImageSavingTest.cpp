@@ -1,6 +1,9 @@
 // Background image saving: the writer chosen by suffix, the job forms, queueing on the message thread with
 // the real pool and a recording status bar, the synchronous paths, the wait for pending saves and the stop
 // that finishes every accepted save.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -280,6 +283,22 @@ TEST_F(ImageSavingTest, TargetFolderMustBeThereOrMakeable) {
     EXPECT_FALSE(std::filesystem::exists(nested));
     ASSERT_TRUE(waitForCompletions());
     EXPECT_TRUE(std::filesystem::exists(nested));
+}
+
+TEST_F(ImageSavingTest, TargetLockedByAnotherWriterIsStillWritten) {
+    const auto target = dir / "locked.bin";
+    testsupport::writeFileBytes(target, "old");
+    const int descriptor = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(descriptor, F_OFD_SETLK, &region), 0);
+    ASSERT_TRUE(queueImageSave(slowJob(target.string(), 0)));
+    ASSERT_TRUE(waitForCompletions());
+    ::close(descriptor);
+    EXPECT_EQ(readFileBytes(target), "content of " + target.string());
+    EXPECT_EQ(messages(bar).back(), "Saved " + target.string());
 }
 
 TEST_F(ImageSavingTest, SameJobQueuedTwiceLeavesWithTheFirstCompletion) {
