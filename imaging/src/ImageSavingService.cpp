@@ -115,7 +115,12 @@ void releaseFromPool(JuceImageSaveJob* poolJob) {
 
 void JuceImageSaveJob::processItem(const int&) {
     lock.unlock();
-    const bool written = runImageSaveJob(*job);
+    bool written = false;
+    try {
+        written = runImageSaveJob(*job);
+    } catch (const std::exception& e) {
+        logError("saving %s failed: %s", job->fileName.c_str(), e.what());
+    }
     (new ImageSavedMessage(RefPtr<JuceImageSaveJob>(this), written))->post();
 }
 
