@@ -345,22 +345,24 @@ TEST(ImageEncode, FailedPngEncodingLeavesTheBlockAlone) {
 namespace {
 
 // In a child process with a mount namespace of its own: a small file system holding a good image, then an
-// image too large for the space saved over it. Exit codes name what went wrong.
+// image too large for the space saved over it. PNG only: the child has none of the parent's threads, so the
+// EXR library's thread pool, which an earlier test may have started, cannot serve it. Exit codes name what
+// went wrong.
 int saveOnAFullFilesystem(const std::filesystem::path& mountPoint) {
     if (unshare(CLONE_NEWNS) != 0) return 90;
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 91;
     if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) return 92;
-    const std::string target = (mountPoint / "image.exr").string();
-    RefPtr<ImageBuffer> small = ImageBuffer::create({4, 4}, Veltra::HDR_RGBA, true);
+    const std::string target = (mountPoint / "image.png").string();
+    RefPtr<ImageBuffer> small = ImageBuffer::create({4, 4}, Veltra::LDR_RGBA, true);
     if (!small->save(FileName(target), {})) return 10;
     const std::string original = readFileBytes(target);
 
     // Noise does not compress: far more than the 64 KiB the file system holds.
-    RefPtr<ImageBuffer> large = ImageBuffer::create({128, 128}, Veltra::HDR_RGBA, true);
+    RefPtr<ImageBuffer> large = ImageBuffer::create({256, 256}, Veltra::LDR_RGBA, true);
     uint32_t state = 12345;
-    for (uint64_t i = 0; i < large->pixels.size(); ++i) {
+    for (uint64_t i = 0; i < large->rowBytes() * large->size.y; ++i) {
         state = state * 1664525u + 1013904223u;
-        large->pixels[i] = float(state >> 8) / float(1 << 24);
+        large->bytes()[i] = uint8_t(state >> 24);
     }
     if (large->save(FileName(target), {})) return 11;
     if (readFileBytes(target) != original) return 12;
