@@ -4,7 +4,8 @@
 
 #include <ostream>
 
-#include "ImageFileCodec.h"
+#include "imaging/ImageBuffer.h"
+#include "imaging/ImageFiles.h"
 #include "ResourceFileBytes.h"
 #include "foundation/Log.h"
 #include "nodes/Attribute.h"
@@ -50,7 +51,7 @@ FileDataRef<FileImage> loadImage(const PackagedFileName& name, bool mono, const 
 
 // Decodes in colour; the node is marked changed, not evaluated.
 bool fillImageNodeFromMemory(Node& node, const void* bytes, uint64_t count) {
-    const RefPtr<ImageBuffer> image = decodeImageFileBytes(bytes, count, false);
+    const RefPtr<ImageBuffer> image = ImageBuffer::loadFromMemory(bytes, count, ImageChannelMode::COLOUR);
     if (!image) return false;
     writeImageAttributes(node.attributes(), *image);
     node.attributes().markDirty(true);
@@ -88,7 +89,8 @@ void ImageFileResource::load(FileDataProgressCallback callback, void* context) {
     if (attributes == nullptr) return;
     juce::MemoryBlock bytes;
     if (!readResourceFileBytes(name(), bytes)) return;
-    const RefPtr<ImageBuffer> image = decodeImageFileBytes(bytes.getData(), bytes.getSize(), mKind == kMonoKind);
+    const RefPtr<ImageBuffer> image = ImageBuffer::loadFromMemory(
+        bytes.getData(), bytes.getSize(), mKind == kMonoKind ? ImageChannelMode::MONOCHROME : ImageChannelMode::COLOUR);
     if (!image) return;
     writeImageAttributes(*attributes, *image);
     mFileBytes.swapWith(bytes);
@@ -108,7 +110,7 @@ bool ImageFileResource::save(std::ostream& stream, FileDataProgressCallback call
         const uint64_t rowBytes = uint64_t(uint32_t(size.x)) * info.bytesPerPixel;
         // Pixels that do not fill the stated size are not encoded.
         if (size.x > 0 && size.y > 0 && rowBytes * uint64_t(size.y) <= pixels->size()) {
-            encoded = encodeImageFileBytes(pixels->data(), {uint32_t(size.x), uint32_t(size.y)}, int64_t(rowBytes),
+            encoded = encodeImageToMemory(pixels->data(), {uint32_t(size.x), uint32_t(size.y)}, int64_t(rowBytes),
                                            type, true, true, mFileBytes);
         }
     }
