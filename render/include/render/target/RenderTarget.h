@@ -133,6 +133,16 @@ public:
     void returnTonemapWork(TonemapJob& job, bool ok);
     void setAsyncUpdateHint(int) {}
 
+    // ---- the passes tonemapped while rendering ----
+    void setAsyncTonemapType(TonemapType type);
+    TonemapType asyncTonemapType() const;
+    // Refuses an empty set ("async tonemap passes set cannot be empty"); a set of the same ids changes nothing.
+    bool setAsyncTonemapRenderPasses(const RenderPassIdSet& passes);
+    bool setAsyncTonemapRenderPass(RenderPassId id);
+    void asyncTonemapRenderPasses(RenderPassIdSet& passes) const;
+    // The first pass tonemapped at the last distribution, BEAUTY when there is none.
+    RenderPassId currentTonemapRenderPass() const;
+
     // ---- distribution ----
     void distributeWork();
     // Called by the compiler after it published a compile: distributes the new data.
