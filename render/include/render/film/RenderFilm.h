@@ -36,15 +36,16 @@ class BinaryTable;
 class RenderFilm;
 class WorkerThreadPool;
 
-// What a film needs from the render target that owns it. Both calls come without any film lock held.
+// What a film needs from the render target that owns it.
 class RenderFilmOwner {
 public:
     virtual ~RenderFilmOwner() = default;
-    // After every merge, on the film's thread. samplesPerPixelChanged is false when the merge left the
+    // After every merge, on the film's thread, with no film lock held. samplesPerPixelChanged is false when the merge left the
     // finished samples per pixel as they were (the target posts consumer event 2, onTileBlended); when true
     // the target schedules a tonemap (or updates its statistics) under its main mutex.
     virtual void onFilmMerged(RenderFilm& film, bool samplesPerPixelChanged) = 0;
-    // Before a film buffer is replaced: the devices of every render thread let go of the film buffers they
+    // From configure, with the film's locks held, before a film buffer is replaced (must not call back into
+    // the film): the devices of every render thread let go of the film buffers they
     // registered for their copies (RenderDevice::releaseRegisteredMemory).
     virtual void releaseRegisteredFilmMemory() = 0;
 };
@@ -186,8 +187,6 @@ private:
             return a->index < b->index;
         }
     };
-    class WriteLock;
-    class ReadLock;
 
     void resetLocked();
     void clearLocked(int32_t subsampleMode);
