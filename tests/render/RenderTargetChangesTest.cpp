@@ -84,8 +84,11 @@ TEST_F(RenderTargetTest, UnobservedEditsLeaveTheLevelAndObservedOnesRaiseItByOne
 }
 
 TEST_F(RenderTargetTest, AnEventOnALinkerOnTheWayRaisesTheLevelByOne) {
-    Node* linker = add(NT_IN_RENDERTARGET);
-    linker->pinIx(0)->connectTo(renderTargetNode, 0);
+    NodeGraph* graph = addGraph();
+    Node* inner = add(NT_RENDERTARGET, graph);
+    Node* linker = add(NT_OUT_RENDERTARGET, graph);
+    linker->pinIx(0)->connectTo(inner, 0);
+    renderTargetNode = inner;
     target->setRenderNodes(linker, nullptr, nullptr, nullptr);
     EXPECT_EQ(target->renderTargetNode(), renderTargetNode);
     const uint64_t started = target->currentChangeLevel();
@@ -94,7 +97,7 @@ TEST_F(RenderTargetTest, AnEventOnALinkerOnTheWayRaisesTheLevelByOne) {
     changes.notifyUpdate();
     EXPECT_EQ(target->currentChangeLevel(), started);
 
-    changes.sendItemAdded(linker);
+    changes.sendConnectionChanged(linker->pinIx(0), inner);
     changes.notifyUpdate();
     EXPECT_EQ(target->currentChangeLevel(), started + 1);
 }

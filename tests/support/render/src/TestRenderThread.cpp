@@ -53,7 +53,7 @@ bool TestRenderThread::step(Veltra::RenderTarget& target, IntegrationData& snaps
     RefPtr<RenderFilmWork> work = target.takeWork(*this);
     if (work == nullptr) return false;
     RefPtr<RenderFilmResult> result(new RenderFilmResult());
-    const Veltra::RenderFilm& film = work->infoWork ? target.infoFilm() : target.beautyFilm();
+    const RenderFilm& film = work->infoWork ? target.infoFilm() : target.beautyFilm();
     const uint32_t channels = film.getChannelCount();
     if (!result->resize(work->tile.byteSize != 0 ? work->tile.byteSize
                                                  : uint64_t(work->tile.pixelCount) * channels * sizeof(float))) {
