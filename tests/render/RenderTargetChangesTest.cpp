@@ -74,7 +74,7 @@ TEST_F(RenderTargetTest, UnobservedEditsLeaveTheLevelAndObservedOnesRaiseItByOne
     startRendering();
     const uint64_t started = target->currentChangeLevel();
 
-    pin(loose, P_RESOLUTION).setInt2({64, 64}, 0, false);
+    pin(loose, P_RESOLUTION).setInt2({64, 64}, 3, false);
     changes.notifyUpdate();
     EXPECT_EQ(target->currentChangeLevel(), started);
 

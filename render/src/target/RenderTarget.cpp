@@ -38,6 +38,7 @@ RenderTarget::RenderTarget(std::unique_ptr<SceneGraphSeam> sceneGraph,
 RenderTarget::~RenderTarget() {
     {
         RenderLock lock(mutex_);
+        filmsStopping_ = true;
         compiler_.reset();
         if (ChangeManager* changes = AppServices::changeManager()) {
             changes->removeUpdateObserver(this);

@@ -109,11 +109,12 @@ void RenderTarget::stopRenderTimer() {
 }
 
 void RenderTarget::onFilmMerged(RenderFilm&, bool samplesPerPixelChanged) {
+    RenderLock lock(mutex_);
+    if (filmsStopping_) return;
     if (!samplesPerPixelChanged) {
         postConsumerEvent(RENDER_EVENT_TILE_BLENDED);
         return;
     }
-    RenderLock lock(mutex_);
     if (distributedChangeLevel_ == 0) return;
     if (!scheduleTonemap()) updateStatistics();
 }
@@ -208,7 +209,11 @@ bool RenderTarget::hasUntakenTonemapPass() const {
 
 bool RenderTarget::takeTonemapWork(TonemapJob& job) {
     RenderLock lock(mutex_);
-    RenderLock request(requestMutex_);
+    {
+        // Synchronous requests (answered under the request mutex) are not served here yet.
+        RenderLock request(requestMutex_);
+        if (syncTonemapInProgress_) return false;
+    }
     if (distributedChangeLevel_ == 0 || !hasUntakenTonemapPass()) return false;
     const auto next = std::find(pendingPassStates_.begin(), pendingPassStates_.end(), 0);
     const size_t index = static_cast<size_t>(next - pendingPassStates_.begin());

@@ -297,6 +297,9 @@ private:
     uint32_t renderTimeStart_ = 0;
     bool renderClockRunning_ = false;
 
+    // Set when destruction begins: merges that finish afterwards tell the target nothing.
+    bool filmsStopping_ = false;
+
     mutable RenderMutex requestMutex_{RenderLockLevel::REQUEST, "render target request mutex"};
     bool syncTonemapInProgress_ = false;
 
