@@ -248,7 +248,15 @@ void RenderTarget::returnTonemapWork(TonemapJob& job, bool ok) {
     const RenderPassId id = job.passId;
     job.filmBuffer = nullptr;
     job.buffer = nullptr;
-    if (!current) return;
+    if (!current) {
+        // A job of an image that was dropped: its hold must not keep the films from merging when no job of
+        // a newer image is out.
+        if (pendingTonemapResult_ == nullptr || pendingPassesTaken_ == pendingPassesCompleted_) {
+            beautyFilm_->releaseHold();
+            infoFilm_->releaseHold();
+        }
+        return;
+    }
     const std::vector<RefPtr<TonemapResultBuffer>>& buffers = pendingTonemapResult_->buffers();
     for (size_t index = 0; index < buffers.size(); ++index) {
         if (buffers[index]->renderPassId() != id || pendingPassStates_[index] != 1) continue;
