@@ -41,6 +41,7 @@ protected:
         pin(renderTargetNode, P_IMAGER).connectTo(imager, 0);
         Node* kernel = add(NT_KERN_PATHTRACING);
         pin(kernel, P_MAX_TILE_SAMPLES).setInt(4, 0, false);
+        pin(kernel, P_MAX_SAMPLES).setInt(256000, 0, false);
         pin(renderTargetNode, P_KERNEL).connectTo(kernel, 0);
         slices.reserve(40000);
     }
@@ -79,6 +80,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (uint32_t step = 0; slicesReturned() < count; ++step) {
             if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
             if (step % 2 == 0) {
                 pin(imager, P_EXPOSURE).setFloat(1.0f + float(step % 7) * 0.25f, 3, false);
                 changes.notifyUpdate();
@@ -86,7 +88,6 @@ protected:
                 const uint32_t corner = 4 + step % 9;
                 target->setRenderRegion(step % 3 != 0, {2, 1}, {corner, corner + 3}, step % 4);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

@@ -208,7 +208,9 @@ void RenderTarget::applyShutterInterval() {
     int64_t stamp = 0;
     RefPtr<const AnimationSettings> animation = settings_.animation.getData(stamp);
     if (animation == nullptr) return;
-    const float length = (1.0f / framesPerSecond_) * animation->shutterTime;
+    // Without a frame rate (no project settings) the shutter stays closed rather than becoming NaN.
+    const bool rateKnown = framesPerSecond_ > 0 && std::isfinite(framesPerSecond_);
+    const float length = rateKnown ? (1.0f / framesPerSecond_) * animation->shutterTime : 0.0f;
     float begin = 0;
     float end = length;
     if (animation->shutterAlignment == SHUTTER_ALIGNMENT_SYMMETRIC) {

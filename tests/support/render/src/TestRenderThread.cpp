@@ -35,7 +35,7 @@ void TestRenderThread::run(Veltra::RenderTarget& target) {
     while (!exit_) {
         if (step(target, snapshot)) continue;
         std::unique_lock<std::mutex> lock(wakeMutex_);
-        wake_.wait_for(lock, std::chrono::milliseconds(2), [this] { return woken_ || exit_.load(); });
+        wake_.wait_for(lock, std::chrono::milliseconds(1), [this] { return woken_ || exit_.load(); });
         woken_ = false;
     }
 }
