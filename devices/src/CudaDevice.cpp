@@ -1,5 +1,6 @@
 // The driver wrapper's free functions, the error report, and the device's identity, context and module.
 #include "devices/CudaDevice.h"
+#include "devices/CudaProfiling.h"
 
 #include <algorithm>
 #include <string>
@@ -73,7 +74,8 @@ uint32_t getCudaDriverVersion() {
 uint32_t getMinimumCudaDriverVersion() { return 750; }
 
 bool initCudaDriver() {
-    // Kernel profiling (started here once it exists) needs no driver.
+    // Kernel profiling starts before the driver.
+    startCudaProfiling();
     if (!checkCudaResult(nullptr, driver().cuInit(0), "failed to initialise CUDA driver API")) return false;
     if (getCudaDriverVersion() < getMinimumCudaDriverVersion()) {
         logError("CUDA driver version is too low - can't use CUDA");

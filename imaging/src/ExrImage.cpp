@@ -544,7 +544,7 @@ bool ExrImageWriter::addPassLayer(const std::string& passName, const RefPtr<Tone
         logError("OpenEXR layer '%s' has no render pass image", passName.c_str());
         return false;
     }
-    const Veltra::ImageType type = pass->isTwoChannel() ? Veltra::HDR_MONO_ALPHA : Veltra::HDR_RGBA;
+    const Veltra::ImageType type = pass->isGreyscale() ? Veltra::HDR_MONO_ALPHA : Veltra::HDR_RGBA;
     const Veltra::uint32_2 size = exrDataWindowSize(mHeader);
     const uint64_t rowBytes = uint64_t(size.x) * imageTypeInfo(type).bytesPerPixel;
     // The pass must hold float pixels for the whole picture (an LDR pass has a quarter of the bytes).
@@ -622,7 +622,7 @@ ExrDeepImageWriter::ExrDeepImageWriter(const RefPtr<TonemapResult>& result, cons
 
 bool ExrDeepImageWriter::write(const FileName& fileName) {
     const std::string path = fileName.getFullString();
-    if (!mResult || mResult->statistics().deepColorSamplesPerPixel == 0) {
+    if (!mResult || mResult->statistics().deepImage == 0) {
         logError("not a deep image");
         return false;
     }
@@ -636,11 +636,11 @@ bool ExrDeepImageWriter::write(const FileName& fileName) {
     }
     const Veltra::RenderResultStatistics& stats = mResult->statistics();
     const uint64_t w = stats.size.x, h = stats.size.y, pixels = w * h;
-    const uint64_t colourBudget = stats.deepColorSamplesPerPixel;
-    const uint64_t depthBudget = stats.deepDepthSamplesPerPixel;
+    const uint64_t colourBudget = stats.deepImage;
+    const uint64_t depthBudget = stats.deepSeedSamples;
     RefPtr<TonemapResultBuffer> beauty = mResult->findBuffer(Veltra::RENDER_PASS_BEAUTY);
     // Never read past the arrays the result holds.
-    if (!beauty || beauty->isTwoChannel() || beauty->byteSize() / 16 / colourBudget < pixels || !mDepth ||
+    if (!beauty || beauty->isGreyscale() || beauty->byteSize() / 16 / colourBudget < pixels || !mDepth ||
         mDepth->size() / 2 < depthBudget * pixels || !mSampleCounts || mSampleCounts->size() / 2 < pixels) {
         logError("deep image data of '%s' does not match its %llux%llu pixels", path.c_str(),
                  (unsigned long long)w, (unsigned long long)h);

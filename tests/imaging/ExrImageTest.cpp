@@ -373,8 +373,8 @@ TEST(ExrDeepWriter, SampleCountsAndValuesReadBackWithTheLibrary) {
     const std::string path = (dir / "deep.exr").string();
     Veltra::RenderResultStatistics stats;
     stats.size = {2, 2};
-    stats.deepColorSamplesPerPixel = 3;
-    stats.deepDepthSamplesPerPixel = 4;
+    stats.deepImage = 3;
+    stats.deepSeedSamples = 4;
     auto result = makeRef<TonemapResult>(stats);
     const uint32_t C = 3, D = 4;
     auto beauty = makeRef<TonemapResultBuffer>(Veltra::RENDER_PASS_BEAUTY, false, 2 * C * 16, 2);
@@ -439,8 +439,8 @@ TEST(ExrDeepWriter, RefusesResultsItCannotWriteSafely) {
     EXPECT_FALSE(ExrDeepImageWriter(flat, depth, counts).write((dir / "a.exr").string()));
     EXPECT_TRUE(log.contains("not a deep image"));
 
-    stats.deepColorSamplesPerPixel = 1;
-    stats.deepDepthSamplesPerPixel = 1;
+    stats.deepImage = 1;
+    stats.deepSeedSamples = 1;
     auto deep = makeRef<TonemapResult>(stats);
     deep->addBuffer(makeRef<TonemapResultBuffer>(Veltra::RENDER_PASS_BEAUTY, false, 16, 1));
     // Two samples in a pixel with a budget of one would read past the arrays.

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "foundation/WorkerThreadPool.h"
@@ -92,14 +91,17 @@ TEST(FilmBlendTasks, SubsampledTileAddsEverySecondOrFourthRowOnly) {
 
 TEST(FilmBlendTasks, PooledTileBlendEqualsThePlainLoopBitForBit) {
     WorkerThreadPool pool(8);
-    const uint32_t channels = 4, filmWidth = 1923, filmHeight = 1085, pitch = (filmWidth + 3) & ~3u;
-    const FilmTileGeometry tile = tileAt(963, 541, 960, 540, channels);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    const uint32_t channels = 4, filmWidth = 965, filmHeight = 542, pitch = (filmWidth + 3) & ~3u;
+    const FilmTileGeometry tile = tileAt(3, 1, 960, 540, channels);  // odd offset: unaligned film rows
+    uint32_t state = 7;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return float(int32_t(state >> 8) - (1 << 23)) * 0x1p-21f;
+    };
     std::vector<float> result(uint64_t(tile.pixelCount) * channels);
-    for (float& v : result) v = value(random);
+    for (float& v : result) v = next();
     GuardedFilm pooled(pitch, filmHeight, channels, 0.0f);
-    for (uint64_t i = 0; i < pooled.planeSize() * channels; ++i) pooled.data()[i] = value(random);
+    for (uint64_t i = 0; i < pooled.planeSize() * channels; ++i) pooled.data()[i] = next();
     std::vector<float> plain(pooled.data(), pooled.data() + pooled.planeSize() * channels);
 
     SptBlendTask blend(result.data(), tile, channels, 1, pooled.data(), pitch, filmHeight);

@@ -2,7 +2,9 @@
 // the render region, holds and the seeded random values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "FilmTestFixture.h"
@@ -251,6 +253,62 @@ TEST(RenderFilmMerge, DestroyingTheFilmReleasesQueuedResults) {
         EXPECT_TRUE(result->isBusy());
     }
     EXPECT_FALSE(result->isBusy());
+}
+
+TEST(RenderFilmMerge, DestroyingTheFilmWhileItMergesJoinsItsThreadAndReleasesEveryResult) {
+    std::vector<RefPtr<RenderFilmResult>> results;
+    {
+        RenderFilm film("beauty", nullptr, &testPool());
+        ASSERT_TRUE(configureFilm(film, filmSettings(16, 16), passesOf({0})));
+        for (int i = 0; i < 40; ++i) {
+            RefPtr<RenderFilmWork> work = film.takeWork(1000, 1, false);
+            results.push_back(makeResult(*work, 4, [](uint32_t, uint32_t, uint32_t) { return 1.0f; }));
+            film.returnWork(work, results.back());
+        }
+    }
+    for (const auto& result : results) EXPECT_FALSE(result->isBusy());
+}
+
+TEST(RenderFilmPmc, PhotonSlicesCountSequentialIndicesAndTheirSplatsLandOnTheirPixels) {
+    CountingOwner owner;
+    RenderFilm film("beauty", &owner, &testPool());
+    Configuration config;
+    config.pmc = true;
+    ASSERT_TRUE(configureFilm(film, filmSettings(8, 4), passesOf({0}), config));
+    EXPECT_EQ(film.getMaxTileBufferSize(), 0u);
+    RefPtr<RenderFilmWork> failed = film.takeWork(3, 2, false);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->sampleCount, 2u * 32);
+    EXPECT_EQ(failed->sampleIndices[0], 1u);
+    film.returnWork(failed, nullptr);  // only the samples go back; the index is not reused
+    RefPtr<RenderFilmWork> work = film.takeWork(3, 5, false);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->sampleIndices[0], 2u);
+    EXPECT_EQ(work->sampleCount, 3u * 32);  // capped by the goal
+    EXPECT_FALSE(film.takeWork(3, 1, false));
+
+    // Two splats at (5, 2): block 0 positions, then one block per channel.
+    const uint32_t block = 4;
+    RefPtr<RenderFilmResult> result = makeRef<RenderFilmResult>();
+    result->resize(uint64_t(block) * 5 * sizeof(float));
+    std::fill(result->hostFloats(), result->hostFloats() + block * 5, 0.0f);
+    const uint32_t position = 5u | (2u << 16);
+    std::memcpy(result->hostFloats(), &position, 4);
+    std::memcpy(result->hostFloats() + 1, &position, 4);
+    for (uint32_t c = 0; c < 4; ++c) {
+        result->hostFloats()[(c + 1) * block] = 1.0f + c;
+        result->hostFloats()[(c + 1) * block + 1] = 1.0f;
+    }
+    result->setPitch(block);
+    result->setFillOffset(2);
+    result->setSampleCount(work->sampleCount);
+    film.returnWork(work, result);
+    ASSERT_TRUE(waitUntil([&] { return owner.merges.load() == 1; }));
+    RefPtr<RenderFilmBuffer> buffer = film.holdFilmBuffer();
+    film.releaseHold();
+    for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(filmValue(*buffer, 8, 4, c, 5, 2), 2.0f + c) << c;
+    EXPECT_EQ(filmValue(*buffer, 8, 4, 0, 4, 2), 0.0f);
+    EXPECT_EQ(film.getFinishedSamplesPerPixel(), 3u);
 }
 
 // ---- render region ----

@@ -24,6 +24,27 @@
 //   sizes the queue kernels' launches from it.
 // Buffers. Kernels write the device buffers the host reads back: film slices and deep data, pick records,
 //   tonemapped rows and preview pixels, queue sizes and the PMC output.
+// Parameters of the once-per-request kernels (CudaKernelTable.h), in order; addr is a 64-bit device address,
+//   xy two uint32 (8 bytes):
+//   kInitSpectrum1 (addr source, int32 900, addr X, addr Y, addr Z); kInitSpectrum2 (addr, addr, 7 x addr).
+//   kSampleForEnvironmentCdf (addr data); kFillMarginalEnvironmentCdf, kNormalizeEnvironmentCdf (addr data,
+//   float total). kPrefixSumScan, kPrefixSumAdd (addr values, addr sums).
+//   kPick (addr buffer, xy position); kPickWhitePoint (xy position, addr buffer).
+//   kMatPreview, kTexPreview (addr buffer, uint32 pitch, xy (8 x width, 4 x height), int32 sample index);
+//   kPreviewTonemap (addr preview, uint32 preview pitch, uint32 width, uint32 height, int32 value, addr pixels,
+//   uint32 pixel pitch).
+//   kPostProcToHalf (addr source, addr destination, xy start, xy end, addr output) in bloom and in padding alike:
+//   padding passes destination 0 and start (0, 0), so one kernel reads one form. kPostProcHotPixel (addr in,
+//   xy start, xy end, addr out); kPostProcBloomX/Y (addr in, xy start, xy end, int32 step, addr out);
+//   kPostProcGlareX/Y (addr in, xy start, xy end, float slope, int32 step, addr out); kPostProcAccumulate
+//   (addr in, xy start, xy end, float weight, int32 channel). Bloom's destination is the channel's half-float
+//   plane of the post-processing buffer ("cuImager" offset 192 + channel x 2 x width x height).
+//   kBakedTextureCleanEdges (addr in, xy last pixel, addr mask, addr out, float threshold), 720 shared bytes;
+//   kBakedTexturePadding (addr in, xy last pixel, addr mask, addr out, int32 iteration, int32 1, uint8 1), 720
+//   shared bytes; kPaddingAccumulate (addr in, xy last pixel, int32 channel, uint8 second pass).
+//   kCameraTonemap, kInfoTonemap (int32 first source row, int32 row count, addr staging): the band's rows are
+//   written packed, at the result buffer's pitch.
+//   kDeepTonemap (4 x addr); kDeepCreateBins (int32 count, addr pixels, addr bins, addr counts).
 #pragma once
 
 #include <cstdint>

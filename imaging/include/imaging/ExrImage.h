@@ -112,8 +112,8 @@ private:
 // A deep scanline EXR file (channels R, G, B, A, Z, ZBack) of a deep render result.
 class ExrDeepImageWriter : public BaseExrWriter {
 public:
-    // The beauty pass of the result holds deepColorSamplesPerPixel RGBA float samples per pixel, depth holds
-    // 2 * deepDepthSamplesPerPixel floats (Z, ZBack) per pixel, sampleCounts two bytes per pixel whose sum
+    // The beauty pass of the result holds deepImage RGBA float samples per pixel, depth holds
+    // 2 * deepSeedSamples floats (Z, ZBack) per pixel, sampleCounts two bytes per pixel whose sum
     // modulo 256 is the pixel's sample count.
     ExrDeepImageWriter(const RefPtr<TonemapResult>& result, const RefPtr<ConstRefArray<float>>& depth,
                        const RefPtr<ConstRefArray<unsigned char>>& sampleCounts);

@@ -1,8 +1,10 @@
-// Value types shared by the render core and its consumers.
+// Value types shared by the render core and its consumers: the tonemap types and the exported statistics
+// record of a render result, whose byte layout plug-ins, the exported API and scripting read directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "foundation/VectorTypes.h"
 #include "render/passes/RenderPassId.h"
@@ -17,21 +19,93 @@ enum TonemapType : int32_t {
     HDR_TONEMAP_LINEAR = 2,
 };
 
-// The statistics of one render result (the fields the result consumers read).
+// The state of a render as the statistics report it.
+enum RenderState : uint32_t {
+    RENDER_STATE_STOPPED = 0,
+    RENDER_STATE_RENDERING = 1,
+    RENDER_STATE_PAUSING = 2,
+    RENDER_STATE_PAUSED = 3,
+    RENDER_STATE_FINISHED = 4,
+};
+
+// The statistics of one render result: 624 bytes, little-endian, fixed layout. A default-constructed record is
+// a cleared one. Ids below RENDER_PASS_INFO_OFFSET select the beauty figures, the others the info figures.
 struct RenderResultStatistics {
+    static constexpr uint32_t kMaxPasses = 64;
+
     uint32_2 size{0, 0};
-    int32_t subsampleMode = 1;  // 1 none, 2 for 2x2, 4 for 4x4
+    uint32_t subsampleMode = 1;  // 1 none, 2 for 2x2, 4 for 4x4
     bool isHdr = false;
     bool isLinear = false;
     bool hasAlpha = false;
     bool premultipliedAlpha = false;
-    std::vector<RenderPassId> tonemapPasses;
-    // Deep images: colour samples per pixel (0 when the result is not deep) and depth samples per pixel.
-    uint8_t deepColorSamplesPerPixel = 0;
-    uint32_t deepDepthSamplesPerPixel = 0;
-    double renderTime = 0.0;
+    bool keepEnvironment = false;
+    uint8_t reserved0[7] = {};
+    uint64_t changeLevel = 0;
+    // Maximum depth samples per pixel of the beauty film (1 to 32), 0 when it keeps no deep samples.
+    uint8_t deepImage = 0;
+    uint8_t reserved1[3] = {};
+    // Samples per pixel after which the beauty film lays out its deep bins.
+    uint32_t deepSeedSamples = 0;
+    uint32_t tonemapPassCount = 0;
+    RenderPassId tonemapPasses[kMaxPasses] = {};
+    uint32_t renderPassCount = 0;
+    RenderPassId renderPasses[kMaxPasses] = {};
     uint32_t beautySamplesPerPixel = 0;
+    uint32_t beautyMaxSamplesPerPixel = 0;
+    double beautySamplesPerSecond = 0.0;
+    double regionSamplesPerPixel = 0.0;
     uint32_t infoSamplesPerPixel = 0;
+    uint32_t infoMaxSamplesPerPixel = 0;
+    double infoSamplesPerSecond = 0.0;
+    uint32_t renderState = RENDER_STATE_STOPPED;
+    uint8_t reserved2[4] = {};
+    double renderTime = 0.0;           // seconds
+    double estimatedRenderTime = 0.0;  // seconds, total
+
+    // All bytes zero, then subsampleMode 1 and renderState STOPPED.
+    void clear() noexcept;
+
+    uint32_t samplesPerPixel(RenderPassId id) const noexcept;
+    uint32_t maxSamplesPerPixel(RenderPassId id) const noexcept;
+    double samplesPerSecond(RenderPassId id) const noexcept;
+    // Samples per pixel / maximum, at most 1; 0 when the maximum is 0.
+    double progress(RenderPassId id) const noexcept;
+    double beautyProgress() const noexcept { return progress(RENDER_PASS_BEAUTY); }
+    double infoProgress() const noexcept { return progress(RENDER_PASS_INFO_OFFSET); }
+    bool started(RenderPassId id) const noexcept { return samplesPerPixel(id) != 0; }
+    // Also true when the maximum is 0.
+    bool finished(RenderPassId id) const noexcept { return samplesPerPixel(id) >= maxSamplesPerPixel(id); }
+
+    std::span<const RenderPassId> tonemapPassList() const noexcept { return {tonemapPasses, tonemapPassCount}; }
+    std::span<const RenderPassId> renderPassList() const noexcept { return {renderPasses, renderPassCount}; }
+    // Append one id; false (nothing changed) when the list already holds kMaxPasses entries.
+    bool addTonemapPass(RenderPassId id) noexcept;
+    bool addRenderPass(RenderPassId id) noexcept;
+    // Replace the tonemap list; ids beyond kMaxPasses are dropped.
+    void setTonemapPasses(std::span<const RenderPassId> ids) noexcept;
 };
+
+static_assert(sizeof(RenderResultStatistics) == 624);
+static_assert(offsetof(RenderResultStatistics, subsampleMode) == 8);
+static_assert(offsetof(RenderResultStatistics, isHdr) == 12);
+static_assert(offsetof(RenderResultStatistics, keepEnvironment) == 16);
+static_assert(offsetof(RenderResultStatistics, changeLevel) == 24);
+static_assert(offsetof(RenderResultStatistics, deepImage) == 32);
+static_assert(offsetof(RenderResultStatistics, deepSeedSamples) == 36);
+static_assert(offsetof(RenderResultStatistics, tonemapPassCount) == 40);
+static_assert(offsetof(RenderResultStatistics, tonemapPasses) == 44);
+static_assert(offsetof(RenderResultStatistics, renderPassCount) == 300);
+static_assert(offsetof(RenderResultStatistics, renderPasses) == 304);
+static_assert(offsetof(RenderResultStatistics, beautySamplesPerPixel) == 560);
+static_assert(offsetof(RenderResultStatistics, beautyMaxSamplesPerPixel) == 564);
+static_assert(offsetof(RenderResultStatistics, beautySamplesPerSecond) == 568);
+static_assert(offsetof(RenderResultStatistics, regionSamplesPerPixel) == 576);
+static_assert(offsetof(RenderResultStatistics, infoSamplesPerPixel) == 584);
+static_assert(offsetof(RenderResultStatistics, infoMaxSamplesPerPixel) == 588);
+static_assert(offsetof(RenderResultStatistics, infoSamplesPerSecond) == 592);
+static_assert(offsetof(RenderResultStatistics, renderState) == 600);
+static_assert(offsetof(RenderResultStatistics, renderTime) == 608);
+static_assert(offsetof(RenderResultStatistics, estimatedRenderTime) == 616);
 
 }  // namespace Veltra

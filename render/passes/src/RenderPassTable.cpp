@@ -151,6 +151,8 @@ const char* getRenderPassName(RenderPassId id) { return getRenderPassDefinition(
 
 const char* getRenderPassShortName(RenderPassId id) { return getRenderPassDefinition(id).shortName; }
 
+bool isGreyscaleRenderPass(RenderPassId id) { return getRenderPassDefinition(id).isGreyscale; }
+
 const char* getRenderPassGroupName(RenderPassGroupId group) { return findName(kGroupNames, group); }
 
 const char* getRenderPassBlendingModeName(BlendingModeId mode) { return findName(kBlendingNames, mode); }

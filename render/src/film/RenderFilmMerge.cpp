@@ -38,8 +38,10 @@ bool RenderFilm::mergeNextResult() {
         RenderLock film(filmLock_);
         if (held_) return false;
         PendingResult entry;
+        bool binsCreated = false;
         {
             const juce::ScopedWriteLock data(dataLock_);
+            binsCreated = deepState_ == kDeepBinsCreated;  // render threads answer bin requests under dataLock
             while (!pendingResults_.empty()) {
                 PendingResult front = std::move(pendingResults_.front());
                 pendingResults_.pop_front();
@@ -52,7 +54,7 @@ bool RenderFilm::mergeNextResult() {
             if (!entry.work) return false;
         }
         // The buffers and the layout change only under filmLock, which this thread holds: no data lock needed.
-        blendResult(entry);
+        blendResult(entry, binsCreated);
         entry.result->release();
 
         const juce::ScopedWriteLock data(dataLock_);
@@ -88,7 +90,7 @@ bool RenderFilm::mergeNextResult() {
     return true;
 }
 
-void RenderFilm::blendResult(const PendingResult& entry) {
+void RenderFilm::blendResult(const PendingResult& entry, bool binsCreated) {
     const RenderFilmWork& work = *entry.work;
     RenderFilmResult& result = *entry.result;
     float* film = filmBuffer_ ? filmBuffer_->data() : nullptr;
@@ -117,14 +119,14 @@ void RenderFilm::blendResult(const PendingResult& entry) {
     if (c == 0 || tile.offset[0] + uint64_t(tile.size[0]) > resolution_[0] ||
         tile.offset[1] + uint64_t(tile.size[1]) > resolution_[1] ||
         result.auxiliaryArray1().size() < pixels * c * kDeepValueFloats ||
-        (deepState_ != kDeepBinsCreated && (result.auxiliaryArray2().size() < pixels * c * kDeepDepthFloats ||
+        (!binsCreated && (result.auxiliaryArray2().size() < pixels * c * kDeepDepthFloats ||
                                             result.auxiliaryArray3().size() < pixels)))
         return;
     DeepBlendTask::Source source{result.auxiliaryArray1().data(), result.auxiliaryArray2().data(),
                                  result.auxiliaryArray3().data(), c};
     DeepBlendTask::Target target{deepValues_->data(), deepDepths_->data(), deepCounts_->data(), resolution_[0],
                                  seedSamplesPerPixel_};
-    DeepBlendTask deep(deepState_ == kDeepBinsCreated, tile.offset[0], tile.offset[1], tile.size[0], tile.size[1],
+    DeepBlendTask deep(binsCreated, tile.offset[0], tile.offset[1], tile.size[0], tile.size[1],
                        source, target);
     pool_->runTask(deep);
 }

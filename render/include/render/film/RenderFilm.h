@@ -189,6 +189,7 @@ private:
     };
 
     void resetLocked();
+    bool loadStateLocked(const BinaryTable& table);
     void clearLocked(int32_t subsampleMode);
     void setHeld();
     void releasePendingResults();
@@ -205,7 +206,7 @@ private:
     void startRateMeasurement();
     void stopRateMeasurement();
     void addRatePoint();
-    void blendResult(const PendingResult& entry);
+    void blendResult(const PendingResult& entry, bool binsCreated);
 
     const std::string name_;
     RenderFilmOwner* const owner_;

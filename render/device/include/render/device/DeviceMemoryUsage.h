@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace Veltra {
+
+class RenderDevice;
 
 struct DeviceMemoryUsage {
     uint64_t used = 0;       // bytes
@@ -16,5 +19,14 @@ struct DeviceMemoryUsage {
 
     friend bool operator==(const DeviceMemoryUsage&, const DeviceMemoryUsage&) = default;
 };
+
+static_assert(sizeof(DeviceMemoryUsage) == 40);
+
+// The figures the devices share: the largest used memory and texture counts, the smallest total, and a
+// capacity of the smallest used + available (at most the total); used is cut to the capacity and available is
+// what remains of it. No records give all zeros.
+DeviceMemoryUsage aggregateDeviceMemoryUsage(std::span<const DeviceMemoryUsage> devices);
+// The same over the devices' refreshed figures (RenderDevice::memoryUsage); null entries are skipped.
+void aggregateDeviceMemoryUsage(DeviceMemoryUsage& aggregate, std::span<RenderDevice* const> devices);
 
 }  // namespace Veltra

@@ -36,6 +36,8 @@ const RenderPassDefinition* getRenderPassTable(uint32_t* count = nullptr);
 const RenderPassDefinition& getRenderPassDefinition(Veltra::RenderPassId id);
 const char* getRenderPassName(Veltra::RenderPassId id);
 const char* getRenderPassShortName(Veltra::RenderPassId id);
+// Whether the pass's image has two channels (value, alpha) rather than four; an unknown id logs as above.
+bool isGreyscaleRenderPass(Veltra::RenderPassId id);
 
 // Names of the two small enumerations; an unknown value logs "Enum id %d not found" and gives null.
 const char* getRenderPassGroupName(Veltra::RenderPassGroupId group);
