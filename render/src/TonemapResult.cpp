@@ -17,6 +17,8 @@ uint64_t takeSerial() {
     return lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+uint64_t roundUpTo4(uint64_t bytes) { return (bytes + 3) & ~uint64_t(3); }
+
 uint8_t toByte(float value) {
     const float scaled = value * 255.0f;
     if (!(scaled >= 0.0f)) return 0;  // negative and NaN
@@ -35,7 +37,7 @@ TonemapResultBuffer::TonemapResultBuffer(RenderPassId passId, bool greyscale, ui
 
 uint8_t* TonemapResultBuffer::allocateBuffer() {
     if (!mPixels && mByteSize != 0) {
-        mByteSize = (mByteSize + 3) & ~uint64_t(3);
+        mByteSize = roundUpTo4(mByteSize);
         mPixels.reset(new uint8_t[mByteSize]());
     }
     return mPixels.get();
@@ -66,8 +68,11 @@ void TonemapResult::buildBuffers(RefPtr<TonemapResult>* previous) {
         const RenderResultStatistics& old = (*previous)->mStatistics;
         if (old.size == mStatistics.size && old.isHdr == mStatistics.isHdr) {
             for (RefPtr<TonemapResultBuffer>& buffer : (*previous)->mBuffers) {
-                // Held by the previous result alone: nobody reads it any more.
+                // Held by the previous result alone: nobody reads it any more. A buffer of another size (one
+                // added from outside) is never handed out for this image.
                 if (!buffer || !buffer->isUniquelyHeld()) continue;
+                const uint64_t kindSize = buffer->isGreyscale() ? greySize : colourSize;
+                if (roundUpTo4(buffer->byteSize()) != roundUpTo4(kindSize)) continue;
                 buffer->setResultSerial(mSerial);
                 buffer->setRenderPassId(RENDER_PASS_BEAUTY);
                 buffer->setTaken(false);

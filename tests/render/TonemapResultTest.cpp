@@ -200,3 +200,22 @@ TEST(TonemapResult, PassesAreHandedOutOnceInOrder) {
     EXPECT_EQ(result->passesTaken(), 2u);
     EXPECT_EQ(result->nextPassIndex(), 2u);
 }
+
+TEST(TonemapResultRecycling, ABufferOfAnotherSizeIsNotReused) {
+    const auto stats = statisticsFor(8, 4, false, {RENDER_PASS_BEAUTY});
+    RefPtr<TonemapResult> previous = makeRef<TonemapResult>(statisticsFor(8, 4, false, {}));
+    previous->addBuffer(makeRef<TonemapResultBuffer>(RENDER_PASS_BEAUTY, false, 8, 1));  // far too small
+    TonemapResultBuffer* small = previous->bufferAt(0).get();
+    auto result = makeRef<TonemapResult>(stats, previous);
+    EXPECT_NE(result->bufferAt(0).get(), small);
+    EXPECT_EQ(result->bufferAt(0)->byteSize(), 128u);
+}
+
+TEST(TonemapResultRecycling, AnOddGreyscaleSizeIsReusedAfterItsRoundingUp) {
+    const auto stats = statisticsFor(3, 1, false, {RENDER_PASS_Z_DEPTH});
+    RefPtr<TonemapResult> previous = makeRef<TonemapResult>(stats);
+    TonemapResultBuffer* grey = previous->bufferAt(0).get();
+    grey->allocateBuffer();  // 6 bytes become 8
+    auto result = makeRef<TonemapResult>(stats, previous);
+    EXPECT_EQ(result->bufferAt(0).get(), grey);
+}
