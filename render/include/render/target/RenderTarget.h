@@ -8,8 +8,10 @@
 // carries the level at which it last changed, and the render threads work only on data of the level of the
 // latest snapshot. The operations are split over several files: construction and the small operations
 // (RenderTarget.cpp), the change handler (RenderTargetChanges.cpp), the work distribution
-// (RenderTargetDistribution.cpp), the film reconfiguration (RenderTargetFilms.cpp) and the render threads'
-// hand-off of slices and tonemap jobs (RenderTargetWork.cpp).
+// (RenderTargetDistribution.cpp), the film reconfiguration (RenderTargetFilms.cpp), the render threads'
+// hand-off of slices and tonemap jobs (RenderTargetWork.cpp), the passes tonemapped while rendering
+// (RenderTargetTonemapPasses.cpp), synchronous tonemaps (RenderTargetSyncTonemap.cpp) and the statistics
+// (RenderTargetStatistics.cpp).
 #pragma once
 
 #include <condition_variable>
