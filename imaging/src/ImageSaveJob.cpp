@@ -14,8 +14,8 @@ ImageSaveInfo::ImageSaveInfo(std::string name, std::vector<ImageSavePassInfo> li
 
 std::vector<ImageSavePassInfo> imageSavePassesFor(const Veltra::RenderResultStatistics& statistics) {
     std::vector<ImageSavePassInfo> passes;
-    passes.reserve(statistics.tonemapPasses.size());
-    for (Veltra::RenderPassId id : statistics.tonemapPasses)
+    passes.reserve(statistics.tonemapPassList().size());
+    for (Veltra::RenderPassId id : statistics.tonemapPassList())
         passes.push_back({id, statistics.premultipliedAlpha, statistics.isHdr, statistics.isLinear});
     return passes;
 }
@@ -52,7 +52,7 @@ namespace {
 
 // Whether the buffer holds rows of the statistics' size in the image type, so that no writer reads past it.
 bool bufferHoldsImage(const RefPtr<TonemapResultBuffer>& buffer, Veltra::uint32_2 size, Veltra::ImageType type) {
-    if (!buffer) return false;
+    if (!buffer || buffer->buffer() == nullptr) return false;
     const uint64_t rowBytes = uint64_t(size.x) * imageTypeInfo(type).bytesPerPixel;
     return buffer->pitch() >= rowBytes && uint64_t(buffer->pitch()) * size.y <= buffer->byteSize();
 }
@@ -62,7 +62,7 @@ bool bufferHoldsImage(const RefPtr<TonemapResultBuffer>& buffer, Veltra::uint32_
 ImageSaveJob::ImageSaveJob(bool bottomUp, const FileName& target, const RefPtr<TonemapResultBuffer>& buffer,
                            const Veltra::RenderResultStatistics& statistics, const ImageMetadata& metadata)
     : ImageSaveInfo(target.getFullString(), imageSavePassesFor(statistics)), pixelSource(buffer) {
-    const Veltra::ImageType type = imageTypeFor(statistics.isHdr, buffer && buffer->isTwoChannel(), true);
+    const Veltra::ImageType type = imageTypeFor(statistics.isHdr, buffer && buffer->isGreyscale(), true);
     if (!bufferHoldsImage(buffer, statistics.size, type)) {
         logError("the render result of '%s' does not hold %ux%u pixels", fileName.c_str(), statistics.size.x,
                  statistics.size.y);

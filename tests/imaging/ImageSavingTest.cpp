@@ -153,7 +153,8 @@ TEST(ImageSaveJobForms, RenderResultBufferGivesItsPassesAndImageType) {
     statistics.isLinear = true;
     statistics.premultipliedAlpha = true;
     statistics.hasAlpha = true;
-    statistics.tonemapPasses = {Veltra::RenderPassId(0), Veltra::RenderPassId(3)};
+    statistics.addTonemapPass(Veltra::RenderPassId(0));
+    statistics.addTonemapPass(Veltra::RenderPassId(3));
     // Value and alpha floats: 8 bytes per pixel.
     auto buffer = makeRef<TonemapResultBuffer>(Veltra::RenderPassId(3), true, 3 * 8, 2);
     const std::string path = (dir / "pass.exr").string();

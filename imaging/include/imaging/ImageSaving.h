@@ -46,8 +46,8 @@ public:
                  bool withAlpha, const FileName& target, const ImageMetadata& metadata,
                  const RefPtr<ImageBuffer>& owner);
     // One tonemapped pass of a render result: the passes and the alpha come from the statistics, the image
-    // type from its HDR flag and the buffer's two-channel flag. A buffer that does not hold the statistics'
-    // size gives a job without a writer (logged).
+    // type from its HDR flag and the buffer's greyscale (value and alpha) flag. A buffer that does not hold
+    // the statistics' size gives a job without a writer (logged).
     ImageSaveJob(bool bottomUp, const FileName& target, const RefPtr<TonemapResultBuffer>& buffer,
                  const Veltra::RenderResultStatistics& statistics, const ImageMetadata& metadata);
     // A writer prepared elsewhere, which keeps what it needs itself.
