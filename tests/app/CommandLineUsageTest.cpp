@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tclap/CmdLine.h>
 #include <tclap/StdOutput.h>
 
 #include "app/CommandLineOptions.h"
@@ -101,4 +102,18 @@ TEST(CommandLineUsage, LineBreakingAgreesWithTheParsersStandardOutput) {
         ours.spacePrint(actual, text, 75, indent, offset);
         ASSERT_EQ(actual.str(), expected.str()) << "text '" << text << "' indent " << indent << " offset " << offset;
     }
+}
+
+TEST(CommandLineUsage, FailureHoldsTheParseErrorAndEndsWithStatusOne) {
+    CommandLineOutput output;
+    TCLAP::CmdLine parser("VeltraRender", ' ', "3.04", true);
+    parser.setOutput(&output);
+    TCLAP::CmdLineParseException error("Couldn't find match for argument", "--nope");
+    try {
+        output.failure(parser, error);
+        FAIL() << "no exit";
+    } catch (const TCLAP::ExitException& exit) {
+        EXPECT_EQ(exit.getExitStatus(), 1);
+    }
+    EXPECT_EQ(output.text(), "PARSE ERROR: Argument: --nope\n             Couldn't find match for argument\n\n");
 }
