@@ -12,7 +12,8 @@ std::string unreadableValueText(const std::string& text) {
 }
 
 // TCLAP refuses an optional positional argument after another one of the process; each options record
-// has exactly one, so a record built after an earlier one starts the tracking afresh.
+// has exactly one, so a record built after an earlier one starts the tracking afresh. Returns false, the
+// "required" flag of the positional argument.
 static bool forgetEarlierPositionalArgs() {
     TCLAP::OptionalUnlabeledTracker::alreadyOptional() = false;
     return false;
@@ -22,6 +23,7 @@ static bool forgetEarlierPositionalArgs() {
 
 PositionalFileArg::PositionalFileArg(const std::string& name, const std::string& description,
                                      const std::string& typeLabel)
+    // Not required; the tracking is reset before the base constructor checks it.
     : TCLAP::UnlabeledValueArg<std::string>(name, description,
                                             CommandLineArgsDetail::forgetEarlierPositionalArgs(), std::string(),
                                             typeLabel) {}
