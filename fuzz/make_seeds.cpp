@@ -181,6 +181,21 @@ void textSeeds() {
     put("fuzz_xml_text", "scene",
         "<?xml version=\"1.0\"?><scene version=\"3040000\"><node name=\"a&amp;b\" id=\"12\" on=\"true\">"
         "<value>1.5 2 3</value><size>640 480</size><flag>false</flag></node><text>caf\xc3\xa9</text></scene>");
+    // Command lines: the arguments joined by NUL bytes.
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"scene.vls", "-t", "target", "-o", "out.png", "-s", "64", "-e"},
+        {"--script", "\"s.lua\"", "-a", "x", "-a", "y", "--no-gui"},
+        {"-R", "a=b=c", "-R", "abc", "-g", "0", "-g", "2", "-psn_1"},
+        {"--cam-fov", "30", "--daylight-sundir-y", "0.5", "--dpi", "144", "--help"},
+    };
+    for (size_t line = 0; line < commandLines.size(); ++line) {
+        std::string joined;
+        for (size_t i = 0; i < commandLines[line].size(); ++i) {
+            if (i > 0) joined += '\0';
+            joined += commandLines[line][i];
+        }
+        put("fuzz_command_line", "args" + std::to_string(line), joined);
+    }
 }
 
 }  // namespace

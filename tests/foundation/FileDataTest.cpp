@@ -100,13 +100,21 @@ struct MessageBoxCall {
 
 class RecordingMessageBox : public MessageBoxPresenter {
 public:
-    RecordingMessageBox() { previous = setMessageBoxPresenter(this); }
-    ~RecordingMessageBox() override { setMessageBoxPresenter(previous); }
+    // Messages reach a presenter only in mode 0, the mode of the running application.
+    RecordingMessageBox() : previousMode(messageMode()) {
+        previous = setMessageBoxPresenter(this);
+        setMessageMode(0);
+    }
+    ~RecordingMessageBox() override {
+        setMessageMode(previousMode);
+        setMessageBoxPresenter(previous);
+    }
     void show(const std::string& title, const std::string& text, juce::Component* parent, int kind) override {
         calls.push_back({title, text, parent, kind});
     }
     std::vector<MessageBoxCall> calls;
     MessageBoxPresenter* previous;
+    int previousMode;
 };
 
 // Runs the body on a thread of its own, like the status-bar runner, and records what it was told.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/FileName.h"
 #include "nodes/ChangeManager.h"
@@ -66,6 +67,10 @@ public:
     // The status bar in the application's status-bar slot, which the main window fills; null without one.
     StatusBarComponent* statusBar() const;
 
+    // Runs the benchmark script (resource record 168) with the arguments through the script manager; a
+    // failure is shown as "Veltra Benchmark Error" and sets the return value to 100.
+    void runBenchmark(const std::vector<std::string>& arguments);
+
     // Number of application objects alive.
     static int32_t instanceCount();
 
@@ -92,6 +97,7 @@ public:
     FileName applicationFolder;              // the folder of the running executable
     std::recursive_mutex statisticsLock;     // guards systemStatistics
     std::string systemStatistics;            // the system statistics XML text, empty until written
+    int returnValue = 0;                     // the return value of the process
 };
 
 // The application object, built before main runs.

@@ -1,0 +1,70 @@
+// The script list entries and the script manager as the application sees it: running a script from its
+// source or from a file, and the list of scripts. The scripting host implements the manager; a build
+// without one uses UnavailableScriptManager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ShortcutKeyPress.h"
+#include "foundation/FileName.h"
+
+namespace Veltra {
+
+class LuaScriptListener;
+class ScriptingContext;
+
+// One entry of the script list: a built-in script (its source in a resource record) or a script file.
+struct ScriptEntry {
+    std::string name;
+    FileName file;  // empty for a built-in script
+    std::string author;
+    std::string description;
+    std::string version;
+    std::string scriptId;
+    ShortcutKeyPress shortcut;
+    const unsigned char* sourceData = nullptr;  // a built-in script's bytes, not owned; null for a file
+    uint64_t sourceSize = 0;
+
+    // A copy refers to the same source bytes.
+    ScriptEntry() = default;
+    ScriptEntry(const ScriptEntry&) = default;
+    ScriptEntry& operator=(const ScriptEntry&) = default;
+
+    // Takes the "shortcut" header value; a value without '+' leaves the entry without a key.
+    void setShortcutFromHeader(const std::string& value) { shortcut = ShortcutKeyPress::fromHeaderValue(value); }
+};
+
+class ScriptManager {
+public:
+    virtual ~ScriptManager() = default;
+    // Runs the source synchronously on the calling thread; false with the error text and line on failure.
+    virtual bool runScript(const std::string& source, const std::string& name, const FileName& file,
+                           const std::vector<std::string>& arguments, ScriptingContext* context, std::string& error,
+                           int& errorLine) = 0;
+    // Runs a script file; false with the error text and the error line in result, else result holds the
+    // script's result.
+    virtual bool runScriptFile(const std::string& fileName, const std::vector<std::string>& arguments,
+                               LuaScriptListener* listener, std::string& error, int& result) = 0;
+    // Built-in entries first.
+    virtual const std::vector<ScriptEntry>& scripts() const = 0;
+};
+
+// The script manager of a build without a scripting host: every run fails.
+class UnavailableScriptManager : public ScriptManager {
+public:
+    static constexpr const char* kErrorText = "scripting is not available in this build";
+
+    bool runScript(const std::string& source, const std::string& name, const FileName& file,
+                   const std::vector<std::string>& arguments, ScriptingContext* context, std::string& error,
+                   int& errorLine) override;
+    bool runScriptFile(const std::string& fileName, const std::vector<std::string>& arguments,
+                       LuaScriptListener* listener, std::string& error, int& result) override;
+    const std::vector<ScriptEntry>& scripts() const override { return entries_; }
+
+private:
+    std::vector<ScriptEntry> entries_;
+};
+
+}  // namespace Veltra

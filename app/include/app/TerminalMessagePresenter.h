@@ -1,0 +1,15 @@
+// The presenter of messages in runs without a window: title and text go to standard error (an error
+// message marked as one), and the text also becomes the log line that the log-only mode writes. Questions
+// are answered with their default.
+#pragma once
+
+#include "foundation/MessageBox.h"
+
+namespace Veltra {
+
+class TerminalMessagePresenter : public MessageBoxPresenter {
+public:
+    void show(const std::string& title, const std::string& text, juce::Component* parent, int kind) override;
+};
+
+}  // namespace Veltra

@@ -1,0 +1,48 @@
+// The benchmark run and its flag.
+#include "app/Benchmark.h"
+
+#include <atomic>
+
+#include "app/ResourceRecordTable.h"
+#include "app/ScriptManager.h"
+#include "app/VeltraApp.h"
+#include "foundation/MessageBox.h"
+
+namespace Veltra {
+
+namespace {
+
+std::atomic<bool> benchmarkRunning{false};
+
+std::string benchmarkSource() {
+    const ResourceRecordEntry& entry = resourceRecordTable[ResourceRecordIndex::kBenchmarkScript];
+    if (entry.data == nullptr || entry.size <= 0) return {};
+    return std::string(reinterpret_cast<const char*>(entry.data), static_cast<size_t>(entry.size));
+}
+
+}  // namespace
+
+bool isBenchmarkRunning() { return benchmarkRunning.load(); }
+
+bool benchmarkUploadSupported() { return false; }
+
+bool uploadBenchmarkResult(const std::string&) { return false; }
+
+void VeltraApp::runBenchmark(const std::vector<std::string>& arguments) {
+    benchmarkRunning.store(true);
+    std::string error;
+    int errorLine = 0;
+    bool succeeded = false;
+    if (scriptManager != nullptr) {
+        succeeded = scriptManager->runScript(benchmarkSource(), kBenchmarkScriptName, FileName(), arguments, nullptr,
+                                             error, errorLine);
+    } else {
+        error = UnavailableScriptManager::kErrorText;
+    }
+    if (succeeded) return;
+    showMessageBox(kBenchmarkErrorTitle, std::string(kBenchmarkErrorTitle) + ":\n" + error, nullptr,
+                   MESSAGE_BOX_WARNING);
+    returnValue = kBenchmarkFailureReturnValue;
+}
+
+}  // namespace Veltra
