@@ -112,8 +112,13 @@ bool CompiledTriangle::setup(const SourceTriangle& record, float& area, Triangle
         scratch.uv2[i] = record.uv2[order[i]];
         scratch.uv3[i] = record.uv3[order[i]];
     }
-    const bool hasUv2 = isPresent(scratch.uv2[0]);
-    const bool hasUv3 = isPresent(scratch.uv3[0]);
+    // Whether a set is present is told by the record's own first vertex, whatever the rotation.
+    const bool hasUv2 = isPresent(record.uv2[0]);
+    const bool hasUv3 = isPresent(record.uv3[0]);
+    if (!hasUv2)
+        for (Vec2f& value : scratch.uv2) value = {kNaN, kNaN};
+    if (!hasUv3)
+        for (Vec2f& value : scratch.uv3) value = {kNaN, kNaN};
     if (hasUv2 && !hasUv3)
         for (int i = 0; i < 3; ++i) scratch.uv3[i] = scratch.uv[i];
     if (hasUv3 && !hasUv2)
