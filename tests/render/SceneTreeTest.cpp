@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "nodes/Attribute.h"
+#include "nodes/AttributeAnimator.h"
 #include "render/scenetree/InstanceListInfo.h"
 #include "render/scenetree/SceneGraphNodes.h"
 #include "rendertestsupport/FakeSceneSources.h"
@@ -104,6 +105,34 @@ TEST(MeshLeafShutter, SharedEntryIsPreparedOnce) {
     scenetree::MeshSceneGraphNode leaf(source, 0, 0);
     EXPECT_EQ(source->starts[int(PositionKind::PolygonVertices)].get(), prepared.get());
     EXPECT_FALSE(source->starts[int(PositionKind::SphereCentres)]);
+}
+
+TEST(MeshLeafShutter, AnimatedVerticesOfConstantTopologyGiveTheEndPositions) {
+    for (const bool constantTopology : {true, false}) {
+        auto source = makeRef<FakeMeshSource>(1, 0.0f, 1.0f);
+        Veltra::AttributeSet& set = source->attributeSet;
+        set.attribute(Veltra::A_VERTICES_PER_POLY)
+            .setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{3}));
+        set.attribute(Veltra::A_CONSTANT_TOPOLOGY).setBool(constantTopology);
+        // Element j of sample s at j * 2 + s: the triangle at t = 0, and moved up by 1 at t = 1.
+        auto animator = makeRef<Veltra::RegularAnimator>(std::vector<float>{0}, 1.0f, 1.0f);
+        animator->setData(points({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 2, 0}}), 2,
+                          Veltra::ANIMATION_ONCE);
+        set.attribute(Veltra::A_VERTICES).setAnimator(animator, 0.0f);
+        scenetree::MeshSceneGraphNode leaf(source, 0, 0);
+        const PositionArray& start = source->starts[int(PositionKind::PolygonVertices)];
+        const PositionArray& end = source->ends[int(PositionKind::PolygonVertices)];
+        ASSERT_TRUE(start);
+        EXPECT_EQ((*start)[1], (Vec3f{1, 0, 0}));
+        if (!constantTopology) {
+            EXPECT_FALSE(end);
+            continue;
+        }
+        ASSERT_TRUE(end);
+        ASSERT_EQ(end->size(), 3u);
+        EXPECT_EQ((*end)[1], (Vec3f{1, 1, 0}));
+        EXPECT_EQ((*end)[2], (Vec3f{0, 2, 0}));
+    }
 }
 
 TEST(PositionsAtTime, NaNTimeGivesNone) {
