@@ -3,8 +3,11 @@
 // primitive data behind their offsets; and the copy of a finished pass into the render record.
 #include "geometry/GeometryCompiler.h"
 
+#include <tbb/parallel_for.h>
+
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
@@ -145,6 +148,47 @@ void compileVolumes(GeometryCompiler& compiler) {
     for (const Box3& box : compiler.volumeBoxes) growByBox(compiler.bounds, box);
     for (const auto& [source, record] : compiler.instances.volumes) compiler.voxelTotal += record.geometry.voxelCount;
     compiler.volumeBoxes.clear();
+}
+
+// The distinct mesh sources the walk will reach that have no compiled mesh yet (subtrees under singular
+// transforms are not entered).
+void collectUncompiledSources(const scenetree::SceneGraphNode* node, std::map<uint32_t, scenetree::SceneMeshSource*>& out) {
+    if (!node) return;
+    switch (node->kind) {
+        case scenetree::kMeshLeaf: {
+            scenetree::SceneMeshSource* source = static_cast<const scenetree::MeshSceneGraphNode*>(node)->source.get();
+            if (source && !source->compiledMesh()) out.emplace(source->id(), source);
+            return;
+        }
+        case scenetree::kGroupNode:
+            for (const auto& child : static_cast<const scenetree::GroupSceneGraphNode*>(node)->children)
+                collectUncompiledSources(child.get(), out);
+            return;
+        case scenetree::kTransformNode: {
+            const auto* transform = static_cast<const scenetree::TransformSceneGraphNode*>(node);
+            if (!transform->transforms.empty() && isSingularTransform(transform->transforms[0])) return;
+            collectUncompiledSources(transform->child.get(), out);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// Compiles the distinct meshes of the tree side by side before the walk, which then finds them cached.
+void compileMeshesInParallel(GeometryCompiler& compiler, DisplacementTextureTable* displacement) {
+    std::map<uint32_t, scenetree::SceneMeshSource*> pending;
+    collectUncompiledSources(compiler.root.get(), pending);
+    if (pending.size() < 2) return;
+    std::vector<scenetree::SceneMeshSource*> sources;
+    for (const auto& [id, source] : pending) sources.push_back(source);
+    std::vector<char> compiled(sources.size(), 0);
+    tbb::parallel_for(size_t(0), sources.size(), [&](size_t i) {
+        if (!compiler.canceled()) compiled[i] = getCompiledMesh(compiler.cancelFlag, *sources[i], displacement) ? 1 : 0;
+    });
+    if (compiler.canceled()) return;
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!compiled[i]) compiler.failedMeshes.insert(sources[i]->id());
 }
 
 void compileSingleMesh(GeometryCompiler& compiler, DisplacementTextureTable* displacement) {
@@ -330,7 +374,9 @@ void compileSceneGeometry(GeometryCompiler& compiler, const bool* cancelFlag, Di
     compiler.instanceBoxes.clear();
     compiler.volumeBoxes.clear();
     compiler.instanceNumbers.clear();
+    compiler.failedMeshes.clear();
 
+    if (compiler.root) compileMeshesInParallel(compiler, displacement);
     if (compiler.root)
         walkSceneTree(compiler, compiler.root.get(), scenetree::TransformList{Matrix34::identity()}, displacement);
     if (compiler.canceled()) return;

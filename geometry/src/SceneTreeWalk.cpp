@@ -54,12 +54,13 @@ void sampleBoxes(Box3& out, const TransformList& transforms, const Box3& local) 
 
 void walkMesh(GeometryCompiler& compiler, const scenetree::MeshSceneGraphNode& node, const TransformList& transforms,
               DisplacementTextureTable* displacement) {
-    if (!node.source) return;
+    if (!node.source || compiler.failedMeshes.count(node.source->id())) return;
     auto [it, inserted] = compiler.instances.meshes.try_emplace(node.source);
     scenetree::MeshRecord& record = it->second;
     if (!record.mesh) {
         RefPtr<TriangleMesh> mesh = getCompiledMesh(compiler.cancelFlag, *node.source, displacement);
         if (!mesh) {
+            compiler.failedMeshes.insert(node.source->id());
             compiler.instances.meshes.erase(it);
             return;
         }

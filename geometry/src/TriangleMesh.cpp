@@ -3,6 +3,8 @@
 #include "geometry/TriangleMesh.h"
 
 #include <boost/pool/pool.hpp>
+#include <condition_variable>
+#include <set>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -55,9 +57,43 @@ void growTo(std::vector<T>& vector, size_t size) {
     if (vector.size() < size) vector.resize(size, T{});
 }
 
-std::recursive_mutex& meshCacheMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
+// Entries being compiled, by source id: a second holder of the same entry waits for the first one's result,
+// while different entries compile at the same time.
+struct MeshCompileRegistry {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::set<uint32_t> inFlight;
+};
+
+MeshCompileRegistry& compileRegistry() {
+    static MeshCompileRegistry registry;
+    return registry;
+}
+
+// Step of getCompiledMesh: the subdivided attributes of the entry, when the mesh asks for them.
+void prepareSubdivision(scenetree::SceneMeshSource& source) {
+    const Veltra::AttributeSet* attributes = source.attributes();
+    if (!attributes) return;
+    const bool hasPolygons = attributes->attribute(Veltra::A_VERTICES_PER_POLY).arrayObject() != nullptr;
+    const int32_t level = attributes->attribute(Veltra::A_SUBD_LEVEL).getInt();
+    std::unique_ptr<Veltra::AttributeSet>& subdivided = source.subdividedAttributes();
+    if (!hasPolygons || level <= 0 || subdivided) return;
+    auto copy = std::make_unique<Veltra::AttributeSet>(*attributes);
+    const scenetree::PositionArray& end = source.endPositions(scenetree::PositionKind::PolygonVertices);
+    copy->attribute(Veltra::A_VERTICES).setFloat3Array(source.startPositions(scenetree::PositionKind::PolygonVertices));
+    if (end) copy->attribute(Veltra::A_POLY_VERTEX_SPEED).setFloat3Array(end);
+    copy->markDirty(true);
+    if (!subdivideMesh(*copy)) {
+        logErrorFmt("Failed to subdivide a mesh");
+        return;
+    }
+    if (end) {
+        Veltra::Attribute& speed = copy->attribute(Veltra::A_POLY_VERTEX_SPEED);
+        source.subdividedEndPositions() = speed.getFloat3Array();
+        speed.resetToDefault();
+        copy->markDirty(true);
+    }
+    subdivided = std::move(copy);
 }
 
 }  // namespace
@@ -174,42 +210,29 @@ bool subdivideMesh(Veltra::AttributeSet& /*attributes*/) {
 
 RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMeshSource& source,
                                      DisplacementTextureTable* displacement) {
-    std::lock_guard<std::recursive_mutex> guard(meshCacheMutex());
-    if (RefPtr<RefCounter>& cached = source.compiledMesh(); cached) return static_cast<TriangleMesh*>(cached.get());
-
-    const Veltra::AttributeSet* attributes = source.attributes();
-    if (attributes) {
-        const bool hasPolygons = attributes->attribute(Veltra::A_VERTICES_PER_POLY).arrayObject() != nullptr;
-        const int32_t level = attributes->attribute(Veltra::A_SUBD_LEVEL).getInt();
-        std::unique_ptr<Veltra::AttributeSet>& subdivided = source.subdividedAttributes();
-        if (hasPolygons && level > 0 && !subdivided) {
-            auto copy = std::make_unique<Veltra::AttributeSet>(*attributes);
-            const scenetree::PositionArray& end = source.endPositions(scenetree::PositionKind::PolygonVertices);
-            copy->attribute(Veltra::A_VERTICES)
-                .setFloat3Array(source.startPositions(scenetree::PositionKind::PolygonVertices));
-            if (end) copy->attribute(Veltra::A_POLY_VERTEX_SPEED).setFloat3Array(end);
-            copy->markDirty(true);
-            if (!subdivideMesh(*copy)) {
-                logErrorFmt("Failed to subdivide a mesh");
-            } else {
-                if (end) {
-                    Veltra::Attribute& speed = copy->attribute(Veltra::A_POLY_VERTEX_SPEED);
-                    source.subdividedEndPositions() = speed.getFloat3Array();
-                    speed.resetToDefault();
-                    copy->markDirty(true);
-                }
-                subdivided = std::move(copy);
-            }
-        }
+    MeshCompileRegistry& registry = compileRegistry();
+    const uint32_t id = source.id();
+    {
+        std::unique_lock<std::mutex> guard(registry.mutex);
+        registry.finished.wait(guard, [&] { return registry.inFlight.count(id) == 0; });
+        if (RefPtr<RefCounter>& cached = source.compiledMesh(); cached)
+            return static_cast<TriangleMesh*>(cached.get());
+        registry.inFlight.insert(id);
     }
-
-    RefPtr<TriangleMesh> mesh = makeRef<TriangleMesh>();
-    source.compiledMesh() = mesh;
-    std::unique_ptr<PrimitiveSource> primitives = createPrimitiveSource(source);
-    if (!primitives || !mesh->compilePrimitives(*primitives, cancelFlag, displacement)) {
-        source.compiledMesh().reset();
-        return nullptr;
+    RefPtr<TriangleMesh> mesh;
+    try {
+        prepareSubdivision(source);
+        mesh = makeRef<TriangleMesh>();
+        std::unique_ptr<PrimitiveSource> primitives = createPrimitiveSource(source);
+        if (!primitives || !mesh->compilePrimitives(*primitives, cancelFlag, displacement)) mesh.reset();
+    } catch (const std::bad_alloc&) {
+        mesh.reset();
+        logError("A mesh could not be compiled: out of memory");
     }
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    if (mesh) source.compiledMesh() = mesh;
+    registry.inFlight.erase(id);
+    registry.finished.notify_all();
     return mesh;
 }
 

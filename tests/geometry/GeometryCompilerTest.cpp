@@ -415,7 +415,8 @@ TEST(SceneWalk, MeshWithoutPrimitivesIsLeftOutAndSiblingsCompile) {
     auto node = makeRef<MeshSceneGraphNode>(library.source(2), 0, 0);
     Pass pass(group({leaf(library.source(1)), under(translation(1, 0, 0), node), under(translation(2, 0, 0), node)}));
     ASSERT_TRUE(pass.run());
-    EXPECT_TRUE(log.contains("This source doesn't contain any primitives!"));
+    EXPECT_EQ(log.count("This source doesn't contain any primitives!"), 1);
+    EXPECT_EQ(library[1].sourcesMade, 1);
     EXPECT_EQ(pass.compiler.instances.meshes.size(), 1u);
     EXPECT_EQ(pass.compiler.instances.meshes.begin()->second.meshId, 2u);
     ASSERT_EQ(pass.out.instanceCount, 2u);

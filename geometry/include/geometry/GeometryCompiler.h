@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/VectorTypes.h"
@@ -62,6 +63,8 @@ public:
 
     // Instances handed out per mesh leaf in the current pass (numbers restart at 0 with every pass).
     std::unordered_map<const scenetree::MeshSceneGraphNode*, uint32_t> instanceNumbers;
+    // Sources whose mesh failed to compile in the current pass (not tried again within it).
+    std::unordered_set<uint32_t> failedMeshes;
 };
 
 // One pass over the compiler's scene tree; sets compiled unless the flag was set on the way.
