@@ -197,7 +197,7 @@ void runScenePass(int meshCount, int runs) {
         std::printf("scene of %d meshes (%.1f M triangles): first pass with mesh compiles %.2f s\n", meshCount,
                     double(meshCount) * double(field.triangleCount()) / 1e6, seconds(start));
     }
-    std::vector<double> passTimes, copyTimes;
+    std::vector<double> passTimes, copyTimes, freshCopyTimes;
     size_t mergedBytes = 0;
     for (int run = 0; run < runs; ++run) {
         geometry::GeometryCompiler pass(buildRoot(0.5f * float(run + 1)), 1, uint64_t(run + 2));
@@ -210,17 +210,25 @@ void runScenePass(int meshCount, int runs) {
                       out.extraData.table->size() * sizeof(Veltra::Vec2<float>) +
                       out.hierarchyNodes.table->size() * sizeof(devicedata::BxhNode3) +
                       out.hierarchyIds.table->size() * sizeof(uint32_t);
-        std::vector<unsigned char> sourceBytes(mergedBytes, 1), target(mergedBytes);
-        const auto copyStart = Clock::now();
-        std::memcpy(target.data(), sourceBytes.data(), mergedBytes);
+        // Two floors: a copy into memory already touched, and one into newly allocated memory, as a pass
+        // must make (its tables are new arrays, so it pays the page faults too).
+        std::vector<unsigned char> sourceBytes(mergedBytes, 1), touched(mergedBytes);
+        auto copyStart = Clock::now();
+        std::memcpy(touched.data(), sourceBytes.data(), mergedBytes);
         copyTimes.push_back(seconds(copyStart));
+        copyStart = Clock::now();
+        std::unique_ptr<unsigned char[]> target(new unsigned char[mergedBytes]);
+        std::memcpy(target.get(), sourceBytes.data(), mergedBytes);
+        freshCopyTimes.push_back(seconds(copyStart));
+        if (touched[mergedBytes / 3] != 1) std::printf("copy check failed\n");
         if (target[mergedBytes / 2] != 1) std::printf("copy check failed\n");
     }
     geometry::setPrimitiveSourceFactory(previous);
-    const double pass = median(passTimes), floor = median(copyTimes);
-    std::printf("  pass after one instance moved: %.3f s (no mesh recompiled); memcpy floor of %.0f MB merged tables: "
-                "%.3f s; pass / floor = %.2f\n",
-                pass, double(mergedBytes) / 1e6, floor, pass / floor);
+    const double pass = median(passTimes), floor = median(copyTimes), freshFloor = median(freshCopyTimes);
+    std::printf("  pass after one instance moved: %.3f s (no mesh recompiled)\n", pass);
+    std::printf("  memcpy of the %.0f MB merged tables: %.3f s into touched memory (pass / floor = %.2f), %.3f s into "
+                "new memory (pass / floor = %.2f)\n",
+                double(mergedBytes) / 1e6, floor, pass / floor, freshFloor, pass / freshFloor);
 }
 
 }  // namespace
