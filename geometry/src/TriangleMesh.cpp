@@ -13,6 +13,7 @@
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/PrimitiveSourceFactory.h"
+#include "LargeTables.h"
 #include "nodes/Attribute.h"
 
 namespace geometry {
@@ -128,7 +129,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     const uint64_t hairHint = source.hairCountHint();
     const uint64_t sphereHint = source.sphereCountHint();
     if (triangleHint + hairHint + sphereHint != 0) {
-        data.reserve(std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
+        detail::reserveLarge(data, std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
         primitiveEntries.reserve(triangleHint + hairHint + sphereHint);
     }
     const float scale = source.scale();
