@@ -3,14 +3,13 @@
 // primitive data behind their offsets; and the copy of a finished pass into the render record.
 #include "geometry/GeometryCompiler.h"
 
-#include <tbb/parallel_for.h>
-
 #include <cstring>
 #include <limits>
 #include <map>
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
+#include "BuildExecutor.h"
 #include "LargeTables.h"
 
 namespace geometry {
@@ -23,6 +22,15 @@ using Vec4f = Veltra::Vec4<float>;
 namespace {
 
 constexpr uint64_t kMaxInt32 = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+
+// Runs body(0) .. body(count - 1) as tasks on the builders' executor and waits for all of them.
+template <typename Body>
+void forEachInParallel(size_t count, const Body& body) {
+    detail::BuildExecutor executor(builderWorkerCount(static_cast<unsigned>(std::min<size_t>(count, 1u << 16))));
+    executor.runToCompletion([&] {
+        for (size_t i = 0; i < count; ++i) executor.spawn([&body, i] { body(i); });
+    });
+}
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -184,7 +192,7 @@ void compileMeshesInParallel(GeometryCompiler& compiler, DisplacementTextureTabl
     std::vector<scenetree::SceneMeshSource*> sources;
     for (const auto& [id, source] : pending) sources.push_back(source);
     std::vector<char> compiled(sources.size(), 0);
-    tbb::parallel_for(size_t(0), sources.size(), [&](size_t i) {
+    forEachInParallel(sources.size(), [&](size_t i) {
         if (!compiler.canceled()) compiled[i] = getCompiledMesh(compiler.cancelFlag, *sources[i], displacement) ? 1 : 0;
     });
     if (compiler.canceled()) return;
@@ -307,7 +315,7 @@ void compileGeneral(GeometryCompiler& compiler) {
     detail::reserveLarge(extra, extraSum);
     primitives.resize(primitiveSum);
     extra.resize(extraSum);
-    tbb::parallel_for(size_t(0), records.size(), [&](size_t r) {
+    forEachInParallel(records.size(), [&](size_t r) {
         const MeshRecord& record = *records[r];
         const RefVector<devicedata::BxhNode3>& own = *record.geometry.hierarchyNodes.table;
         for (size_t k = 1; k < own.size(); ++k) {
