@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "nodes/Attribute.h"
 #include "nodes/AttributeInfo.h"
@@ -77,9 +78,11 @@ public:
         attributeSet.attribute(A_VOLUME_ABSORPTION_OFFSET).setInt(0);
         setVoxels({5, 5, 5, 1, 0x10000003, 0, 0, 0, 0x40000001}, {0.0f, value});
     }
-    void setVoxels(std::initializer_list<int> nodes, std::initializer_list<float> leaves) {
-        attributeSet.attribute(Veltra::A_VOLUME_NODES).setIntArray(makeRef<ConstRefArray<int>>(nodes));
-        attributeSet.attribute(Veltra::A_VOLUME_LEAVES).setFloatArray(makeRef<ConstRefArray<float>>(leaves));
+    void setVoxels(const std::vector<int>& nodes, const std::vector<float>& leaves) {
+        attributeSet.attribute(Veltra::A_VOLUME_NODES)
+            .setIntArray(makeRef<ConstRefArray<int>>(nodes.data(), nodes.size()));
+        attributeSet.attribute(Veltra::A_VOLUME_LEAVES)
+            .setFloatArray(makeRef<ConstRefArray<float>>(leaves.data(), leaves.size()));
     }
 
     uint32_t id() const override { return mId; }
