@@ -1,8 +1,13 @@
 // Helpers the compile pass shares between its mesh and volume tables: making a table writable and empty
-// (copy-on-write against snapshots) and the inverse of an instance transform's 3x3 block as the instance
-// tables store it.
+// (copy-on-write against snapshots), copying large arrays on all cores, and the inverse of an instance
+// transform's 3x3 block as the instance tables store it.
 #pragma once
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/RefArrays.h"
@@ -21,6 +26,20 @@ RefVector<T>& writeEmpty(Veltra::VersionedTable<T>& table, uint64_t level) {
     RefVector<T>& vector = table.writable();
     vector.clear();
     return vector;
+}
+
+// Copies count elements from source to target, in chunks side by side when there are many.
+template <typename T>
+void copyElements(const T* source, size_t count, T* target) {
+    constexpr size_t kChunkBytes = size_t(1) << 20;
+    constexpr size_t kChunk = std::max<size_t>(1, kChunkBytes / sizeof(T));
+    if (count <= 2 * kChunk) {
+        std::copy(source, source + count, target);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kChunk), [&](const tbb::blocked_range<size_t>& range) {
+        std::copy(source + range.begin(), source + range.end(), target + range.begin());
+    });
 }
 
 // The inverse of m's 3x3 block, row-major: the adjugate over the determinant expanded along the first column.

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "CompilerTableWrites.h"
+#include "LargeTables.h"
 #include "foundation/HalfFloat.h"
 #include "foundation/Log.h"
 #include "geometry/voxel/FlattenedVoxelGridCheck.h"
@@ -36,6 +38,14 @@ void releaseIfShared(VersionedTable<T>& table, uint64_t version) {
         shared = held && held->refCount() > 2;
     }
     if (shared) table.release(version);
+}
+
+template <typename T>
+void copyArray(std::span<const T> source, RefVector<T>& target) {
+    target.clear();
+    detail::reserveLarge(target, source.size());
+    target.resize(source.size());
+    copyElements(source.data(), source.size(), target.data());
 }
 
 }  // namespace
@@ -99,8 +109,8 @@ bool Volume::compile(scenetree::SceneVolumeSource& source) {
     }
     voxelCount = count;
 
-    leaves.writable().assign(leafFloats.begin(), leafFloats.end());
-    nodes.writable().assign(nodeWords.begin(), nodeWords.end());
+    copyArray(leafFloats, leaves.writable());
+    copyArray(nodeWords, nodes.writable());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CompilerTableWrites.h"
+#include "LargeTables.h"
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
 #include "geometry/GeometryCompiler.h"
@@ -22,9 +23,13 @@ size_t tableSize(const SharedTableRef<T>& ref) {
     return ref.table ? ref.table->size() : 0;
 }
 
+// Appends a volume's array (the storage is reserved for all of them).
 template <typename T>
 void appendTable(RefVector<T>& out, const SharedTableRef<T>& ref) {
-    if (ref.table) out.insert(out.end(), ref.table->begin(), ref.table->end());
+    if (!ref.table || ref.table->empty()) return;
+    const size_t start = out.size();
+    out.resize(start + ref.table->size());
+    copyElements(ref.table->data(), ref.table->size(), out.data() + start);
 }
 
 // The single node of a scene without volume instances.
@@ -97,8 +102,8 @@ void compileVolumes(GeometryCompiler& compiler) {
         leafTotal += tableSize(record.geometry.voxelLeaves);
         nodeTotal += tableSize(record.geometry.voxelNodes);
     }
-    leaves.reserve(leafTotal);
-    nodeWords.reserve(nodeTotal);
+    detail::reserveLarge(leaves, leafTotal);
+    detail::reserveLarge(nodeWords, nodeTotal);
     for (auto& [source, record] : compiler.instances.volumes) {
         const Volume* volume = volumeOf(record);
         if (!volume) return;

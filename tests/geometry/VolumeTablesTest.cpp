@@ -1,6 +1,7 @@
 // The volume tables of a compile pass: the default hierarchy without volumes, one record and one voxel copy
 // per distinct source, instance records and their inverse, offsets of a second source, the volume
-// hierarchy's appended nodes and ids, volumes left out, and repeat passes against a held snapshot.
+// hierarchy's appended nodes and ids, volumes left out, large arrays, and repeat passes against a held
+// snapshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,6 +254,22 @@ TEST(VolumeTables, RepeatPassReusesTheCompiledVolumeAndLeavesAHeldSnapshotAlone)
     EXPECT_EQ(contents(first.out.voxelLeaves).size(), 4u);
     EXPECT_EQ(first.out.volumes.stamp, 2u);
     EXPECT_EQ(held.volumes.stamp, 1u);
+}
+
+TEST(VolumeTables, LargeVoxelArraysAreConcatenatedWordForWord) {
+    // More floats than one chunk of the side-by-side copy; the floats behind the zero voxel are unreferenced.
+    std::vector<float> big(700001);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = float(i % 9973) + 0.25f;
+    big[0] = 0.0f;
+    auto first = makeRef<FakeVolumeSource>(1);
+    first->setVoxels({5, 5, 5, 1, 0x10000003, 0, 0, 0, 0x40000001}, big);
+    auto second = makeRef<FakeVolumeSource>(2, Veltra::Vec3<int>{8, 8, 8}, 4.0f);
+    Pass pass(group({volumeAt(Matrix34::identity(), first), volumeAt(Matrix34::identity(), second)}));
+    ASSERT_TRUE(pass.run());
+    const auto leaves = contents(pass.out.voxelLeaves);
+    ASSERT_EQ(leaves.size(), big.size() + 2);
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), leaves.begin()));
+    EXPECT_EQ(leaves[big.size() + 1], 4.0f);
 }
 
 }  // namespace
