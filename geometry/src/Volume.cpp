@@ -58,10 +58,17 @@ bool Volume::compile(scenetree::SceneVolumeSource& source) {
     releaseIfShared(leaves, version);
     releaseIfShared(nodes, version);
 
+    // A refused compile keeps no voxel data of an earlier one.
+    const auto refuse = [this] {
+        voxelCount = 0;
+        leaves.release(version);
+        nodes.release(version);
+        return false;
+    };
     const AttributeSet* attributes = source.attributes();
     if (!attributes) {
         logError("Volume %u has no voxel attributes and is left out.", source.id());
-        return false;
+        return refuse();
     }
     const Vec3<float> extent = attributes->attribute(A_VOLUME_RESOLUTION).getFloat3();
     bounds = {{0.0f, 0.0f, 0.0f}, {extent.x, extent.y, extent.z}};
@@ -82,17 +89,16 @@ bool Volume::compile(scenetree::SceneVolumeSource& source) {
     const RefPtr<ConstRefArray<float>> leafArray = attributes->attribute(A_VOLUME_LEAVES).getFloatArray();
     const RefPtr<ConstRefArray<int>> nodeArray = attributes->attribute(A_VOLUME_NODES).getIntArray();
 
-    voxelCount = 0;
     if (size.x <= 0 || size.y <= 0 || size.z <= 0) {
         logError("This source has an invalid resolution!");
-        return false;
+        return refuse();
     }
     const uint64_t count = uint64_t(size.x) * uint64_t(size.y) * uint64_t(size.z);
     if (count > kMaxVoxelCount) {
         logError("Volume %u is left out: its resolution %d x %d x %d has %llu voxels, more than %llu.", source.id(),
                  size.x, size.y, size.z, static_cast<unsigned long long>(count),
                  static_cast<unsigned long long>(kMaxVoxelCount));
-        return false;
+        return refuse();
     }
 
     const std::span<const float> leafFloats =
@@ -105,7 +111,7 @@ bool Volume::compile(scenetree::SceneVolumeSource& source) {
         checkFlattenedVoxelGrid(nodeWords, leafFloats.size(), voxelReadStride(VoxelChannelLayout(channelLayout)));
     if (!error.empty()) {
         logError("Volume %u has a malformed voxel grid and is left out: %s.", source.id(), error.c_str());
-        return false;
+        return refuse();
     }
     voxelCount = count;
 

@@ -133,6 +133,14 @@ TEST(VolumeCompile, ChecksTheVoxelArraysAtTheStrideOfTheLargestOffset) {
     source.setVoxels({5, 5, 5, 1, kLayout, 0, 0, 0, 0x40000002}, {0, 0, 1, 2});
     EXPECT_TRUE(volume.compile(source));
     EXPECT_EQ(volume.version, 2u);
+    EXPECT_EQ(volume.leaves.size(), 4u);
+
+    // Refused again: the voxels of the good compile are not kept.
+    source.attributeSet.attribute(Veltra::A_VOLUME_RESOLUTION).setInt3({8, 0, 8});
+    EXPECT_FALSE(volume.compile(source));
+    EXPECT_EQ(volume.leaves.size(), 0u);
+    EXPECT_EQ(volume.nodes.size(), 0u);
+    EXPECT_EQ(volume.voxelCount, 0u);
 }
 
 TEST(VolumeCompile, RecompileWritesANewTableWhileASnapshotHoldsTheOldOne) {
