@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "CompilerTableWrites.h"
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
 #include "BuildExecutor.h"
@@ -30,18 +31,6 @@ void forEachInParallel(size_t count, const Body& body) {
     executor.runToCompletion([&] {
         for (size_t i = 0; i < count; ++i) executor.spawn([&body, i] { body(i); });
     });
-}
-
-// Drops a table held by anyone else, then makes it writable (stamped) and empty.
-template <typename T>
-RefVector<T>& writeEmpty(Veltra::VersionedTable<T>& table, uint64_t level) {
-    {
-        const RefPtr<RefVector<T>> held = table.shared();
-        if (held && held->refCount() > 2) table.release(level);
-    }
-    RefVector<T>& vector = table.writable();
-    vector.clear();
-    return vector;
 }
 
 template <typename T>
@@ -86,17 +75,8 @@ void appendInstanceBlock(RefVector<Vec4f>& table, const MeshInstance& instance) 
         const auto& m = instance.transforms[s].m;
         float* out = block + 8 + 24 * s;
         for (int r = 0; r < 3; ++r) out[r] = bitsFloat(floatBits(m[r][3]) ^ 0x80000000u);
-        const float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) +
-                          m[1][0] * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) +
-                          m[2][0] * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
-        const float invDet = 1.0f / det;
-        const float inverse[9] = {
-            (m[1][1] * m[2][2] - m[2][1] * m[1][2]) * invDet, (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * invDet,
-            (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * invDet, (m[1][2] * m[2][0] - m[1][0] * m[2][2]) * invDet,
-            (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * invDet, (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * invDet,
-            (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * invDet, (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * invDet,
-            (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * invDet,
-        };
+        float inverse[9];
+        invertLinearPart(instance.transforms[s], inverse);
         std::memcpy(out + 3, inverse, sizeof(inverse));
         std::memcpy(out + 12, &m[0][0], 12 * sizeof(float));
     }
@@ -149,14 +129,6 @@ void dropMeshesBeyondLimits(GeometryCompiler& compiler, uint64_t topLevelNodes) 
         else
             ++it;
     }
-}
-
-// Step of the volume compiler: until it builds the volume hierarchy and tables, volumes only add their
-// world boxes to the scene bounds.
-void compileVolumes(GeometryCompiler& compiler) {
-    for (const Box3& box : compiler.volumeBoxes) growByBox(compiler.bounds, box);
-    for (const auto& [source, record] : compiler.instances.volumes) compiler.voxelTotal += record.geometry.voxelCount;
-    compiler.volumeBoxes.clear();
 }
 
 // The distinct mesh sources the walk will reach that have no compiled mesh yet (subtrees under singular

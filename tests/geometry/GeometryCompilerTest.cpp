@@ -105,12 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyScene, ::testing::Values(EmptyCase{"NullRoo
 
 // ---------------------------------------------------------------------------------------------------------
 
-bool unitVolume(geometry::Volume& volume, scenetree::SceneVolumeSource&, const bool*) {
-    volume.bounds = {{0, 0, 0}, {1, 1, 1}};
-    volume.voxelCount = 8;
-    return true;
-}
-
 struct PathCase {
     const char* name;
     std::vector<Matrix34> transforms;
@@ -128,12 +122,11 @@ TEST_P(PathChoice, OnlyOneUntransformedStillMeshTakesTheSingleMeshPath) {
     for (const Matrix34& m : c.transforms) transform->addMatrix(m);
     auto root = makeRef<GroupSceneGraphNode>();
     root->addChild(transform);
-    const geometry::VolumeCompiler previous = geometry::setVolumeCompiler(&unitVolume);
     if (c.withVolume)
-        root->addChild(makeRef<scenetree::VolumeSceneGraphNode>(makeRef<rendertestsupport::FakeVolumeSource>(3), 0, 0));
+        root->addChild(makeRef<scenetree::VolumeSceneGraphNode>(
+            makeRef<rendertestsupport::FakeVolumeSource>(3, Veltra::Vec3<int>{2, 2, 2}), 0, 0));
     Pass pass(root, 5);
     ASSERT_TRUE(pass.run());
-    geometry::setVolumeCompiler(previous);
 
     EXPECT_EQ(pass.compiler.instances.singleMesh, c.singleMesh);
     EXPECT_EQ(pass.out.instanceCount, 1u);

@@ -70,6 +70,9 @@ public:
 
 // One pass over the compiler's scene tree; sets compiled unless the flag was set on the way.
 void compileSceneGeometry(GeometryCompiler& compiler, const bool* cancelFlag, DisplacementTextureTable* displacement);
+// The volume step of a pass, after the walk: the distinct volumes' records and concatenated voxel arrays,
+// one instance record per volume instance and the volume hierarchy over their world boxes.
+void compileVolumes(GeometryCompiler& compiler);
 // Copies a finished pass's result into out (sharing the tables).
 void storeCompiledGeometry(const GeometryCompiler& compiler, GeometryData& out);
 

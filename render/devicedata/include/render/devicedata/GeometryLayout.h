@@ -1,6 +1,7 @@
 // Plain element layouts of the compiled geometry tables: the per-mesh offsets into the merged tables, the
-// per-volume record of "volumes_tex", and the header of an instance's block in "instance_mats". Offsets
-// here are binding formats (see docs/device-data-contract.md).
+// per-volume record of "volumes_tex", the header of an instance's block in "instance_mats" and the record of
+// a volume instance in "volume_instance_mats". Offsets here are binding formats (see
+// docs/device-data-contract.md).
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,13 @@ struct VolumePrimitiveNode {
     uint16_t scatteringScale;
     uint16_t emissionScale;
     uint16_t velocityScale;
+    // Not written by the host.
     uint32_t reserved;
 };
 static_assert(sizeof(VolumePrimitiveNode) == 32);
+static_assert(offsetof(VolumePrimitiveNode, nodeOffset) == 12 && offsetof(VolumePrimitiveNode, channelLayout) == 16);
+static_assert(offsetof(VolumePrimitiveNode, absorptionScale) == 20 && offsetof(VolumePrimitiveNode, scatteringScale) == 22);
+static_assert(offsetof(VolumePrimitiveNode, emissionScale) == 24 && offsetof(VolumePrimitiveNode, velocityScale) == 26);
 
 }  // namespace Veltra
 
@@ -60,6 +65,28 @@ static_assert(offsetof(InstanceBlockHeader, lastSample) == 8 && offsetof(Instanc
 
 inline constexpr uint32_t kInstanceHeaderFloat4 = 2;
 inline constexpr uint32_t kInstanceSampleFloat4 = 6;
+
+// The record of one volume instance in "volume_instance_mats" (seven float4). The first four words are
+// integers stored as their bit patterns. For a world point p, inverse x (p + negatedTranslation) is its
+// position in voxel space; matrix maps voxel space to world space (3 rows of 4, row-major).
+struct VolumeInstanceRecord {
+    // Position of the volume's record in "volumes_tex".
+    uint32_t volumeIndex;
+    // Index of the volume's first float in "volume_leaves_tex".
+    uint32_t leafOffset;
+    // The position of the volume's medium in the medium index table.
+    uint32_t materialMapIndex;
+    uint32_t objectLayerIndex;
+    float negatedTranslation[3];
+    float inverse[9];
+    float matrix[12];
+};
+static_assert(sizeof(VolumeInstanceRecord) == 112);
+static_assert(offsetof(VolumeInstanceRecord, negatedTranslation) == 16 && offsetof(VolumeInstanceRecord, inverse) == 28);
+static_assert(offsetof(VolumeInstanceRecord, matrix) == 64);
+
+inline constexpr uint32_t kVolumeInstanceFloat4 = sizeof(VolumeInstanceRecord) / 16;
+static_assert(kVolumeInstanceFloat4 == 7);
 
 // Primitive kinds in the low three bits of a primitive reference.
 enum PrimitiveKind : uint32_t {

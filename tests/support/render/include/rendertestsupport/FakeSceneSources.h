@@ -1,8 +1,10 @@
-// Test doubles of the scene tree's mesh and volume sources: each owns a mesh-data attribute set (mesh data
-// and import attributes at the current scene version) and the entry slots the geometry side fills.
+// Test doubles of the scene tree's mesh and volume sources: each owns an attribute set at the current scene
+// version (mesh data and import attributes, or volume data and import attributes) and the entry slots the
+// geometry side fills.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "nodes/Attribute.h"
 #include "nodes/AttributeInfo.h"
@@ -55,13 +57,39 @@ private:
     float mEnd;
 };
 
+inline const Veltra::AttributeInfoTable& fakeVolumeAttributeInfos() {
+    static const Veltra::AttributeInfoTable table =
+        Veltra::AttributeInfoTable::merged(Veltra::volumeDataAttributeInfos(), Veltra::volumeImportAttributeInfos());
+    return table;
+}
+
+// A volume source whose voxels are one uniform top-level block of the value (scatter and absorption at
+// offset 0, one float per voxel) over the resolution, unless a test sets other attributes.
 class FakeVolumeSource : public scenetree::SceneVolumeSource {
 public:
-    explicit FakeVolumeSource(uint32_t id) : mId(id) {}
+    explicit FakeVolumeSource(uint32_t id, Veltra::Vec3<int> resolution = {8, 8, 8}, float value = 1.0f)
+        : attributeSet(fakeVolumeAttributeInfos().infoSetForVersion(Veltra::kCurrentSceneVersion)), mId(id) {
+        using namespace Veltra;
+        attributeSet.attribute(A_VOLUME_RESOLUTION).setInt3(resolution);
+        for (AttributeId unused : {A_VOLUME_EMISSION_OFFSET, A_VOLUME_VELOCITY_OFFSET_X, A_VOLUME_VELOCITY_OFFSET_Y,
+                                   A_VOLUME_VELOCITY_OFFSET_Z})
+            attributeSet.attribute(unused).setInt(-1);
+        attributeSet.attribute(A_VOLUME_SCATTER_OFFSET).setInt(0);
+        attributeSet.attribute(A_VOLUME_ABSORPTION_OFFSET).setInt(0);
+        setVoxels({5, 5, 5, 1, 0x10000003, 0, 0, 0, 0x40000001}, {0.0f, value});
+    }
+    void setVoxels(const std::vector<int>& nodes, const std::vector<float>& leaves) {
+        attributeSet.attribute(Veltra::A_VOLUME_NODES)
+            .setIntArray(makeRef<ConstRefArray<int>>(nodes.data(), nodes.size()));
+        attributeSet.attribute(Veltra::A_VOLUME_LEAVES)
+            .setFloatArray(makeRef<ConstRefArray<float>>(leaves.data(), leaves.size()));
+    }
+
     uint32_t id() const override { return mId; }
-    const Veltra::AttributeSet* attributes() const override { return nullptr; }
+    const Veltra::AttributeSet* attributes() const override { return &attributeSet; }
     RefPtr<RefCounter>& compiledVolume() override { return volume; }
 
+    Veltra::AttributeSet attributeSet;
     RefPtr<RefCounter> volume;
 
 private:
