@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include "foundation/Log.h"
+#include "app/VeltraApp.h"
 #include "foundation/Version.h"
 #include "imaging/ExrThreads.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     startLogging("veltra", folder.c_str());
     // EXR files are compressed and decompressed on every core.
     configureExrThreads(-1);
-    logFmt("%s %s (%d)", Veltra::kProductName, Veltra::kVersionText, Veltra::kVersionNumber);
+    logFmt("%s (%d)", Veltra::applicationDisplayName().c_str(), Veltra::kVersionNumber);
     stopLogging();
     return 0;
 }

@@ -27,6 +27,12 @@ void put(const std::string& target, const std::string& name, const std::string& 
     const fs::path folder = root / target;
     fs::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary) << bytes;
+    // The decoder chain reads the same images, after one byte that chooses the channel mode.
+    if (target == "fuzz_exr" || target == "fuzz_freeimage" || target == "fuzz_ies") {
+        for (int mode = 0; mode < 4; ++mode)
+            put("fuzz_image_decode", target.substr(5) + "_" + name + "_mode" + std::to_string(mode),
+                std::string(1, char(mode)) + bytes);
+    }
 }
 
 std::string bytesOf(mMemoryStream& stream) {

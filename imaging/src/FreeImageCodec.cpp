@@ -207,6 +207,21 @@ bool headerFits(FREE_IMAGE_FORMAT format, fipMemoryIO& memory, const void* memor
 
 bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count);
 
+// The formats of the application's image file extensions; FreeImage's other codecs never see outside bytes.
+bool isListedImageFormat(FREE_IMAGE_FORMAT format) {
+    switch (format) {
+        case FIF_BMP: case FIF_ICO: case FIF_JPEG: case FIF_JNG: case FIF_LBM: case FIF_MNG:
+        case FIF_PBM: case FIF_PBMRAW: case FIF_PCD: case FIF_PCX: case FIF_PGM: case FIF_PGMRAW:
+        case FIF_PNG: case FIF_PPM: case FIF_PPMRAW: case FIF_RAS: case FIF_TARGA: case FIF_TIFF:
+        case FIF_WBMP: case FIF_PSD: case FIF_CUT: case FIF_XBM: case FIF_XPM: case FIF_DDS:
+        case FIF_GIF: case FIF_HDR: case FIF_SGI: case FIF_J2K: case FIF_JP2: case FIF_PFM:
+        case FIF_PICT: case FIF_RAW:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // FreeImage's output handle over the temporary file of a ReplacingFile.
 struct ReplacingFileHandle {
     ReplacingFile& file;
@@ -262,7 +277,7 @@ namespace {
 bool loadAndNormalise(LoadedFreeImage& loaded, const void* bytes, uint64_t count) {
     fipMemoryIO memory(static_cast<BYTE*>(const_cast<void*>(bytes)), DWORD(count));
     const FREE_IMAGE_FORMAT format = memory.getFileType();
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format) || format == FIF_EXR) return false;
+    if (!isListedImageFormat(format) || !FreeImage_FIFSupportsReading(format)) return false;
     if (!headerFits(format, memory, bytes, count)) return false;
     fipImage& image = loaded.image;
     ScopedMessageCapture messages;

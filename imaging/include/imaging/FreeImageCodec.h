@@ -16,8 +16,9 @@ struct LoadedFreeImage {
     juce::String sourceInfo;
 };
 
-// Loads the bytes; afterwards the bitmap is 8, 24 or 32 bits per pixel or one of the HDR types. False,
-// without a log line, for unknown, complex or unconvertible images and for EXR data (OpenEXR's to read).
+// Loads the bytes of one of the formats of the image file extensions (JPEG, PNG, TIFF, BMP, TGA, GIF, the
+// PNM family, HDR, ...); afterwards the bitmap is 8, 24 or 32 bits per pixel or one of the HDR types. False,
+// without a log line, for other formats, complex or unconvertible images and EXR data (OpenEXR's to read).
 // False with an error line for a recognised format that fails to decode, for a header whose size exceeds
 // the image size limits ("image too large: ...") or the bytes given, and for a failed allocation; no
 // exception leaves it.

@@ -1,5 +1,5 @@
-// The in-memory image: a size, a pixel type and the pixels, rows stored bottom-up without gaps; and the
-// interface of every image file writer.
+// The in-memory image: a size, a pixel type and the pixels, rows stored bottom-up without gaps, with its
+// decoding from files and bytes and its saving; and the interface of every image file writer.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,19 @@
 #include "foundation/RefCounter.h"
 #include "foundation/ImageType.h"
 #include "render/RenderTypes.h"
+
+class IesProfile;
+class ImageSaveJob;
+using ImageMetadata = std::map<std::string, std::string>;
+
+// How a decoded image is shaped: 0 and 1 are the values scripts see as COLOUR and MONOCHROME; 3 is accepted
+// without a name (see the decoders); anything above 3 is refused.
+enum class ImageChannelMode : uint32_t {
+    COLOUR = 0,
+    MONOCHROME = 1,
+    // Colour when the decoded image has a meaningful alpha channel, monochrome otherwise.
+    MONOCHROME_UNLESS_ALPHA = 2,
+};
 
 class ImageBuffer : public RefCounter {
 public:
@@ -49,6 +62,26 @@ public:
     // Reverses the row order in place.
     void flipVertical();
 
+    // Reads the whole file and decodes it; null when the mode is above 3 ("Invalid arguments", the file is
+    // not read), the name is relative, the file cannot be read or no decoder takes it.
+    static RefPtr<ImageBuffer> loadFromFile(const FileName& file, ImageChannelMode mode);
+    static RefPtr<ImageBuffer> loadFromMemory(const void* bytes, uint64_t count, ImageChannelMode mode);
+    // Fills image from the bytes, trying OpenEXR, FreeImage and IES profiles in that order. No exception
+    // leaves a decoder.
+    static bool decode(ImageBuffer& image, const void* bytes, uint64_t count, ImageChannelMode mode);
+    // The steps of decode: the unnamed layer of EXR data; the grey-and-alpha result of an EXR read (a
+    // bottom-up HDR_MONO for MONOCHROME_UNLESS_ALPHA, else grey RGBA flipped upright); an IES profile.
+    bool decodeExr(const void* data, uint64_t count, ImageChannelMode mode, const std::string& layer = {});
+    void convertExrMonoAlpha(ImageChannelMode mode);
+    bool decodeIes(const IesProfile& profile, ImageChannelMode mode);
+
+    // Writes the image now: HDR types as EXR, LDR types as PNG, whatever the file's suffix. False for an image
+    // without pixels, a relative or unwritable file, or a failed write.
+    bool save(const FileName& file, const ImageMetadata& metadata) const;
+    // A background save job for the image; the job keeps the image alive until it has been written, and
+    // picks its writer by the file name's suffix.
+    RefPtr<ImageSaveJob> makeSaveJob(const FileName& file, const ImageMetadata& metadata);
+
     const Veltra::ImageTypeInfo& typeInfo() const { return imageTypeInfo(type); }
     uint64_t rowBytes() const { return uint64_t(size.x) * typeInfo().bytesPerPixel; }
     uint8_t* bytes() noexcept { return reinterpret_cast<uint8_t*>(pixels.data()); }
@@ -77,8 +110,6 @@ public:
     // write.
     virtual bool write(const FileName& file) = 0;
 };
-
-using ImageMetadata = std::map<std::string, std::string>;
 
 // Calls setMetadata once per entry, in ascending key order.
 void applyImageMetadata(ImageMetadataHolder& writer, const ImageMetadata& metadata);

@@ -2,6 +2,8 @@
 // real ones; the node model reaches the project manager through the application's service slot.
 #pragma once
 
+#include <string>
+
 namespace Veltra {
 
 class Node;
@@ -31,6 +33,12 @@ public:
 
     // The current project; a project manager holds one for as long as it exists.
     virtual Project* currentProject() = 0;
+    // Whether the current project may be given up (for quitting, a new project, opening a file); the
+    // dialog title names the occasion. No question is asked: the answer is always true.
+    virtual bool confirmCloseProject(const std::string& dialogTitle) {
+        (void)dialogTitle;
+        return true;
+    }
 };
 
 }  // namespace Veltra

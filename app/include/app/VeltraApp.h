@@ -1,0 +1,103 @@
+// The one application object of the process: the record of the application-wide services, its single
+// instance, and the accessors through which the rest of the application reaches those services. Every
+// service field is null until the start-up creates it and again after the shut-down; accessors that reach a
+// missing service answer null.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "foundation/FileName.h"
+#include "nodes/ChangeManager.h"
+
+class WorkerThreadPool;
+
+namespace Veltra {
+
+class AppLookAndFeel;
+class ApplicationSettingsGraph;
+class Clipboard;
+class CommandLineOptions;
+class MaterialPreviewManager;
+class ModuleLoader;
+class Node;
+class PreviewSettingsGraph;
+class ProjectManager;
+class ProjectWorkspace;
+class RenderDeviceManager;
+class RenderTarget;
+class RenderTargetManager;
+class ScriptManager;
+class ShortcutRouter;
+class SpaceNavigator;
+class Statistics;
+class StatusBarComponent;
+class IconSet;
+class VeltraWindow;
+
+class VeltraApp : public NodeItemObserver {
+public:
+    // A second instance is still built, after "Tried to instantiate Veltra application more than once.".
+    VeltraApp();
+    ~VeltraApp();
+    VeltraApp(const VeltraApp&) = delete;
+    VeltraApp& operator=(const VeltraApp&) = delete;
+
+    // The application observes its local preferences and takes no action on their events.
+    void onNodeItemChange(const ChangeEvent&, void*) override {}
+
+    // Whether the current project may be closed for quitting (the project manager asks the user, titled
+    // "Exit VeltraRender"); true without a project manager.
+    bool canQuit();
+
+    // The nodes of the application settings graph: the local preferences (logged when missing) and the OBJ,
+    // Alembic and VDB import preferences.
+    Node* localPreferences() const;
+    Node* objImportPreferences() const;
+    Node* alembicImportPreferences() const;
+    Node* vdbImportPreferences() const;
+    // The material ball mesh and the camera of the preview settings graph (logged when missing).
+    Node* materialBallMesh() const;
+    Node* previewCamera() const;
+    // The main window's workspace; null without a window.
+    ProjectWorkspace* projectWorkspace() const;
+    // The status bar in the application's status-bar slot, which the main window fills; null without one.
+    StatusBarComponent* statusBar() const;
+
+    // Number of application objects alive.
+    static int32_t instanceCount();
+
+    bool started = false;
+    CommandLineOptions* options = nullptr;
+    ChangeManager* changeManager = nullptr;
+    ProjectManager* projectManager = nullptr;
+    Clipboard* clipboard = nullptr;
+    IconSet* iconSet = nullptr;
+    AppLookAndFeel* lookAndFeel = nullptr;
+    Statistics* statistics = nullptr;
+    RenderDeviceManager* renderDeviceManager = nullptr;
+    RenderTarget* renderTarget = nullptr;
+    MaterialPreviewManager* materialPreviewManager = nullptr;
+    RenderTargetManager* renderTargetManager = nullptr;
+    ScriptManager* scriptManager = nullptr;
+    WorkerThreadPool* workerPool = nullptr;
+    ShortcutRouter* shortcutRouter = nullptr;
+    ModuleLoader* moduleLoader = nullptr;  // never created here; the shut-down still releases one that is set
+    VeltraWindow* window = nullptr;        // stays null in runs without a user interface
+    SpaceNavigator* spaceNavigator = nullptr;
+    ApplicationSettingsGraph* applicationSettings = nullptr;
+    PreviewSettingsGraph* previewSettings = nullptr;
+    FileName applicationFolder;              // the folder of the running executable
+    std::recursive_mutex statisticsLock;     // guards systemStatistics
+    std::string systemStatistics;            // the system statistics XML text, empty until written
+};
+
+// The application object, built before main runs.
+extern VeltraApp veltraApp;
+
+// "VeltraRender " followed by the version text.
+std::string applicationDisplayName();
+
+}  // namespace Veltra
