@@ -11,6 +11,7 @@
 
 #include "foundation/FileName.h"
 #include "nodes/ChangeManager.h"
+#include "nodes/ModelTypes.h"
 
 class WorkerThreadPool;
 
@@ -65,6 +66,10 @@ public:
     ProjectWorkspace* projectWorkspace() const;
     // The status bar in the application's status-bar slot, which the main window fills; null without one.
     StatusBarComponent* statusBar() const;
+
+    // The folder kept in a local text preference, reduced to its nearest existing ancestor; the user's
+    // documents folder when nothing of it exists.
+    FileName preferenceFolder(AttributeId preference) const;
 
     // Number of application objects alive.
     static int32_t instanceCount();
