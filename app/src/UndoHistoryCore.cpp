@@ -18,8 +18,9 @@ ApplicationUndoHistory::~ApplicationUndoHistory() {
 }
 
 ApplicationUndoHistory& ApplicationUndoHistory::instance() {
-    static ApplicationUndoHistory history;
-    return history;
+    // Never destroyed: the shut-down releases it, and no static destructor may touch the node model after that.
+    static ApplicationUndoHistory* history = new ApplicationUndoHistory;
+    return *history;
 }
 
 uint64_t ApplicationUndoHistory::now() const {

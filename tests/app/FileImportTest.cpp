@@ -20,6 +20,13 @@ using testsupport::TempDir;
 namespace {
 
 constexpr const char* kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+// A 1x1 grey PNG and a 1x1 Radiance HDR image.
+const std::string kGreyPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x00"
+    "\x00\x00\x00\x3a\x7e\x9b\x55\x00\x00\x00\x0a\x49\x44\x41\x54\x78\x9c\x63\x68\x00\x00\x00\x82\x00\x81\x77"
+    "\xcd\x72\xb6\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    67);
+const std::string kHdr = std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n") + "\x80\x80\x80\x81";
 
 class RecordingBoxes : public MessageBoxPresenter {
 public:
@@ -131,6 +138,47 @@ TEST_F(FileImportTest, DismissedImageMenuSkipsEveryImageOfTheDrop) {
     EXPECT_TRUE(isImageFileExtension(".tif"));
     EXPECT_FALSE(isImageFileExtension(".ti"));
     EXPECT_FALSE(isImageFileExtension(".obj"));
+}
+
+class ChoosingMenu : public ImageImportMenu {
+public:
+    int answer;
+    int asked = 0;
+    explicit ChoosingMenu(int type) : answer(type), previous_(setImageImportMenu(this)) {}
+    ~ChoosingMenu() override { setImageImportMenu(previous_); }
+    int chooseImageType() override {
+        ++asked;
+        return answer;
+    }
+
+private:
+    ImageImportMenu* previous_;
+};
+
+TEST_F(FileImportTest, ImagesAskOnceAndOnlyHdrImagesGetLinearGamma) {
+    ChoosingMenu menu(NT_TEX_FLOATIMAGE);
+    importDroppedFiles({file("grey.png", kGreyPng), file("sky.hdr", kHdr), file("broken.png", "not an image")},
+                       &root, {0, 0});
+    EXPECT_EQ(menu.asked, 1);
+    Node* png = findNode("grey.png");
+    Node* hdr = findNode("sky.hdr");
+    ASSERT_NE(png, nullptr);
+    ASSERT_NE(hdr, nullptr);
+    EXPECT_EQ(findNode("broken.png"), nullptr);
+    EXPECT_EQ(png->type(), NT_TEX_FLOATIMAGE);
+    EXPECT_EQ(hdr->type(), NT_TEX_FLOATIMAGE);
+    EXPECT_NE(png->pin(P_GAMMA)->getFloat(), 1.0f);
+    EXPECT_EQ(hdr->pin(P_GAMMA)->getFloat(), 1.0f);
+    EXPECT_EQ(hdr->position().y, 40);
+}
+
+TEST_F(FileImportTest, VolumesAndArchivesMakeNothingWithoutTheirLoaders) {
+    testsupport::LogCapture quiet;
+    importDroppedFiles({file("smoke.vdb", "x"), file("city.abc", "x")}, &root, {0, 0});
+    EXPECT_TRUE(root.items().empty());
+    EXPECT_FALSE(history.canUndo());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], (std::pair<std::string, std::string>{"Scene import", "Can't load city.abc."}));
 }
 
 TEST_F(FileImportTest, OpenDialogImportsIntoTheActivePanelOnly) {
