@@ -53,6 +53,10 @@ public:
     // "Exit VeltraRender"); true without a project manager.
     bool canQuit();
 
+    // The folder kept in a local text preference, reduced to its nearest existing ancestor; the user's
+    // documents folder when nothing of it exists.
+    FileName preferenceFolder(AttributeId preference) const;
+
     // The nodes of the application settings graph: the local preferences (logged when missing) and the OBJ,
     // Alembic and VDB import preferences.
     Node* localPreferences() const;
@@ -66,10 +70,6 @@ public:
     ProjectWorkspace* projectWorkspace() const;
     // The status bar in the application's status-bar slot, which the main window fills; null without one.
     StatusBarComponent* statusBar() const;
-
-    // The folder kept in a local text preference, reduced to its nearest existing ancestor; the user's
-    // documents folder when nothing of it exists.
-    FileName preferenceFolder(AttributeId preference) const;
 
     // Number of application objects alive.
     static int32_t instanceCount();
