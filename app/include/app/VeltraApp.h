@@ -12,6 +12,7 @@
 
 #include "foundation/FileName.h"
 #include "nodes/ChangeManager.h"
+#include "nodes/ModelTypes.h"
 
 class WorkerThreadPool;
 
@@ -52,6 +53,10 @@ public:
     // Whether the current project may be closed for quitting (the project manager asks the user, titled
     // "Exit VeltraRender"); true without a project manager.
     bool canQuit();
+
+    // The folder kept in a local text preference, reduced to its nearest existing ancestor; the user's
+    // documents folder when nothing of it exists.
+    FileName preferenceFolder(AttributeId preference) const;
 
     // The nodes of the application settings graph: the local preferences (logged when missing) and the OBJ,
     // Alembic and VDB import preferences.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/FileName.h"
+
 namespace Veltra {
 
 class Node;
@@ -38,6 +40,12 @@ public:
     virtual bool confirmCloseProject(const std::string& dialogTitle) {
         (void)dialogTitle;
         return true;
+    }
+    // Opens the file as the new current project; false when it could not be read (the current project
+    // stays). The base opens nothing.
+    virtual bool openFile(const FileName& file) {
+        (void)file;
+        return false;
     }
 };
 

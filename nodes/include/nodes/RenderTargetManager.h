@@ -12,6 +12,12 @@ public:
     // The new item took the old item's place in the selection: when the old one is what the global render
     // target renders now, the new one is rendered instead.
     virtual void onItemReplaced(NodeItem* oldItem, NodeItem* newItem) = 0;
+    // Makes the item what the global render target renders; force renders it even when it is already shown.
+    // Managers without a render target ignore the request.
+    virtual void renderItem(NodeItem* item, bool force) {
+        (void)item;
+        (void)force;
+    }
 };
 
 }  // namespace Veltra
