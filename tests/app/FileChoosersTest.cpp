@@ -41,12 +41,17 @@ private:
 class SilentBoxes : public MessageBoxPresenter {
 public:
     std::vector<std::string> titles;
-    SilentBoxes() : previous_(setMessageBoxPresenter(this)) {}
-    ~SilentBoxes() override { setMessageBoxPresenter(previous_); }
+    // Messages reach a presenter only in mode 0, the mode of the running application.
+    SilentBoxes() : previous_(setMessageBoxPresenter(this)), previousMode_(messageMode()) { setMessageMode(0); }
+    ~SilentBoxes() override {
+        setMessageMode(previousMode_);
+        setMessageBoxPresenter(previous_);
+    }
     void show(const std::string& title, const std::string&, juce::Component*, int) override { titles.push_back(title); }
 
 private:
     MessageBoxPresenter* previous_;
+    int previousMode_;
 };
 
 class FileChoosersTest : public nodetypes_test::SceneTest {

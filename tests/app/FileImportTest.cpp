@@ -31,14 +31,19 @@ const std::string kHdr = std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1
 class RecordingBoxes : public MessageBoxPresenter {
 public:
     std::vector<std::pair<std::string, std::string>> shown;
-    RecordingBoxes() : previous_(setMessageBoxPresenter(this)) {}
-    ~RecordingBoxes() override { setMessageBoxPresenter(previous_); }
+    // Messages reach a presenter only in mode 0, the mode of the running application.
+    RecordingBoxes() : previous_(setMessageBoxPresenter(this)), previousMode_(messageMode()) { setMessageMode(0); }
+    ~RecordingBoxes() override {
+        setMessageMode(previousMode_);
+        setMessageBoxPresenter(previous_);
+    }
     void show(const std::string& title, const std::string& text, juce::Component*, int) override {
         shown.emplace_back(title, text);
     }
 
 private:
     MessageBoxPresenter* previous_;
+    int previousMode_;
 };
 
 class FileImportTest : public UndoSceneTest {

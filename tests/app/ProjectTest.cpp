@@ -29,14 +29,19 @@ struct ShownMessage {
 class RecordingMessageBoxes : public MessageBoxPresenter {
 public:
     std::vector<ShownMessage> shown;
-    RecordingMessageBoxes() : previous_(setMessageBoxPresenter(this)) {}
-    ~RecordingMessageBoxes() override { setMessageBoxPresenter(previous_); }
+    // Messages reach a presenter only in mode 0, the mode of the running application.
+    RecordingMessageBoxes() : previous_(setMessageBoxPresenter(this)), previousMode_(messageMode()) { setMessageMode(0); }
+    ~RecordingMessageBoxes() override {
+        setMessageMode(previousMode_);
+        setMessageBoxPresenter(previous_);
+    }
     void show(const std::string& title, const std::string& text, juce::Component*, int kind) override {
         shown.push_back({title, text, kind});
     }
 
 private:
     MessageBoxPresenter* previous_;
+    int previousMode_;
 };
 
 class CountingListener : public ProjectListener {
