@@ -83,7 +83,7 @@ void appendGeometryRecords(ShaderSystem& system, ShaderEntry& entry, bool withEd
         system.updateEdgeRounding(rounding);
     }
     const ShaderUpdateRecord displacement = materialRecord(&ShaderSystem::updateDisplacementData, entry);
-    system.compileDisplacement(entry, P_DISPLACEMENT, displacement);
+    system.compileDisplacementPin(entry, P_DISPLACEMENT, displacement);
     system.updateDisplacementData(displacement);
 }
 
@@ -91,7 +91,7 @@ void appendGeometryRecords(ShaderSystem& system, ShaderEntry& entry, bool withEd
 
 void ShaderSystem::compileDiffuseMaterial(ShaderEntry& entry) {
     const uint16_t m = entry.index;
-    const uint16_t s = nodes_.append(ShaderNode::empty());
+    const uint16_t s = nodes_.append(ShaderNode::empty(), entry.item);
     Node& node = entry.item->asNode();
     auto input = [&](PinId pin) { return pinInput(pinOf(node, pin)); };
     setNodeWord(m, 0, MATERIAL_DIFFUSE);
@@ -104,14 +104,14 @@ void ShaderSystem::compileDiffuseMaterial(ShaderEntry& entry) {
     bindPinBits(entry, 0, P_MATTE, MATERIAL_FLAG_MATTE);
     if (nodeWord(m, 3) != kNoShaderIndex) setNodeWord(s, 0, compileMaterialMedium(entry, P_MEDIUM));
     const ShaderUpdateRecord emitter = recordFor(&ShaderSystem::updateEmitterData, entry);
-    setNodeWord(m, 7, compileEmission(entry, P_EMISSION, emitter));
+    setNodeWord(m, 7, compileEmissionPin(entry, P_EMISSION, emitter));
     run(emitter);
     appendGeometryRecords(*this, entry, true);
 }
 
 void ShaderSystem::compileGlossyMaterial(ShaderEntry& entry) {
     const uint16_t m = entry.index;
-    const uint16_t s = nodes_.append(ShaderNode::empty());
+    const uint16_t s = nodes_.append(ShaderNode::empty(), entry.item);
     Node& node = entry.item->asNode();
     auto input = [&](PinId pin) { return pinInput(pinOf(node, pin)); };
     setNodeWord(m, 0, MATERIAL_GLOSSY);
@@ -129,7 +129,7 @@ void ShaderSystem::compileGlossyMaterial(ShaderEntry& entry) {
 
 void ShaderSystem::compileSpecularMaterial(ShaderEntry& entry) {
     const uint16_t m = entry.index;
-    const uint16_t s = nodes_.append(ShaderNode::empty());
+    const uint16_t s = nodes_.append(ShaderNode::empty(), entry.item);
     Node& node = entry.item->asNode();
     auto input = [&](PinId pin) { return pinInput(pinOf(node, pin)); };
     setNodeWord(m, 0, MATERIAL_SPECULAR);
@@ -149,7 +149,7 @@ void ShaderSystem::compileSpecularMaterial(ShaderEntry& entry) {
     const uint16_t dispersionIndex = addFloatValue(dispersion, kNoShaderIndex);
     setNodeWord(s, 3, dispersionIndex);
     if (dispersion != nullptr && dispersionIndex != kNoShaderIndex) {
-        ShaderUpdateRecord flag = recordFor(&ShaderSystem::updateFloatFlag, entry);
+        ShaderUpdateRecord flag = recordFor(&ShaderSystem::syncFloatFlags, entry);
         flag.index = dispersionIndex;
         flag.word = 0;
         flag.mask = MATERIAL_FLAG_DISPERSION;
@@ -221,7 +221,7 @@ uint16_t ShaderSystem::compileMaterialMedium(ShaderEntry& entry, PinId pin) {
     return resultIndex(medium, kNoShaderIndex);
 }
 
-uint16_t ShaderSystem::compileEmission(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record) {
+uint16_t ShaderSystem::compileEmissionPin(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record) {
     ShaderEntry* emission = nullptr;
     if (findOrAddEntry(pinInput(pinOf(entry, pin)), emission, false)) {
         const NodeType type = emission->item->isNode() ? emission->item->asNode().type() : NT_UNKNOWN;
@@ -238,7 +238,7 @@ uint16_t ShaderSystem::compileEmission(ShaderEntry& entry, PinId pin, const Shad
     return index;
 }
 
-uint16_t ShaderSystem::compileDisplacement(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record) {
+uint16_t ShaderSystem::compileDisplacementPin(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record) {
     ShaderEntry* displacement = nullptr;
     if (findOrAddEntry(pinInput(pinOf(entry, pin)), displacement, false)) {
         const NodeType type = displacement->item->isNode() ? displacement->item->asNode().type() : NT_UNKNOWN;

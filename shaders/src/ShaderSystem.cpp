@@ -96,16 +96,18 @@ NodePin& ShaderSystem::pinOf(const ShaderEntry& entry, PinId id) {
 NodeItem* ShaderSystem::resolveObserved(NodeItem* item) {
     NodeItem* current = item;
     int guard = 0;
+    ChangeManager* changes = AppServices::changeManager();
     while (current != nullptr && current->isNode() && current->asNode().isLinker()) {
         Node& linker = current->asNode();
+        // A linker reconnected on the way changes what the item resolves to: a structural change.
+        if (changes != nullptr && infoMap_.find(current) == infoMap_.end())
+            changes->observeItem(current, this, kStructuralMask, nullptr);
         current = linker.staticPinCount() > 0 ? pinInput(linker.staticPins()[0]) : nullptr;
         if (++guard > 4096) return nullptr;  // linker chains never loop; a broken one resolves to nothing
     }
     // A node that already has an entry keeps its entry registration (mask and user value).
-    if (current != nullptr && infoMap_.find(current) == infoMap_.end()) {
-        if (ChangeManager* changes = AppServices::changeManager())
-            changes->observeItem(current, this, kStructuralMask, nullptr);
-    }
+    if (current != nullptr && changes != nullptr && infoMap_.find(current) == infoMap_.end())
+        changes->observeItem(current, this, kStructuralMask, nullptr);
     return current;
 }
 
@@ -168,7 +170,7 @@ bool ShaderSystem::findOrAddEntry(NodeItem* item, ShaderEntry*& entry, bool asMa
     if (it == infoMap_.end()) it = infoMap_.emplace(resolved, ShaderEntry()).first;
     ShaderEntry& e = it->second;
     e.item = resolved;
-    e.index = nodes_.append(ShaderNode::empty());
+    e.index = nodes_.append(ShaderNode::empty(), resolved);
     e.compiled = true;
     if (asMaterial) e.geometryRecord = std::make_unique<MaterialGeometryRecord>();
     entry = &e;
@@ -190,7 +192,8 @@ void ShaderSystem::compile(uint64_t level) {
     mediumPins_.clear();
     infoMap_.clear();
     materialIds_.clear();
-    imageEntries_.clear();
+    imageItems_.clear();
+    singularTransforms_.clear();
     previewRoot_ = environmentRoot_ = visibleEnvironmentRoot_ = kernelTextureRoot_ = nullptr;
     environmentEntry_ = environmentMedium_ = visibleEnvironmentEntry_ = visibleEnvironmentMedium_ = kNoShaderIndex;
     changeLevel_ = level;
@@ -368,7 +371,7 @@ uint32_t ShaderSystem::addMaterial(NodeItem* item, NodePin* pin) {
     info.words[2] = static_cast<uint16_t>((record.specularOnly << 1) | (record.smooth & 1));
     info.words[3] = floatToHalf(record.edgeRounding);
     for (int i = 0; i < 4; ++i) info.words[4 + i] = entry->dirtList[i];
-    const uint16_t position = materialInfos_.append(info);
+    const uint16_t position = materialInfos_.append(info, item);
     if (position == kNoShaderIndex) return kNoShaderIndex;
     entry->geometryRecord->users.push_back(position);
     materials_.push_back({entry, pin});
@@ -378,7 +381,7 @@ uint32_t ShaderSystem::addMaterial(NodeItem* item, NodePin* pin) {
 uint32_t ShaderSystem::addMedium(NodeItem* item, NodePin* pin) {
     volumeMedia_.writable();
     const uint16_t m = compileMedium(item, defaults_.volumeMedium);
-    const uint16_t position = volumeMedia_.append(m);
+    const uint16_t position = volumeMedia_.append(m, item);
     if (position == kNoShaderIndex) return kNoShaderIndex;
     mediumPins_.push_back(pin);
     return position;

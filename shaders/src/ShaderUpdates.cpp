@@ -50,9 +50,9 @@ uint16_t ShaderSystem::addFloatValue(NodeItem* item, uint16_t defaultIndex, cons
     ShaderEntry* entry = findOrAddValueEntry(item, nullptr);
     if (entry == nullptr) return defaultIndex;
     if (entry->compiled) return entry->index;
-    const uint16_t i = floats_.append(entry->item->attributes().attribute(A_VALUE).getFloat());
+    const uint16_t i = floats_.append(entry->item->attributes().attribute(A_VALUE).getFloat(), entry->item);
     if (i == kNoShaderIndex) return defaultIndex;
-    ShaderUpdateRecord record = recordFor(&ShaderSystem::updateFloatValue, *entry);
+    ShaderUpdateRecord record = recordFor(&ShaderSystem::refreshFloatValue, *entry);
     record.index = i;
     entry->updates.push_back(record);
     if (record1 != nullptr) entry->updates.push_back(*record1);
@@ -65,7 +65,7 @@ uint16_t ShaderSystem::addFloatValue(NodeItem* item, uint16_t defaultIndex, cons
 uint16_t ShaderSystem::addRgbValue(NodeItem* item, uint16_t defaultIndex) {
     if (item == nullptr || !hasValueAttribute(*item)) return defaultIndex;
     const Vec3<float> c = item->attributes().attribute(A_VALUE).getFloat3();
-    const uint16_t i = colors_.append({c.x, c.y, c.z, 0.0f});
+    const uint16_t i = colors_.append({c.x, c.y, c.z, 0.0f}, item);
     return i == kNoShaderIndex ? defaultIndex : i;
 }
 
@@ -110,15 +110,22 @@ void ShaderSystem::updateIntBits(const ShaderUpdateRecord& record) {
     w = packBits(w, v, record.shift, record.mask);
 }
 
-void ShaderSystem::updateFloatValue(const ShaderUpdateRecord& record) {
+void ShaderSystem::refreshFloatTextureValue(const ShaderUpdateRecord& record) {
     if (record.target == nullptr || record.target->item == nullptr || !floats_.contains(record.index)) return;
     const float value = record.target->item->attributes().attribute(A_VALUE).getFloat();
     floats_.writable()[record.index] = value;
 }
 
-void ShaderSystem::updateColorValue(const ShaderUpdateRecord& record) {
+void ShaderSystem::refreshFloatValue(const ShaderUpdateRecord& record) { refreshFloatTextureValue(record); }
+
+void ShaderSystem::refreshRgbTextureValue(const ShaderUpdateRecord& record) {
     if (record.target == nullptr || record.target->item == nullptr || !colors_.contains(record.index)) return;
-    const Vec3<float> c = record.target->item->attributes().attribute(A_VALUE).getFloat3();
+    colors_.writable()[record.index] = record.target->item->attributes().attribute(A_VALUE).getFloat4();
+}
+
+void ShaderSystem::updateColorPinValue(const ShaderUpdateRecord& record) {
+    if (!colors_.contains(record.index)) return;
+    const Vec3<float> c = orNull(record.pin).getFloat3();
     colors_.writable()[record.index] = {c.x, c.y, c.z, 0.0f};
 }
 
@@ -136,12 +143,12 @@ void applyFlag(ShaderSystem& system, uint16_t element, uint32_t word, uint16_t m
 
 }  // namespace
 
-void ShaderSystem::updateFloatFlag(const ShaderUpdateRecord& record) {
+void ShaderSystem::syncFloatFlags(const ShaderUpdateRecord& record) {
     if (record.target == nullptr || !floats_.contains(record.index)) return;
     applyFlag(*this, record.target->index, record.word, record.mask, floats_[record.index] != record.compareValue);
 }
 
-void ShaderSystem::updateColorFlag(const ShaderUpdateRecord& record) {
+void ShaderSystem::syncColorFlags(const ShaderUpdateRecord& record) {
     if (record.target == nullptr || !colors_.contains(record.index)) return;
     const Vec4<float>& c = colors_[record.index];
     const float v = record.compareValue;

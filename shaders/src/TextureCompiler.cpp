@@ -153,7 +153,7 @@ uint16_t ShaderSystem::compileInputPin(ShaderEntry& entry, PinId pinId, uint16_t
     const NodeType type = source != nullptr ? source->type() : NT_UNKNOWN;
     if (inputEntry != nullptr && !inputEntry->yieldsDefault && (type == NT_TEX_FLOAT || type == NT_TEX_RGB)) {
         ShaderUpdateRecord record = recordFor(
-            type == NT_TEX_FLOAT ? &ShaderSystem::updateFloatFlag : &ShaderSystem::updateColorFlag, entry);
+            type == NT_TEX_FLOAT ? &ShaderSystem::syncFloatFlags : &ShaderSystem::syncColorFlags, entry);
         record.index = nodeWord(inputEntry->index, 1);
         record.word = word;
         record.mask = mask;
@@ -170,10 +170,10 @@ uint16_t ShaderSystem::compileInputPin(ShaderEntry& entry, PinId pinId, uint16_t
 void ShaderSystem::compileFloatTexture(ShaderEntry& entry) {
     const uint16_t i = entry.index;
     setNodeWord(i, 0, OP_FLOAT);
-    const uint16_t value = floats_.append(entry.item->attributes().attribute(A_VALUE).getFloat());
+    const uint16_t value = floats_.append(entry.item->attributes().attribute(A_VALUE).getFloat(), entry.item);
     setNodeWord(i, 1, value);
     if (value == kNoShaderIndex) return;
-    ShaderUpdateRecord record = recordFor(&ShaderSystem::updateFloatValue, entry);
+    ShaderUpdateRecord record = recordFor(&ShaderSystem::refreshFloatTextureValue, entry);
     record.index = value;
     entry.updates.push_back(record);
 }
@@ -181,13 +181,45 @@ void ShaderSystem::compileFloatTexture(ShaderEntry& entry) {
 void ShaderSystem::compileRgbTexture(ShaderEntry& entry) {
     const uint16_t i = entry.index;
     setNodeWord(i, 0, OP_RGB);
-    const uint16_t value = addRgbValue(entry.item, kNoShaderIndex);
+    // All four words of the value: a three-float value leaves the fourth at 0.
+    const uint16_t value = colors_.append(entry.item->attributes().attribute(A_VALUE).getFloat4(), entry.item);
     setNodeWord(i, 1, value);
     if (value == kNoShaderIndex) return;
-    // The colour is rewritten in place when it is edited, as the float of a float texture is.
-    ShaderUpdateRecord record = recordFor(&ShaderSystem::updateColorValue, entry);
+    ShaderUpdateRecord record = recordFor(&ShaderSystem::refreshRgbTextureValue, entry);
     record.index = value;
     entry.updates.push_back(record);
+}
+
+uint16_t ShaderSystem::compileColorPin(ShaderEntry& entry, PinId pinId, uint16_t defaultIndex, uint32_t word,
+                                       uint16_t mask, float compareValue) {
+    NodePin& pin = pinOf(entry, pinId);
+    NodeItem* item = pinInput(pin);
+    uint16_t c = addRgbValue(pin.inputNode(), kNoShaderIndex);
+    if (c == kNoShaderIndex && colors_.contains(defaultIndex)) {
+        // The fallback colour is shared by every system user: the owner writes its pin's value into a copy.
+        const Vec4<float> fallback = colors_[defaultIndex];
+        c = colors_.append(fallback, entry.item);
+    }
+    if (c == kNoShaderIndex) c = defaultIndex;
+    // The value is written before the flag is derived from it, at compile time and on every edit, so the
+    // flag never lags one edit behind.
+    ShaderUpdateRecord value = recordFor(&ShaderSystem::updateColorPinValue, entry);
+    value.index = c;
+    value.word = 8;
+    value.mask = 0xFFFF;
+    value.pin = &pin;
+    findOrAddValueEntry(item, &value);
+    run(value);
+    if (word > 7 || mask == 0) return c;
+    ShaderUpdateRecord flag = recordFor(&ShaderSystem::syncColorFlags, entry);
+    flag.index = c;
+    flag.word = word;
+    flag.mask = mask;
+    flag.shift = 0;
+    flag.compareValue = compareValue;
+    findOrAddValueEntry(item, &flag);
+    run(flag);
+    return c;
 }
 
 }  // namespace Veltra

@@ -48,6 +48,20 @@ protected:
         node->evaluate(false, true);
     }
     void setBool(Node* node, PinId pin, bool value, int level = 3) { node->pin(pin)->setBool(value, level, false); }
+    void setInt(Node* node, PinId pin, int32_t value, int level = 3) { node->pin(pin)->setInt(value, level, false); }
+    // A transform value node holding the matrix.
+    Node* makeTransform(const Matrix<float>& m) {
+        Node* n = make(NT_TRANSFORM_VALUE);
+        setMatrix(n, m);
+        return n;
+    }
+    // Sets the A_TRANSFORM of a transform value node and evaluates it, as an edit does.
+    void setMatrix(Node* node, const Matrix<float>& m) {
+        Attribute& a = node->attributes().attribute(A_TRANSFORM);
+        a.setMatrix(m);
+        node->attributes().markDirty(a.changed());
+        node->evaluate(false, true);
+    }
 
     const ShaderNode& element(uint16_t index) const { return system->nodes()[index]; }
     uint16_t word(uint16_t index, int w) const { return system->nodes()[index].words[w]; }
@@ -56,6 +70,8 @@ protected:
         return e != nullptr ? e->index : kNone;
     }
     float floatAt(uint16_t index) const { return system->floats()[index]; }
+    const Vec4<float>& colorAt(uint16_t index) const { return system->colors()[index]; }
+    const Matrix<float>& matrixAt(uint16_t index) const { return system->matrices()[index]; }
     uint16_t compile(Node* texture) { return system->compileNode(nullptr, texture, system->defaults().texture); }
     // Compiles a material into a fresh material position.
     uint32_t addMaterial(Node* material) { return system->addMaterial(material, nullptr); }

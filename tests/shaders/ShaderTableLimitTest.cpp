@@ -1,5 +1,5 @@
-// The 16-bit index limit: appends that would reach 0xFFFE are refused with one logged error per table and
-// compile, and the callers fall back to their default index.
+// The 16-bit index limit: appends that would reach 0xFFFE are refused with one logged error per table (naming
+// the first item refused) and compile, and the callers fall back to their default index.
 #include "ShaderFixture.h"
 #include "testsupport/LogCapture.h"
 
@@ -40,9 +40,11 @@ TEST_F(ShaderTableLimitTest, SeventyThousandFloatValuesCompileWithinTheIndexRang
     system->compile(1);
     int defaults = 0;
     uint16_t last = 0;
+    Node* firstRefused = nullptr;
     for (Node* value : values) {
         const uint16_t i = system->addFloatValue(value, kNone);
         if (i == kNone) {
+            if (firstRefused == nullptr) firstRefused = value;
             ++defaults;
         } else {
             EXPECT_GE(i, last);
@@ -52,6 +54,9 @@ TEST_F(ShaderTableLimitTest, SeventyThousandFloatValuesCompileWithinTheIndexRang
     }
     EXPECT_EQ(system->floats().size(), size_t{kNoShaderIndex});
     EXPECT_EQ(countContaining(log, "Shader table \"floats\" is full"), 1);
+    ASSERT_NE(firstRefused, nullptr);
+    // The message names the item that was refused first.
+    EXPECT_EQ(countContaining(log, "Shader table \"floats\" is full: \"" + firstRefused->name() + "\""), 1);
     EXPECT_GT(defaults, 0);
 }
 

@@ -66,8 +66,10 @@ TEST_F(TextureEncodingTest, TextureUsedTwiceByOneMixIsOneEntry) {
     EXPECT_EQ(word(i, 0), OP_MIX);
     EXPECT_EQ(word(i, 2), word(i, 3));
     EXPECT_EQ(word(word(i, 2), 0), OP_CHECKS);
-    // The mix, its amount value texture and the one checks entry.
-    EXPECT_EQ(system->nodes().size(), before + 3);
+    // One checks entry among the new elements (the others: the mix, its amount, the placement of the checks).
+    int checksEntries = 0;
+    for (size_t k = before; k < system->nodes().size(); ++k) checksEntries += word(uint16_t(k), 0) == OP_CHECKS;
+    EXPECT_EQ(checksEntries, 1);
     // A node's own entry comes before the entries of its inputs.
     EXPECT_LT(i, word(i, 2));
 }
@@ -144,6 +146,25 @@ TEST_F(TextureEncodingTest, LinkersResolveToTheNodeBehindThem) {
     const uint16_t i = compile(linker);
     EXPECT_EQ(word(i, 0), OP_CHECKS);
     EXPECT_EQ(compile(checks), i);
+}
+
+TEST_F(TextureEncodingTest, ReconnectingALinkerOnTheWayMakesTheNextUpdateARebuild) {
+    NodeGraph* group = addGraph(GT_STANDARD);
+    Node* checks = add(NT_TEX_CHECKS, "", group);
+    Node* linker = add(NT_OUT_TEXTURE, "", group);
+    connect(linker, P_INPUT, checks);
+    Node* material = make(NT_MAT_DIFFUSE);
+    connect(material, P_DIFFUSE, linker);
+    ASSERT_EQ(material->pin(P_DIFFUSE)->source(), linker);
+    system->compilePreviewGraph(material, 1);
+    EXPECT_EQ(word(word(entryIndex(material), 2), 0), OP_CHECKS);
+    EXPECT_FALSE(system->needsRebuild());
+    connect(linker, P_INPUT, add(NT_TEX_W, "", group));
+    EXPECT_TRUE(system->needsRebuild());
+    system->update(2);
+    const uint16_t diffuse = word(entryIndex(material), 2);
+    ASSERT_LT(diffuse, system->nodes().size());
+    EXPECT_EQ(word(diffuse, 0), OP_W);
 }
 
 TEST_F(TextureEncodingTest, DirtIndexTravelsUpThroughMixToMaterial) {

@@ -1,6 +1,6 @@
 // The shader system's record per compiled item (its entry or value index, its update records, the geometry
 // record of a material and its dirt list), the update record that rewrites one place of the tables when a
-// value changes, and the host records of the image tables.
+// value changes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "foundation/VectorTypes.h"
 #include "render/MaterialGeometryRecord.h"
 #include "render/devicedata/ShaderLayout.h"
+#include "render/integration/ShaderImage.h"
 
 namespace Veltra {
 
@@ -58,22 +59,6 @@ struct ShaderEntry {
     std::vector<ShaderUpdateRecord> updates;
     std::unique_ptr<MaterialGeometryRecord> geometryRecord;
     DirtIndexList dirtList{kNoShaderIndex, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex};
-};
-
-// One distinct image of the compiled scene (host only).
-struct ShaderImage {
-    RefPtr<ConstRefArray<unsigned char>> pixels;
-    Vec2<int> size{0, 0};
-    int32_t type = 0;
-    bool canWrapX = false;
-    bool canWrapY = false;
-    RefPtr<RefCounter> fileImage;
-};
-
-// An image texture entry and its element of the image table (host only).
-struct ImageLink {
-    uint16_t nodeIndex = kNoShaderIndex;
-    uint16_t imageIndex = kNoShaderIndex;
 };
 
 }  // namespace Veltra

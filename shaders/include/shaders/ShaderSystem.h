@@ -20,6 +20,7 @@
 #include "nodes/NodeItem.h"
 #include "render/MaterialGeometryRecord.h"
 #include "render/devicedata/ShaderLayout.h"
+#include "render/integration/ShaderSystemData.h"
 #include "shaders/ShaderEntry.h"
 #include "shaders/VersionedTable.h"
 
@@ -88,17 +89,50 @@ public:
     uint32_t addMaterial(NodeItem* item, NodePin* pin);
     uint32_t addMedium(NodeItem* item, NodePin* pin);
     uint16_t compileRootItem(NodeItem* item, uint16_t& medium);
+    // Stores the three roots; any change makes the next update a rebuild.
     void setRootItems(NodeItem* environment, NodeItem* visibleEnvironment, NodeItem* kernelTexture);
+    // The environment root (visible false) or the visible environment root: a differing item is stored and,
+    // when not null, compiled at once into that root's entry and medium.
+    void setRootItem(NodeItem* item, bool visible);
+    // A differing kernel texture item is stored and compiled at once.
+    void setKernelTextureItem(NodeItem* item);
+    // The same, compiling nothing: a differing item makes the next update a rebuild.
+    void setRootItemDeferred(NodeItem* item, bool visible);
+    void setKernelTextureItemDeferred(NodeItem* item);
+    // A full compile at changeLevel with the item (a node, or a graph with one texture or material output
+    // linker) as material position 0; the node index of that material, or kNoShaderIndex (logged, nothing
+    // compiled) for a graph that cannot be previewed.
+    uint16_t compilePreviewGraph(NodeItem* item, uint64_t changeLevel);
+
+    // Points the snapshot at the current tables (shared, not copied) with their stamps; an image table is
+    // created when there is none, so a filled snapshot always has one.
+    void fillShaderSystemData(ShaderSystemData& data);
 
     // Texture compilation.
     uint16_t compileNode(ShaderEntry* parent, NodeItem* item, uint16_t defaultIndex);
     uint16_t compileInputPin(ShaderEntry& entry, PinId pin, uint16_t defaultIndex, uint32_t word, uint16_t mask,
                              float compareValue);
+    // A colour value as a Vec4 entry of the owner's own (a fallback colour is copied, never shared), kept
+    // equal to the pin's value; the flag bits follow it as compileInputPin's do.
+    uint16_t compileColorPin(ShaderEntry& entry, PinId pin, uint16_t defaultIndex, uint32_t word, uint16_t mask,
+                             float compareValue);
     void compileFloatTexture(ShaderEntry& entry);
     void compileRgbTexture(ShaderEntry& entry);
-    // The projection entry of a texture's projection and transform pins; kNoShaderIndex until the projection
-    // compiler is registered.
-    uint16_t compileProjection(ShaderEntry& entry, PinId pin, uint16_t defaultKind);
+    // The projection record of a texture's projection pin and own transform: word 0 the coordinate source
+    // (defaultSource when nothing is connected), 1 the projection kind, 2 and 3 the matrix indices of the
+    // projection's and the texture's transform.
+    uint16_t compileProjection(ShaderEntry& entry, PinId pin, uint16_t defaultSource);
+    // The opcode-900 entry of the transform on the pin (its matrix-table element holds the inverse), or
+    // kNoShaderIndex when the pin carries nothing.
+    uint16_t compileTransform(ShaderEntry& entry, PinId pin);
+    // Writes the matrix index of the transform on the pin (kNoShaderIndex without one) into the word.
+    void setTransformWord(ShaderEntry& entry, uint32_t word, PinId pin);
+    void compileImageTexture(ShaderEntry& entry);
+    // The image table element the image texture item shows (false without a usable image); the index and the
+    // opcode are kNoShaderIndex unless it returns true.
+    bool addShaderImage(NodeItem& item, uint16_t& imageIndex, uint16_t& opcode);
+    void compileEmission(ShaderEntry& entry);
+    void compileDisplacement(ShaderEntry& entry);
 
     // Values and update records.
     ShaderEntry* findOrAddValueEntry(NodeItem* item, const ShaderUpdateRecord* record);
@@ -113,10 +147,15 @@ public:
     // Update callbacks.
     void updateBoolBits(const ShaderUpdateRecord& record);
     void updateIntBits(const ShaderUpdateRecord& record);
-    void updateFloatValue(const ShaderUpdateRecord& record);
-    void updateColorValue(const ShaderUpdateRecord& record);
-    void updateFloatFlag(const ShaderUpdateRecord& record);
-    void updateColorFlag(const ShaderUpdateRecord& record);
+    void refreshFloatTextureValue(const ShaderUpdateRecord& record);
+    void refreshRgbTextureValue(const ShaderUpdateRecord& record);
+    void refreshFloatValue(const ShaderUpdateRecord& record);
+    void syncFloatFlags(const ShaderUpdateRecord& record);
+    void syncColorFlags(const ShaderUpdateRecord& record);
+    void updateColorPinValue(const ShaderUpdateRecord& record);
+    void updateTransformMatrix(const ShaderUpdateRecord& record);
+    void updateUvSetCoordinate(const ShaderUpdateRecord& record);
+    void rebuildImageTables(const ShaderUpdateRecord& record);
     void updateMaterialFlags(const ShaderUpdateRecord& record);
     void updateEmitterData(const ShaderUpdateRecord& record);
     void updateEdgeRounding(const ShaderUpdateRecord& record);
@@ -134,8 +173,10 @@ public:
     uint16_t compileBump(ShaderEntry& entry);
     uint16_t compileNormalMap(ShaderEntry& entry);
     uint16_t compileMaterialMedium(ShaderEntry& entry, PinId pin);
-    uint16_t compileEmission(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
-    uint16_t compileDisplacement(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
+    // The emission or displacement on the pin, compiled when new; the owner's record is appended to it. An
+    // emission sets MATERIAL_FLAG_EMISSION in the owner's word 0.
+    uint16_t compileEmissionPin(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
+    uint16_t compileDisplacementPin(ShaderEntry& entry, PinId pin, const ShaderUpdateRecord& record);
     uint16_t compileMixInput(ShaderEntry& entry, PinId pin, uint16_t defaultIndex, const ShaderUpdateRecord& record);
     static bool isPinValueZero(const Node& node, PinId pin);
 
@@ -144,6 +185,7 @@ public:
     const ShaderEntry* entryOf(const NodeItem* item) const;
     const std::vector<MaterialListElement>& materials() const { return materials_; }
     const std::vector<NodePin*>& mediumPins() const { return mediumPins_; }
+    const std::vector<NodeItem*>& imageItems() const { return imageItems_; }
     bool usesDirt() const { return usesDirt_; }
     uint16_t environmentEntry() const { return environmentEntry_; }
     uint16_t environmentMedium() const { return environmentMedium_; }
@@ -246,7 +288,10 @@ private:
     NodeItem* kernelTextureRoot_ = nullptr;
     std::map<NodeItem*, ShaderEntry, ShaderItemLess> infoMap_;
     std::map<uint16_t, uint16_t> materialIds_;
-    std::vector<ShaderEntry*> imageEntries_;
+    // The image texture items in compile order, one element per compilation.
+    std::vector<NodeItem*> imageItems_;
+    // Items whose singular transform was reported since the last full compile.
+    std::set<const NodeItem*> singularTransforms_;
     ShaderSystemObserver* observer_ = nullptr;
     uint64_t changeLevel_ = 0;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/Log.h"
+#include "nodes/NodeItem.h"
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
 #include "render/devicedata/ShaderLayout.h"
@@ -51,11 +52,11 @@ public:
     }
 
     // Appends one element and returns its index; an element that would take index 0xFFFE or above is refused
-    // (logged once until the next release) and kNoShaderIndex is returned.
-    uint16_t append(const T& value) {
+    // (logged once until the next release, naming the item it was for) and kNoShaderIndex is returned.
+    uint16_t append(const T& value, const NodeItem* item = nullptr) {
         RefVector<T>& v = writable();
         if (v.size() >= kNoShaderIndex) {
-            reportFull();
+            reportFull(item);
             return kNoShaderIndex;
         }
         v.push_back(value);
@@ -65,10 +66,11 @@ public:
     bool contains(uint16_t index) const { return index < size(); }
 
 private:
-    void reportFull() {
+    void reportFull(const NodeItem* item) {
         if (fullReported_) return;
         fullReported_ = true;
-        logError("Shader table \"%s\" is full: elements beyond 65534 use the default index", name_);
+        logError("Shader table \"%s\" is full: \"%s\" and every later element beyond 65534 use the default index",
+                 name_, item != nullptr ? item->name().c_str() : "");
     }
 
     const char* name_;

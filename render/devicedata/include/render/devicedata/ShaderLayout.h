@@ -1,8 +1,12 @@
-// The shader tables as the kernels read them: one shader node entry (eight 16-bit words) and one material info
-// (eight 16-bit words), with the index value that means "none".
+// The shader tables as the kernels read them: the shader node entry and the material info (eight 16-bit words
+// each), the colour, float, matrix and gradient elements and the volume media index, with the index value that
+// means "none". All little-endian, elements without padding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "foundation/VectorTypes.h"
 
 namespace Veltra {
 
@@ -77,6 +81,26 @@ enum MaterialWordFlags : uint16_t {
     MATERIAL_FLAG_MATTE = 0x2000,
 };
 
+// Word 0 of an emission entry.
+enum EmissionWordFlags : uint16_t {
+    EMISSION_FLAG_BLACKBODY = 0x0001,
+    EMISSION_FLAG_NORMALIZE = 0x0002,
+    EMISSION_FLAG_ILLUMINATION = 0x0004,
+    EMISSION_FLAG_DISTRIBUTION = 0x0010,
+};
+
+// Word 5 of an image texture entry: bits 0 to 7 the border mode, bit 8 the invert flag.
+enum ImageWordFlags : uint16_t {
+    IMAGE_BORDER_MODE_MASK = 0x00FF,
+    IMAGE_FLAG_INVERT = 0x0100,
+};
+
+// Word 2 of a material info.
+enum MaterialInfoFlags : uint16_t {
+    MATERIAL_INFO_SMOOTH = 0x0001,
+    MATERIAL_INFO_SPECULAR_ONLY = 0x0002,
+};
+
 // One element per material position: 0 first entry, 1 material id, 2 flags (bit 0 smooth, bit 1 specular only),
 // 3 edge rounding as a half float, 4 to 7 the dirt textures used (0xFFFE when unused).
 struct MaterialInfo {
@@ -85,7 +109,19 @@ struct MaterialInfo {
     friend constexpr bool operator==(const MaterialInfo&, const MaterialInfo&) = default;
 };
 
+// The value tables: a colour is four floats (red, green, blue, 0 as written by the value compilers), one
+// "float4" texel of "rgbdata_tex"; a float one "float" texel of "floatdata_tex"; a matrix three rows of four
+// floats (linear part in columns 0 to 2, translation in column 3), three "float4" texels of "matrixdata_tex";
+// the gradient table plain floats of "gradient_tex", grouped by the compilers that append them.
+using ShaderColor = Vec4<float>;
+using ShaderMatrix = Matrix<float>;
+// One element of the volume media table ("volume_media_tex", "ushort"): the entry of a volume's medium.
+using VolumeMediumIndex = uint16_t;
+
 static_assert(sizeof(ShaderNode) == 16, "a shader node entry is two ushort4 texels");
 static_assert(sizeof(MaterialInfo) == 16, "a material info is eight ushort texels");
+static_assert(sizeof(ShaderColor) == 16, "a colour is one float4 texel");
+static_assert(sizeof(ShaderMatrix) == 48 && offsetof(ShaderMatrix, m[1][0]) == 16, "a matrix is three float4 rows");
+static_assert(sizeof(VolumeMediumIndex) == 2, "a volume medium index is one ushort texel");
 
 }  // namespace Veltra
