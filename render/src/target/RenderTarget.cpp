@@ -13,16 +13,6 @@
 
 namespace Veltra {
 
-const char* renderTargetStateName(int32_t state) {
-    switch (state) {
-        case STATE_RENDERING_FIRST_RESULT: return "STATE_RENDERING_FIRST_RESULT";
-        case STATE_RENDERING: return "STATE_RENDERING";
-        case STATE_FINISHED: return "STATE_FINISHED";
-        case STATE_PAUSED: return "STATE_PAUSED";
-        default: return "STATE_???";
-    }
-}
-
 RenderTarget::RenderTarget(std::unique_ptr<SceneGraphSeam> sceneGraph,
                            std::unique_ptr<RenderDataCompilerSeam> compiler)
     : sceneGraph_(sceneGraph != nullptr ? std::move(sceneGraph) : std::make_unique<NullSceneGraph>()),
@@ -190,32 +180,13 @@ bool RenderTarget::infoPassesTonemapped() const {
     return infoPassesTonemapped_;
 }
 
-void RenderTarget::updateStatistics() {
-    {
-        RenderLock lock(mutex_);
-        const Vec2<uint32_t> resolution = beautyFilm_->getResolution();
-        statistics_.size = {resolution.x, resolution.y};
-        statistics_.subsampleMode = beautyFilm_->getSubsampleMode();
-        statistics_.hasAlpha = beautyFilm_->hasAlphaChannel();
-        statistics_.isHdr = tonemapTypeInUse_ != LDR_TONEMAP;
-        statistics_.isLinear = tonemapTypeInUse_ == HDR_TONEMAP_LINEAR;
-        statistics_.tonemapPasses = tonemapPassesInUse_.ids();
-        statistics_.beautySamplesPerPixel = beautyFilm_->hasRegionTiles()
-                                                ? beautyFilm_->getRegionFinishedSamplesPerPixel()
-                                                : beautyFilm_->getFinishedSamplesPerPixel();
-        statistics_.infoSamplesPerPixel = infoFilm_->getFinishedSamplesPerPixel();
-        const uint32_t elapsed = renderClockRunning_ ? nowMs() - renderTimeStart_ : 0;
-        statistics_.renderTime = (renderTimeTotal_ + elapsed) * 0.001;
-    }
-    postConsumerEvent(RENDER_EVENT_NEW_STATISTICS);
-}
-
 // ---- render threads ----
 
 void RenderTarget::addRenderThread(RenderThread* thread) {
     if (thread == nullptr) return;
     RenderLock lock(mutex_);
     renderThreads_.push_back(thread);
+    updateDeviceInfo();
     if (compilePending_) return;
     if (integrationData_.changeLevel != 0)
         wakeRenderThread(thread);
@@ -227,6 +198,7 @@ void RenderTarget::removeRenderThread(RenderThread* thread) {
     RenderLock lock(mutex_);
     auto found = std::find(renderThreads_.begin(), renderThreads_.end(), thread);
     if (found != renderThreads_.end()) renderThreads_.erase(found);
+    updateDeviceInfo();
 }
 
 void RenderTarget::wakeRenderThreads() {

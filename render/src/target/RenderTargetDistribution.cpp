@@ -55,8 +55,8 @@ void RenderTarget::distributeWork() {
     if (distributionGateClosed()) return;
     if (pendingTonemapResult_ != nullptr) {
         const bool threadsAlive = !allRenderThreadsFailed();
-        if (threadsAlive && (pendingPassesTaken_ > pendingPassesCompleted_ || tonemapResultLevel_ != distributedChangeLevel_))
-            return;
+        const bool passesOut = pendingTonemapResult_->passesTaken() > pendingTonemapResult_->passesCompleted();
+        if (threadsAlive && (passesOut || tonemapResultLevel_ != distributedChangeLevel_)) return;
         deliverTonemapResult();
     }
 
@@ -86,6 +86,7 @@ void RenderTarget::distributeWork() {
     rebuildTonemapPasses(beautyChanged || infoChanged, tonemapRecordReplaced, devicesReleased);
 
     distributedChangeLevel_ = level;
+    updateDeviceInfo();
     if (enoughSamplesForImage()) {
         requestAsyncTonemap();
         tonemapRequestTime_ = nowMs();

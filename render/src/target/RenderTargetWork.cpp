@@ -1,18 +1,11 @@
 // The render threads' hand-off: film slices, tonemap jobs for the pending image, when a display image is
 // made and published, the target's state and the render clock.
 #include <algorithm>
-#include <atomic>
 
 #include "render/target/RenderTarget.h"
 
 namespace Veltra {
 
-namespace {
-
-// Serials of the images made here, unique in the process.
-std::atomic<uint64_t> nextImageSerial{1};
-
-}  // namespace
 
 // ---- state ----
 
@@ -23,22 +16,6 @@ bool RenderTarget::filmDone(const RenderFilm& film, uint32_t maximum) const {
 uint32_t RenderTarget::minDisplaySamples() const {
     const int32_t samples = imagerInUse_ != nullptr ? imagerInUse_->minDisplaySamples : 1;
     return static_cast<uint32_t>(std::max(samples, 1));
-}
-
-RenderTargetState RenderTarget::currentState() const {
-    RenderLock lock(mutex_);
-    if ((beautyPassesTonemapped_ || infoPassesTonemapped_) &&
-        (distributedChangeLevel_ == 0 || distributedChangeLevel_ != tonemapResultLevel_))
-        return STATE_RENDERING_FIRST_RESULT;
-    const RenderTargetState running = paused_ ? STATE_PAUSED : STATE_RENDERING;
-    if (beautyFilm_->getRenderPassCount() != 0 &&
-        (beautyFilm_->hasRegionTiles() || beautyFilm_->getFinishedSamplesPerPixel() < maxSamples_ ||
-         !beautyFilm_->allWorkMerged()))
-        return running;
-    if (infoFilm_->getRenderPassCount() == 0) return STATE_FINISHED;
-    if (infoFilm_->getFinishedSamplesPerPixel() >= infoMaxSamples_ && infoFilm_->allWorkMerged())
-        return STATE_FINISHED;
-    return running;
 }
 
 // ---- slices ----
@@ -124,38 +101,29 @@ void RenderTarget::onFilmMerged(RenderFilm&, bool samplesPerPixelChanged) {
 bool RenderTarget::enoughSamplesForImage() const {
     if (distributedChangeLevel_ == 0) return false;
     const uint32_t goal = minDisplaySamples();
-    if (beautyPassesTonemapped_) {
-        const uint32_t samples = beautyFilm_->hasRegionTiles() ? beautyFilm_->getRegionFinishedSamplesPerPixel()
-                                                               : beautyFilm_->getFinishedSamplesPerPixel();
-        if (samples < goal) return false;
-    }
+    if (beautyPassesTonemapped_ && beautyImageSamples() < goal) return false;
     if (infoPassesTonemapped_ && infoFilm_->getFinishedSamplesPerPixel() < goal) return false;
     return true;
 }
 
 void RenderTarget::requestAsyncTonemap() {
     if (pendingTonemapResult_ != nullptr || tonemapPassesInUse_.empty()) return;
-    const uint32_t beautySamples = beautyFilm_->hasRegionTiles() ? beautyFilm_->getRegionFinishedSamplesPerPixel()
-                                                                 : beautyFilm_->getFinishedSamplesPerPixel();
     const RenderResultStatistics& published = tonemapResult_->statistics();
-    if (tonemapResultLevel_ == distributedChangeLevel_ && published.subsampleMode == beautyFilm_->getSubsampleMode() &&
-        published.beautySamplesPerPixel == beautySamples &&
+    if (tonemapResultLevel_ == distributedChangeLevel_ &&
+        published.subsampleMode == static_cast<uint32_t>(beautyFilm_->getSubsampleMode()) &&
+        published.beautySamplesPerPixel == beautyFilm_->getFinishedSamplesPerPixel() &&
+        published.regionSamplesPerPixel == beautyFilm_->getRegionFinishedSamplesPerPixel() &&
         published.infoSamplesPerPixel == infoFilm_->getFinishedSamplesPerPixel())
         return;
     if (!enoughSamplesForImage()) return;
     updateStatistics();
-    RefPtr<TonemapResult> pending(new TonemapResult(statistics_));
-    pending->setSerialNumber(nextImageSerial.fetch_add(1));
-    const uint32_t bytesPerPixel = tonemapTypeInUse_ == LDR_TONEMAP ? 4 : 16;
-    for (RenderPassId id : tonemapPassesInUse_)
-        pending->addBuffer(RefPtr<TonemapResultBuffer>(
-            new TonemapResultBuffer(id, false, statistics_.size.x * bytesPerPixel, statistics_.size.y)));
-    pendingTonemapResult_ = pending;
+    pendingTonemapResult_ = new TonemapResult(statistics_, previousTonemapResult_);
     pendingTonemapLevel_ = distributedChangeLevel_;
-    pendingPassStates_.assign(tonemapPassesInUse_.size(), 0);
-    pendingPassesTaken_ = 0;
-    pendingPassesCompleted_ = 0;
-    previousTonemapResult_ = nullptr;
+    // An image without buffers (an empty film) has nothing to wait for.
+    if (pendingTonemapResult_->isComplete()) {
+        deliverTonemapResult();
+        return;
+    }
     wakeRenderThreads();
 }
 
@@ -165,10 +133,10 @@ bool RenderTarget::scheduleTonemap() {
     const RenderTargetState state = currentState();
     const RenderResultStatistics& published = tonemapResult_->statistics();
     const bool regionTiles = beautyFilm_->hasRegionTiles();
-    const uint32_t beautySamples =
-        regionTiles ? beautyFilm_->getRegionFinishedSamplesPerPixel() : beautyFilm_->getFinishedSamplesPerPixel();
     const bool beautyNews =
-        beautySamples > published.beautySamplesPerPixel || beautyFilm_->getSubsampleMode() != published.subsampleMode;
+        beautyFilm_->getFinishedSamplesPerPixel() > published.beautySamplesPerPixel ||
+        static_cast<uint32_t>(beautyFilm_->getSubsampleMode()) != published.subsampleMode ||
+        beautyFilm_->getRegionFinishedSamplesPerPixel() > published.regionSamplesPerPixel;
     const bool infoNews = infoFilm_->getFinishedSamplesPerPixel() > published.infoSamplesPerPixel;
     const auto request = [this]() {
         requestAsyncTonemap();
@@ -203,8 +171,7 @@ bool RenderTarget::scheduleTonemap() {
 // ---- tonemap jobs ----
 
 bool RenderTarget::hasUntakenTonemapPass() const {
-    return pendingTonemapResult_ != nullptr &&
-           std::find(pendingPassStates_.begin(), pendingPassStates_.end(), 0) != pendingPassStates_.end();
+    return pendingTonemapResult_ != nullptr && pendingTonemapResult_->nextPassIndex() < pendingTonemapResult_->bufferCount();
 }
 
 bool RenderTarget::takeTonemapWork(TonemapJob& job) {
@@ -214,12 +181,9 @@ bool RenderTarget::takeTonemapWork(TonemapJob& job) {
         RenderLock request(requestMutex_);
         if (syncTonemapInProgress_) return false;
     }
-    if (distributedChangeLevel_ == 0 || !hasUntakenTonemapPass()) return false;
-    const auto next = std::find(pendingPassStates_.begin(), pendingPassStates_.end(), 0);
-    const size_t index = static_cast<size_t>(next - pendingPassStates_.begin());
-    *next = 1;
-    ++pendingPassesTaken_;
-    RefPtr<TonemapResultBuffer> buffer = pendingTonemapResult_->buffers()[index];
+    if (distributedChangeLevel_ == 0 || pendingTonemapResult_ == nullptr) return false;
+    RefPtr<TonemapResultBuffer> buffer = pendingTonemapResult_->takeNextPass();
+    if (buffer == nullptr) return false;
     const RenderPassId id = buffer->renderPassId();
     RenderFilm& film = id < 1000 ? *beautyFilm_ : *infoFilm_;
     job = TonemapJob();
@@ -238,38 +202,36 @@ bool RenderTarget::takeTonemapWork(TonemapJob& job) {
     job.samples = static_cast<int32_t>(film.getFinishedSamplesPerPixel());
     job.passId = id;
     job.buffer = buffer;
-    job.resultSerial = pendingTonemapResult_->serialNumber();
+    job.resultSerial = pendingTonemapResult_->serial();
     return true;
 }
 
 void RenderTarget::returnTonemapWork(TonemapJob& job, bool ok) {
     RenderLock lock(mutex_);
-    const bool current = pendingTonemapResult_ != nullptr && job.resultSerial == pendingTonemapResult_->serialNumber();
-    const RenderPassId id = job.passId;
+    RefPtr<TonemapResultBuffer> buffer = job.buffer;
     job.filmBuffer = nullptr;
     job.buffer = nullptr;
-    if (!current) {
+    TonemapResult* pending = pendingTonemapResult_.get();
+    if (pending == nullptr || buffer == nullptr || buffer->resultSerial() != pending->serial()) {
         // A job of an image that was dropped: its hold must not keep the films from merging when no job of
         // a newer image is out.
-        if (pendingTonemapResult_ == nullptr || pendingPassesTaken_ == pendingPassesCompleted_) {
+        if (pending == nullptr || pending->passesTaken() == pending->passesCompleted()) {
             beautyFilm_->releaseHold();
             infoFilm_->releaseHold();
         }
         return;
     }
-    const std::vector<RefPtr<TonemapResultBuffer>>& buffers = pendingTonemapResult_->buffers();
-    for (size_t index = 0; index < buffers.size(); ++index) {
-        if (buffers[index]->renderPassId() != id || pendingPassStates_[index] != 1) continue;
-        if (ok) {
-            pendingPassStates_[index] = 2;
-            ++pendingPassesCompleted_;
-        } else {
-            pendingPassStates_[index] = 0;
-            --pendingPassesTaken_;
-        }
-        break;
+    if (ok) {
+        buffer->setFilled(true);
+        pending->setPassesCompleted(pending->passesCompleted() + 1);
+    } else {
+        buffer->setTaken(false);
+        pending->setPassesTaken(pending->passesTaken() - 1);
+        uint64_t next = 0;
+        while (next < pending->bufferCount() && pending->buffers()[next]->isTaken()) ++next;
+        pending->setNextPassIndex(next);
     }
-    if (pendingPassesCompleted_ != pendingPassStates_.size()) return;
+    if (!pending->isComplete()) return;
     deliverTonemapResult();
     distributeWork();
     scheduleTonemap();
@@ -280,13 +242,15 @@ void RenderTarget::deliverTonemapResult() {
     if (pendingTonemapResult_ == nullptr) return;
     beautyFilm_->releaseHold();
     infoFilm_->releaseHold();
-    if (pendingPassesCompleted_ == pendingPassStates_.size()) {
+    if (pendingTonemapResult_->isComplete()) {
         previousTonemapResult_ = tonemapResult_;
         tonemapResult_ = pendingTonemapResult_;
         tonemapResultLevel_ = pendingTonemapLevel_;
         pendingTonemapResult_ = nullptr;
+        updateDeviceInfo();
         updateStatistics();
         tonemapResult_->statistics() = statistics_;
+        tonemapResult_->statistics().changeLevel = tonemapResultLevel_;
         postConsumerEvent(RENDER_EVENT_NEW_IMAGE);
         if (beautyFilm_->getSubsampleMode() != 1) {
             beautyFilm_->clear(1);
@@ -299,9 +263,6 @@ void RenderTarget::deliverTonemapResult() {
         pendingTonemapResult_ = nullptr;
         updateStatistics();
     }
-    pendingPassStates_.clear();
-    pendingPassesTaken_ = 0;
-    pendingPassesCompleted_ = 0;
     wakeRenderThreads();
 }
 

@@ -21,6 +21,7 @@
 #include "nodes/ChangeManager.h"
 #include "nodetypes/cameras/RenderTargetView.h"
 #include "render/RenderMutex.h"
+#include "render/RenderStatistics.h"
 #include "render/RenderTypes.h"
 #include "render/TonemapResult.h"
 #include "render/events/RenderConsumerEvents.h"
@@ -39,13 +40,7 @@ namespace Veltra {
 class Node;
 class NodeItem;
 
-// The state of the target as the work hand-off sees it.
-enum RenderTargetState : int32_t {
-    STATE_RENDERING_FIRST_RESULT = 0,  // no image of the distributed level yet
-    STATE_RENDERING = 1,
-    STATE_FINISHED = 2,
-    STATE_PAUSED = 3,
-};
+// The name of a render target state for the log; "STATE_???" for any other value.
 const char* renderTargetStateName(int32_t state);
 
 class RenderTarget : public NodeItemObserver,
@@ -158,6 +153,9 @@ public:
     void postConsumerEvent(int32_t event) { consumerEvents_.postConsumerEvent(event); }
     // Posts event 3 after refreshing the statistics.
     void updateStatistics();
+    // Recounts the devices and failed render threads and aggregates the devices' memory usage.
+    void updateDeviceInfo();
+    DeviceMemoryUsage getMemoryUsage() const;
 
     // ---- node accessors ----
     Node* renderTargetNode() const override;
@@ -218,6 +216,9 @@ private:
     void requestAsyncTonemap();
     void stopRenderTimer();
     bool filmDone(const RenderFilm& film, uint32_t maximum) const;
+    // RenderTargetStatistics.cpp
+    static FilmProgress filmProgress(const RenderFilm& film);
+    uint32_t beautyImageSamples() const;
     uint32_t minDisplaySamples() const;
     bool hasUntakenTonemapPass() const;
 
@@ -276,6 +277,8 @@ private:
     std::atomic<uint64_t> restartedChangeLevel_{0};
 
     RenderResultStatistics statistics_;
+    RenderUsageRecord usage_;
+    DeviceMemoryUsage memoryUsage_;
     bool filmAlternation_ = true;
 
     // The current image (never null), the one being tonemapped and the one before, with the levels they
@@ -284,10 +287,6 @@ private:
     uint64_t tonemapResultLevel_ = 0;
     RefPtr<TonemapResult> pendingTonemapResult_;
     uint64_t pendingTonemapLevel_ = 0;
-    // Per pass of the pending image: 0 not taken, 1 taken by a render thread, 2 done.
-    std::vector<uint8_t> pendingPassStates_;
-    size_t pendingPassesTaken_ = 0;
-    size_t pendingPassesCompleted_ = 0;
     RefPtr<TonemapResult> previousTonemapResult_;
     uint32_t tonemapRequestTime_ = 0;
     uint32_t tonemapInterval_ = 0;
