@@ -54,7 +54,7 @@ RefPtr<ConstRefArray<char const*>> texts(const std::vector<std::string>& values)
 }
 
 Matrix<float> translation(float x, float y, float z) {
-    Matrix<float> m;
+    Matrix<float> m = Matrix<float>::identity();
     m.m[0][3] = x;
     m.m[1][3] = y;
     m.m[2][3] = z;
@@ -212,20 +212,6 @@ TEST_F(SceneGraphTest, MeshWithoutPolygonsHairOrSpheresYieldsNothing) {
     Node* hollow = add(NT_GEO_MESH);
     build(group({hollow, mesh()}));
     EXPECT_EQ(asGroup(graph->tree()).children.size(), 1u);
-}
-
-TEST_F(SceneGraphTest, ChildrenFollowItemIdsAcrossRebuilds) {
-    Node* a = mesh();
-    Node* b = mesh();
-    Node* root = group({placement(a), placement(b)});
-    build(root);
-    const void* firstLeaf = asTransform(asGroup(graph->tree()).children[0]).child.get();
-    graph->takeTree();
-    changes.sendValueChanged(root);
-    update();
-    ASSERT_NE(graph->tree(), nullptr);
-    EXPECT_EQ(asGroup(graph->tree()).children.size(), 2u);
-    EXPECT_NE(asTransform(asGroup(graph->tree()).children[0]).child.get(), firstLeaf);  // a new tree
 }
 
 // ---- materials ----

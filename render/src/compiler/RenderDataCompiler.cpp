@@ -237,6 +237,12 @@ void RenderDataCompiler::timerCallback() {
 
 bool RenderDataCompiler::compiling() const { return !Cancelable::isRaised(&cancelled_); }
 
+bool RenderDataCompiler::idle() const {
+    RenderLock lock(mutex_);
+    return !newJobPending_ && pendingEmitters_ == nullptr && pendingDisplacements_ == nullptr &&
+           pendingVisibility_ == nullptr && Cancelable::isRaised(&cancelled_);
+}
+
 bool RenderDataCompiler::progressShown() const {
     RenderLock lock(mutex_);
     return progressShown_;

@@ -62,6 +62,8 @@ void SceneGraph::setInputs(const SceneGraphInputs& inputs) {
         previewMaterial_ = inputs.material;
         static_cast<AnimationSettingsPod&>(animationSettings_) = animation;
         treeDirty_ = true;
+        // The previewed material is reached by no pin of the tree: its deletion must still be heard.
+        observe(previewMaterial_, ITEM_DELETE);
     }
     setEnvironmentNode(inputs.environment, false);
     setEnvironmentNode(inputs.visibleEnvironment, true);

@@ -204,7 +204,7 @@ RefPtr<scenetree::SceneGraphNode> SceneGraph::buildGeometryLeaf(Node& head) {
             RefPtr<scenetree::SceneVolumeSource>(new SharedSceneVolumeSource(geometry->attributes())),
             assignment.firstMaterial, layer));
         const Attribute* transform = find(*geometry, A_TRANSFORM);
-        const Matrix<float> matrix = transform != nullptr ? transform->getMatrix() : Matrix<float>();
+        const Matrix<float> matrix = transform != nullptr ? transform->getMatrix() : Matrix<float>::identity();
         return RefPtr<scenetree::SceneGraphNode>(new scenetree::TransformSceneGraphNode(matrix, true, leaf));
     }
 

@@ -55,6 +55,8 @@ public:
     // ---- reads for the target and tests ----
     // Whether a compile is promoted and not yet published or cancelled.
     bool compiling() const;
+    // Nothing pending and nothing compiling.
+    bool idle() const;
     bool progressShown() const;
     GeometryData geometry() const;
     uint64_t currentChangeLevel() const;
