@@ -192,15 +192,22 @@ void RenderDataCompiler::publish() {
     const juce::MessageManagerLock messageLock(this);
     if (!messageLock.lockWasGained()) return;
     if (AppServices::statusBar() != nullptr) hideProgress();
-    if (renderTarget_ != nullptr) {
-        RenderLock targetLock(renderTarget_->mainMutex());
+    if (renderTarget_ == nullptr) {
         RenderLock lock(mutex_);
-        if (!Cancelable::isRaised(&cancelled_)) renderTarget_->distributeIfWaiting();
         Cancelable::raise(&cancelled_);
-    } else {
+        return;
+    }
+    // The distribution takes locks of the compiler mutex's level, so it runs after that mutex is left but
+    // still under the main mutex, which every offer and cancel of the target holds: no newer input can come
+    // in between.
+    RenderLock targetLock(renderTarget_->mainMutex());
+    bool current = false;
+    {
         RenderLock lock(mutex_);
+        current = !Cancelable::isRaised(&cancelled_);
         Cancelable::raise(&cancelled_);
     }
+    if (current) renderTarget_->distributeIfWaiting();
 }
 
 void RenderDataCompiler::publishInto(IntegrationData& snapshot) const {
