@@ -171,20 +171,27 @@ void RenderDataCompiler::compile() {
         else
             geometry_.reset();
     }
-    RenderLock lock(mutex_);
-    currentDisplacements_ = nullptr;
+    RefPtr<RefVector<EmitterMaterialData>> emitters;
+    RefPtr<RefVector<bool>> visibility;
+    int32_t uvSet = 0;
     const bool done = job != nullptr && job->done();
-    if (currentEmitters_ != nullptr && done) {
-        if (currentEmitters_->empty())
+    {
+        RenderLock lock(mutex_);
+        currentDisplacements_ = nullptr;
+        // Against an unfinished job the emitter records and the visibility stay current for the next compile.
+        if (done) {
+            emitters = std::exchange(currentEmitters_, nullptr);
+            visibility = std::exchange(currentVisibility_, nullptr);
+            uvSet = currentUvSet_;
+        }
+    }
+    if (emitters != nullptr) {
+        if (emitters->empty())
             steps_->clearEmitterTables(level);
         else
-            steps_->buildEmitterTables(*job, *currentEmitters_, level, &cancelled_);
-        currentEmitters_ = nullptr;
+            steps_->buildEmitterTables(*job, *emitters, level, &cancelled_);
     }
-    if (currentVisibility_ != nullptr && done) {
-        steps_->buildUvHierarchy(currentUvSet_, *job, *currentVisibility_, level);
-        currentVisibility_ = nullptr;
-    }
+    if (visibility != nullptr) steps_->buildUvHierarchy(uvSet, *job, *visibility, level);
 }
 
 void RenderDataCompiler::publish() {
