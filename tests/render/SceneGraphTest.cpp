@@ -384,6 +384,25 @@ TEST_F(SceneGraphTest, UnchangedInputsKeepTheTree) {
     EXPECT_FALSE(graph->setAnimationSettings(AnimationSettings()));
 }
 
+TEST_F(SceneGraphTest, AFrameRateChangeRebuildsOnlyASceneThatObservesTime) {
+    for (const bool moving : {false, true}) {
+        Node* leaf = mesh();
+        if (moving) {
+            const std::vector<Vec3<float>> speeds(3, Vec3<float>{1, 0, 0});
+            leaf->attributes().attribute(A_POLY_VERTEX_SPEED)
+                .setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(speeds.data(), speeds.size()));
+        }
+        build(leaf);
+        EXPECT_EQ(graph->observesTime(), moving);
+        changes.notifyTimeChanged({TimeChangeEvent::FRAME_RATE_CHANGED, nullptr});
+        EXPECT_EQ(graph->treeDirty(), moving);
+        // Other time events never rebuild: changed values arrive as value events.
+        update();
+        changes.notifyTimeChanged({TimeChangeEvent::TIME_CHANGED, &root});
+        EXPECT_FALSE(graph->treeDirty());
+    }
+}
+
 // ---- baking visibility ----
 
 TEST_F(SceneGraphTest, BakingVisibilityIsCopiedBeforeAWriteWhileShared) {
