@@ -52,7 +52,7 @@ void sampleBoxes(Box3& out, const TransformList& transforms, const Box3& local) 
     }
 }
 
-void walkMesh(GeometryCompiler& compiler, const scenetree::MeshSceneGraphNode& node, const TransformList& transforms,
+void walkMesh(GeometryCompiler& compiler, scenetree::MeshSceneGraphNode& node, const TransformList& transforms,
               DisplacementTextureTable* displacement) {
     if (!node.source || compiler.failedMeshes.count(node.source->id())) return;
     auto [it, inserted] = compiler.instances.meshes.try_emplace(node.source);
@@ -74,7 +74,7 @@ void walkMesh(GeometryCompiler& compiler, const scenetree::MeshSceneGraphNode& n
     instance.materialMapIndex = node.materialMapIndex;
     instance.objectLayerIndex = node.objectLayerIndex;
     instance.instanceNumber = counter++;
-    const_cast<scenetree::MeshSceneGraphNode&>(node).instanceNumber = counter;
+    node.instanceNumber = counter;
     instance.record = &record;
     compiler.instances.meshInstances.push_back(std::move(instance));
 
@@ -199,12 +199,12 @@ void copyVolumeGeometryData(const Volume& volume, GeometryData& geometry) {
     geometry.instanceMatrices = {nullptr, volume.version};
 }
 
-void walkSceneTree(GeometryCompiler& compiler, const scenetree::SceneGraphNode* node, const TransformList& transforms,
+void walkSceneTree(GeometryCompiler& compiler, scenetree::SceneGraphNode* node, const TransformList& transforms,
                    DisplacementTextureTable* displacement) {
     if (!node) return;
     switch (node->kind) {
         case scenetree::kMeshLeaf:
-            walkMesh(compiler, static_cast<const scenetree::MeshSceneGraphNode&>(*node), transforms, displacement);
+            walkMesh(compiler, static_cast<scenetree::MeshSceneGraphNode&>(*node), transforms, displacement);
             return;
         case scenetree::kGroupNode:
             for (const RefPtr<scenetree::SceneGraphNode>& child :

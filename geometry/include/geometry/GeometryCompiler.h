@@ -62,7 +62,8 @@ public:
 
     bool compiled = false;
 
-    // Instances handed out per mesh leaf in the current pass (numbers restart at 0 with every pass).
+    // Instances handed out per mesh leaf in the current pass (numbers restart at 0 with every pass; the leaf's
+    // own counter mirrors the count of the last pass that reached it).
     std::unordered_map<const scenetree::MeshSceneGraphNode*, uint32_t> instanceNumbers;
     // Sources whose mesh failed to compile in the current pass (not tried again within it).
     std::unordered_set<uint32_t> failedMeshes;
@@ -74,7 +75,7 @@ void compileSceneGeometry(GeometryCompiler& compiler, const bool* cancelFlag, Di
 void storeCompiledGeometry(const GeometryCompiler& compiler, GeometryData& out);
 
 // The scene walk: instances, records and world boxes of node's subtree under the transform list.
-void walkSceneTree(GeometryCompiler& compiler, const scenetree::SceneGraphNode* node,
+void walkSceneTree(GeometryCompiler& compiler, scenetree::SceneGraphNode* node,
                    const scenetree::TransformList& transforms, DisplacementTextureTable* displacement);
 void copyMeshGeometryData(const TriangleMesh& mesh, GeometryData& geometry);
 void copyVolumeGeometryData(const Volume& volume, GeometryData& geometry);

@@ -14,7 +14,7 @@
 #include "render/motion/PlacementSampling.h"
 #include "render/motion/ScatterSampling.h"
 #include "render/scenegraph/SceneGraph.h"
-#include "render/scenegraph/SceneTreeSources.h"
+#include "render/scenetree/SharedSceneSources.h"
 
 namespace Veltra {
 
@@ -201,7 +201,7 @@ RefPtr<scenetree::SceneGraphNode> SceneGraph::buildGeometryLeaf(Node& head) {
         }
         if (moving) observeTime(&head);
         RefPtr<scenetree::SceneGraphNode> leaf(new scenetree::VolumeSceneGraphNode(
-            RefPtr<scenetree::SceneVolumeSource>(new SharedSceneVolumeSource(geometry->attributes())),
+            RefPtr<scenetree::SceneVolumeSource>(new scenetree::SharedVolumeSceneSource(geometry->attributes())),
             assignment.firstMaterial, layer));
         const Attribute* transform = find(*geometry, A_TRANSFORM);
         const Matrix<float> matrix = transform != nullptr ? transform->getMatrix() : Matrix<float>::identity();
@@ -218,10 +218,10 @@ RefPtr<scenetree::SceneGraphNode> SceneGraph::buildGeometryLeaf(Node& head) {
     const uint32_t first = assignment.firstMaterial;
     const DisplacementMaterialData* records = first < displacements_.size() ? &displacements_[first] : nullptr;
     const uint8_t* flags = first < roundedEdges_.size() ? &roundedEdges_[first] : nullptr;
-    SharedMeshSource key;
-    key.update(geometry->attributes(), records, flags, interval.open, interval.close);
     return RefPtr<scenetree::SceneGraphNode>(new scenetree::MeshSceneGraphNode(
-        RefPtr<scenetree::SceneMeshSource>(new SharedSceneMeshSource(key)), first, layer));
+        RefPtr<scenetree::SceneMeshSource>(
+            new scenetree::SharedMeshSceneSource(geometry->attributes(), records, flags, interval.open, interval.close)),
+        first, layer));
 }
 
 SceneGraph::Assignment SceneGraph::assignMaterialsAndLayers(Node& geometry, Node& head, bool building) {
