@@ -49,7 +49,8 @@ void returnWithSeeds(RenderFilm& film, const RefPtr<RenderFilmWork>& work, uint3
     for (uint64_t q = 0; q < pixels; ++q) {
         result->auxiliaryArray3()[q] = seedsPerPixel;
         for (uint32_t k = 0; k < c; ++k) {
-            for (uint32_t v = 0; v < 5; ++v) result->auxiliaryArray1()[(q * c + k) * 5 + v] = float(q * 100 + k * 10 + v + 1);
+            for (uint32_t v = 0; v < 5; ++v)
+                result->auxiliaryArray1()[(q * c + k) * 5 + v] = float(q * 100 + k * 10 + v + 1);
             result->auxiliaryArray2()[(q * c + k) * 2] = k + 0.5f;
             result->auxiliaryArray2()[(q * c + k) * 2 + 1] = k + 0.75f;
         }

@@ -151,7 +151,8 @@ struct DeepFixture {
     }
     void merge(bool binsCreated) {
         WorkerThreadPool pool(2);
-        DeepBlendTask task(binsCreated, 1, 1, 2, 1, {sliceValues.data(), sliceDepths.data(), sliceCounts.data(), kSamples},
+        DeepBlendTask task(binsCreated, 1, 1, 2, 1,
+                           {sliceValues.data(), sliceDepths.data(), sliceCounts.data(), kSamples},
                            {values.data(), depths.data(), counts.data(), kFilmWidth, kSeeds});
         ASSERT_TRUE(pool.runTask(task));
     }

@@ -260,7 +260,8 @@ TEST(RenderFilmState, RefusedLoadsLeaveTheFilmExactlyAsItWas) {
              table.setBlob(9, shorter);
          },
          "invalid loaded buffer size of film 'beauty'"},
-        {"random values", [](BinaryTable& table) { table.erase(6); }, "failed to load configuration for film 'beauty' (2)"},
+        {"random values", [](BinaryTable& table) { table.erase(6); },
+         "failed to load configuration for film 'beauty' (2)"},
         {"no tiles",
          [](BinaryTable& table) {
              table.erase(7);

@@ -411,6 +411,36 @@ TEST(RenderFilmRegion, RegionWithoutAValidImageIsWipedAndLeavingItClearsTheFilm)
     EXPECT_EQ(film.getResetGeneration(), generation);
 }
 
+TEST(RenderFilmRegion, SubsampledFilmEnteringARegionIsClearedAtFullResolution) {
+    CountingOwner owner;
+    RenderFilm film("beauty", &owner, &testPool());
+    Configuration config;
+    config.subsampleMode = 4;
+    ASSERT_TRUE(configureFilm(film, filmSettings(16, 16), passesOf({0}), config));
+    renderOneSamplePerPixel(film, owner);
+    EXPECT_EQ(weightAt(film, 0, 0), 1.0f);
+    film.setRenderRegion(regionOf(4, 4, 7, 7, 5));
+    EXPECT_EQ(film.getSubsampleMode(), 1);
+    EXPECT_FALSE(film.isFullImageValid());  // a subsampled image is no valid full image
+    EXPECT_EQ(weightAt(film, 0, 0), 0.0f);
+    EXPECT_EQ(film.copyActiveTiles().at(0).size[0], 4u);  // no feather
+    EXPECT_FALSE(film.resetSubsampling());
+}
+
+TEST(RenderFilmRegion, DeepRenderingNeverUsesARegion) {
+    RenderFilm film("beauty", nullptr, &testPool());
+    ASSERT_TRUE(configureFilm(film, filmSettings(16, 16), passesOf({0})));
+    film.setRenderRegion(regionOf(4, 4, 7, 7, 0));
+    ASSERT_TRUE(film.hasRegionTiles());
+    Configuration deep;
+    deep.maxDepthSamples = 2;
+    ASSERT_TRUE(configureFilm(film, filmSettings(16, 16), passesOf({0}), deep));
+    EXPECT_FALSE(film.hasRegionTiles());
+    EXPECT_TRUE(film.isFullImageValid());
+    film.setRenderRegion(regionOf(1, 1, 2, 2, 0));  // ignored while deep rendering is on
+    EXPECT_FALSE(film.hasRegionTiles());
+}
+
 // ---- random values ----
 
 TEST(RenderFilmRandom, RandomValuesFollowTheSeedAndStaticNoiseSendsNone) {

@@ -64,7 +64,8 @@ TEST(RenderFilmThreads, FilmsMergeWhileFourThreadsTakeAndReturnSlices) {
                 result.resize(work->tile.byteSize);
                 const uint32_t spp = work->splitSamples().first;
                 float* floats = result.hostFloats();
-                for (uint64_t k = 0; k < work->tile.byteSize / 4; ++k) floats[k] = k < work->tile.pixelCount ? float(spp) : 0.0f;
+                for (uint64_t k = 0; k < work->tile.byteSize / 4; ++k)
+                    floats[k] = k < work->tile.pixelCount ? float(spp) : 0.0f;  // the weight plane only
                 result.setSampleCount(work->sampleCount);
                 returned[t].push_back({f, work->tile, spp});
                 ++queued[f];
@@ -117,7 +118,8 @@ TEST(RenderFilmThreads, FilmsMergeWhileFourThreadsTakeAndReturnSlices) {
         RefPtr<RenderFilmBuffer> buffer = films[f]->holdFilmBuffer();
         for (uint32_t y = 0; y < 30; ++y)
             for (uint32_t x = 0; x < 40; ++x)
-                ASSERT_EQ(filmValue(*buffer, 40, 30, 0, x, y), float(expected[y * 40 + x])) << f << ": " << x << "," << y;
+                ASSERT_EQ(filmValue(*buffer, 40, 30, 0, x, y), float(expected[y * 40 + x]))
+                    << f << ": " << x << "," << y;
         films[f]->releaseHold();
     }
 }

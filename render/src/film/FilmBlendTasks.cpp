@@ -134,7 +134,8 @@ void DeepBlendTask::processItem(const unsigned int& item) {
                 continue;
             }
             // Seeds beyond the pixel's capacity (or beyond what the slice's record holds) are dropped.
-            const uint32_t room = n < capacity ? capacity - n : 0;
+            const uint32_t countLimit = std::min(capacity, 255u);  // the pixel's count is one byte
+            const uint32_t room = n < countLimit ? countLimit - n : 0;
             const uint32_t m = std::min({source_.counts[q], sourceCapacity, room});
             if (m == 0) continue;
             std::memcpy(targetValues + 5 * n, sourceValues, size_t(m) * 5 * sizeof(float));

@@ -1,8 +1,8 @@
 // Reconfiguring the render target's two films for a new snapshot: the render region, the beauty and info
 // passes, the film data record the render threads read, and the render clock.
 #include <algorithm>
-#include <cstring>
 
+#include "render/film/RenderFilmDataFill.h"
 #include "render/target/RenderTarget.h"
 
 namespace Veltra {
@@ -51,23 +51,7 @@ void RenderTarget::resetFilms(bool resetBeauty, bool resetInfo, bool useSubsampl
     filmAlternation_ = resetBeauty || !resetInfo;
 
     RefPtr<RenderFilmData> data(new RenderFilmData());
-    const Vec2<uint32_t> resolution = beautyFilm_->getResolution();
-    data->beautyResolution[0] = resolution.x;
-    data->beautyResolution[1] = resolution.y;
-    data->beautyPitch = beautyFilm_->getPitch();
-    data->beautyAlphaChannel = beautyFilm_->hasAlphaChannel() ? 1 : 0;
-    data->maxTileBufferSize = static_cast<uint32_t>(
-        std::min<uint64_t>(std::max(beautyFilm_->getMaxTileBufferSize(), infoFilm_->getMaxTileBufferSize()),
-                           UINT32_MAX));
-    data->beautyKernelChannelFlags = beautyFilm_->getKernelChannelFlags();
-    beautyFilm_->copyChannelOffsets(data->beautyChannelOffsets, sizeof(data->beautyChannelOffsets));
-    data->beautyChannelCount = static_cast<uint8_t>(beautyFilm_->getChannelCount());
-    data->beautyResetGeneration = beautyFilm_->getResetGeneration();
-    data->infoKernelChannelFlags = infoFilm_->getKernelChannelFlags();
-    infoFilm_->copyChannelOffsets(data->infoChannelOffsets, sizeof(data->infoChannelOffsets));
-    data->maxDepthSamples = beautyFilm_->getMaxDepthSamples();
-    data->seedSamplesPerPixel = beautyFilm_->getSeedSamplesPerPixel();
-    data->depthTolerance = kernel != nullptr ? kernel->payload.depthTolerance : 0.0f;
+    fillRenderFilmData(*data, *beautyFilm_, *infoFilm_, kernel != nullptr ? kernel->payload.depthTolerance : 0.0f);
     integrationData_.filmData.record = RefPtr<const RenderFilmData>(data.get());
     integrationData_.filmData.stamp = ++filmDataStamp_;
 

@@ -176,38 +176,49 @@ bool RenderTarget::hasUntakenTonemapPass() const {
 
 bool RenderTarget::takeTonemapWork(TonemapJob& job) {
     RenderLock lock(mutex_);
+    if (distributedChangeLevel_ == 0) return false;
+    bool synchronous = false;
     {
-        // Synchronous requests (answered under the request mutex) are not served here yet.
         RenderLock request(requestMutex_);
-        if (syncTonemapInProgress_) return false;
+        synchronous = syncTonemapInProgress_;
     }
-    if (distributedChangeLevel_ == 0 || pendingTonemapResult_ == nullptr) return false;
+    if (synchronous) return takeSyncTonemapWork(job);
+    if (pendingTonemapResult_ == nullptr) return false;
     RefPtr<TonemapResultBuffer> buffer = pendingTonemapResult_->takeNextPass();
     if (buffer == nullptr) return false;
+    fillTonemapJob(job, buffer, pendingTonemapResult_->serial(), false);
+    return true;
+}
+
+void RenderTarget::fillTonemapJob(TonemapJob& job, const RefPtr<TonemapResultBuffer>& buffer, uint64_t serial,
+                                  bool synchronous) {
     const RenderPassId id = buffer->renderPassId();
     RenderFilm& film = id < 1000 ? *beautyFilm_ : *infoFilm_;
     job = TonemapJob();
-    job.synchronous = false;
+    job.synchronous = synchronous;
     job.imagerData = imagerInUse_;
     job.renderPassTonemapData = renderPassTonemapInUse_;
     job.postProcData = postProcInUse_;
     job.cameraData = cameraInUse_;
     job.cameraTonemapData = cameraTonemapInUse_;
-    job.tonemapType = tonemapTypeInUse_;
+    job.tonemapType = synchronous ? syncTonemapType_ : tonemapTypeInUse_;
     job.filmBuffer = film.holdFilmBuffer();
-    job.subsampling = film.getSubsampleMode();
+    job.subsampling = synchronous ? 1 : film.getSubsampleMode();
     const bool raw = renderPassTonemapInUse_ != nullptr && renderPassTonemapInUse_->raw;
     const bool environment = renderPassTonemapInUse_ != nullptr && renderPassTonemapInUse_->postProcEnvironment;
     job.channels = film.getRenderPassChannels(id, raw, environment);
     job.samples = static_cast<int32_t>(film.getFinishedSamplesPerPixel());
     job.passId = id;
     job.buffer = buffer;
-    job.resultSerial = pendingTonemapResult_->serial();
-    return true;
+    job.resultSerial = serial;
 }
 
 void RenderTarget::returnTonemapWork(TonemapJob& job, bool ok) {
     RenderLock lock(mutex_);
+    if (job.synchronous) {
+        returnSyncTonemapWork(job, ok);
+        return;
+    }
     RefPtr<TonemapResultBuffer> buffer = job.buffer;
     job.filmBuffer = nullptr;
     job.buffer = nullptr;

@@ -57,5 +57,5 @@ struct DeepBufferSizes {
 };
 
 // Logs the seeds of pixel (x, y) of the deep arrays of a film of the given resolution.
-void dumpDeepSamples(uint32_t x, uint32_t y, const float* values, const float* depths, const Veltra::Vec2<uint8_t>* counts,
-                     const uint32_t resolution[2], uint32_t seedSamplesPerPixel);
+void dumpDeepSamples(uint32_t x, uint32_t y, const float* values, const float* depths,
+                     const Veltra::Vec2<uint8_t>* counts, const uint32_t resolution[2], uint32_t seedSamplesPerPixel);

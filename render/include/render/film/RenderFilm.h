@@ -40,13 +40,13 @@ class WorkerThreadPool;
 class RenderFilmOwner {
 public:
     virtual ~RenderFilmOwner() = default;
-    // After every merge, on the film's thread, with no film lock held. samplesPerPixelChanged is false when the merge left the
-    // finished samples per pixel as they were (the target posts consumer event 2, onTileBlended); when true
-    // the target schedules a tonemap (or updates its statistics) under its main mutex.
+    // After every merge, on the film's thread, with no film lock held. samplesPerPixelChanged is false when
+    // the merge left the finished samples per pixel as they were (the target posts consumer event 2,
+    // onTileBlended); when true the target schedules a tonemap (or updates its statistics) under its main mutex.
     virtual void onFilmMerged(RenderFilm& film, bool samplesPerPixelChanged) = 0;
-    // From configure, with the film's locks held, before a film buffer is replaced (must not call back into
-    // the film): the devices of every render thread let go of the film buffers they
-    // registered for their copies (RenderDevice::releaseRegisteredMemory).
+    // From configure, with the film's locks held, before a film buffer is replaced (must not call back into the
+    // film): the devices of every render thread let go of the film buffers they registered for their copies
+    // (RenderDevice::releaseRegisteredMemory).
     virtual void releaseRegisteredFilmMemory() = 0;
 };
 

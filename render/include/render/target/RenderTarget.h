@@ -8,10 +8,13 @@
 // carries the level at which it last changed, and the render threads work only on data of the level of the
 // latest snapshot. The operations are split over several files: construction and the small operations
 // (RenderTarget.cpp), the change handler (RenderTargetChanges.cpp), the work distribution
-// (RenderTargetDistribution.cpp), the film reconfiguration (RenderTargetFilms.cpp) and the render threads'
-// hand-off of slices and tonemap jobs (RenderTargetWork.cpp).
+// (RenderTargetDistribution.cpp), the film reconfiguration (RenderTargetFilms.cpp), the render threads'
+// hand-off of slices and tonemap jobs (RenderTargetWork.cpp), the passes tonemapped while rendering
+// (RenderTargetTonemapPasses.cpp), synchronous tonemaps (RenderTargetSyncTonemap.cpp) and the statistics
+// (RenderTargetStatistics.cpp).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,6 +140,10 @@ public:
     void asyncTonemapRenderPasses(RenderPassIdSet& passes) const;
     // The first pass tonemapped at the last distribution, BEAUTY when there is none.
     RenderPassId currentTonemapRenderPass() const;
+    // Has a render thread tonemap the requested passes that are rendered and waits for the image; refuses
+    // without a working render thread and while another synchronous tonemap runs. An empty intersection
+    // answers an empty image at once. The result is null when every render thread failed meanwhile.
+    bool synchronousTonemap(const RenderPassIdSet& passes, TonemapType type, RefPtr<TonemapResult>& result);
 
     // ---- distribution ----
     void distributeWork();
@@ -226,6 +233,9 @@ private:
     uint32_t beautyImageSamples() const;
     uint32_t minDisplaySamples() const;
     bool hasUntakenTonemapPass() const;
+    bool takeSyncTonemapWork(TonemapJob& job);
+    void returnSyncTonemapWork(TonemapJob& job, bool ok);
+    void fillTonemapJob(TonemapJob& job, const RefPtr<TonemapResultBuffer>& buffer, uint64_t serial, bool synchronous);
 
     uint32_t nowMs() const;
 
@@ -304,8 +314,16 @@ private:
     // Set when destruction begins: merges that finish afterwards tell the target nothing.
     bool filmsStopping_ = false;
 
+    // Serialises synchronous tonemaps (and picks); taken before the request mutex.
+    RenderMutex pickMutex_{RenderLockLevel::PICK, "render target pick mutex"};
     mutable RenderMutex requestMutex_{RenderLockLevel::REQUEST, "render target request mutex"};
+    // Signalled (with the request mutex) when a render thread answered a request.
+    std::condition_variable_any requestDone_;
     bool syncTonemapInProgress_ = false;
+    bool syncTonemapAnswered_ = false;
+    RenderPassIdSet syncTonemapPasses_;
+    TonemapType syncTonemapType_ = LDR_TONEMAP;
+    RefPtr<TonemapResult> syncTonemapResult_;
 
     // Made last and destroyed first: the films call back into the target from their threads.
     std::unique_ptr<RenderFilm> beautyFilm_;
