@@ -21,6 +21,7 @@
 #include "render/target/RenderTarget.h"
 #include "rendertestsupport/FakeRenderDeviceManager.h"
 #include "rendertestsupport/TestRenderThread.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 // After the render test doubles: it brings the whole namespace into the global one.
 #include "ServiceDoubles.h"
@@ -129,6 +130,14 @@ TEST_P(RenderPipelineTest, CompiledSceneReachesTheSnapshotAndEventsArriveInOrder
 
     if (GetParam() == 0) {
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return consumer.saw(RENDER_EVENT_START); }));
+        {
+            testsupport::LogCapture log;
+            RefPtr<TonemapResult> result;
+            RenderPassIdSet passes;
+            passes.add(RENDER_PASS_BEAUTY);
+            EXPECT_FALSE(target->synchronousTonemap(passes, LDR_TONEMAP, result));
+            EXPECT_TRUE(log.contains("don't have any renderthreads"));
+        }
         target->setRenderNodes(nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return consumer.saw(RENDER_EVENT_STOP); }));
         const std::vector<int> order = consumer.firstArrivals();
