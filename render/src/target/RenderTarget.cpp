@@ -10,13 +10,15 @@
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
+#include "render/compiler/RenderDataCompiler.h"
+#include "render/scenegraph/SceneGraph.h"
 
 namespace Veltra {
 
 RenderTarget::RenderTarget(std::unique_ptr<SceneGraphSeam> sceneGraph,
                            std::unique_ptr<RenderDataCompilerSeam> compiler)
-    : sceneGraph_(sceneGraph != nullptr ? std::move(sceneGraph) : std::make_unique<NullSceneGraph>()),
-      compiler_(compiler != nullptr ? std::move(compiler) : std::make_unique<NullRenderDataCompiler>()),
+    : sceneGraph_(sceneGraph != nullptr ? std::move(sceneGraph) : std::make_unique<SceneGraph>()),
+      compiler_(compiler != nullptr ? std::move(compiler) : std::make_unique<RenderDataCompiler>(this)),
       tonemapResult_(new TonemapResult()) {
     tonemapPassesInUse_.add(RENDER_PASS_BEAUTY);
     beautyFilm_ = std::make_unique<RenderFilm>("beauty", this);

@@ -340,6 +340,13 @@ void RenderTarget::onCompilePublished() {
     distributeWork();
 }
 
+void RenderTarget::distributeIfWaiting() {
+    RenderLock lock(mutex_);
+    if (!compilePending_) return;
+    compilePending_ = false;
+    distributeWork();
+}
+
 void RenderTarget::stop() {
     RenderLock lock(mutex_);
     if (!started_) return;

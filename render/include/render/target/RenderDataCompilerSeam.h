@@ -1,8 +1,8 @@
 // How the render target reaches the compiler that turns the scene graph into render data on its own thread:
 // it offers the graph at a change level, cancels a running compile when rendering stops and has the published
 // data copied into its snapshot. When a compile is published the compiler calls
-// RenderTarget::onCompilePublished, which distributes the new data. NullRenderDataCompiler stands in while
-// a target is built without one: it never takes inputs, so the target distributes at once.
+// RenderTarget::distributeIfWaiting, which distributes the new data. NullRenderDataCompiler never takes
+// inputs, so a target given it distributes at once.
 #pragma once
 
 #include <cstdint>

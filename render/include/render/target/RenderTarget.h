@@ -55,7 +55,7 @@ public:
     // The clay modes of the project settings.
     enum ClayMode : int32_t { CLAY_MODE_NONE = 0, CLAY_MODE_GREY = 1, CLAY_MODE_COLOR = 2 };
 
-    // Null seams give a scene graph that never changes and a compiler that never takes inputs.
+    // Null seams give the target's own SceneGraph and RenderDataCompiler.
     explicit RenderTarget(std::unique_ptr<SceneGraphSeam> sceneGraph = nullptr,
                           std::unique_ptr<RenderDataCompilerSeam> compiler = nullptr);
     ~RenderTarget();
@@ -149,6 +149,11 @@ public:
     void distributeWork();
     // Called by the compiler after it published a compile: distributes the new data.
     void onCompilePublished();
+    // Under the main mutex: when a compile is pending, clears the flag and distributes.
+    void distributeIfWaiting();
+    // The main mutex, which the compiler takes (after the message-manager lock) to publish.
+    RenderMutex& mainMutex() const { return mutex_; }
+    SceneGraphSeam& sceneGraph() { return *sceneGraph_; }
     // Publishes the pending image when all its passes are done; called with the main mutex held.
     void deliverTonemapResult();
     // Requests a display image when the films have news; true when it did.

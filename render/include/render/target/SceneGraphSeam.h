@@ -1,8 +1,8 @@
 // How the render target reaches the scene graph of what it renders: it hands the graph its inputs (the
 // animation record, the previewed geometry and material, the two environment roots, the baking camera's group
 // and UV set, the kernel's texture root), has it follow the edits up to a change level, and reads back the
-// levels at which its parts last changed and the shader entries compiled for the roots. The scene graph
-// implements it; NullSceneGraph stands in while a target is built without one.
+// levels at which its parts last changed and the shader entries compiled for the roots. SceneGraph
+// implements it; NullSceneGraph is a graph whose parts never change.
 #pragma once
 
 #include <cstdint>
