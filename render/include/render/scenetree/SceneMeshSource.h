@@ -10,9 +10,9 @@
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
 #include "foundation/VectorTypes.h"
+#include "nodes/Attribute.h"
 
 namespace Veltra {
-class AttributeSet;
 struct DisplacementMaterialData;
 }  // namespace Veltra
 
