@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
+#include "geometry/MeshSubdivider.h"
 #include "geometry/PrimitiveSourceFactory.h"
 #include "nodes/Attribute.h"
 
@@ -201,11 +202,6 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     boundsMin = {hierarchy.bounds.min[0], hierarchy.bounds.min[1], hierarchy.bounds.min[2]};
     boundsMax = {hierarchy.bounds.max[0], hierarchy.bounds.max[1], hierarchy.bounds.max[2]};
     return true;
-}
-
-bool subdivideMesh(Veltra::AttributeSet& /*attributes*/) {
-    // The subdivision surface compiler replaces this; until then meshes compile unsubdivided.
-    return false;
 }
 
 RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMeshSource& source,

@@ -70,7 +70,4 @@ inline constexpr uint64_t kMaxPrimitiveFloat4 = uint64_t(1) << 29;
 RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMeshSource& source,
                                      DisplacementTextureTable* displacement);
 
-// Subdivides the attribute set in place; false when it could not (then the mesh compiles unsubdivided).
-bool subdivideMesh(Veltra::AttributeSet& attributes);
-
 }  // namespace geometry
