@@ -2,7 +2,6 @@
 // source entries.
 #include "geometry/TriangleMesh.h"
 
-#include <boost/pool/pool.hpp>
 #include <condition_variable>
 #include <set>
 #include <cstring>
@@ -14,6 +13,8 @@
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/MeshSubdivider.h"
 #include "geometry/PrimitiveSourceFactory.h"
+#include "HairStrands.h"
+#include "PrimitivePool.h"
 #include "nodes/Attribute.h"
 
 namespace geometry {
@@ -23,22 +24,6 @@ constexpr float kEmpty = std::numeric_limits<float>::max();
 constexpr double kFourPi = 12.566370614359172;
 // The most float4 one primitive adds (a moving triangle with the further vectors).
 constexpr uint64_t kLargestRecord = 11;
-
-// A pool of zero-filled objects of one class, released as a whole.
-template <typename T>
-class PrimitivePool {
-public:
-    PrimitivePool() : mPool(sizeof(T), 4096) {}
-    T* make() {
-        void* memory = mPool.malloc();
-        if (!memory) throw std::bad_alloc();
-        std::memset(memory, 0, sizeof(T));
-        return new (memory) T();
-    }
-
-private:
-    boost::pool<> mPool;
-};
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -137,7 +122,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     PrimitivePool<CompiledTriangle> trianglePool;
     PrimitivePool<CompiledSphere> spherePool;
     std::vector<const CompiledPrimitive<3u>*> primitiveList;
-    primitiveList.reserve(triangleHint + sphereHint);
+    primitiveList.reserve(triangleHint + hairHint + sphereHint);
 
     auto tooLarge = [&]() {
         if (data.size() + kLargestRecord <= kMaxPrimitiveFloat4) return false;
@@ -168,8 +153,18 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         materialPrimitiveCounts[record->materialIndex] += 1;
         objectCount = std::max(objectCount, record->objectIndex + 1);
     }
-    // Hair strands are compiled into segments by the hair compiler; until then they are skipped.
-    while (source.nextHair()) {
+    HairCompileState hair;
+    hair.scale = scale;
+    hair.primitiveLimit = kMaxPrimitiveFloat4;
+    while (const SourceHair* strand = source.nextHair()) {
+        if (strand->vertexCount < 2) continue;
+        countMaterial(strand->materialIndex);
+        objectCount = std::max(objectCount, strand->objectIndex + 1);
+        switch (compileHairStrand(*strand, hair, data, primitiveList, hairSegmentCount)) {
+            case HairStrandResult::Compiled: break;
+            case HairStrandResult::InvalidInterpolation: return false;
+            case HairStrandResult::TooLarge: tooLarge(); return false;
+        }
     }
     while (const SourceSphere* record = source.nextSphere()) {
         CompiledSphere* sphere = spherePool.make();
