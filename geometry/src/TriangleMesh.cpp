@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
+#include "geometry/DisplacementTextureTable.h"
 #include "geometry/MeshSubdivider.h"
 #include "geometry/PrimitiveSourceFactory.h"
 #include "HairStrands.h"
@@ -22,8 +23,8 @@ namespace {
 
 constexpr float kEmpty = std::numeric_limits<float>::max();
 constexpr double kFourPi = 12.566370614359172;
-// The most float4 one primitive adds (a moving triangle with the further vectors).
-constexpr uint64_t kLargestRecord = 11;
+// The most float4 one primitive adds (a displaced triangle).
+constexpr uint64_t kLargestRecord = 17;
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -96,7 +97,7 @@ TriangleMesh::TriangleMesh()
 TriangleMesh::~TriangleMesh() = default;
 
 bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancelFlag,
-                                     DisplacementTextureTable* /*displacement: read by displaced triangles*/) {
+                                     DisplacementTextureTable* displacement) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     ++changeCounter;
     RefVector<Vec4f>& data = restartTable(primitives, changeCounter);
@@ -137,21 +138,37 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         }
     };
 
+    PrimitivePool<CompiledDisplacementTriangle> displacedPool;
+    auto addPrimitive = [&](const CompiledPrimitive<3u>* primitive, float area, const SourceTriangle& record) {
+        primitiveList.push_back(primitive);
+        primitiveEntries.push_back({primitive->reference(), area, record.materialIndex});
+        countMaterial(record.materialIndex);
+        areas[record.materialIndex] += area;
+        materialPrimitiveCounts[record.materialIndex] += 1;
+        objectCount = std::max(objectCount, record.objectIndex + 1);
+    };
     TriangleRecordScratch scratch;
     while (const SourceTriangle* record = source.nextTriangle()) {
-        // Displacement triangles compile as plain triangles until the displacement compiler fills them in.
+        // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
+        // texture) compiles the triangle flat.
+        if (displacement && record->displacement && record->displacement->enabled &&
+            findDisplacementPyramid(*displacement, *record->displacement)) {
+            CompiledDisplacementTriangle* displaced = displacedPool.make();
+            float area = 0.0f;
+            if (!displaced->setup(*record, *displacement, area)) continue;
+            if (tooLarge()) return false;
+            displaced->append(data, uvData);
+            ++displacedTriangleCount;
+            addPrimitive(displaced, area, *record);
+            continue;
+        }
         CompiledTriangle* triangle = trianglePool.make();
         float area = 0.0f;
         if (!triangle->setup(*record, area, scratch)) continue;
         if (tooLarge()) return false;
         triangle->append(scratch, data, uvData);
         ++triangleCount;
-        primitiveList.push_back(triangle);
-        primitiveEntries.push_back({triangle->reference(), area, record->materialIndex});
-        countMaterial(record->materialIndex);
-        areas[record->materialIndex] += area;
-        materialPrimitiveCounts[record->materialIndex] += 1;
-        objectCount = std::max(objectCount, record->objectIndex + 1);
+        addPrimitive(triangle, area, *record);
     }
     HairCompileState hair;
     hair.scale = scale;

@@ -11,6 +11,7 @@
 #include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
 #include "geometry/Box.h"
+#include "render/devicedata/GeometryLayout.h"
 
 namespace geometry {
 
@@ -44,6 +45,7 @@ using Vec4f = Veltra::Vec4<float>;
 
 struct SourceTriangle;
 struct SourceSphere;
+class DisplacementTextureTable;
 
 // A triangle's GPU record between CompiledTriangle::setup and CompiledTriangle::append: the two leading
 // float4 of a moving triangle, the record itself (7 float4, 9 with the further vectors) and its UV sets.
@@ -80,16 +82,29 @@ public:
     Vec3f q[3];
 };
 
-// The prism between a displaced triangle's lower shell (l) and upper shell (u).
+// The prism between a displaced triangle's lower shell (l) and upper shell (u), with its GPU record.
 class CompiledDisplacementTriangle final : public CompiledPrimitive<3u> {
 public:
     CompiledDisplacementTriangle(uint32_t reference, const Vec3f (&lower)[3], const Vec3f (&upper)[3]);
+    // An unset triangle for setup.
+    CompiledDisplacementTriangle() : CompiledPrimitive(0) {}
+
+    // Sizes the shell from the height range of the record's pyramid cell under the triangle's texture
+    // footprint and fills the record; area is the mean of the two shell faces' areas. False (the triangle is
+    // left out) for a degenerate triangle, frame or shell face, a zero displacement amount, a zero-area
+    // texture triangle, a NaN coordinate, or a record without a pyramid in the table.
+    bool setup(const SourceTriangle& source, const DisplacementTextureTable& table, float& area);
+    // Appends the 17 float4 record (and its UV-set data) and sets the reference: 8 x position + 2.
+    void append(RefVector<Vec4f>& primitives, RefVector<Vec2f>& uvSets);
 
     void bounds(Box3& out) const override;
     void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
 
+    devicedata::DisplacementTriangleRecord record{};
     Vec3f l[3];
     Vec3f u[3];
+    Vec2f uv2[3];
+    Vec2f uv3[3];
 };
 
 // A hair segment between two radii, cut by the planes A.X = Aoff at its start and B.X = Boff at its end; key 1

@@ -19,8 +19,7 @@
 
 namespace geometry {
 
-// The per-material displacement data that displaced triangles read (filled by the displacement compiler);
-// the mesh compiler passes it through.
+// The displacement pyramids that displaced triangles read (geometry/DisplacementTextureTable.h).
 class DisplacementTextureTable;
 
 // One triangle, displacement triangle or sphere in compile order.
