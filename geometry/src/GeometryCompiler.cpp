@@ -11,6 +11,7 @@
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
+#include "LargeTables.h"
 
 namespace geometry {
 
@@ -269,7 +270,7 @@ void compileGeneral(GeometryCompiler& compiler) {
     }
 
     RefVector<devicedata::BxhNode3>& nodes = writeEmpty(compiler.hierarchyNodes, level);
-    nodes.reserve(compiler.nodeCount);
+    detail::reserveLarge(nodes, compiler.nodeCount);
     nodes.assign(top.nodes.begin(), top.nodes.end());
     for (devicedata::BxhNode3& node : nodes)
         for (int32_t& reference : node.child)
@@ -291,35 +292,39 @@ void compileGeneral(GeometryCompiler& compiler) {
         offsets.push_back({record.meshId, static_cast<int32_t>(record.nodeOffset), static_cast<int32_t>(record.idOffset),
                            static_cast<int32_t>(record.primitiveOffset), static_cast<int32_t>(record.extraOffset)});
 
-    for (const auto& [source, record] : compiler.instances.meshes) {
+    // Every mesh's share of the merged node, id and primitive tables lies at its offsets: the meshes are copied
+    // side by side, each relocating its own part.
+    std::vector<const MeshRecord*> records;
+    records.reserve(compiler.instances.meshes.size());
+    for (const auto& [source, record] : compiler.instances.meshes) records.push_back(&record);
+    nodes.resize(compiler.nodeCount);
+    RefVector<uint32_t>& ids = writeEmpty(compiler.hierarchyIds, level);
+    detail::reserveLarge(ids, compiler.idCount);
+    ids.resize(compiler.idCount);
+    RefVector<Vec4f>& primitives = writeEmpty(compiler.primitives, level);
+    RefVector<Veltra::Vec2<float>>& extra = writeEmpty(compiler.extraData, level);
+    detail::reserveLarge(primitives, primitiveSum);
+    detail::reserveLarge(extra, extraSum);
+    primitives.resize(primitiveSum);
+    extra.resize(extraSum);
+    tbb::parallel_for(size_t(0), records.size(), [&](size_t r) {
+        const MeshRecord& record = *records[r];
         const RefVector<devicedata::BxhNode3>& own = *record.geometry.hierarchyNodes.table;
         for (size_t k = 1; k < own.size(); ++k) {
             devicedata::BxhNode3 node = own[k];
             relocateNode(node, record.nodeOffset, record.idOffset);
-            nodes.push_back(node);
+            nodes[static_cast<size_t>(record.nodeOffset) + k] = node;
         }
-    }
-
-    RefVector<uint32_t>& ids = writeEmpty(compiler.hierarchyIds, level);
-    ids.reserve(compiler.idCount);
-    for (const auto& [source, record] : compiler.instances.meshes) {
         const uint32_t shift = static_cast<uint32_t>(record.primitiveOffset) << devicedata::kPrimitiveKindBits;
-        for (const uint32_t id : *record.geometry.hierarchyIds.table)
-            ids.push_back(id == 0xFFFFFFFFu ? id : id + shift);
-    }
-
-    RefVector<Vec4f>& primitives = writeEmpty(compiler.primitives, level);
-    RefVector<Veltra::Vec2<float>>& extra = writeEmpty(compiler.extraData, level);
-    primitives.reserve(primitiveSum);
-    extra.reserve(extraSum);
-    for (const auto& [source, record] : compiler.instances.meshes) {
-        const auto& own = *record.geometry.primitives.table;
-        primitives.insert(primitives.end(), own.begin(), own.end());
+        uint32_t* idOut = ids.data() + record.idOffset;
+        for (const uint32_t id : *record.geometry.hierarchyIds.table) *idOut++ = id == 0xFFFFFFFFu ? id : id + shift;
+        const auto& ownPrimitives = *record.geometry.primitives.table;
+        std::copy(ownPrimitives.begin(), ownPrimitives.end(), primitives.begin() + record.primitiveOffset);
         if (record.geometry.extraData.table) {
             const auto& ownExtra = *record.geometry.extraData.table;
-            extra.insert(extra.end(), ownExtra.begin(), ownExtra.end());
+            std::copy(ownExtra.begin(), ownExtra.end(), extra.begin() + record.extraOffset);
         }
-    }
+    });
     compiler.compiled = true;
 }
 

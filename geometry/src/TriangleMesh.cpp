@@ -16,6 +16,7 @@
 #include "geometry/PrimitiveSourceFactory.h"
 #include "HairStrands.h"
 #include "PrimitivePool.h"
+#include "LargeTables.h"
 #include "nodes/Attribute.h"
 
 namespace geometry {
@@ -115,7 +116,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     const uint64_t hairHint = source.hairCountHint();
     const uint64_t sphereHint = source.sphereCountHint();
     if (triangleHint + hairHint + sphereHint != 0) {
-        data.reserve(std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
+        detail::reserveLarge(data, std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
         primitiveEntries.reserve(triangleHint + hairHint + sphereHint);
     }
     const float scale = source.scale();
@@ -227,18 +228,30 @@ RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMes
             return static_cast<TriangleMesh*>(cached.get());
         registry.inFlight.insert(id);
     }
+    // The entry's slots are read and filled under its slot lock; the compile itself runs without it.
+    auto lockSlots = [&source]() {
+        std::mutex* lock = source.slotLock();
+        return lock ? std::unique_lock<std::mutex>(*lock) : std::unique_lock<std::mutex>();
+    };
     RefPtr<TriangleMesh> mesh;
     try {
-        prepareSubdivision(source);
+        std::unique_ptr<PrimitiveSource> primitives;
+        {
+            const auto slots = lockSlots();
+            prepareSubdivision(source);
+            primitives = createPrimitiveSource(source);
+        }
         mesh = makeRef<TriangleMesh>();
-        std::unique_ptr<PrimitiveSource> primitives = createPrimitiveSource(source);
         if (!primitives || !mesh->compilePrimitives(*primitives, cancelFlag, displacement)) mesh.reset();
     } catch (const std::bad_alloc&) {
         mesh.reset();
         logError("A mesh could not be compiled: out of memory");
     }
     std::lock_guard<std::mutex> guard(registry.mutex);
-    if (mesh) source.compiledMesh() = mesh;
+    if (mesh) {
+        const auto slots = lockSlots();
+        source.compiledMesh() = mesh;
+    }
     registry.inFlight.erase(id);
     registry.finished.notify_all();
     return mesh;

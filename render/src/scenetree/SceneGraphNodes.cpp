@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "foundation/Log.h"
 #include "nodes/Attribute.h"
@@ -30,7 +31,10 @@ constexpr PositionAttributes kPositionAttributes[] = {
 // Fills the start and end arrays of a new entry; an entry shared with another leaf was prepared already.
 void prepareShutterPositions(SceneMeshSource& source) {
     const Veltra::AttributeSet* attributes = source.attributes();
-    if (!attributes || source.startPositions(PositionKind::PolygonVertices)) return;
+    if (!attributes) return;
+    std::unique_lock<std::mutex> guard;
+    if (std::mutex* lock = source.slotLock()) guard = std::unique_lock<std::mutex>(*lock);
+    if (source.startPositions(PositionKind::PolygonVertices)) return;
     const float t0 = source.startTime();
     const float t1 = source.endTime();
     for (const PositionAttributes& kind : kPositionAttributes) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
@@ -44,6 +45,8 @@ public:
     virtual std::unique_ptr<Veltra::AttributeSet>& subdividedAttributes() = 0;
     virtual PositionArray& subdividedEndPositions() = 0;
     virtual RefPtr<RefCounter>& compiledMesh() = 0;
+    // Held while the slots are read or filled, when the entry may be shared by several holders (null: none).
+    virtual std::mutex* slotLock() { return nullptr; }
 };
 
 }  // namespace scenetree
