@@ -28,7 +28,7 @@ TEST(FilmSlice, CopyOfTheKernelRecordCarriesNoTileAndNoDeepArrays) {
     FilmTile tile;
     original.tileRecord = &tile;
     original.sampleIndices[63] = 42;
-    original.setDeepArrays(makeRef<RefVector<float>>(4), makeRef<RefVector<uint32_t>>(4));
+    original.setDeepArrays(makeRef<RefVector<float>>(4), makeRef<DeepCountArray>(4));
     NetRenderWork net(&tile, original);
     EXPECT_EQ(net.sampleIndices[63], 42u);
     EXPECT_EQ(net.tileRecord, nullptr);

@@ -87,6 +87,10 @@ public:
     // Adds the buffer of its pass, replacing one the pass already has.
     void addBuffer(const RefPtr<TonemapResultBuffer>& buffer);
 
+    // Logs the deep samples of pixel (x, y) of a deep result for plotting: the first buffer holds width x height
+    // uint32 sample counts, then per pixel statistics().deepImage samples of six floats.
+    void dumpDeepPixel(uint32_t x, uint32_t y) const;
+
     // The next buffer no render thread took yet, marked taken (and counted); null when none is left.
     RefPtr<TonemapResultBuffer> takeNextPass();
 

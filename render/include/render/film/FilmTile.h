@@ -19,6 +19,13 @@ struct FilmTile : FilmTileGeometry {
     uint32_t assignedSamplesPerPixel = 0;
 
     uint64_t area() const { return uint64_t(size[0]) * size[1]; }
+    // The tile as a table: geometry blob (0, 40 bytes), column and row (1), index (2), finished samples (3)
+    // and the tracker (4).
+    RefPtr<BinaryTable> save() const;
+    // Reads a saved tile; the handed-out samples become the finished ones. False (after "tile data size is
+    // invalid" or the tracker's message) when the table is incomplete.
+    bool load(const BinaryTable& table);
+
     // Sets the handed-out samples and the per-pixel figure (the caller keeps any ordered set in step).
     void setLoadedSamples(uint64_t samples) {
         assignedSamples = samples;

@@ -8,6 +8,7 @@
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
 #include "render/devicedata/FilmSliceLayout.h"
+#include "render/film/DeepImageBins.h"
 #include "render/film/FilmTile.h"
 
 
@@ -31,15 +32,15 @@ struct RenderFilmWork : public RefCounter, public RenderFilmWorkBase {
     }
 
     RefPtr<RefVector<float>> deepDepths() const { return deepDepths_; }
-    RefPtr<RefVector<uint32_t>> deepCounts() const { return deepCounts_; }
-    void setDeepArrays(RefPtr<RefVector<float>> depths, RefPtr<RefVector<uint32_t>> counts) {
+    RefPtr<DeepCountArray> deepCounts() const { return deepCounts_; }
+    void setDeepArrays(RefPtr<RefVector<float>> depths, RefPtr<DeepCountArray> counts) {
         deepDepths_ = std::move(depths);
         deepCounts_ = std::move(counts);
     }
 
 private:
     RefPtr<RefVector<float>> deepDepths_;
-    RefPtr<RefVector<uint32_t>> deepCounts_;
+    RefPtr<DeepCountArray> deepCounts_;
 };
 
 // A slice that travels to a network render node; the opaque pointer is the node's own.

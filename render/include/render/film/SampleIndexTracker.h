@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/RefCounter.h"
+
+class BinaryTable;
+
 class SampleIndexTracker {
 public:
     enum State : uint32_t { kHandedOut = 0, kReturned = 1, kFinished = 2 };
@@ -29,6 +33,14 @@ public:
     uint32_t base() const { return base_; }
     uint32_t returnedCount() const { return returnedCount_; }
     const std::vector<uint32_t>& states() const { return states_; }
+
+    // The tracker as a table: sequential (0), next index (1), and for tracked indices the base (2) and the
+    // states from the base on (3, a blob of uint32).
+    RefPtr<BinaryTable> save() const;
+    // Replaces the tracker by a saved one; indices that were out or given back are handed out again. False
+    // (the tracker emptied) when an element is missing or the counts do not fit ("assigned index count
+    // doesn't match finished and unfinished index counts").
+    bool load(const BinaryTable& table);
 
 private:
     bool sequential_ = false;
