@@ -2,6 +2,7 @@
 // "tri_displacement_tex" with one offset per slot in "tri_displacement_index", and sharing both with snapshots.
 #include "geometry/DisplacementTextureTable.h"
 
+#include "foundation/Cancelable.h"
 #include "foundation/Log.h"
 
 namespace geometry {
@@ -70,7 +71,7 @@ void DisplacementTextureTable::update(const Veltra::DisplacementMaterialData* re
             buildDisplacementPyramid(entry, record);
             changed = true;
             total += entry.pyramid.size();
-            if (cancelFlag && *cancelFlag) return;
+            if (Cancelable::isRaised(cancelFlag)) return;
         } else {
             total += entry.pyramid.size();
         }
