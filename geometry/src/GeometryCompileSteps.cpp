@@ -1,6 +1,9 @@
 // The render data compiler's compile steps over the geometry compiler, installed when the library is loaded.
-// The displacement maps, emitter tables and UV hierarchy steps do nothing until their builders exist.
+// The steps own the compiler's displacement texture table: updated before the geometry of a pass, read by its
+// mesh compiles and shared into every snapshot. The emitter tables and UV hierarchy steps do nothing until
+// their builders exist.
 #include "foundation/Cancelable.h"
+#include "geometry/DisplacementTextureTable.h"
 #include "geometry/GeometryCompiler.h"
 #include "render/compiler/SceneCompileSteps.h"
 #include "render/integration/IntegrationData.h"
@@ -24,9 +27,12 @@ public:
                                                        uint64_t changeLevel) override {
         return std::make_unique<GeometryCompileJob>(std::move(tree), materialCount, changeLevel);
     }
-    void updateDisplacementMaps(const RefVector<Veltra::DisplacementMaterialData>&, uint64_t, const bool*) override {}
+    void updateDisplacementMaps(const RefVector<Veltra::DisplacementMaterialData>& records, uint64_t changeLevel,
+                                const bool* cancel) override {
+        mDisplacement.update(records.data(), records.size(), changeLevel, cancel);
+    }
     void compileSceneGeometry(Veltra::SceneCompileJob& job, const bool* cancel) override {
-        geometry::compileSceneGeometry(static_cast<GeometryCompileJob&>(job).compiler, cancel, nullptr);
+        geometry::compileSceneGeometry(static_cast<GeometryCompileJob&>(job).compiler, cancel, &mDisplacement);
     }
     void storeCompiledGeometry(const Veltra::SceneCompileJob& job, GeometryData& geometry) override {
         geometry::storeCompiledGeometry(static_cast<const GeometryCompileJob&>(job).compiler, geometry);
@@ -35,7 +41,10 @@ public:
     void buildEmitterTables(const Veltra::SceneCompileJob&, const RefVector<Veltra::EmitterMaterialData>&, uint64_t,
                             const bool*) override {}
     void buildUvHierarchy(int32_t, const Veltra::SceneCompileJob&, const RefVector<bool>&, uint64_t) override {}
-    void publishInto(IntegrationData&) const override {}
+    void publishInto(IntegrationData& snapshot) const override { mDisplacement.copyTo(snapshot.displacementMaps); }
+
+private:
+    DisplacementTextureTable mDisplacement;
 };
 
 std::unique_ptr<Veltra::SceneCompileSteps> makeGeometryCompileSteps() {

@@ -4,7 +4,6 @@
 
 #include "foundation/Cancelable.h"
 
-#include <boost/pool/pool.hpp>
 #include <condition_variable>
 #include <set>
 #include <cstring>
@@ -14,7 +13,11 @@
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
+#include "geometry/DisplacementTextureTable.h"
+#include "geometry/MeshSubdivider.h"
 #include "geometry/PrimitiveSourceFactory.h"
+#include "HairStrands.h"
+#include "PrimitivePool.h"
 #include "LargeTables.h"
 #include "nodes/Attribute.h"
 
@@ -23,24 +26,8 @@ namespace {
 
 constexpr float kEmpty = std::numeric_limits<float>::max();
 constexpr double kFourPi = 12.566370614359172;
-// The most float4 one primitive adds (a moving triangle with the further vectors).
-constexpr uint64_t kLargestRecord = 11;
-
-// A pool of zero-filled objects of one class, released as a whole.
-template <typename T>
-class PrimitivePool {
-public:
-    PrimitivePool() : mPool(sizeof(T), 4096) {}
-    T* make() {
-        void* memory = mPool.malloc();
-        if (!memory) throw std::bad_alloc();
-        std::memset(memory, 0, sizeof(T));
-        return new (memory) T();
-    }
-
-private:
-    boost::pool<> mPool;
-};
+// The most float4 one primitive adds (a displaced triangle).
+constexpr uint64_t kLargestRecord = 17;
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -113,7 +100,7 @@ TriangleMesh::TriangleMesh()
 TriangleMesh::~TriangleMesh() = default;
 
 bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancelFlag,
-                                     DisplacementTextureTable* /*displacement: read by displaced triangles*/) {
+                                     DisplacementTextureTable* displacement) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     ++changeCounter;
     RefVector<Vec4f>& data = restartTable(primitives, changeCounter);
@@ -139,7 +126,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     PrimitivePool<CompiledTriangle> trianglePool;
     PrimitivePool<CompiledSphere> spherePool;
     std::vector<const CompiledPrimitive<3u>*> primitiveList;
-    primitiveList.reserve(triangleHint + sphereHint);
+    primitiveList.reserve(triangleHint + hairHint + sphereHint);
 
     auto tooLarge = [&]() {
         if (data.size() + kLargestRecord <= kMaxPrimitiveFloat4) return false;
@@ -154,24 +141,50 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         }
     };
 
+    PrimitivePool<CompiledDisplacementTriangle> displacedPool;
+    auto addPrimitive = [&](const CompiledPrimitive<3u>* primitive, float area, const SourceTriangle& record) {
+        primitiveList.push_back(primitive);
+        primitiveEntries.push_back({primitive->reference(), area, record.materialIndex});
+        countMaterial(record.materialIndex);
+        areas[record.materialIndex] += area;
+        materialPrimitiveCounts[record.materialIndex] += 1;
+        objectCount = std::max(objectCount, record.objectIndex + 1);
+    };
     TriangleRecordScratch scratch;
     while (const SourceTriangle* record = source.nextTriangle()) {
-        // Displacement triangles compile as plain triangles until the displacement compiler fills them in.
+        // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
+        // texture) compiles the triangle flat.
+        if (displacement && record->displacement && record->displacement->enabled &&
+            findDisplacementPyramid(*displacement, *record->displacement)) {
+            CompiledDisplacementTriangle* displaced = displacedPool.make();
+            float area = 0.0f;
+            if (!displaced->setup(*record, *displacement, area)) continue;
+            if (tooLarge()) return false;
+            displaced->append(data, uvData);
+            ++displacedTriangleCount;
+            addPrimitive(displaced, area, *record);
+            continue;
+        }
         CompiledTriangle* triangle = trianglePool.make();
         float area = 0.0f;
         if (!triangle->setup(*record, area, scratch)) continue;
         if (tooLarge()) return false;
         triangle->append(scratch, data, uvData);
         ++triangleCount;
-        primitiveList.push_back(triangle);
-        primitiveEntries.push_back({triangle->reference(), area, record->materialIndex});
-        countMaterial(record->materialIndex);
-        areas[record->materialIndex] += area;
-        materialPrimitiveCounts[record->materialIndex] += 1;
-        objectCount = std::max(objectCount, record->objectIndex + 1);
+        addPrimitive(triangle, area, *record);
     }
-    // Hair strands are compiled into segments by the hair compiler; until then they are skipped.
-    while (source.nextHair()) {
+    HairCompileState hair;
+    hair.scale = scale;
+    hair.primitiveLimit = kMaxPrimitiveFloat4;
+    while (const SourceHair* strand = source.nextHair()) {
+        if (strand->vertexCount < 2) continue;
+        countMaterial(strand->materialIndex);
+        objectCount = std::max(objectCount, strand->objectIndex + 1);
+        switch (compileHairStrand(*strand, hair, data, primitiveList, hairSegmentCount)) {
+            case HairStrandResult::Compiled: break;
+            case HairStrandResult::InvalidInterpolation: return false;
+            case HairStrandResult::TooLarge: tooLarge(); return false;
+        }
     }
     while (const SourceSphere* record = source.nextSphere()) {
         CompiledSphere* sphere = spherePool.make();
@@ -204,11 +217,6 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     boundsMin = {hierarchy.bounds.min[0], hierarchy.bounds.min[1], hierarchy.bounds.min[2]};
     boundsMax = {hierarchy.bounds.max[0], hierarchy.bounds.max[1], hierarchy.bounds.max[2]};
     return true;
-}
-
-bool subdivideMesh(Veltra::AttributeSet& /*attributes*/) {
-    // The subdivision surface compiler replaces this; until then meshes compile unsubdivided.
-    return false;
 }
 
 RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMeshSource& source,

@@ -11,6 +11,7 @@
 #include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
 #include "geometry/Box.h"
+#include "render/devicedata/GeometryLayout.h"
 
 namespace geometry {
 
@@ -44,6 +45,7 @@ using Vec4f = Veltra::Vec4<float>;
 
 struct SourceTriangle;
 struct SourceSphere;
+class DisplacementTextureTable;
 
 // A triangle's GPU record between CompiledTriangle::setup and CompiledTriangle::append: the two leading
 // float4 of a moving triangle, the record itself (7 float4, 9 with the further vectors) and its UV sets.
@@ -80,36 +82,80 @@ public:
     Vec3f q[3];
 };
 
-// The prism between a displaced triangle's lower shell (l) and upper shell (u).
+// The prism between a displaced triangle's lower shell (l) and upper shell (u), with its GPU record.
 class CompiledDisplacementTriangle final : public CompiledPrimitive<3u> {
 public:
     CompiledDisplacementTriangle(uint32_t reference, const Vec3f (&lower)[3], const Vec3f (&upper)[3]);
+    // An unset triangle for setup.
+    CompiledDisplacementTriangle() : CompiledPrimitive(0) {}
+
+    // Sizes the shell from the height range of the record's pyramid cell under the triangle's texture
+    // footprint and fills the record; area is the mean of the two shell faces' areas. False (the triangle is
+    // left out) for a degenerate triangle, frame or shell face, a zero displacement amount, a zero-area
+    // texture triangle, a NaN coordinate, or a record without a pyramid in the table.
+    bool setup(const SourceTriangle& source, const DisplacementTextureTable& table, float& area);
+    // Appends the 17 float4 record (and its UV-set data) and sets the reference: 8 x position + 2.
+    void append(RefVector<Vec4f>& primitives, RefVector<Vec2f>& uvSets);
 
     void bounds(Box3& out) const override;
     void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
 
+    devicedata::DisplacementTriangleRecord record{};
     Vec3f l[3];
     Vec3f u[3];
+    Vec2f uv2[3];
+    Vec2f uv3[3];
 };
 
-// A hair segment between two radii; key 1 (shutter close) has a NaN start x when the segment is static.
+// A hair segment between two radii, cut by the planes A.X = Aoff at its start and B.X = Boff at its end; key 1
+// (shutter close) has a NaN start x when the segment is static.
 class CompiledHairSegment final : public CompiledPrimitive<3u> {
 public:
     struct Key {
         Vec3f start;
         Vec3f end;
+        // The terms setup derives: D = end - start, Dn = D / |D|^2, t0 = Dn.start, dr = r1 - r0 and the two
+        // plane offsets.
+        Vec3f axis{};
+        Vec3f scaledAxis{};
+        float t0 = 0.0f;
+        float dr = 0.0f;
+        float startOffset = 0.0f;
+        float endOffset = 0.0f;
     };
     CompiledHairSegment(uint32_t reference, float r0, float r1, const Key& key0);
     CompiledHairSegment(uint32_t reference, float r0, float r1, const Key& key0, const Key& key1);
+    // An unset segment for setup.
+    CompiledHairSegment() : CompiledPrimitive(0) {}
+
+    // Keys (Os, Oe) and (Cs, Ce); the segment moves when Cs.x is a number and a close coordinate differs from
+    // its open one by more than 1e-5 of the open value. startPlane is -tangent at the start, endPlane the
+    // tangent at the end.
+    void setup(const Vec3f& Os, const Vec3f& Oe, const Vec3f& Cs, const Vec3f& Ce, const Vec3f& startPlane,
+               float radius0, float radius1, float startW, float endW, const Vec3f& endPlane, const Vec2f& hairUv,
+               uint32_t material, uint32_t object);
+    // Appends the record (four float4 of key 1 first when moving) and sets the reference: 8 x position + 3.
+    void append(RefVector<Vec4f>& primitives);
 
     bool isMoving() const { return !std::isnan(keys[1].start.x); }
     float margin() const { return std::max(r0, r1); }
     void bounds(Box3& out) const override;
     void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
 
-    float r0;
-    float r1;
+    Vec3f A{};
+    Vec3f B{};
+    float r0 = 0.0f;
+    float r1 = 0.0f;
+    Vec2f uv{};
+    float w0 = 0.0f;
+    float w1 = 0.0f;
+    uint32_t materialIndex = 0;
+    uint32_t objectIndex = 0;
+    uint16_t averageMotion[3] = {0, 0, 0};
     Key keys[2];
+
+private:
+    void appendKey(RefVector<Vec4f>& primitives, const Key& key) const;
 };
 
 // A sphere; the shutter-close centre has x NaN when the sphere is static.

@@ -19,8 +19,7 @@
 
 namespace geometry {
 
-// The per-material displacement data that displaced triangles read (filled by the displacement compiler);
-// the mesh compiler passes it through.
+// The displacement pyramids that displaced triangles read (geometry/DisplacementTextureTable.h).
 class DisplacementTextureTable;
 
 // One triangle, displacement triangle or sphere in compile order.
@@ -69,8 +68,5 @@ inline constexpr uint64_t kMaxPrimitiveFloat4 = uint64_t(1) << 29;
 // installed.
 RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMeshSource& source,
                                      DisplacementTextureTable* displacement);
-
-// Subdivides the attribute set in place; false when it could not (then the mesh compiles unsubdivided).
-bool subdivideMesh(Veltra::AttributeSet& attributes);
 
 }  // namespace geometry

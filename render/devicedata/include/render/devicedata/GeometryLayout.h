@@ -1,7 +1,7 @@
 // Plain element layouts of the compiled geometry tables: the per-mesh offsets into the merged tables, the
-// per-volume record of "volumes_tex", the header of an instance's block in "instance_mats" and the record of
-// a volume instance in "volume_instance_mats". Offsets here are binding formats (see
-// docs/device-data-contract.md).
+// per-volume record of "volumes_tex", the header of an instance's block in "instance_mats", the record of a
+// volume instance in "volume_instance_mats", and the hair segment and displaced triangle records of
+// "tri_primitive_tex". Offsets here are binding formats (see docs/device-data-contract.md).
 #pragma once
 
 #include <cstddef>
@@ -96,5 +96,80 @@ enum PrimitiveKind : uint32_t {
     kHairSegment = 3,
     kSphere = 4,
 };
+
+// The axis terms of one time key of a hair segment (three float4): a point X projects onto the axis at
+// t = dot(scaledAxis, X) - t0; the axis point there is axisOrigin + dot(scaledAxis, X) * axis and the radius
+// radiusAtOrigin + dot(scaledAxis, X) * radiusDelta.
+struct HairKeyRecord {
+    float scaledAxis[3];  // D / |D|^2
+    float t0;             // dot(scaledAxis, S)
+    float axis[3];        // D = E - S
+    float radiusDelta;    // r1 - r0
+    float axisOrigin[3];  // S - t0 * D
+    float radiusAtOrigin; // r0 - t0 * (r1 - r0)
+};
+static_assert(sizeof(HairKeyRecord) == 48);
+
+// A hair segment (kind 3), six float4 at its reference: the two cut planes A.X = startOffset and
+// B.X = endOffset, key 0 and the packed values.
+struct HairSegmentRecord {
+    float startPlane[3];
+    float startOffset;
+    float endPlane[3];
+    float endOffset;
+    HairKeyRecord key;
+    uint32_t uv;        // half u low, half v high
+    uint32_t w;         // half w0 low, half w1 high
+    uint32_t material;  // kHairMovingBit when the segment moves
+    uint32_t object;
+};
+static_assert(sizeof(HairSegmentRecord) == 96);
+static_assert(offsetof(HairSegmentRecord, key) == 32 && offsetof(HairSegmentRecord, uv) == 80);
+
+inline constexpr uint32_t kHairMovingBit = 0x80000000u;
+
+// The four float4 that precede a moving segment's reference: the plane offsets of key 1, the average motion
+// as three halves and key 1.
+struct HairMotionRecord {
+    float startOffset;
+    float endOffset;
+    uint16_t averageMotion[3];
+    uint16_t zero;
+    HairKeyRecord key;
+};
+static_assert(sizeof(HairMotionRecord) == 64);
+static_assert(offsetof(HairMotionRecord, averageMotion) == 8 && offsetof(HairMotionRecord, key) == 16);
+
+// A displaced triangle (kind 2), 17 float4 at its reference: the five planes of its shell, the texture
+// coordinates, the affine frame that maps P0, P1, P2 and T0 = P0 + H N0 to (0,0,0), (1,0,0), (0,1,0), (0,0,1),
+// the terms derived from the images of T1 and T2, and the shell heights in units of the displacement amount.
+struct DisplacementTriangleRecord {
+    float planes[5][4];     // unit normal, largest dot product with a shell vertex
+    float textureU[3];      // u'0, u'1 - u'0, u'2 - u'0
+    float zero0;
+    float textureV[3];      // v'0, v'1 - v'0, v'2 - v'0
+    int32_t levelCount;
+    float frame[3][4];      // rows (beta, gamma, t) with their translations
+    float derived[7];       // the seven products of the images (beta1, gamma1, t1) and (beta2, gamma2, t2)
+    float texelFootprint;
+    float images[6];        // beta1 - 1, gamma1, beta2, gamma2 - 1, t1 - 1, t2 - 1
+    uint32_t material;
+    uint32_t object;
+    float uv[6];            // u0, u1 - u0, u2 - u0, v0, v1 - v0, v2 - v0
+    int32_t uvSetIndex;     // into "tri_extra_data_tex", or -1
+    uint32_t zero1;
+    float heightCentre;     // (lo + hi) / 2
+    float heightQuarterSpan;  // (hi - lo) / 4
+    float derivedAgain;     // derived[2] once more
+    float offsetOverAmount; // A / H
+};
+static_assert(sizeof(DisplacementTriangleRecord) == 272);
+static_assert(offsetof(DisplacementTriangleRecord, textureU) == 80 &&
+              offsetof(DisplacementTriangleRecord, frame) == 112 &&
+              offsetof(DisplacementTriangleRecord, derived) == 160 &&
+              offsetof(DisplacementTriangleRecord, images) == 192 &&
+              offsetof(DisplacementTriangleRecord, material) == 216 && offsetof(DisplacementTriangleRecord, uv) == 224 &&
+              offsetof(DisplacementTriangleRecord, uvSetIndex) == 248 &&
+              offsetof(DisplacementTriangleRecord, heightCentre) == 256);
 
 }  // namespace devicedata

@@ -1,0 +1,25 @@
+// A pool of zero-filled compiled primitives of one class, released as a whole when the mesh compile ends.
+#pragma once
+
+#include <boost/pool/pool.hpp>
+#include <cstring>
+#include <new>
+
+namespace geometry {
+
+template <typename T>
+class PrimitivePool {
+public:
+    PrimitivePool() : mPool(sizeof(T), 4096) {}
+    T* make() {
+        void* memory = mPool.malloc();
+        if (!memory) throw std::bad_alloc();
+        std::memset(memory, 0, sizeof(T));
+        return new (memory) T();
+    }
+
+private:
+    boost::pool<> mPool;
+};
+
+}  // namespace geometry
