@@ -39,7 +39,10 @@ protected:
     }
 
     static bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Generous: sanitizer builds on a loaded two-core machine are slow to schedule the render stand-in.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return done();
     }
     bool imageOfCurrentLevel() const {
