@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
 #include "geometry/Box.h"
 
@@ -29,6 +30,7 @@ public:
 
 protected:
     ~CompiledPrimitive() = default;
+    void setReference(uint32_t reference) { mReference = reference; }
     CompiledPrimitive(const CompiledPrimitive&) = default;
     CompiledPrimitive& operator=(const CompiledPrimitive&) = default;
 
@@ -38,12 +40,37 @@ private:
 
 using Vec3f = Veltra::Vec3<float>;
 using Vec2f = Veltra::Vec2<float>;
+using Vec4f = Veltra::Vec4<float>;
+
+struct SourceTriangle;
+struct SourceSphere;
+
+// A triangle's GPU record between CompiledTriangle::setup and CompiledTriangle::append: the two leading
+// float4 of a moving triangle, the record itself (7 float4, 9 with the further vectors) and its UV sets.
+struct TriangleRecordScratch {
+    Vec4f lead[2];
+    Vec4f body[9];
+    bool moving;
+    bool auxiliary;
+    Vec2f uv[3];
+    Vec2f uv2[3];
+    Vec2f uv3[3];
+};
 
 // A triangle with shutter-open vertices p and shutter-close vertices q; q[0].x NaN marks a static one.
 class CompiledTriangle final : public CompiledPrimitive<3u> {
 public:
     CompiledTriangle(uint32_t reference, const Vec3f& a, const Vec3f& b, const Vec3f& c);
     CompiledTriangle(uint32_t reference, const Vec3f (&open)[3], const Vec3f (&close)[3]);
+    // An unset triangle for setup.
+    CompiledTriangle() : CompiledPrimitive(0) {}
+
+    // Rotates the record's vertices so that the first is opposite the longest edge, keeps the positions
+    // for the box operations and fills scratch with the GPU record; area is the record's area. False for a
+    // degenerate triangle (zero cross product) or a NaN position.
+    bool setup(const SourceTriangle& record, float& area, TriangleRecordScratch& scratch);
+    // Appends the record (and its UV-set data) and sets the reference: 8 x record position + kind.
+    void append(TriangleRecordScratch& scratch, RefVector<Vec4f>& primitives, RefVector<Vec2f>& uvSets);
 
     bool isMoving() const { return !std::isnan(q[0].x); }
     void bounds(Box3& out) const override;
@@ -92,6 +119,12 @@ public:
                    uint32_t objectIndex, const Vec2f& uv);
     CompiledSphere(uint32_t reference, const Vec3f& centre, float radius, uint32_t materialIndex,
                    uint32_t objectIndex, const Vec2f& uv, const Vec3f& closeCentre);
+    CompiledSphere() : CompiledPrimitive(0) {}
+
+    // Takes the record's values with centres and radius multiplied by scale.
+    void setup(const SourceSphere& record, float scale);
+    // Appends the 3 float4 record and sets the reference: 8 x record position + 4.
+    void append(RefVector<Vec4f>& primitives);
 
     float area() const;
     bool isMoving() const { return !std::isnan(closeCentre.x); }
@@ -105,6 +138,12 @@ public:
     Vec2f uv;
     Vec3f closeCentre;
 };
+
+// Appends the ten Vec2 of a triangle's second and third UV sets: UV2 of A, B, C, UV3 of A, B, C, then the
+// derivatives of UV2 and UV3 along the primary u and v (a and b are the primary UV edges B - A and C - A).
+// An absent set (first u NaN) gives zeros; a zero primary UV determinant gives zero derivatives.
+void appendUvSetData(const Vec2f& a, const Vec2f& b, const Vec2f (&uv2)[3], const Vec2f (&uv3)[3],
+                     RefVector<Vec2f>& uvSets);
 
 // A triangle in UV space; its reference is the index of its record's first Vec2 in the UV triangle array.
 class CompiledUvTriangle final : public CompiledPrimitive<2u> {

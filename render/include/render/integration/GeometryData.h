@@ -1,5 +1,7 @@
 // The compiled geometry a render snapshot carries: seven counts, the bounds, a change level and thirteen
-// shared tables with their stamps. Copies share the tables; the byte form holds the counts and bounds only.
+// shared tables with their stamps. Copies share the tables; the byte form holds the counts and bounds only
+// (52 bytes; the sphere count is written before the voxel count). A render thread uploads the tables in the
+// order of kUploadOrder, each to its data texture when its stamp is newer than what the device holds.
 #pragma once
 
 #include <cfloat>
@@ -8,14 +10,9 @@
 #include "foundation/Serializable.h"
 #include "foundation/VectorTypes.h"
 #include "render/devicedata/BxhLayout.h"
+#include "render/devicedata/GeometryLayout.h"
 #include "render/integration/SharedTableRef.h"
 #include "render/settings/ByteCursor.h"
-
-namespace Veltra {
-// Element types the geometry compiler defines.
-struct VolumePrimitiveNode;
-struct GraphOffsetT;
-}  // namespace Veltra
 
 class GeometryData : public Serializable {
 public:
@@ -45,6 +42,26 @@ public:
     SharedTableRef<Veltra::VolumePrimitiveNode> volumes;    // "volumes_tex"
     SharedTableRef<Veltra::GraphOffsetT> meshOffsets;       // one per mesh record, not uploaded
 
+    // The data-texture index each uploaded table goes to, in upload order (tables 6 and 13 stay on the host).
+    enum DataTexture : uint32_t {
+        kBvhTexture = 1,
+        kBvhIdTexture = 2,
+        kInstanceMatsTexture = 3,
+        kPrimitiveTexture = 4,
+        kExtraDataTexture = 5,
+        kVolumesTexture = 8,
+        kVolumeLeavesTexture = 9,
+        kVolumeNodesTexture = 10,
+        kVolumeBvhTexture = 11,
+        kVolumeBvhIdTexture = 12,
+        kVolumeInstanceMatsTexture = 13,
+    };
+    static constexpr DataTexture kUploadOrder[11] = {
+        kPrimitiveTexture,  kExtraDataTexture,    kBvhTexture,         kBvhIdTexture,
+        kInstanceMatsTexture, kVolumesTexture,    kVolumeLeavesTexture, kVolumeNodesTexture,
+        kVolumeBvhTexture,  kVolumeBvhIdTexture, kVolumeInstanceMatsTexture,
+    };
+
     GeometryData() = default;
     GeometryData(const GeometryData&) = default;
     GeometryData& operator=(const GeometryData&) = default;
@@ -56,15 +73,15 @@ public:
     uint32_t serializedSize() const override { return kByteSize; }
     void serialize(uint8_t*& cursor) const override {
         using namespace Veltra::ByteCursor;
-        for (uint32_t count : {instanceCount, triangleCount, displacedTriangleCount, hairSegmentCount, voxelCount,
-                               sphereCount, materialCount})
+        for (uint32_t count : {instanceCount, triangleCount, displacedTriangleCount, hairSegmentCount, sphereCount,
+                               voxelCount, materialCount})
             writeU32(cursor, count);
         for (float value : bounds) writeFloat(cursor, value);
     }
     void deserialize(const uint8_t*& cursor) override {
         using namespace Veltra::ByteCursor;
         for (uint32_t* count : {&instanceCount, &triangleCount, &displacedTriangleCount, &hairSegmentCount,
-                                &voxelCount, &sphereCount, &materialCount})
+                                &sphereCount, &voxelCount, &materialCount})
             *count = readU32(cursor);
         for (float& value : bounds) value = readFloat(cursor);
     }

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
 #include "foundation/VectorTypes.h"
+#include "nodes/Attribute.h"
 
 namespace Veltra {
-class AttributeSet;
 struct DisplacementMaterialData;
 }  // namespace Veltra
 
@@ -44,6 +45,8 @@ public:
     virtual std::unique_ptr<Veltra::AttributeSet>& subdividedAttributes() = 0;
     virtual PositionArray& subdividedEndPositions() = 0;
     virtual RefPtr<RefCounter>& compiledMesh() = 0;
+    // Held while the slots are read or filled, when the entry may be shared by several holders (null: none).
+    virtual std::mutex* slotLock() { return nullptr; }
 };
 
 }  // namespace scenetree

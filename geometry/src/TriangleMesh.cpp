@@ -1,0 +1,252 @@
+// Compiling one mesh source into a TriangleMesh, and the cache of compiled meshes in the shared mesh
+// source entries.
+#include "geometry/TriangleMesh.h"
+
+#include <boost/pool/pool.hpp>
+#include <condition_variable>
+#include <set>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "foundation/Log.h"
+#include "geometry/Bxh.h"
+#include "geometry/CompiledPrimitive.h"
+#include "geometry/PrimitiveSourceFactory.h"
+#include "LargeTables.h"
+#include "nodes/Attribute.h"
+
+namespace geometry {
+namespace {
+
+constexpr float kEmpty = std::numeric_limits<float>::max();
+constexpr double kFourPi = 12.566370614359172;
+// The most float4 one primitive adds (a moving triangle with the further vectors).
+constexpr uint64_t kLargestRecord = 11;
+
+// A pool of zero-filled objects of one class, released as a whole.
+template <typename T>
+class PrimitivePool {
+public:
+    PrimitivePool() : mPool(sizeof(T), 4096) {}
+    T* make() {
+        void* memory = mPool.malloc();
+        if (!memory) throw std::bad_alloc();
+        std::memset(memory, 0, sizeof(T));
+        return new (memory) T();
+    }
+
+private:
+    boost::pool<> mPool;
+};
+
+// Drops a table held by anyone else, then makes it writable (stamped) and empty.
+template <typename T>
+RefVector<T>& restartTable(Veltra::VersionedTable<T>& table, uint64_t level) {
+    {
+        const RefPtr<RefVector<T>> held = table.shared();
+        // One reference is ours here, one the table's own.
+        if (held && held->refCount() > 2) table.release(level);
+    }
+    RefVector<T>& vector = table.writable();
+    vector.clear();
+    return vector;
+}
+
+template <typename T>
+void growTo(std::vector<T>& vector, size_t size) {
+    if (vector.size() < size) vector.resize(size, T{});
+}
+
+// Entries being compiled, by source id: a second holder of the same entry waits for the first one's result,
+// while different entries compile at the same time.
+struct MeshCompileRegistry {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::set<uint32_t> inFlight;
+};
+
+MeshCompileRegistry& compileRegistry() {
+    static MeshCompileRegistry registry;
+    return registry;
+}
+
+// Step of getCompiledMesh: the subdivided attributes of the entry, when the mesh asks for them.
+void prepareSubdivision(scenetree::SceneMeshSource& source) {
+    const Veltra::AttributeSet* attributes = source.attributes();
+    if (!attributes) return;
+    const bool hasPolygons = attributes->attribute(Veltra::A_VERTICES_PER_POLY).arrayObject() != nullptr;
+    const int32_t level = attributes->attribute(Veltra::A_SUBD_LEVEL).getInt();
+    std::unique_ptr<Veltra::AttributeSet>& subdivided = source.subdividedAttributes();
+    if (!hasPolygons || level <= 0 || subdivided) return;
+    auto copy = std::make_unique<Veltra::AttributeSet>(*attributes);
+    const scenetree::PositionArray& end = source.endPositions(scenetree::PositionKind::PolygonVertices);
+    copy->attribute(Veltra::A_VERTICES).setFloat3Array(source.startPositions(scenetree::PositionKind::PolygonVertices));
+    if (end) copy->attribute(Veltra::A_POLY_VERTEX_SPEED).setFloat3Array(end);
+    copy->markDirty(true);
+    if (!subdivideMesh(*copy)) {
+        logErrorFmt("Failed to subdivide a mesh");
+        return;
+    }
+    if (end) {
+        Veltra::Attribute& speed = copy->attribute(Veltra::A_POLY_VERTEX_SPEED);
+        source.subdividedEndPositions() = speed.getFloat3Array();
+        speed.resetToDefault();
+        copy->markDirty(true);
+    }
+    subdivided = std::move(copy);
+}
+
+}  // namespace
+
+TriangleMesh::TriangleMesh()
+    : boundsMin{kEmpty, kEmpty, kEmpty},
+      boundsMax{-kEmpty, -kEmpty, -kEmpty},
+      primitives("tri_primitive_tex", &changeCounter),
+      uvSets("tri_extra_data_tex", &changeCounter),
+      materialAreas("material areas", &changeCounter),
+      hierarchyNodes("bvh_tex", &changeCounter),
+      leafIds("bvh_id_tex", &changeCounter) {}
+
+TriangleMesh::~TriangleMesh() = default;
+
+bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancelFlag,
+                                     DisplacementTextureTable* /*displacement: read by displaced triangles*/) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    ++changeCounter;
+    RefVector<Vec4f>& data = restartTable(primitives, changeCounter);
+    RefVector<Vec2f>& uvData = restartTable(uvSets, changeCounter);
+    RefVector<float>& areas = restartTable(materialAreas, changeCounter);
+    restartTable(hierarchyNodes, changeCounter);
+    restartTable(leafIds, changeCounter);
+    flag = 0;
+    primitiveEntries.clear();
+    materialPrimitiveCounts.clear();
+    objectCount = 0;
+    triangleCount = displacedTriangleCount = hairSegmentCount = sphereCount = 0;
+
+    const uint64_t triangleHint = source.triangleCountHint();
+    const uint64_t hairHint = source.hairCountHint();
+    const uint64_t sphereHint = source.sphereCountHint();
+    if (triangleHint + hairHint + sphereHint != 0) {
+        detail::reserveLarge(data, std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
+        primitiveEntries.reserve(triangleHint + hairHint + sphereHint);
+    }
+    const float scale = source.scale();
+
+    PrimitivePool<CompiledTriangle> trianglePool;
+    PrimitivePool<CompiledSphere> spherePool;
+    std::vector<const CompiledPrimitive<3u>*> primitiveList;
+    primitiveList.reserve(triangleHint + sphereHint);
+
+    auto tooLarge = [&]() {
+        if (data.size() + kLargestRecord <= kMaxPrimitiveFloat4) return false;
+        logError("A mesh with more than %llu float4 of primitive data cannot be referenced; it is left out",
+                 static_cast<unsigned long long>(kMaxPrimitiveFloat4));
+        return true;
+    };
+    auto countMaterial = [&](uint32_t material) {
+        if (material >= areas.size()) {
+            growTo<float>(areas, size_t(material) + 1);
+            growTo(materialPrimitiveCounts, size_t(material) + 1);
+        }
+    };
+
+    TriangleRecordScratch scratch;
+    while (const SourceTriangle* record = source.nextTriangle()) {
+        // Displacement triangles compile as plain triangles until the displacement compiler fills them in.
+        CompiledTriangle* triangle = trianglePool.make();
+        float area = 0.0f;
+        if (!triangle->setup(*record, area, scratch)) continue;
+        if (tooLarge()) return false;
+        triangle->append(scratch, data, uvData);
+        ++triangleCount;
+        primitiveList.push_back(triangle);
+        primitiveEntries.push_back({triangle->reference(), area, record->materialIndex});
+        countMaterial(record->materialIndex);
+        areas[record->materialIndex] += area;
+        materialPrimitiveCounts[record->materialIndex] += 1;
+        objectCount = std::max(objectCount, record->objectIndex + 1);
+    }
+    // Hair strands are compiled into segments by the hair compiler; until then they are skipped.
+    while (source.nextHair()) {
+    }
+    while (const SourceSphere* record = source.nextSphere()) {
+        CompiledSphere* sphere = spherePool.make();
+        sphere->setup(*record, scale);
+        objectCount = std::max(objectCount, record->objectIndex + 1);
+        countMaterial(record->materialIndex);
+        const float area = static_cast<float>(kFourPi * double(sphere->radius) * double(sphere->radius));
+        areas[record->materialIndex] += area;
+        if (tooLarge()) return false;
+        sphere->append(data);
+        primitiveList.push_back(sphere);
+        primitiveEntries.push_back({sphere->reference(), area, record->materialIndex});
+        ++sphereCount;
+    }
+
+    if (primitiveList.empty()) {
+        logError("This source doesn't contain any primitives!");
+        return false;
+    }
+
+    Bxh<3u> hierarchy(cancelFlag);
+    hierarchy.buildSpatial(primitiveList);
+    if ((cancelFlag && *cancelFlag) || hierarchy.wasCanceled()) return false;
+
+    RefVector<devicedata::BxhNode3>& nodes = restartTable(hierarchyNodes, changeCounter);
+    nodes.assign(hierarchy.nodes.begin(), hierarchy.nodes.end());
+    RefVector<uint32_t>& ids = restartTable(leafIds, changeCounter);
+    ids.resize(hierarchy.leafIds.size());
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<uint32_t>(hierarchy.leafIds[i]);
+    boundsMin = {hierarchy.bounds.min[0], hierarchy.bounds.min[1], hierarchy.bounds.min[2]};
+    boundsMax = {hierarchy.bounds.max[0], hierarchy.bounds.max[1], hierarchy.bounds.max[2]};
+    return true;
+}
+
+bool subdivideMesh(Veltra::AttributeSet& /*attributes*/) {
+    // The subdivision surface compiler replaces this; until then meshes compile unsubdivided.
+    return false;
+}
+
+RefPtr<TriangleMesh> getCompiledMesh(const bool* cancelFlag, scenetree::SceneMeshSource& source,
+                                     DisplacementTextureTable* displacement) {
+    MeshCompileRegistry& registry = compileRegistry();
+    const uint32_t id = source.id();
+    {
+        std::unique_lock<std::mutex> guard(registry.mutex);
+        registry.finished.wait(guard, [&] { return registry.inFlight.count(id) == 0; });
+        if (RefPtr<RefCounter>& cached = source.compiledMesh(); cached)
+            return static_cast<TriangleMesh*>(cached.get());
+        registry.inFlight.insert(id);
+    }
+    // The entry's slots are read and filled under its slot lock; the compile itself runs without it.
+    auto lockSlots = [&source]() {
+        std::mutex* lock = source.slotLock();
+        return lock ? std::unique_lock<std::mutex>(*lock) : std::unique_lock<std::mutex>();
+    };
+    RefPtr<TriangleMesh> mesh;
+    try {
+        std::unique_ptr<PrimitiveSource> primitives;
+        {
+            const auto slots = lockSlots();
+            prepareSubdivision(source);
+            primitives = createPrimitiveSource(source);
+        }
+        mesh = makeRef<TriangleMesh>();
+        if (!primitives || !mesh->compilePrimitives(*primitives, cancelFlag, displacement)) mesh.reset();
+    } catch (const std::bad_alloc&) {
+        mesh.reset();
+        logError("A mesh could not be compiled: out of memory");
+    }
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    if (mesh) {
+        const auto slots = lockSlots();
+        source.compiledMesh() = mesh;
+    }
+    registry.inFlight.erase(id);
+    registry.finished.notify_all();
+    return mesh;
+}
+
+}  // namespace geometry

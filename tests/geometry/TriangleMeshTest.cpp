@@ -1,0 +1,292 @@
+// Mesh compilation: the byte layout of triangle and sphere records (vertex rotation, motion pairs, half
+// normals and tangents, UV-set data), the per-material tables, the rejects and the cache in the source.
+#include <gtest/gtest.h>
+
+#include <Imath/half.h>
+
+#include <cstring>
+
+#include "MeshFixtures.h"
+#include "geometry/TriangleMesh.h"
+#include "testsupport/LogCapture.h"
+
+namespace {
+
+using namespace meshfixtures;
+using geometry::TriangleMesh;
+using Vec4f = Veltra::Vec4<float>;
+
+bool compile(TriangleMesh& mesh, MeshContent& content) {
+    ListPrimitiveSource source(content);
+    return mesh.compilePrimitives(source, nullptr, nullptr);
+}
+
+template <typename T>
+T readAt(const RefVector<Vec4f>& data, size_t float4, size_t byte) {
+    T value;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&data[float4]) + byte, sizeof(T));
+    return value;
+}
+
+Vec3f readVec3(const RefVector<Vec4f>& data, size_t float4, size_t byte) {
+    return {readAt<float>(data, float4, byte), readAt<float>(data, float4, byte + 4),
+            readAt<float>(data, float4, byte + 8)};
+}
+
+// Three halves at the byte compared with Imath's conversion of v.
+void expectHalves(const RefVector<Vec4f>& data, size_t float4, size_t byte, Vec3f v) {
+    const float values[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(readAt<uint16_t>(data, float4, byte + 2 * k), Imath::half(values[k]).bits())
+            << "half " << k << " at byte " << byte;
+}
+
+struct RotationCase {
+    const char* name;
+    Vec3f p[3];
+    int first;
+};
+
+class TriangleRotation : public ::testing::TestWithParam<RotationCase> {};
+
+TEST_P(TriangleRotation, FirstVertexIsOppositeTheLongestEdge) {
+    const RotationCase& c = GetParam();
+    MeshContent content;
+    SourceTriangle t = triangle(c.p[0], c.p[1], c.p[2], 3, 9);
+    const Vec3f normals[3] = {{0.1f, 0.7f, -0.3f}, {0.333f, -0.5f, 0.8f}, {-0.9f, 0.2f, 0.01f}};
+    for (int i = 0; i < 3; ++i) t.normals[i] = normals[i], t.uv1[i] = {float(i), 0.5f * float(i * i)};
+    content.triangles = {t};
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    const RefVector<Vec4f>& data = *mesh.primitives.shared();
+    ASSERT_EQ(data.size(), 7u);
+    const int A = c.first, B = (A + 1) % 3, C = (A + 2) % 3;
+    EXPECT_EQ(readVec3(data, 0, 0), c.p[A]);
+    EXPECT_EQ(readVec3(data, 0, 16), c.p[B] - c.p[A]);
+    EXPECT_EQ(readVec3(data, 0, 32), c.p[C] - c.p[A]);
+    for (size_t zeroWord : {12u, 28u, 44u, 108u}) EXPECT_EQ(readAt<uint32_t>(data, 0, zeroWord), 0u);
+    EXPECT_EQ(readAt<uint32_t>(data, 0, 48), 3u);
+    EXPECT_EQ(readAt<uint32_t>(data, 0, 52), 9u);
+    for (int i = 0; i < 3; ++i) {
+        expectHalves(data, 0, 56 + 6 * i, normals[(A + i) % 3]);
+        EXPECT_EQ(readAt<float>(data, 0, 80 + 8 * i), t.uv1[(A + i) % 3].x);
+        EXPECT_EQ(readAt<float>(data, 0, 84 + 8 * i), t.uv1[(A + i) % 3].y);
+    }
+    EXPECT_EQ(readAt<int32_t>(data, 0, 104), -1);
+    EXPECT_EQ(*mesh.leafIds.shared(), (std::vector<uint32_t>{0u, 0xFFFFFFFFu}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriangleRotation,
+    ::testing::Values(RotationCase{"D02Largest", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 1},
+                      RotationCase{"AllEqual", {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}}, 0},
+                      RotationCase{"D12Shortest", {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}}, 2},
+                      RotationCase{"D01Shortest", {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TangentCase {
+    const char* name;
+    Vec3f p[3];
+    Vec2f uv[3];
+    Vec3f tangent;
+};
+
+class TriangleTangent : public ::testing::TestWithParam<TangentCase> {};
+
+TEST_P(TriangleTangent, FollowsTheUvsOrFallsBackToTheNormal) {
+    const TangentCase& c = GetParam();
+    MeshContent content;
+    SourceTriangle t = triangle(c.p[0], c.p[1], c.p[2]);
+    for (int i = 0; i < 3; ++i) t.uv1[i] = c.uv[i];
+    content.triangles = {t};
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    expectHalves(*mesh.primitives.shared(), 0, 74, c.tangent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriangleTangent,
+    ::testing::Values(
+        TangentCase{"AlongU", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0}, {1, 0}, {0, 1}}, {1, 0, 0}},
+        TangentCase{"MirroredU", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0}, {-1, 0}, {0, 1}}, {-1, -0.0f, -0.0f}},
+        // Collinear UVs: normal (0, -1, 0) has |x| <= 0.1, so the axis is x; x cross n = (0, 0, -1).
+        TangentCase{"FallbackAxisX", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0}, {1, 1}, {2, 2}}, {0, 0, -1}},
+        // Normal (1, 0, 0): the axis is y; y cross n = (0, 0, -1).
+        TangentCase{"FallbackAxisY", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, {0, 0, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TriangleUvSets, MissingSetTakesThePrimaryUvsAndTenValuesAreAppended) {
+    MeshContent content;
+    SourceTriangle onlyUv3 = triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    for (int i = 0; i < 3; ++i) onlyUv3.uv3[i] = {2 * onlyUv3.uv1[i].x + 5, 2 * onlyUv3.uv1[i].y + 5};
+    SourceTriangle neither = triangle({0, 0, 1}, {1, 0, 1}, {0, 1, 1});
+    SourceTriangle flatUvs = triangle({0, 0, 2}, {1, 0, 2}, {0, 1, 2});
+    for (int i = 0; i < 3; ++i) flatUvs.uv1[i] = {0, 0}, flatUvs.uv2[i] = {float(i), 1};
+    content.triangles = {onlyUv3, neither, flatUvs};
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    const RefVector<Vec4f>& data = *mesh.primitives.shared();
+    EXPECT_EQ(readAt<int32_t>(data, 0, 104), 0);
+    EXPECT_EQ(readAt<int32_t>(data, 7, 104), -1);
+    EXPECT_EQ(readAt<int32_t>(data, 14, 104), 10);
+
+    const std::vector<Vec2f> expected = {
+        {0, 0}, {1, 0}, {0, 1},          // UV2 = primary
+        {5, 5}, {7, 5}, {5, 7},          // UV3
+        {1, 0}, {0, 1}, {2, 0}, {0, 2},  // dUV2/du, dUV2/dv, dUV3/du, dUV3/dv
+        {0, 1}, {1, 1}, {2, 1},          // flat triangle: UV2
+        {0, 0}, {0, 0}, {0, 0},          // UV3 = its primary UVs
+        {0, 0}, {0, 0}, {0, 0}, {0, 0},  // zero determinant: zero derivatives
+    };
+    const RefVector<Vec2f>& uvSets = *mesh.uvSets.shared();
+    EXPECT_EQ(std::vector<Vec2f>(uvSets.begin(), uvSets.end()), expected);
+}
+
+TEST(MovingTriangle, PairsOpenAndCloseValuesAndStoresNormalsRelativeToTheGeometricNormal) {
+    MeshContent content;
+    SourceTriangle moving = triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    for (int i = 0; i < 3; ++i) {
+        moving.closePositions[i] = moving.positions[i] + Vec3f{0.5f, 0.25f, 2};
+        moving.normals[i] = {0, 1, 0};
+    }
+    moving.closePositions[2] = {0, 3, 2};
+    SourceTriangle still = triangle({0, 0, 5}, {1, 0, 5}, {0, 1, 5});
+    for (int i = 0; i < 3; ++i) still.closePositions[i] = still.positions[i];
+    content.triangles = {moving, still};
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    const RefVector<Vec4f>& data = *mesh.primitives.shared();
+    ASSERT_EQ(data.size(), 2u + 7u + 7u);
+    ASSERT_EQ(mesh.primitiveEntries.size(), 2u);
+    EXPECT_EQ(mesh.primitiveEntries[0].reference, 8u * 2 + 1);
+    EXPECT_EQ(mesh.primitiveEntries[1].reference, 8u * 9 + 0);
+    // e1 = (1, 0, 0), e2 = (0, 1, 0); Q_A = (0.5, 0.25, 2), e1' = (1, 0, 0), e2' = (-0.5, 2.75, 0).
+    const std::vector<Vec4f> pairs = {
+        {0, 0, 0.5f, 0.25f}, {0, 1, 2, 1}, {0, 0, 0, 0}, {0, 1, -0.5f, 2.75f}, {0, 0, 0, 0}};
+    EXPECT_EQ(std::vector<Vec4f>(data.begin(), data.begin() + 5), pairs);
+    for (int i = 0; i < 3; ++i) expectHalves(data, 2, 56 + 6 * i, {0, 1, -1});
+    EXPECT_EQ(readVec3(data, 9, 0), (Vec3f{0, 0, 5}));
+    expectHalves(data, 9, 56, {0, 0, 1});
+    EXPECT_EQ(mesh.triangleCount, 2u);
+}
+
+TEST(SphereRecords, AreScaledAndAddTheirAreaWithoutCounting) {
+    MeshContent content;
+    content.scale = 0.01f;
+    content.triangles = {triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0)};
+    SourceSphere s = sphere({100, 50, 0}, 50, 2, 4);
+    s.closeCentre = {200, 50, 0};
+    content.spheres = {s};
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    const RefVector<Vec4f>& data = *mesh.primitives.shared();
+    ASSERT_EQ(data.size(), 7u + 3u);
+    EXPECT_EQ(mesh.primitiveEntries[1].reference, 8u * 7 + 4);
+    EXPECT_EQ(data[7], (Vec4f{1.0f, 0.5f, 0.0f, 0.5f}));
+    EXPECT_EQ(readAt<uint32_t>(data, 7, 16), 2u);
+    EXPECT_EQ(readAt<uint32_t>(data, 7, 20), 4u);
+    EXPECT_EQ(readAt<float>(data, 7, 24), 0.25f);
+    EXPECT_EQ(readAt<float>(data, 7, 28), 0.75f);
+    EXPECT_EQ(readVec3(data, 7, 32), (Vec3f{2.0f, 0.5f, 0.0f}));
+    EXPECT_EQ(readAt<uint32_t>(data, 7, 44), 0u);
+
+    const float area = float(12.566370614359172 * 0.5 * 0.5);
+    EXPECT_EQ((*mesh.materialAreas.shared())[2], area);
+    EXPECT_EQ(mesh.materialPrimitiveCounts, (std::vector<uint32_t>{1, 0, 0}));
+    EXPECT_EQ(mesh.primitiveEntries[1].area, area);
+    EXPECT_EQ(mesh.sphereCount, 1u);
+    EXPECT_EQ(mesh.triangleCount, 1u);
+    EXPECT_EQ(mesh.objectCount, 5u);
+    // The scaled sphere sits beside the triangle: one box of about 2.5 x 1, not one of 250 x 100.
+    EXPECT_EQ(mesh.boundsMax.x, 2.5f);
+    EXPECT_EQ(mesh.boundsMin.x, 0.0f);
+}
+
+TEST(SphereRecords, StaticSphereKeepsNaNCloseCentreAndSpheresAloneCountOneObject) {
+    MeshContent content;
+    content.spheres = {sphere({0, 0, 0}, 1)};
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    EXPECT_TRUE(std::isnan(readAt<float>(*mesh.primitives.shared(), 0, 32)));
+    EXPECT_EQ(mesh.objectCount, 1u);
+    EXPECT_EQ(mesh.primitiveEntries[0].reference, 4u);
+}
+
+TEST(MeshCompile, HintsChangeNothingButReservation) {
+    MeshContent exact, none;
+    exact.triangles = none.triangles = triangleGrid(3);
+    exact.spheres = none.spheres = {sphere({1, 1, 1}, 0.5f)};
+    none.exactHints = false;
+    TriangleMesh a, b;
+    ASSERT_TRUE(compile(a, exact));
+    ASSERT_TRUE(compile(b, none));
+    const auto &pa = *a.primitives.shared(), &pb = *b.primitives.shared();
+    ASSERT_EQ(pa.size(), pb.size());
+    EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(Vec4f)), 0);
+    EXPECT_EQ(*a.leafIds.shared(), *b.leafIds.shared());
+}
+
+TEST(MeshCompile, DegenerateAndNaNTrianglesAreSkippedAndAnEmptyResultIsRejected) {
+    MeshContent content;
+    content.triangles = {triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), triangle({0, 0, 0}, {0, 0, 0}, {0, 1, 0}),
+                         triangle({kNaN, 0, 0}, {1, 0, 0}, {0, 1, 0})};
+    testsupport::LogCapture log;
+    TriangleMesh mesh;
+    EXPECT_FALSE(compile(mesh, content));
+    EXPECT_EQ(log.count("ERROR     : This source doesn't contain any primitives!") +
+                  log.count("This source doesn't contain any primitives!"),
+              1);
+    content.triangles.push_back(triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    ASSERT_TRUE(compile(mesh, content));
+    EXPECT_EQ(mesh.triangleCount, 1u);
+    EXPECT_EQ(mesh.primitives.shared()->size(), 7u);
+}
+
+TEST(MeshCompile, ArraysHeldBySnapshotsAreReplacedNotWritten) {
+    MeshContent content;
+    content.triangles = triangleGrid(2);
+    TriangleMesh mesh;
+    ASSERT_TRUE(compile(mesh, content));
+    const RefPtr<RefVector<Vec4f>> held = mesh.primitives.shared();
+    const std::vector<Vec4f> before(held->begin(), held->end());
+    const uint64_t stamp = mesh.primitives.stamp();
+    content.triangles = triangleGrid(1);
+    ASSERT_TRUE(compile(mesh, content));
+    EXPECT_NE(mesh.primitives.shared().get(), held.get());
+    ASSERT_EQ(held->size(), before.size());
+    EXPECT_EQ(std::memcmp(held->data(), before.data(), before.size() * sizeof(Vec4f)), 0);
+    EXPECT_GT(mesh.primitives.stamp(), stamp);
+    EXPECT_EQ(mesh.primitives.shared()->size(), 14u);
+    EXPECT_EQ(mesh.changeCounter, 2u);
+}
+
+TEST(MeshCache, CompilesOnceAndDropsAFailedMesh) {
+    FakeMeshLibrary library;
+    library[1].triangles = triangleGrid(1);
+    library[2].triangles = {triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0})};
+    auto good = library.source(1);
+    auto bad = library.source(2);
+    RefPtr<TriangleMesh> first = geometry::getCompiledMesh(nullptr, *good, nullptr);
+    ASSERT_TRUE(first);
+    const int pulled = library[1].recordsPulled;
+    EXPECT_EQ(geometry::getCompiledMesh(nullptr, *good, nullptr).get(), first.get());
+    EXPECT_EQ(library[1].sourcesMade, 1);
+    EXPECT_EQ(library[1].recordsPulled, pulled);
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(geometry::getCompiledMesh(nullptr, *bad, nullptr));
+    EXPECT_FALSE(bad->mesh);
+    EXPECT_TRUE(log.contains("This source doesn't contain any primitives!"));
+}
+
+TEST(MeshCache, CancelledBuildLeavesNoMesh) {
+    FakeMeshLibrary library;
+    library[1].triangles = triangleGrid(4);
+    auto source = library.source(1);
+    const bool cancel = true;
+    EXPECT_FALSE(geometry::getCompiledMesh(&cancel, *source, nullptr));
+    EXPECT_FALSE(source->mesh);
+    EXPECT_TRUE(geometry::getCompiledMesh(nullptr, *source, nullptr));
+}
+
+}  // namespace
