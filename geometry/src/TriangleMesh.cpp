@@ -2,6 +2,8 @@
 // source entries.
 #include "geometry/TriangleMesh.h"
 
+#include "foundation/Cancelable.h"
+
 #include <boost/pool/pool.hpp>
 #include <condition_variable>
 #include <set>
@@ -192,7 +194,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
 
     Bxh<3u> hierarchy(cancelFlag);
     hierarchy.buildSpatial(primitiveList);
-    if ((cancelFlag && *cancelFlag) || hierarchy.wasCanceled()) return false;
+    if (Cancelable::isRaised(cancelFlag) || hierarchy.wasCanceled()) return false;
 
     RefVector<devicedata::BxhNode3>& nodes = restartTable(hierarchyNodes, changeCounter);
     nodes.assign(hierarchy.nodes.begin(), hierarchy.nodes.end());

@@ -110,6 +110,31 @@ inline SourceTriangle triangle(Vec3f a, Vec3f b, Vec3f c, uint32_t material = 0,
     return t;
 }
 
+// Installed as the primitive source factory while it lives: every mesh entry is the unit triangle at the
+// origin (in the z = 0 plane), whatever its attributes, as the scene files would give for a one-triangle mesh.
+class OneTriangleMeshes {
+public:
+    OneTriangleMeshes() { mPrevious = geometry::setPrimitiveSourceFactory(&make); }
+    ~OneTriangleMeshes() { geometry::setPrimitiveSourceFactory(mPrevious); }
+    OneTriangleMeshes(const OneTriangleMeshes&) = delete;
+    OneTriangleMeshes& operator=(const OneTriangleMeshes&) = delete;
+
+private:
+    struct ContentHolder {
+        MeshContent content;
+    };
+    // Owns the content it lists, so that sources made on several threads never share one.
+    class OwnedSource : private ContentHolder, public ListPrimitiveSource {
+    public:
+        OwnedSource() : ListPrimitiveSource(content) { content.triangles = {triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}; }
+    };
+    static std::unique_ptr<geometry::PrimitiveSource> make(scenetree::SceneMeshSource&) {
+        return std::make_unique<OwnedSource>();
+    }
+
+    geometry::PrimitiveSourceFactory mPrevious = nullptr;
+};
+
 inline SourceSphere sphere(Vec3f centre, float radius, uint32_t material = 0, uint32_t object = 0) {
     SourceSphere s{};
     s.centre = centre;

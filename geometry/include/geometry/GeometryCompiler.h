@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/Cancelable.h"
 #include "foundation/VectorTypes.h"
 #include "geometry/Box.h"
 #include "geometry/TriangleMesh.h"
@@ -28,7 +29,7 @@ public:
     GeometryCompiler(const GeometryCompiler&) = delete;
     GeometryCompiler& operator=(const GeometryCompiler&) = delete;
 
-    bool canceled() const { return cancelFlag && *cancelFlag; }
+    bool canceled() const { return Cancelable::isRaised(cancelFlag); }
 
     const bool* cancelFlag = nullptr;
     RefPtr<scenetree::SceneGraphNode> root;

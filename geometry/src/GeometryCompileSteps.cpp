@@ -1,0 +1,49 @@
+// The render data compiler's compile steps over the geometry compiler, installed when the library is loaded.
+// The displacement maps, emitter tables and UV hierarchy steps do nothing until their builders exist.
+#include "foundation/Cancelable.h"
+#include "geometry/GeometryCompiler.h"
+#include "render/compiler/SceneCompileSteps.h"
+#include "render/integration/IntegrationData.h"
+
+namespace geometry {
+
+namespace {
+
+class GeometryCompileJob : public Veltra::SceneCompileJob {
+public:
+    GeometryCompileJob(RefPtr<scenetree::SceneGraphNode> tree, uint32_t materialCount, uint64_t changeLevel)
+        : compiler(std::move(tree), materialCount, changeLevel) {}
+    bool done() const override { return compiler.compiled; }
+
+    GeometryCompiler compiler;
+};
+
+class GeometryCompileSteps : public Veltra::SceneCompileSteps {
+public:
+    std::unique_ptr<Veltra::SceneCompileJob> createJob(RefPtr<scenetree::SceneGraphNode> tree, uint32_t materialCount,
+                                                       uint64_t changeLevel) override {
+        return std::make_unique<GeometryCompileJob>(std::move(tree), materialCount, changeLevel);
+    }
+    void updateDisplacementMaps(const RefVector<Veltra::DisplacementMaterialData>&, uint64_t, const bool*) override {}
+    void compileSceneGeometry(Veltra::SceneCompileJob& job, const bool* cancel) override {
+        geometry::compileSceneGeometry(static_cast<GeometryCompileJob&>(job).compiler, cancel, nullptr);
+    }
+    void storeCompiledGeometry(const Veltra::SceneCompileJob& job, GeometryData& geometry) override {
+        geometry::storeCompiledGeometry(static_cast<const GeometryCompileJob&>(job).compiler, geometry);
+    }
+    void clearEmitterTables(uint64_t) override {}
+    void buildEmitterTables(const Veltra::SceneCompileJob&, const RefVector<Veltra::EmitterMaterialData>&, uint64_t,
+                            const bool*) override {}
+    void buildUvHierarchy(int32_t, const Veltra::SceneCompileJob&, const RefVector<bool>&, uint64_t) override {}
+    void publishInto(IntegrationData&) const override {}
+};
+
+std::unique_ptr<Veltra::SceneCompileSteps> makeGeometryCompileSteps() {
+    return std::make_unique<GeometryCompileSteps>();
+}
+
+[[maybe_unused]] const bool registeredAtLoad = (Veltra::setSceneCompileStepsFactory(&makeGeometryCompileSteps), true);
+
+}  // namespace
+
+}  // namespace geometry
