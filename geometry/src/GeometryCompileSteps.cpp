@@ -1,6 +1,8 @@
 // The render data compiler's compile steps over the geometry compiler, installed when the library is loaded.
-// The displacement maps, emitter tables and UV hierarchy steps do nothing until their builders exist.
+// The displacement maps and UV hierarchy steps do nothing until their builders exist; the emitter tables are
+// built by the steps' own builder and shared into each snapshot.
 #include "foundation/Cancelable.h"
+#include "geometry/EmissionCdfBuilder.h"
 #include "geometry/GeometryCompiler.h"
 #include "render/compiler/SceneCompileSteps.h"
 #include "render/integration/IntegrationData.h"
@@ -31,11 +33,16 @@ public:
     void storeCompiledGeometry(const Veltra::SceneCompileJob& job, GeometryData& geometry) override {
         geometry::storeCompiledGeometry(static_cast<const GeometryCompileJob&>(job).compiler, geometry);
     }
-    void clearEmitterTables(uint64_t) override {}
-    void buildEmitterTables(const Veltra::SceneCompileJob&, const RefVector<Veltra::EmitterMaterialData>&, uint64_t,
-                            const bool*) override {}
+    void clearEmitterTables(uint64_t changeLevel) override { emitters_.clear(changeLevel); }
+    void buildEmitterTables(const Veltra::SceneCompileJob& job, const RefVector<Veltra::EmitterMaterialData>& emitters,
+                            uint64_t changeLevel, const bool* cancel) override {
+        emitters_.build(static_cast<const GeometryCompileJob&>(job).compiler.instances, emitters, changeLevel, cancel);
+    }
     void buildUvHierarchy(int32_t, const Veltra::SceneCompileJob&, const RefVector<bool>&, uint64_t) override {}
-    void publishInto(IntegrationData&) const override {}
+    void publishInto(IntegrationData& snapshot) const override { emitters_.copyTo(snapshot.emitters); }
+
+private:
+    EmissionCdfBuilder emitters_;
 };
 
 std::unique_ptr<Veltra::SceneCompileSteps> makeGeometryCompileSteps() {
