@@ -1,9 +1,10 @@
 // The render data compiler's compile steps over the geometry compiler, installed when the library is loaded.
-// The displacement maps and UV hierarchy steps do nothing until their builders exist; the emitter tables are
-// built by the steps' own builder and shared into each snapshot.
+// The displacement maps step does nothing until its builder exists; the emitter tables and the UV hierarchy
+// are built by the steps' own builders and shared into each snapshot.
 #include "foundation/Cancelable.h"
 #include "geometry/EmissionCdfBuilder.h"
 #include "geometry/GeometryCompiler.h"
+#include "geometry/UvHierarchy.h"
 #include "render/compiler/SceneCompileSteps.h"
 #include "render/integration/IntegrationData.h"
 
@@ -38,11 +39,20 @@ public:
                             uint64_t changeLevel, const bool* cancel) override {
         emitters_.build(static_cast<const GeometryCompileJob&>(job).compiler.instances, emitters, changeLevel, cancel);
     }
-    void buildUvHierarchy(int32_t, const Veltra::SceneCompileJob&, const RefVector<bool>&, uint64_t) override {}
-    void publishInto(IntegrationData& snapshot) const override { emitters_.copyTo(snapshot.emitters); }
+    void buildUvHierarchy(int32_t uvSet, const Veltra::SceneCompileJob& job, const RefVector<bool>& visibility,
+                          uint64_t changeLevel) override {
+        const GeometryCompiler& compiler = static_cast<const GeometryCompileJob&>(job).compiler;
+        uvHierarchy_.cancelFlag = compiler.cancelFlag;
+        geometry::buildUvHierarchy(uvHierarchy_, uvSet, compiler.instances, visibility, changeLevel);
+    }
+    void publishInto(IntegrationData& snapshot) const override {
+        emitters_.copyTo(snapshot.emitters);
+        publishUvHierarchy(uvHierarchy_, snapshot.uvHierarchy);
+    }
 
 private:
     EmissionCdfBuilder emitters_;
+    UvHierarchyData uvHierarchy_;
 };
 
 std::unique_ptr<Veltra::SceneCompileSteps> makeGeometryCompileSteps() {
