@@ -202,4 +202,44 @@ TEST_F(UvHierarchyTest, EmptySelectionRemovesTheArraysAndCancelKeepsThePreviousS
     EXPECT_EQ(before.uvTriangles.table->size(), 32u * 4);  // the earlier snapshot keeps its arrays
 }
 
+// A mesh holding one displacement triangle record (kind 2) written at the byte offsets of its layout.
+TEST(UvHierarchyDisplacedTest, DisplacementTriangleUvsComeFromOriginAndDifferences) {
+    auto mesh = makeRef<TriangleMesh>();
+    RefVector<Veltra::Vec4<float>>& primitives = mesh->primitives.writable();
+    primitives.assign(2 + 17, {0, 0, 0, 0});  // the record starts at float4 2
+    char* bytes = reinterpret_cast<char*>(primitives.data()) + 2 * 16;
+    const uint32_t object = 0;
+    const float uv[6] = {0.25f, 0.5f, 0.0f, 0.125f, 0.0f, 0.5f};  // u0, u1-u0, u2-u0, v0, v1-v0, v2-v0
+    const int32_t noSets = -1;
+    std::memcpy(bytes + 220, &object, 4);
+    std::memcpy(bytes + 224, uv, sizeof(uv));
+    std::memcpy(bytes + 248, &noSets, 4);
+    mesh->primitiveEntries.push_back({(2u << 3) | 2u, 1.0f, 0});
+    mesh->objectCount = 1;
+    mesh->displacedTriangleCount = 1;
+    scenetree::MeshRecord record;
+    record.mesh = mesh;
+    record.geometry.displacedTriangleCount = 1;
+    scenetree::InstanceListInfo scene;
+    scene.meshInstances.push_back(instanceOf(record, 0, 3));
+    UvHierarchyData data;
+    UvHierarchySnapshot snapshot;
+    ASSERT_TRUE(buildUvHierarchy(data, 1, scene, {true}, 1));
+    publishUvHierarchy(data, snapshot);
+    const RefVector<Vec2<float>>& records = *snapshot.uvTriangles.table;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].x, 0.25f);
+    EXPECT_EQ(records[0].y, 0.125f);
+    EXPECT_EQ(records[1].x, 0.75f);
+    EXPECT_EQ(records[1].y, 0.125f);
+    EXPECT_EQ(records[2].x, 0.25f);
+    EXPECT_EQ(records[2].y, 0.625f);
+    EXPECT_EQ(wordOf(records[3].x), int32_t((2u << 3) | 2u));
+    EXPECT_EQ(wordOf(records[3].y), 3);
+    // Set 2 without stored sets: left out.
+    ASSERT_TRUE(buildUvHierarchy(data, 2, scene, {true}, 2));
+    publishUvHierarchy(data, snapshot);
+    EXPECT_TRUE(snapshot.uvTriangles.table->empty());
+}
+
 }  // namespace
