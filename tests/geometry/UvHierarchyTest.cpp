@@ -125,7 +125,9 @@ TEST_F(UvHierarchyTest, RecordsAndLeafIdsFollowTheLayout) {
         EXPECT_EQ(wordOf(words.y), 12);
     }
     for (unsigned int id : *snapshot.uvLeafIds.table) {
-        if (int32_t(id) != -1) EXPECT_EQ(id % 4, 0u);
+        if (int32_t(id) != -1) {
+            EXPECT_EQ(id % 4, 0u);
+        }
     }
     EXPECT_EQ(snapshot.uvNodes.stamp, 2u);
 
