@@ -1,10 +1,11 @@
 // The render data compiler's compile steps over the geometry compiler, installed when the library is loaded.
-// The steps own the compiler's displacement texture table: updated before the geometry of a pass, read by its
-// mesh compiles and shared into every snapshot. The emitter tables and UV hierarchy steps do nothing until
-// their builders exist.
+// The steps own the compiler's displacement texture table (updated before the geometry of a pass, read by its
+// mesh compiles), the emitter tables and the UV hierarchy; each is shared into every snapshot.
 #include "foundation/Cancelable.h"
 #include "geometry/DisplacementTextureTable.h"
+#include "geometry/EmissionCdfBuilder.h"
 #include "geometry/GeometryCompiler.h"
+#include "geometry/UvHierarchy.h"
 #include "render/compiler/SceneCompileSteps.h"
 #include "render/integration/IntegrationData.h"
 
@@ -37,14 +38,27 @@ public:
     void storeCompiledGeometry(const Veltra::SceneCompileJob& job, GeometryData& geometry) override {
         geometry::storeCompiledGeometry(static_cast<const GeometryCompileJob&>(job).compiler, geometry);
     }
-    void clearEmitterTables(uint64_t) override {}
-    void buildEmitterTables(const Veltra::SceneCompileJob&, const RefVector<Veltra::EmitterMaterialData>&, uint64_t,
-                            const bool*) override {}
-    void buildUvHierarchy(int32_t, const Veltra::SceneCompileJob&, const RefVector<bool>&, uint64_t) override {}
-    void publishInto(IntegrationData& snapshot) const override { mDisplacement.copyTo(snapshot.displacementMaps); }
+    void clearEmitterTables(uint64_t changeLevel) override { emitters_.clear(changeLevel); }
+    void buildEmitterTables(const Veltra::SceneCompileJob& job, const RefVector<Veltra::EmitterMaterialData>& emitters,
+                            uint64_t changeLevel, const bool* cancel) override {
+        emitters_.build(static_cast<const GeometryCompileJob&>(job).compiler.instances, emitters, changeLevel, cancel);
+    }
+    void buildUvHierarchy(int32_t uvSet, const Veltra::SceneCompileJob& job, const RefVector<bool>& visibility,
+                          uint64_t changeLevel) override {
+        const GeometryCompiler& compiler = static_cast<const GeometryCompileJob&>(job).compiler;
+        uvHierarchy_.cancelFlag = compiler.cancelFlag;
+        geometry::buildUvHierarchy(uvHierarchy_, uvSet, compiler.instances, visibility, changeLevel);
+    }
+    void publishInto(IntegrationData& snapshot) const override {
+        mDisplacement.copyTo(snapshot.displacementMaps);
+        emitters_.copyTo(snapshot.emitters);
+        publishUvHierarchy(uvHierarchy_, snapshot.uvHierarchy);
+    }
 
 private:
     DisplacementTextureTable mDisplacement;
+    EmissionCdfBuilder emitters_;
+    UvHierarchyData uvHierarchy_;
 };
 
 std::unique_ptr<Veltra::SceneCompileSteps> makeGeometryCompileSteps() {

@@ -13,6 +13,12 @@ ShaderSystem::CompileOperation ShaderSystem::compileOperation(NodeType type) {
         case NT_EMIS_BLACKBODY:
         case NT_EMIS_TEXTURE: return &ShaderSystem::compileEmission;
         case NT_DISPLACEMENT: return &ShaderSystem::compileDisplacement;
+        case NT_TEX_GRADIENT: return &ShaderSystem::compileGradientTexture;
+        case NT_TEX_FALLOFF: return &ShaderSystem::compileFalloffTexture;
+        case NT_VOLUME_RAMP: return &ShaderSystem::addVolumeRamp;
+        case NT_MED_ABSORPTION: return &ShaderSystem::compileAbsorptionMedium;
+        case NT_MED_SCATTERING: return &ShaderSystem::compileScatteringMedium;
+        case NT_MED_VOLUME: return &ShaderSystem::compileVolumeMedium;
         default: return nullptr;
     }
 }

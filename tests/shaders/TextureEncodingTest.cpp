@@ -120,7 +120,7 @@ TEST_F(TextureEncodingTest, ColorCorrectionInvertEditRewritesOnlyWordOne) {
 }
 
 TEST_F(TextureEncodingTest, TypeWithoutRuleReservesAnEmptyElementAndYieldsTheDefault) {
-    Node* image = make(NT_TEX_GRADIENT);  // its compiler is not registered here
+    Node* image = make(NT_PHASE_SCHLICK);  // no compile rule for it as a texture
     const size_t before = system->nodes().size();
     EXPECT_EQ(system->compileNode(nullptr, image, 123), 123);
     EXPECT_EQ(system->nodes().size(), before + 1);

@@ -190,6 +190,10 @@ void RenderDataCompiler::compile() {
             steps_->clearEmitterTables(level);
         else
             steps_->buildEmitterTables(*job, *emitters, level, &cancelled_);
+        // A cancelled build keeps its previous tables: the records stay current for the next compile unless
+        // a newer list came in.
+        RenderLock lock(mutex_);
+        if (Cancelable::isRaised(&cancelled_) && currentEmitters_ == nullptr) currentEmitters_ = emitters;
     }
     if (visibility != nullptr) steps_->buildUvHierarchy(uvSet, *job, *visibility, level);
 }

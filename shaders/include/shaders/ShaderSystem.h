@@ -133,6 +133,21 @@ public:
     bool addShaderImage(NodeItem& item, uint16_t& imageIndex, uint16_t& opcode);
     void compileEmission(ShaderEntry& entry);
     void compileDisplacement(ShaderEntry& entry);
+    // Gradient and falloff textures: a node entry and a block of the gradient table, rebaked in place by an
+    // update record whenever the node's entry is updated.
+    void compileGradientTexture(ShaderEntry& entry);
+    void compileFalloffTexture(ShaderEntry& entry);
+    // The ramp on the owner's pin (compiled when new), or kNoShaderIndex when the pin carries no volume ramp.
+    uint16_t compileVolumeRampPin(ShaderEntry& entry, PinId pin);
+    void addVolumeRamp(ShaderEntry& entry);
+    // Media: the medium node the owner stores and an extension node it points to.
+    void compileAbsorptionMedium(ShaderEntry& entry);
+    void compileScatteringMedium(ShaderEntry& entry);
+    void compileVolumeMedium(ShaderEntry& entry);
+    // Appends whole 256-float units of zeros to the gradient table; the float offset of the block, or
+    // kNoGradientBlock when the unit index would not fit a node word (logged).
+    uint32_t appendGradientBlock(uint32_t floats, const NodeItem* item);
+    static constexpr uint32_t kNoGradientBlock = 0xFFFFFFFFu;
 
     // Values and update records.
     ShaderEntry* findOrAddValueEntry(NodeItem* item, const ShaderUpdateRecord* record);
@@ -161,6 +176,10 @@ public:
     void updateEdgeRounding(const ShaderUpdateRecord& record);
     void updateDisplacementData(const ShaderUpdateRecord& record);
     void updateMixData(const ShaderUpdateRecord& record);
+    void fillGradientTable(const ShaderUpdateRecord& record);
+    void fillFalloffTable(const ShaderUpdateRecord& record);
+    void compileVolumeRamp(const ShaderUpdateRecord& record);
+    void updateMediumFlags(const ShaderUpdateRecord& record);
 
     // Materials.
     uint16_t compileMaterial(NodeItem* item, uint16_t defaultIndex, ShaderEntry*& entry,

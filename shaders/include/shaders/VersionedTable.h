@@ -51,6 +51,14 @@ public:
         return *data_;
     }
 
+    // The array to write, emptied: a shared array is left to its holders (not copied), an unshared one reused.
+    RefVector<T>& writableCleared() {
+        if (data_ && !data_->isUniquelyHeld()) data_.reset();
+        RefVector<T>& v = writable();
+        v.clear();
+        return v;
+    }
+
     // Appends one element and returns its index; an element that would take index 0xFFFE or above is refused
     // (logged once until the next release, naming the item it was for) and kNoShaderIndex is returned.
     uint16_t append(const T& value, const NodeItem* item = nullptr) {

@@ -89,6 +89,25 @@ enum EmissionWordFlags : uint16_t {
     EMISSION_FLAG_DISTRIBUTION = 0x0010,
 };
 
+// Word 0 of a medium entry.
+enum MediumWordFlags : uint16_t {
+    MEDIUM_FLAG_ABSORPTION = 0x0001,
+    MEDIUM_FLAG_SCATTERING = 0x0002,
+    MEDIUM_FLAG_VOLUME = 0x0008,
+    MEDIUM_FLAG_INVERT_ABSORPTION = 0x0010,
+    MEDIUM_FLAG_EMISSION = 0x1000,
+};
+
+// Gradient table ("gradient_tex") blocks start on units of 256 floats. A gradient texture's block of two
+// units holds 1,024 16-bit node indices (constant interpolation) or 256 texels {weight, high << 16 | low};
+// a falloff curve is one unit of 256 samples; a volume ramp's two units hold 73 rows {t, A rgb, B rgb}.
+inline constexpr uint32_t kGradientUnitFloats = 256;
+inline constexpr uint32_t kGradientBlockFloats = 512;
+inline constexpr uint32_t kFalloffSamples = 256;
+inline constexpr uint32_t kVolumeRampRows = 73;
+inline constexpr uint32_t kVolumeRampRowFloats = 7;
+static_assert(kVolumeRampRows * kVolumeRampRowFloats < kGradientBlockFloats, "the ramp's last float stays 0");
+
 // Word 5 of an image texture entry: bits 0 to 7 the border mode, bit 8 the invert flag.
 enum ImageWordFlags : uint16_t {
     IMAGE_BORDER_MODE_MASK = 0x00FF,
