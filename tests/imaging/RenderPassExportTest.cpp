@@ -2,11 +2,12 @@
 // the compositing project written first, and the refusals that keep files inside the output folder.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfInputFile.h>
 #include <OpenEXR/ImfStringAttribute.h>
 #include <gtest/gtest.h>
@@ -39,13 +40,6 @@ std::string exrStringAttribute(const std::string& path, const char* key) {
     Imf::InputFile file(path.c_str());
     const auto* attribute = file.header().findTypedAttribute<Imf::StringAttribute>(key);
     return attribute != nullptr ? attribute->value() : std::string("<missing>");
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class RenderPassExportTest : public ExportSceneTest {
