@@ -17,7 +17,9 @@ using namespace Veltra;
 
 namespace {
 
-TEST_F(export_test::ExportSceneTest, EmbeddedSceneDecodesToASceneOfTheRenderTargetTree) {
+class EmbeddedSceneMetadataTest : public export_test::ExportSceneTest {};
+
+TEST_F(EmbeddedSceneMetadataTest, DecodesToASceneOfTheRenderTargetTree) {
     setPreferences(true, true);
     Node* target = add(NT_RENDERTARGET);
     target->setName("Main target");

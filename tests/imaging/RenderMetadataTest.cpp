@@ -51,12 +51,12 @@ protected:
         boost::property_tree::read_json(in, tree);
         return tree;
     }
-    // Gives the root graph an animation from 0 to 2 seconds.
+    // Gives the root graph an animation from 0 to 1 second (two samples one second apart).
     void animateScene() {
         Node* value = add(NT_FLOAT);
         auto animator = makeRef<RegularAnimator>(std::vector<float>{0.0f}, 1.0f, kEndTimeAuto);
         animator->setData(makeRef<ConstRefArray<float>>(std::initializer_list<float>{0.f, 1.f}), ANIMATION_ONCE);
-        value->attributes().attribute(A_VALUE).setAnimator(animator, 0.0f);
+        value->setAnimator(A_VALUE, animator, 0);
     }
 
     Node* target = nullptr;
@@ -123,7 +123,7 @@ TEST_F(RenderMetadataTest, GoldenTextOfASmallScene) {
         "        \"frameTimeSeconds\": \"0\",\n"
         "        \"framesPerSecond\": \"24\",\n"
         "        \"startTimeSeconds\": \"0\",\n"
-        "        \"endTimeSeconds\": \"2\",\n"
+        "        \"endTimeSeconds\": \"1\",\n"
         "        \"shutterAlignment\": \"symmetric\",\n"
         "        \"shutterTimeSeconds\": \"0.020833334\",\n"
         "        \"shutterTimePercent\": \"50\"\n"
