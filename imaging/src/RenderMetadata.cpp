@@ -199,13 +199,15 @@ ptree nodeSection(const Node& node, const SectionRule& rule) {
     return section;
 }
 
+// The aspect-ratio lock of the node that feeds the film settings' resolution; false when any link is missing.
 bool lockAspectRatio(const RenderExportSource& source) {
-    const Node* target = source.renderTargetNode();
-    const NodePin* resolution = target != nullptr ? target->pin(P_RESOLUTION) : nullptr;
-    const Node* film = resolution != nullptr ? resolution->inputNode() : source.filmSettingsNode();
-    if (resolution == nullptr || film == nullptr) return false;
-    if (!film->attributes().infoSet().positionOf(A_ASPECT_RATIO)) return false;
-    return film->attributes().attribute(A_ASPECT_RATIO).getBool();
+    const Node* film = source.filmSettingsNode();
+    const NodePin* resolution = film != nullptr ? film->pin(P_RESOLUTION) : nullptr;
+    const Node* feeding = resolution != nullptr ? resolution->inputNode() : nullptr;
+    if (feeding == nullptr || !feeding->attributes().infoSet().positionOf(A_ASPECT_RATIO)) return false;
+    // The resolution node keeps the locked ratio itself, 0 while unlocked.
+    const Attribute& ratio = feeding->attributes().attribute(A_ASPECT_RATIO);
+    return ratio.info().type == AT_BOOL ? ratio.getBool() : ratio.getFloat() != 0.0f;
 }
 
 }  // namespace

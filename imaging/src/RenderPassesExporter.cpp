@@ -131,7 +131,8 @@ bool DiscreteFileExporter::exportPasses() {
     for (const RenderPassExportEntry& entry : mPasses) {
         RefPtr<TonemapResultBuffer> buffer = result->findBuffer(entry.id);
         if (!buffer) continue;
-        const std::string name = entry.name != nullptr ? std::string(entry.name) : exportPassName(entry.id);
+        // Files are named after the display name, "Beauty" included, when the entry has no name.
+        const std::string name = entry.name != nullptr ? std::string(entry.name) : getRenderPassName(entry.id);
         if (!isSafeExportName(name)) {
             logError("export name '%s' is refused: it would leave the output folder", name.c_str());
             allMade = false;

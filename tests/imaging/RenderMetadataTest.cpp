@@ -204,6 +204,16 @@ TEST_F(RenderMetadataTest, TexturePinsWriteTheirFileOrTheirColour) {
     EXPECT_EQ(tree.get<std::string>("renderTarget.environment.texture"), "/maps/sky.hdr");
 }
 
+TEST_F(RenderMetadataTest, AspectRatioLockIsReadFromTheNodeFeedingTheFilmResolution) {
+    EXPECT_EQ(parsed({}).get<std::string>("renderTarget.resolution.lockAspectRatio"), "false");
+    source.film = add(NT_FILM_SETTINGS);
+    Node* resolution = source.film->pin(P_RESOLUTION)->inputNode();
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(parsed({}).get<std::string>("renderTarget.resolution.lockAspectRatio"), "false");
+    resolution->attributes().attribute(A_ASPECT_RATIO).setFloat(1.5f);
+    EXPECT_EQ(parsed({}).get<std::string>("renderTarget.resolution.lockAspectRatio"), "true");
+}
+
 TEST(RenderMetadataPinKey, UnderscoresAreFoldedIntoCamelCase) {
     const std::pair<const char*, const char*> cases[] = {
         {"black_level", "blackLevel"}, {"glare_ray_amount", "glareRayAmount"}, {"stereoOutput", "stereoOutput"},

@@ -15,6 +15,7 @@
 #include "RenderExportFixture.h"
 #include "foundation/ThreadWithStatus.h"
 #include "imaging/CompositingProject.h"
+#include "imaging/ExrImage.h"
 #include "imaging/RenderPassesExporter.h"
 #include "render/passes/RenderPassTable.h"
 #include "testsupport/LogCapture.h"
@@ -230,6 +231,22 @@ TEST_F(RenderPassExportTest, ExportThreadRunsTheExporterWithItsStatus) {
     thread.run();
     EXPECT_FALSE(thread.succeeded());
     EXPECT_EQ(source.tonemapCalls, 1);
+}
+
+TEST(DeepExportWriter, ResultWithoutBeautyBufferIsRefused) {
+    RenderResultStatistics stats;
+    stats.clear();
+    stats.size = {2, 2};
+    stats.isHdr = true;
+    stats.deepImage = 1;
+    stats.addTonemapPass(RENDER_PASS_DIFFUSE);
+    RefPtr<TonemapResult> result(new TonemapResult(stats));
+    TempDir dir;
+    ExrDeepImageWriter writer(result, nullptr, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(writer.write(FileName((dir.path() / "deep.exr").string())));
+    EXPECT_TRUE(log.contains("buffer should never be NULL"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(ExportPassName, BeautyIsTheUnnamedLayer) {
