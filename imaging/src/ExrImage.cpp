@@ -639,8 +639,12 @@ bool ExrDeepImageWriter::write(const FileName& fileName) {
     const uint64_t colourBudget = stats.deepImage;
     const uint64_t depthBudget = stats.deepSeedSamples;
     RefPtr<TonemapResultBuffer> beauty = mResult->findBuffer(Veltra::RENDER_PASS_BEAUTY);
+    if (!beauty) {
+        logError("buffer should never be NULL");
+        return false;
+    }
     // Never read past the arrays the result holds.
-    if (!beauty || beauty->isGreyscale() || beauty->byteSize() / 16 / colourBudget < pixels || !mDepth ||
+    if (beauty->isGreyscale() || beauty->byteSize() / 16 / colourBudget < pixels || !mDepth ||
         mDepth->size() / 2 < depthBudget * pixels || !mSampleCounts || mSampleCounts->size() / 2 < pixels) {
         logError("deep image data of '%s' does not match its %llux%llu pixels", path.c_str(),
                  (unsigned long long)w, (unsigned long long)h);

@@ -135,6 +135,8 @@ public:
     bool modified = false;
     bool staysUnmodified = false;
     Node* projectSettingsNode = nullptr;
+    FileName projectFileName;
+    FileName projectFile() const override { return projectFileName; }
     Node* previewRenderTargetNode = nullptr;
     int projectSettingsRequests = 0;
     int previewRenderTargetRequests = 0;

@@ -27,6 +27,8 @@ public:
     // The NT_RENDERTARGET node of the project settings graph; a project without one logs "Could not find preview
     // render target node!!!" and gives null.
     virtual Node* previewRenderTarget();
+    // The project's file; empty while it has never been saved or opened.
+    virtual FileName projectFile() const { return FileName(); }
 };
 
 class ProjectManager {
