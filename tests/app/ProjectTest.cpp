@@ -77,6 +77,7 @@ TEST_F(ProjectTest, NewProjectIsAnEmptyUnnamedScene) {
     EXPECT_EQ(project.rootGraph()->name(), "Scene");
     EXPECT_TRUE(project.rootGraph()->items().empty());
     EXPECT_TRUE(project.fileName().isEmpty());
+    EXPECT_TRUE(project.projectFile().isEmpty());
     EXPECT_EQ(project.displayName(), "Unnamed Project");
     EXPECT_EQ(project.version(), 3040000u);
     EXPECT_FALSE(project.isModified());
@@ -95,6 +96,7 @@ TEST_F(ProjectTest, LoadedSceneShowsItsFileNameWithoutSuffix) {
     history.endTransaction();
     ASSERT_TRUE(project.load(FileName(path), nullptr, nullptr, nullptr));
     EXPECT_EQ(project.displayName(), "My Scene");
+    EXPECT_EQ(project.projectFile().getFullString(), path);  // what render metadata names
     EXPECT_TRUE(project.loaded());
     EXPECT_FALSE(project.packaged());
     EXPECT_FALSE(project.isModified());

@@ -77,6 +77,8 @@ public:
     void markModified(NodeItem* item) override { itemChanged(item); }
     Node* projectSettings() override;
     Node* previewRenderTarget() override;
+    // The file the project was loaded from (empty for a new project); render metadata names it.
+    FileName projectFile() const override { return fileName_; }
 
     void resetGraphs();
     bool reset();
