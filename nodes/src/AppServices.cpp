@@ -17,6 +17,7 @@ std::atomic<UndoHistory*> undoHistorySlot{nullptr};
 std::atomic<IconSet*> iconSetSlot{nullptr};
 std::atomic<FileChooser*> fileChooserSlot{nullptr};
 std::atomic<StatusBarComponent*> statusBarSlot{nullptr};
+std::atomic<Statistics*> statisticsSlot{nullptr};
 std::atomic<Node*> localPreferencesSlot{nullptr};
 std::atomic<Node*> objImportPreferencesSlot{nullptr};
 std::atomic<Node*> alembicImportPreferencesSlot{nullptr};
@@ -39,6 +40,7 @@ UndoHistory* undoHistory() { return undoHistorySlot.load(); }
 IconSet* iconSet() { return iconSetSlot.load(); }
 FileChooser* fileChooser() { return fileChooserSlot.load(); }
 StatusBarComponent* statusBar() { return statusBarSlot.load(); }
+Statistics* statistics() { return statisticsSlot.load(); }
 Node* localPreferences() { return localPreferencesSlot.load(); }
 Node* objImportPreferences() { return objImportPreferencesSlot.load(); }
 Node* alembicImportPreferences() { return alembicImportPreferencesSlot.load(); }
@@ -55,6 +57,7 @@ UndoHistory* setUndoHistory(UndoHistory* history) { return undoHistorySlot.excha
 IconSet* setIconSet(IconSet* icons) { return iconSetSlot.exchange(icons); }
 FileChooser* setFileChooser(FileChooser* chooser) { return fileChooserSlot.exchange(chooser); }
 StatusBarComponent* setStatusBar(StatusBarComponent* statusBar) { return statusBarSlot.exchange(statusBar); }
+Statistics* setStatistics(Statistics* statistics) { return statisticsSlot.exchange(statistics); }
 Node* setLocalPreferences(Node* node) { return localPreferencesSlot.exchange(node); }
 Node* setObjImportPreferences(Node* node) { return objImportPreferencesSlot.exchange(node); }
 Node* setAlembicImportPreferences(Node* node) { return alembicImportPreferencesSlot.exchange(node); }

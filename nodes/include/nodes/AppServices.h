@@ -11,6 +11,7 @@ class IconSet;
 class Node;
 class ProjectManager;
 class RenderTargetManager;
+class Statistics;
 class StatusBarComponent;
 class UndoHistory;
 
@@ -24,6 +25,8 @@ IconSet* iconSet();
 FileChooser* fileChooser();
 // The main window's status bar; null when there is no window (command-line rendering).
 StatusBarComponent* statusBar();
+// The statistics collector that render targets hand their usage records to; null until the application made it.
+Statistics* statistics();
 
 // The fixed nodes of the application settings graph: the local preferences and the OBJ, Alembic and VDB
 // import preferences; null while the graph has not filled its slot.
@@ -44,6 +47,7 @@ UndoHistory* setUndoHistory(UndoHistory* history);
 IconSet* setIconSet(IconSet* icons);
 FileChooser* setFileChooser(FileChooser* chooser);
 StatusBarComponent* setStatusBar(StatusBarComponent* statusBar);
+Statistics* setStatistics(Statistics* statistics);
 Node* setLocalPreferences(Node* node);
 Node* setObjImportPreferences(Node* node);
 Node* setAlembicImportPreferences(Node* node);

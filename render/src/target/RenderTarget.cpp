@@ -10,6 +10,7 @@
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
+#include "nodes/Statistics.h"
 #include "render/compiler/RenderDataCompiler.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -30,6 +31,7 @@ RenderTarget::RenderTarget(std::unique_ptr<SceneGraphSeam> sceneGraph,
 RenderTarget::~RenderTarget() {
     {
         RenderLock lock(mutex_);
+        if (Statistics* statistics = AppServices::statistics()) reportRenderUsage(usage_, *statistics);
         filmsStopping_ = true;
         compiler_.reset();
         if (ChangeManager* changes = AppServices::changeManager()) {

@@ -9,6 +9,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/Project.h"
+#include "nodes/Statistics.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/target/RenderTarget.h"
 
@@ -350,6 +351,8 @@ void RenderTarget::distributeIfWaiting() {
 void RenderTarget::stop() {
     RenderLock lock(mutex_);
     if (!started_) return;
+    // A render that counted as used is reported once, before the films forget it.
+    if (Statistics* statistics = AppServices::statistics()) reportRenderUsage(usage_, *statistics);
     compiler_->cancel();
     // A cancelled compile is never published, so nothing may wait for it.
     compilePending_ = false;
