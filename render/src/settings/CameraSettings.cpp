@@ -51,7 +51,7 @@ bool differs(Vec3<float> a, Vec3<float> b) { return differs(a.x, b.x) || differs
 
 }  // namespace
 
-CameraSettings::CameraSettings(RenderTarget* renderTarget) : renderTarget_(renderTarget) {
+CameraSettings::CameraSettings(Veltra::RenderTarget* renderTarget) : renderTarget_(renderTarget) {
     initDefaults(NT_CAM_THINLENS);
     // The default camera is a pinhole.
     CameraSettingsData pinhole = defaults();

@@ -103,13 +103,15 @@ public:
     void deserialize(const uint8_t*& cursor) override;
 };
 
+namespace Veltra {
 class RenderTarget;
+}
 
 // Follows the camera node. Thin-lens and panoramic extractions always give the record a new stamp; an
 // animated camera also re-extracts when its root graph's time or the project's frame rate changes.
 class CameraSettings : public Veltra::RenderSettings<CameraSettingsData>, public Veltra::TimeObserver {
 public:
-    explicit CameraSettings(RenderTarget* renderTarget = nullptr);
+    explicit CameraSettings(Veltra::RenderTarget* renderTarget = nullptr);
     ~CameraSettings() override;
 
     // Seconds relative to the scene time; a changed interval marks the object dirty.
@@ -128,7 +130,7 @@ private:
     void evaluateMotion(CameraSettingsData& scratch, bool thinLens);
     Veltra::Vec3<float> valueAt(Veltra::PinId id, float time);
 
-    RenderTarget* renderTarget_;
+    Veltra::RenderTarget* renderTarget_;
     bool animated_ = false;
     Veltra::Vec2<float> shutterInterval_{0, 0};
 };
