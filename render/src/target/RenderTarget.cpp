@@ -277,6 +277,7 @@ Vec2<unsigned int> RenderTarget::filmResolutionOf(const Node* renderTargetNode) 
 }
 
 uint32_t RenderTarget::nowMs() const {
+    if (clock_ != nullptr) return clock_();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -37,11 +37,17 @@
 #include "render/target/RenderThread.h"
 #include "render/target/SceneGraphSeam.h"
 #include "render/target/TonemapJob.h"
+#include "render/thread/PickIntersection.h"
 
 namespace Veltra {
 
 class Node;
 class NodeItem;
+class Statistics;
+
+// True when the item's output pin type is PT_TEXTURE, PT_MATERIAL, PT_GEOMETRY or PT_RENDERTARGET; a null item
+// counts as the null node.
+bool isRenderableItem(const NodeItem* item);
 
 // The name of a render target state for the log; "STATE_???" for any other value.
 const char* renderTargetStateName(int32_t state);
@@ -102,6 +108,8 @@ public:
     // The statistics of the moment (sizes, samples, the passes tonemapped while rendering).
     RenderResultStatistics getRenderResultStatistics() const;
     uint32_t maxSamples() const;
+    // The project's frames per second (0 without project settings).
+    float framesPerSecond() const;
     uint32_t infoMaxSamples() const;
     int32_t subsampling() const;
     // The records the next tonemap jobs follow.
@@ -129,6 +137,49 @@ public:
     bool takeTonemapWork(TonemapJob& job);
     // Books a tonemapped pass (ok) or hands it out again.
     void returnTonemapWork(TonemapJob& job, bool ok);
+
+    // ---- requests of the render threads (RenderTargetRequests.cpp) ----
+    // When a pick is pending at the thread's change level: its pixel; the request is then taken.
+    bool takePickRequest(const RenderThread& thread, Vec2<unsigned int>& pixel);
+    void deliverPickResult(std::vector<PickIntersection>& results);
+    // When a white-point pick is pending at the thread's change level: its pixel and a job for the beauty film,
+    // which stays held until deliverWhitePoint.
+    bool takeWhitePointRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, TonemapJob& job);
+    void deliverWhitePoint(const Vec3<float>& rgb);
+    // A pending deep-bin request of the beauty film when the thread is at the snapshot's level.
+    bool takeDeepBinRequest(const RenderThread& thread, DeepBinRequest& request);
+    void returnDeepBinRequest(bool ok, DeepBinRequest& request);
+    // Posts the render failure event.
+    void reportRenderFailure();
+    // Zeroes the usage record (handing a used one to the statistics first) and fills it from the snapshot.
+    void resetStatistics();
+    // The collector used renders are reported to; none by default.
+    void setUsageStatistics(Statistics* statistics);
+    // The request fields, for the requesters (read and written under the request mutex).
+    struct RenderRequests {
+        int32_t pickRequest = 0;  // 0 none, 1 pick, 2 white-point pick
+        Vec2<unsigned int> pickPosition{0, 0};
+        int32_t pendingRequests = 0;
+        std::vector<PickIntersection> pickIntersections;
+        Vec3<float> whitePoint{1.0f, 1.0f, 1.0f};
+    };
+    // Runs fn on the request fields under the request mutex.
+    template <typename Fn>
+    void withRequests(Fn&& fn) {
+        RenderLock lock(requestMutex_);
+        fn(requests_);
+    }
+
+    // ---- the render clock ----
+    void startRenderTimer();
+    void stopRenderTimer();
+    // Total plus the running interval.
+    uint32_t renderTimeMs() const;
+    double renderTime() const { return renderTimeMs() * 0.001; }
+    void clearRenderTime();
+    // Replaces the millisecond clock (tests); null restores the steady clock.
+    using MillisecondClock = uint32_t (*)();
+    void setClockForTesting(MillisecondClock clock) { clock_ = clock; }
     void setAsyncUpdateHint(int) {}
 
     // ---- the passes tonemapped while rendering ----
@@ -221,7 +272,6 @@ private:
     // RenderTargetWork.cpp
     bool enoughSamplesForImage() const;
     void requestAsyncTonemap();
-    void stopRenderTimer();
     bool filmDone(const RenderFilm& film, uint32_t maximum) const;
     // RenderTargetStatistics.cpp
     static FilmProgress filmProgress(const RenderFilm& film);
@@ -314,6 +364,9 @@ private:
     mutable RenderMutex requestMutex_{RenderLockLevel::REQUEST, "render target request mutex"};
     // Signalled (with the request mutex) when a render thread answered a request.
     std::condition_variable_any requestDone_;
+    RenderRequests requests_;
+    Statistics* usageStatistics_ = nullptr;
+    MillisecondClock clock_ = nullptr;
     bool syncTonemapInProgress_ = false;
     bool syncTonemapAnswered_ = false;
     RenderPassIdSet syncTonemapPasses_;
