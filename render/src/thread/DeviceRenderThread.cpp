@@ -146,7 +146,7 @@ void DeviceRenderThread::updateDeviceData() {
         ok = device_->setupFilm(*film, second, workCount);
         if (ok) {
             filmResolution_ = {film->beautyResolution[0], film->beautyResolution[1]};
-            filmResult_->waitUntilFree();
+            if (!filmResult_->waitUntilFree()) return;
             ok = filmResult_->resize(film->maxTileBufferSize, film->deepSliceValueBytes, film->deepSliceDepthBytes,
                                      film->deepSliceCountBytes);
             if (!ok) {

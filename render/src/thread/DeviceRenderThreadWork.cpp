@@ -113,7 +113,7 @@ void DeviceRenderThread::swapFilmResults() {
     if (spare.bufferSize() != current.bufferSize() || spare.auxiliaryArray1Bytes() != current.auxiliaryArray1Bytes() ||
         spare.auxiliaryArray2Bytes() != current.auxiliaryArray2Bytes() ||
         spare.auxiliaryArray3Bytes() != current.auxiliaryArray3Bytes()) {
-        spare.waitUntilFree();
+        if (!spare.waitUntilFree()) return;
         if (!spare.resize(current.bufferSize(), current.auxiliaryArray1Bytes(), current.auxiliaryArray2Bytes(),
                           current.auxiliaryArray3Bytes())) {
             // Keep downloading into the one buffer that has room; the film merges before it is refilled.

@@ -105,6 +105,8 @@ bool FakeRenderDevice::render(const RenderFilmWork& work, const KernelSettingsDa
                               bool noInstanceMatrices, bool usesDirt, bool noVolumes,
                               RenderFilmResult& result) {
     if (!answer("render", {clayMode, shutterAlignment, noInstanceMatrices, usesDirt, noVolumes})) return false;
+    // As a device does: the download waits until the film merged what the buffer held before.
+    if (!result.waitUntilFree()) return false;
     RenderFunction function;
     {
         std::lock_guard<std::mutex> lock(mutex_);
