@@ -66,6 +66,7 @@ protected:
         return static_cast<DeviceRenderThread*>(device.renderThread());
     }
 
+public:
     // Polls until the condition holds; false after the time-out.
     static bool waitFor(const std::function<bool()>& condition, int seconds = 60) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -75,6 +76,7 @@ protected:
         }
         return true;
     }
+protected:
     bool waitForFinished() {
         return waitFor([this] { return target->currentState() == STATE_FINISHED; });
     }

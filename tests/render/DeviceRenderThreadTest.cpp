@@ -197,4 +197,68 @@ TEST_F(DeviceRenderThreadTest, OneDeviceMakesTheSameFilmsTwice) {
     EXPECT_TRUE(first == second);
 }
 
+// ---- picks and white points ----
+
+// Posts a request as a requester does and waits until a render thread answered it.
+bool requestAndWait(RenderTarget& target, int32_t kind, Vec2<unsigned int> pixel) {
+    target.withRequests([&](RenderTarget::RenderRequests& requests) {
+        requests.pickRequest = kind;
+        requests.pickPosition = pixel;
+        requests.pendingRequests = 1;
+    });
+    return DeviceRenderThreadTest::waitFor([&] {
+        int32_t pending = 1;
+        target.withRequests([&](RenderTarget::RenderRequests& requests) { pending = requests.pendingRequests; });
+        return pending == 0;
+    });
+}
+
+TEST_F(DeviceRenderThreadTest, APickIsAnsweredByTheDeviceAtTheSnapshotLevel) {
+    testsupport::FakeRenderDevice& device = addDevice();
+    startDevices();
+    ASSERT_TRUE(waitForFinished());
+    ASSERT_TRUE(requestAndWait(*target, 1, {3, 2}));
+    bool picked = false;
+    for (const testsupport::DeviceCall& call : device.calls())
+        picked = picked || (call.operation == "pick" && call.arguments == std::vector<int64_t>{3, 2});
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(device.lockViolations(), 0);
+}
+
+TEST_F(DeviceRenderThreadTest, RequestsWaitForAThreadAtTheSnapshotLevel) {
+    startRendering();
+    testsupport::TestRenderThread stale;
+    stale.setSnapshotChangeLevel(target->currentChangeLevel() - 1);
+    target->withRequests([](RenderTarget::RenderRequests& requests) { requests.pickRequest = 1; });
+    Vec2<unsigned int> pixel{0, 0};
+    EXPECT_FALSE(target->takePickRequest(stale, pixel));
+    stale.setSnapshotChangeLevel(target->currentChangeLevel());
+    EXPECT_TRUE(target->takePickRequest(stale, pixel));
+    EXPECT_FALSE(target->takePickRequest(stale, pixel)) << "taken once";
+}
+
+TEST_F(DeviceRenderThreadTest, AWhitePointPickCallsTheDeviceExceptForTheInfoAndPreviewKernels) {
+    struct Case {
+        NodeType kernelType;
+        size_t deviceCalls;
+    };
+    for (const Case& c : {Case{NT_KERN_PATHTRACING, 1}, Case{NT_KERN_INFO, 0}}) {
+        SCOPED_TRACE(c.kernelType);
+        if (c.kernelType != NT_KERN_PATHTRACING) pin(renderTargetNode, P_KERNEL).connectTo(add(c.kernelType), 0);
+        testsupport::FakeRenderDevice& device = addDevice();
+        startDevices();
+        ASSERT_TRUE(waitFor([&] { return threadOf(device)->snapshotChangeLevel() == target->currentChangeLevel(); }));
+        ASSERT_TRUE(requestAndWait(*target, 2, {1, 1}));
+        EXPECT_EQ(device.callCount("pickWhitePoint"), c.deviceCalls);
+        Vec3<float> white{0, 0, 0};
+        target->withRequests([&](RenderTarget::RenderRequests& requests) { white = requests.whitePoint; });
+        EXPECT_EQ(white.x, 1.0f);
+        EXPECT_EQ(white.y, 1.0f);
+        EXPECT_EQ(white.z, 1.0f);
+        EXPECT_FALSE(target->beautyFilm().isHeld()) << "the film's hold ends with the delivery";
+        stopDevices();
+        devices.clear();
+    }
+}
+
 }  // namespace
