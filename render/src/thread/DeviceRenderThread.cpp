@@ -9,6 +9,7 @@
 #include "render/settings/AnimationSettings.h"
 #include "render/settings/KernelSettings.h"
 #include "render/target/RenderTarget.h"
+#include "render/thread/MaterialPreviewJob.h"
 
 namespace Veltra {
 
@@ -178,7 +179,20 @@ void DeviceRenderThread::updateDeviceData() {
     reportError(RENDER_ERROR_NONE);
 }
 
-bool DeviceRenderThread::runPreviewJob() { return previewJob_ != nullptr; }
+bool DeviceRenderThread::runPreviewJob() {
+    if (previewJob_ == nullptr) {
+        MaterialPreviewManager* manager = renderTarget_->materialPreviewManager();
+        if (manager == nullptr) return false;
+        previewJob_ = MaterialPreviewJob::create(*manager);
+        if (previewJob_ == nullptr) return false;
+    }
+    // Preview failures are the requester's; the thread's error state stays as it is.
+    previewJob_->run(*device_);
+    if (!previewJob_->isFinished()) return true;
+    previewJob_.reset();
+    device_->uploadPreviewData(nullptr);
+    return false;
+}
 
 const KernelSettingsData& DeviceRenderThread::kernelSettings() const {
     static const KernelSettingsData empty;

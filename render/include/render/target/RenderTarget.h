@@ -44,6 +44,7 @@ namespace Veltra {
 class Node;
 class NodeItem;
 class Statistics;
+class MaterialPreviewManager;
 
 // True when the item's output pin type is PT_TEXTURE, PT_MATERIAL, PT_GEOMETRY or PT_RENDERTARGET; a null item
 // counts as the null node.
@@ -169,6 +170,10 @@ public:
         RenderLock lock(requestMutex_);
         fn(requests_);
     }
+
+    // The queue of material previews the render threads serve between film slices; none by default.
+    void setMaterialPreviewManager(MaterialPreviewManager* manager) { previewManager_ = manager; }
+    MaterialPreviewManager* materialPreviewManager() const { return previewManager_.load(); }
 
     // ---- the render clock ----
     void startRenderTimer();
@@ -366,6 +371,7 @@ private:
     std::condition_variable_any requestDone_;
     RenderRequests requests_;
     Statistics* usageStatistics_ = nullptr;
+    std::atomic<MaterialPreviewManager*> previewManager_{nullptr};
     MillisecondClock clock_ = nullptr;
     bool syncTonemapInProgress_ = false;
     bool syncTonemapAnswered_ = false;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include <juce_core/juce_core.h>
 
@@ -84,7 +85,7 @@ private:
 
     RenderDevice* const device_;
     RenderTarget* const renderTarget_;
-    MaterialPreviewJob* previewJob_ = nullptr;
+    std::unique_ptr<MaterialPreviewJob> previewJob_;
     IntegrationData uploaded_;
     std::atomic<uint64_t> uploadedLevel_{0};
     KernelCamera camera_;
