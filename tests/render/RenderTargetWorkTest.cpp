@@ -179,3 +179,20 @@ TEST_F(RenderTargetWorkTest, TheRenderClockRunsWhileSlicesAreHandedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTargetWorkTest, OnlyTexturesMaterialsGeometriesAndRenderTargetsAreRenderable) {
+    struct Case {
+        NodeType type;
+        bool renderable;
+    };
+    for (const Case& c : {Case{NT_TEX_RGB, true}, Case{NT_MAT_DIFFUSE, true}, Case{NT_GEO_MESH, true},
+                          Case{NT_RENDERTARGET, true}, Case{NT_CAM_THINLENS, false}, Case{NT_IMAGER_CAMERA, false}}) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(isRenderableItem(add(c.type)), c.renderable);
+    }
+    EXPECT_FALSE(isRenderableItem(nullptr));
+}
+
+}  // namespace
