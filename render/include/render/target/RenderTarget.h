@@ -33,6 +33,7 @@
 #include "render/settings/RenderPassIdSet.h"
 #include "render/settings/RenderSettingsFamily.h"
 #include "render/target/HeartbeatSubSystem.h"
+#include "render/target/PickResult.h"
 #include "render/target/RenderDataCompilerSeam.h"
 #include "render/target/RenderThread.h"
 #include "render/target/SceneGraphSeam.h"
@@ -130,6 +131,27 @@ public:
     // Books a tonemapped pass (ok) or hands it out again.
     void returnTonemapWork(TonemapJob& job, bool ok);
     void setAsyncUpdateHint(int) {}
+
+    // ---- picking ----
+    // What lies under a film pixel: one record per hit (the material or object pin, or the object's geometry
+    // item, with the device's hit data). Waits for a render thread to answer, at most kPickWaitLimitMs.
+    bool pick(Vec2<unsigned int> position, bool pickObjects, bool filterDuplicates, bool selectMaterial,
+              std::vector<PickResult>& results);
+    // The colour under a film pixel, for white balancing.
+    bool pickWhitePoint(Vec2<unsigned int> position, Vec3<float>& whitePoint);
+    static constexpr uint32_t kPickWaitLimitMs = 10000;
+
+    // (render thread) The pending pick request, if this thread can serve it: a pick only for a thread whose
+    // snapshot has the level the pick was posted for, a white-point pick for any thread.
+    struct PickRequest {
+        int32_t kind = 0;  // 0 none, 1 pick, 2 white-point pick
+        Vec2<unsigned int> position{0, 0};
+        uint64_t serial = 0;
+    };
+    PickRequest takePickRequest(uint64_t snapshotLevel);
+    // (render thread) The answer to a request taken; an answer to a request given up is dropped.
+    void answerPick(uint64_t serial, const std::vector<PickIntersection>& intersections);
+    void answerWhitePoint(uint64_t serial, Vec3<float> colour);
 
     // ---- the passes tonemapped while rendering ----
     void setAsyncTonemapType(TonemapType type);
@@ -235,6 +257,7 @@ private:
     uint32_t nowMs() const;
 
     mutable RenderMutex mutex_{RenderLockLevel::MAIN, "render target mutex"};
+    // Written under the main and the request mutex, so either one suffices for reading.
     std::vector<RenderThread*> renderThreads_;
     bool started_ = false;
     bool inputsChanged_ = false;
@@ -319,6 +342,14 @@ private:
     RenderPassIdSet syncTonemapPasses_;
     TonemapType syncTonemapType_ = LDR_TONEMAP;
     RefPtr<TonemapResult> syncTonemapResult_;
+    // The pick request (guarded by the request mutex).
+    int32_t pickRequest_ = 0;
+    Vec2<unsigned int> pickPosition_{0, 0};
+    int32_t pendingRequests_ = 0;
+    uint64_t pickLevel_ = 0;
+    uint64_t pickSerial_ = 0;
+    std::vector<PickIntersection> pickIntersections_;
+    Vec3<float> whitePoint_{1, 1, 1};
 
     // Made last and destroyed first: the films call back into the target from their threads.
     std::unique_ptr<RenderFilm> beautyFilm_;

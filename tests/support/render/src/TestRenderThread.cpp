@@ -44,6 +44,16 @@ bool TestRenderThread::step(Veltra::RenderTarget& target, IntegrationData& snaps
     if (refreshRequested.exchange(false) || snapshotLevel_ == 0) {
         if (target.getIntegrationData(snapshotLevel_, snapshot)) snapshotLevel_ = snapshot.changeLevel;
     }
+    const Veltra::RenderTarget::PickRequest pick = target.takePickRequest(snapshotLevel_);
+    if (pick.kind != 0) {
+        std::lock_guard<std::mutex> lock(pickMutex_);
+        if (pick.kind == 1)
+            target.answerPick(pick.serial, pickAnswer_);
+        else
+            target.answerWhitePoint(pick.serial, whitePointAnswer_);
+        ++picksServed_;
+        return true;
+    }
     Veltra::TonemapJob job;
     if (target.takeTonemapWork(job)) {
         target.returnTonemapWork(job, true);
