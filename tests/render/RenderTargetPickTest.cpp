@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "RenderTargetFixture.h"
+#include "nodes/AppServices.h"
 #include "testsupport/LogCapture.h"
 
 using namespace Veltra;
@@ -43,9 +44,9 @@ protected:
         RenderTargetTest::TearDown();
     }
     // Starts rendering with the stand-in serving picks, and waits until it holds the distributed snapshot.
-    void startServing(std::vector<PickIntersection> answer) {
+    void startServing(std::vector<PickIntersection> answer, bool started = false) {
         thread.setPickAnswer(std::move(answer), {0.5f, 0.25f, 2.0f});
-        startRendering();
+        if (!started) startRendering();
         target->addRenderThread(&thread);
         thread.start(*target, nullptr);
         ASSERT_TRUE(waitFor([&] {
@@ -132,6 +133,33 @@ TEST_F(RenderTargetPickTest, WhitePointIsTheThreadsAnswerOnceTheBeautyFilmHasSam
     Vec3<float> white{};
     ASSERT_TRUE(target->pickWhitePoint({1, 1}, white));
     EXPECT_EQ(white, (Vec3<float>{0.5f, 0.25f, 2.0f}));
+}
+
+TEST_F(RenderTargetPickTest, MaterialPreviewReportsOneAnonymousHitOrSelectsThePreviewedMaterial) {
+    Node* ball = add(NT_GEO_MESH);
+    Node* previousBall = AppServices::setMaterialBallMesh(ball);
+    RootNodeGraph projectRoot(&projects.project);
+    Node* previewed = projectRoot.createNode(NT_MAT_GLOSSY, 0, "", false, true, {0, 0});
+    target->setRenderNodes(renderTargetNode, ball, nullptr, previewed);
+    startServing({surfaceHit(1, 0, 1.0f), surfaceHit(1, 0, 2.0f)}, true);
+
+    std::vector<PickResult> results;
+    ASSERT_TRUE(target->pick({1, 1}, false, true, false, results));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].pin, nullptr);
+    EXPECT_EQ(results[0].node, nullptr);
+    EXPECT_EQ(results[0].firstHitValue(), 1.0f);
+
+    changes.selectItem(material, false, true);
+    ASSERT_TRUE(target->pick({1, 1}, false, true, true, results));
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(changes.isItemSelected(previewed));
+    EXPECT_FALSE(changes.isItemSelected(material));
+
+    thread.stop();
+    target->removeRenderThread(&thread);
+    target->setRenderNodes(nullptr, nullptr, nullptr, nullptr);
+    AppServices::setMaterialBallMesh(previousBall);
 }
 
 }  // namespace
