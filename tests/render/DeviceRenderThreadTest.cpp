@@ -231,10 +231,11 @@ TEST_F(DeviceRenderThreadTest, RequestsWaitForAThreadAtTheSnapshotLevel) {
     stale.setSnapshotChangeLevel(target->currentChangeLevel() - 1);
     target->withRequests([](RenderTarget::RenderRequests& requests) { requests.pickRequest = 1; });
     Vec2<unsigned int> pixel{0, 0};
-    EXPECT_FALSE(target->takePickRequest(stale, pixel));
+    uint64_t serial = 0;
+    EXPECT_FALSE(target->takePickRequest(stale, pixel, serial));
     stale.setSnapshotChangeLevel(target->currentChangeLevel());
-    EXPECT_TRUE(target->takePickRequest(stale, pixel));
-    EXPECT_FALSE(target->takePickRequest(stale, pixel)) << "taken once";
+    EXPECT_TRUE(target->takePickRequest(stale, pixel, serial));
+    EXPECT_FALSE(target->takePickRequest(stale, pixel, serial)) << "taken once";
 }
 
 TEST_F(DeviceRenderThreadTest, AWhitePointPickCallsTheDeviceExceptForTheInfoAndPreviewKernels) {

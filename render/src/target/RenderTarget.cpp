@@ -185,7 +185,11 @@ bool RenderTarget::infoPassesTonemapped() const {
 void RenderTarget::addRenderThread(RenderThread* thread) {
     if (thread == nullptr) return;
     RenderLock lock(mutex_);
-    renderThreads_.push_back(thread);
+    {
+        // Picks read the list under the request mutex alone.
+        RenderLock request(requestMutex_);
+        renderThreads_.push_back(thread);
+    }
     updateDeviceInfo();
     if (compilePending_) return;
     if (integrationData_.changeLevel != 0)
@@ -196,8 +200,11 @@ void RenderTarget::addRenderThread(RenderThread* thread) {
 
 void RenderTarget::removeRenderThread(RenderThread* thread) {
     RenderLock lock(mutex_);
-    auto found = std::find(renderThreads_.begin(), renderThreads_.end(), thread);
-    if (found != renderThreads_.end()) renderThreads_.erase(found);
+    {
+        RenderLock request(requestMutex_);
+        auto found = std::find(renderThreads_.begin(), renderThreads_.end(), thread);
+        if (found != renderThreads_.end()) renderThreads_.erase(found);
+    }
     updateDeviceInfo();
 }
 

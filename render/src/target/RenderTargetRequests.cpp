@@ -19,32 +19,36 @@ bool isRenderableItem(const NodeItem* item) {
 
 // ---- picks ----
 
-bool RenderTarget::takePickRequest(const RenderThread& thread, Vec2<unsigned int>& pixel) {
+bool RenderTarget::takePickRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, uint64_t& serial) {
     RenderLock lock(mutex_);
     const uint64_t level = integrationData_.changeLevel;
     RenderLock request(requestMutex_);
     if (requests_.pickRequest != 1 || level == 0 || level != thread.snapshotChangeLevel()) return false;
     pixel = requests_.pickPosition;
+    serial = requests_.serial;
     requests_.pickRequest = 0;
     return true;
 }
 
-void RenderTarget::deliverPickResult(std::vector<PickIntersection>& results) {
+void RenderTarget::deliverPickResult(uint64_t serial, std::vector<PickIntersection>& results) {
     {
         RenderLock request(requestMutex_);
+        if (serial != requests_.serial || requests_.pendingRequests <= 0) return;
         requests_.pickIntersections = std::move(results);
         --requests_.pendingRequests;
     }
     requestDone_.notify_all();
 }
 
-bool RenderTarget::takeWhitePointRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, TonemapJob& job) {
+bool RenderTarget::takeWhitePointRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, TonemapJob& job,
+                                         uint64_t& serial) {
     RenderLock lock(mutex_);
     {
         RenderLock request(requestMutex_);
         const uint64_t level = integrationData_.changeLevel;
         if (requests_.pickRequest != 2 || level == 0 || level != thread.snapshotChangeLevel()) return false;
         pixel = requests_.pickPosition;
+        serial = requests_.serial;
         requests_.pickRequest = 0;
     }
     // The film is held (and its buffer referenced) until the white point is delivered.
@@ -66,13 +70,14 @@ bool RenderTarget::takeWhitePointRequest(const RenderThread& thread, Vec2<unsign
     return true;
 }
 
-void RenderTarget::deliverWhitePoint(const Vec3<float>& rgb) {
+void RenderTarget::deliverWhitePoint(uint64_t serial, const Vec3<float>& rgb) {
     {
         RenderLock lock(mutex_);
         beautyFilm_->releaseHold();
     }
     {
         RenderLock request(requestMutex_);
+        if (serial != requests_.serial || requests_.pendingRequests <= 0) return;
         requests_.whitePoint = rgb;
         --requests_.pendingRequests;
     }

@@ -30,29 +30,30 @@ const T& recordOrDefault(const RefPtr<const T>& record) {
 
 void DeviceRenderThread::servePickRequests() {
     Vec2<unsigned int> pixel{0, 0};
-    if (renderTarget_->takePickRequest(*this, pixel)) {
+    uint64_t serial = 0;
+    if (renderTarget_->takePickRequest(*this, pixel, serial)) {
         std::vector<PickIntersection> results;
         if (!device_->pick({pixel.x, pixel.y}, results, kernelSettings().payload.rayEpsilon)) {
             results.clear();
             reportError(RENDER_ERROR_UNSPECIFIED);
         }
-        renderTarget_->deliverPickResult(results);
+        renderTarget_->deliverPickResult(serial, results);
     }
     TonemapJob job;
-    if (!renderTarget_->takeWhitePointRequest(*this, pixel, job)) return;
+    if (!renderTarget_->takeWhitePointRequest(*this, pixel, job, serial)) return;
     Vec3<float> rgb{1.0f, 1.0f, 1.0f};
     const int32_t kernelType = kernelSettings().payload.kernelType;
     if (kernelType != NT_KERN_INFO && kernelType != NT_KERN_MATPREVIEW) {
         const CameraSettingsData* cameraData = job.cameraData.get();
-        const bool thinLensOnly = !camera_.panoramic && !camera_.baking;
-        const int32_t stereoOutput = cameraData != nullptr ? cameraData->stereoOutput : camera_.stereoOutput;
+        const bool thinLensOnly = !camera_.isPanoramic() && !camera_.isBaking();
+        const int32_t stereoOutput = cameraData != nullptr ? cameraData->stereoOutput : camera_.stereoOutput();
         if (!device_->pickWhitePoint({pixel.x, pixel.y}, job, kernelSettings(), thinLensOnly, stereoOutput, rgb)) {
             rgb = {1.0f, 1.0f, 1.0f};
             reportError(RENDER_ERROR_UNSPECIFIED);
         }
     }
     job = TonemapJob();
-    renderTarget_->deliverWhitePoint(rgb);
+    renderTarget_->deliverWhitePoint(serial, rgb);
 }
 
 // ---- deep bins ----

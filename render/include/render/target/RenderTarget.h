@@ -33,11 +33,12 @@
 #include "render/settings/RenderPassIdSet.h"
 #include "render/settings/RenderSettingsFamily.h"
 #include "render/target/HeartbeatSubSystem.h"
+#include "render/target/PickResult.h"
 #include "render/target/RenderDataCompilerSeam.h"
 #include "render/target/RenderThread.h"
 #include "render/target/SceneGraphSeam.h"
 #include "render/target/TonemapJob.h"
-#include "render/thread/PickIntersection.h"
+#include "render/devicedata/PickLayout.h"
 
 namespace Veltra {
 
@@ -140,13 +141,16 @@ public:
     void returnTonemapWork(TonemapJob& job, bool ok);
 
     // ---- requests of the render threads (RenderTargetRequests.cpp) ----
-    // When a pick is pending at the thread's change level: its pixel; the request is then taken.
-    bool takePickRequest(const RenderThread& thread, Vec2<unsigned int>& pixel);
-    void deliverPickResult(std::vector<PickIntersection>& results);
-    // When a white-point pick is pending at the thread's change level: its pixel and a job for the beauty film,
-    // which stays held until deliverWhitePoint.
-    bool takeWhitePointRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, TonemapJob& job);
-    void deliverWhitePoint(const Vec3<float>& rgb);
+    // When a pick is pending at the thread's change level: its pixel and serial; the request is then taken.
+    bool takePickRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, uint64_t& serial);
+    // The answer to the request of that serial; an answer to a request given up (an older serial) is dropped.
+    void deliverPickResult(uint64_t serial, std::vector<PickIntersection>& results);
+    // When a white-point pick is pending at the thread's change level: its pixel, serial and a job for the
+    // beauty film, which stays held until deliverWhitePoint.
+    bool takeWhitePointRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, TonemapJob& job,
+                               uint64_t& serial);
+    // Ends the film's hold; the colour answers the request of that serial unless it was given up.
+    void deliverWhitePoint(uint64_t serial, const Vec3<float>& rgb);
     // A pending deep-bin request of the beauty film when the thread is at the snapshot's level.
     bool takeDeepBinRequest(const RenderThread& thread, DeepBinRequest& request);
     void returnDeepBinRequest(bool ok, DeepBinRequest& request);
@@ -163,6 +167,7 @@ public:
         int32_t pendingRequests = 0;
         std::vector<PickIntersection> pickIntersections;
         Vec3<float> whitePoint{1.0f, 1.0f, 1.0f};
+        uint64_t serial = 0;  // raised with every posted request; answers of another serial are dropped
     };
     // Runs fn on the request fields under the request mutex.
     template <typename Fn>
@@ -186,6 +191,16 @@ public:
     using MillisecondClock = uint32_t (*)();
     void setClockForTesting(MillisecondClock clock) { clock_ = clock; }
     void setAsyncUpdateHint(int) {}
+
+    // ---- picking ----
+    // What lies under a film pixel: one record per hit (the material or object pin, or the object's geometry
+    // item, with the device's hit data). Waits for a render thread to answer, at most kPickWaitLimitMs.
+    bool pick(Vec2<unsigned int> position, bool pickObjects, bool filterDuplicates, bool selectMaterial,
+              std::vector<PickResult>& results);
+    // The colour under a film pixel, for white balancing.
+    bool pickWhitePoint(Vec2<unsigned int> position, Vec3<float>& whitePoint);
+    static constexpr uint32_t kPickWaitLimitMs = 10000;
+
 
     // ---- the passes tonemapped while rendering ----
     void setAsyncTonemapType(TonemapType type);
@@ -290,6 +305,7 @@ private:
     uint32_t nowMs() const;
 
     mutable RenderMutex mutex_{RenderLockLevel::MAIN, "render target mutex"};
+    // Written under the main and the request mutex, so either one suffices for reading.
     std::vector<RenderThread*> renderThreads_;
     bool started_ = false;
     bool inputsChanged_ = false;

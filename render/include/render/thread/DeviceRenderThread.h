@@ -21,7 +21,7 @@
 #include "render/film/RenderFilmResult.h"
 #include "render/integration/IntegrationData.h"
 #include "render/target/RenderThread.h"
-#include "render/thread/KernelCamera.h"
+#include "render/kernel/KernelCamera.h"
 
 namespace Veltra {
 
