@@ -238,6 +238,47 @@ TEST_F(DeviceRenderThreadTest, RequestsWaitForAThreadAtTheSnapshotLevel) {
     EXPECT_FALSE(target->takePickRequest(stale, pixel, serial)) << "taken once";
 }
 
+TEST_F(DeviceRenderThreadTest, AnAnswerToARequestGivenUpIsDropped) {
+    startRendering();
+    testsupport::TestRenderThread current;
+    current.setSnapshotChangeLevel(target->currentChangeLevel());
+    const auto post = [&](int32_t kind) {
+        target->withRequests([&](RenderTarget::RenderRequests& requests) {
+            requests.pickRequest = kind;
+            requests.pendingRequests = 1;
+            ++requests.serial;
+        });
+    };
+    const auto pending = [&] {
+        int32_t count = 0;
+        target->withRequests([&](RenderTarget::RenderRequests& requests) { count = requests.pendingRequests; });
+        return count;
+    };
+    Vec2<unsigned int> pixel{0, 0};
+    uint64_t late = 0, fresh = 0;
+    post(1);
+    ASSERT_TRUE(target->takePickRequest(current, pixel, late));
+    post(1);  // the first requester gave up; a second one posts
+    ASSERT_TRUE(target->takePickRequest(current, pixel, fresh));
+    std::vector<PickIntersection> hits(2);
+    target->deliverPickResult(late, hits);
+    EXPECT_EQ(pending(), 1) << "the late answer is not the second request's";
+    hits.resize(1);
+    target->deliverPickResult(fresh, hits);
+    EXPECT_EQ(pending(), 0);
+    size_t answered = 0;
+    target->withRequests([&](RenderTarget::RenderRequests& requests) { answered = requests.pickIntersections.size(); });
+    EXPECT_EQ(answered, 1u);
+
+    TonemapJob job;
+    post(2);
+    ASSERT_TRUE(target->takeWhitePointRequest(current, pixel, job, late));
+    post(2);
+    target->deliverWhitePoint(late, {9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(pending(), 1);
+    EXPECT_FALSE(target->beautyFilm().isHeld()) << "a late white point still ends the film's hold";
+}
+
 TEST_F(DeviceRenderThreadTest, AWhitePointPickCallsTheDeviceExceptForTheInfoAndPreviewKernels) {
     struct Case {
         NodeType kernelType;

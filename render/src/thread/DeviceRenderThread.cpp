@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/Log.h"
+#include "render/RenderLogFlags.h"
 #include "render/integration/RenderFilmData.h"
 #include "render/settings/AnimationSettings.h"
 #include "render/settings/KernelSettings.h"
@@ -12,10 +13,6 @@
 #include "render/thread/MaterialPreviewJob.h"
 
 namespace Veltra {
-
-int rdStart = registerLogFlag(&rdStart, 0, "\"cuda\"", "rdStart",
-                              "Logs information about the creation and start up of render devices and threads.",
-                              false, false);
 
 #define RD_START_LOG(...)                                     \
     do {                                                      \

@@ -21,6 +21,7 @@
 #include "render/film/RenderFilmResult.h"
 #include "render/integration/IntegrationData.h"
 #include "render/target/RenderThread.h"
+#include "render/RenderLogFlags.h"
 #include "render/kernel/KernelCamera.h"
 
 namespace Veltra {
@@ -28,9 +29,6 @@ namespace Veltra {
 class RenderTarget;
 class MaterialPreviewJob;
 struct TonemapJob;
-
-// The log flag of device and render-thread start-up lines (prefix "cuda").
-extern int rdStart;
 
 class DeviceRenderThread : public juce::Thread, public RenderPassInterrupt, public RenderThread {
 public:
