@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "render/kernel/SobolDirections.h"
+
 namespace Veltra {
 namespace {
 
@@ -72,17 +74,8 @@ constexpr KernelIndex requiredOrder[] = {
 };
 static_assert(std::size(optionalOrder) + std::size(requiredOrder) == kernelCount);
 
-// A deterministic stand-in with the render core's table size, until the render core installs its own.
-std::span<const uint32_t> standInSobolTable() {
-    static const std::vector<uint32_t> table = [] {
-        std::vector<uint32_t> directions(sobolDimensionCount * sobolDirectionCount);
-        for (uint32_t d = 0; d < sobolDimensionCount; ++d)
-            for (uint32_t bit = 0; bit < sobolDirectionCount; ++bit)
-                directions[d * sobolDirectionCount + bit] = 1u << (31 - bit);
-        return directions;
-    }();
-    return table;
-}
+// The render core's direction numbers, unless a test installs a table of its own.
+std::span<const uint32_t> renderCoreSobolTable() { return Veltra::sobolDirections(); }
 
 std::mutex sourceMutex;
 SobolDirectionTableSource& sourceSlot() {
@@ -99,7 +92,7 @@ void setSobolDirectionTableSource(SobolDirectionTableSource source) {
 
 std::span<const uint32_t> sobolDirectionTable() {
     std::lock_guard lock(sourceMutex);
-    return sourceSlot() ? sourceSlot()() : standInSobolTable();
+    return sourceSlot() ? sourceSlot()() : renderCoreSobolTable();
 }
 
 std::span<const KernelDescription, kernelCount> kernelDescriptions() { return descriptions; }

@@ -4,18 +4,10 @@
 #include <cstring>
 
 #include "foundation/Log.h"
+#include "render/devicedata/DataTextureTable.h"
 
 namespace Veltra {
 namespace {
-
-constexpr const char* slotNames[dataTextureCount] = {
-    "noiseperm_tex", "bvh_tex", "bvh_id_tex", "instance_mats", "tri_primitive_tex", "tri_extra_data_tex",
-    "tri_displacement_index", "tri_displacement_tex", "volumes_tex", "volume_leaves_tex", "volume_nodes_tex",
-    "volume_bvh_tex", "volume_bvh_id_tex", "volume_instance_mats", "obj_index_tex", "obj_layers_tex", "uv_bvh_tex",
-    "uv_bvh_id_tex", "uv_primitive_tex", "emit_cdf_tex", "emit_items_tex", "emit_matinfo_tex", "nodes_tex",
-    "matinfo_tex", "rgbdata_tex", "floatdata_tex", "matrixdata_tex", "gradient_tex", "imageptr_tex",
-    "volume_media_tex", "sky_cdf_tex", "cam_response_R_tex", "cam_response_G_tex", "cam_response_B_tex",
-};
 
 // Read from plain device memory in texture mode 2, so a context switch leaves them alone.
 bool isPlainMemorySlot(uint32_t slot) { return slot == 1 || slot == 2 || slot == 4 || slot == 5 || slot == 18; }
@@ -27,10 +19,7 @@ bool usesPointerTable(uint16_t code) { return code >= imagePointerTableBase && c
 
 std::array<uint32_t, dataTextureCount> dataTextureSlotOrder() {
     std::array<uint32_t, dataTextureCount> order{};
-    const auto types = dataTextureTypes();
-    for (uint32_t slot = 0; slot < dataTextureCount; ++slot)
-        for (uint32_t type = 0; type < dataTextureCount; ++type)
-            if (std::strcmp(types[type].name, slotNames[slot]) == 0) order[slot] = type;
+    for (uint32_t slot = 0; slot < dataTextureCount; ++slot) order[slot] = devicedata::dataTextureBuildOrder(slot);
     return order;
 }
 

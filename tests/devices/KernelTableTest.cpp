@@ -7,6 +7,7 @@
 #include "devices/CudaKernelTable.h"
 #include "devices/GpuProgramContract.h"
 #include "devices/KernelParamsLayout.h"
+#include "render/kernel/SobolDirections.h"
 
 using namespace Veltra;
 
@@ -196,8 +197,9 @@ TEST_F(KernelTableTest, BindCopiesTheInstalledSobolTableAndReleaseFreesIt) {
     EXPECT_EQ(cpuDriverAllocations().size(), allocationsBefore);
 }
 
-TEST_F(KernelTableTest, StandInSobolTableHasTheRenderCoreSize) {
-    EXPECT_EQ(sobolDirectionTable().size_bytes(), 12800u);
+TEST_F(KernelTableTest, DefaultSobolTableIsTheRenderCoreDirections) {
+    ASSERT_EQ(sobolDirectionTable().size_bytes(), 12800u);
+    EXPECT_EQ(sobolDirectionTable().data(), Veltra::sobolDirections().data());
 }
 
 TEST_F(KernelTableTest, FailedSobolUploadFailsTheBind) {

@@ -25,8 +25,8 @@ inline constexpr uint32_t sobolDimensionCount = 100;
 inline constexpr uint32_t sobolDirectionCount = 32;
 inline constexpr uint64_t sobolDirectionTableBytes = sobolDimensionCount * sobolDirectionCount * sizeof(uint32_t);
 
-// The source of the Sobol direction table copied into each device at bind. The render core installs its own
-// table here; until it does, a stand-in table of the same size is used.
+// The source of the Sobol direction table copied into each device at bind: the render core's direction
+// numbers unless another source is installed (tests do).
 using SobolDirectionTableSource = std::function<std::span<const uint32_t>()>;
 void setSobolDirectionTableSource(SobolDirectionTableSource source);
 std::span<const uint32_t> sobolDirectionTable();

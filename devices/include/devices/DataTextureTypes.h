@@ -1,5 +1,5 @@
-// The 34 data texture references of a GPU program, in device slot order, registered at start-up. The render
-// core reads this one table; it registers none of its own.
+// The 34 data texture references of a GPU program, registered at start-up in the build order of the kernel data
+// texture table (render/devicedata/DataTextureTable.h); dataTextureSlotOrder() maps device slots to them.
 #pragma once
 
 #include <cstdint>

@@ -133,6 +133,11 @@ void RenderFilm::blendResult(const PendingResult& entry, bool binsCreated) {
 
 // ---- samples per second ----
 
+void RenderFilm::stopSampleRateMeasurement() {
+    RenderLock film(filmLock_);
+    stopRateMeasurement();
+}
+
 void RenderFilm::stopRateMeasurement() {
     if (rateStopped_) return;
     samplesPerSecond_ = 0.0;

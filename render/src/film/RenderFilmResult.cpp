@@ -26,8 +26,13 @@ bool RenderFilmResult::resize(uint64_t bytes, uint64_t aux1Bytes, uint64_t aux2B
     return bytes == 0 || hostBuffer_ != nullptr;
 }
 
-void RenderFilmResult::waitUntilFree() {
-    while (busy_.load(std::memory_order_acquire) != 0) freeEvent_.wait(50);
+bool RenderFilmResult::waitUntilFree() {
+    while (busy_.load(std::memory_order_acquire) != 0) {
+        // A render thread that is asked to exit stops waiting for a film that may no longer merge.
+        if (juce::Thread::currentThreadShouldExit()) return false;
+        freeEvent_.wait(50);
+    }
+    return true;
 }
 
 void RenderFilmResult::release() {

@@ -189,7 +189,11 @@ bool RenderTarget::infoPassesTonemapped() const {
 void RenderTarget::addRenderThread(RenderThread* thread) {
     if (thread == nullptr) return;
     RenderLock lock(mutex_);
-    renderThreads_.push_back(thread);
+    {
+        // Picks read the list under the request mutex alone.
+        RenderLock request(requestMutex_);
+        renderThreads_.push_back(thread);
+    }
     updateDeviceInfo();
     if (compilePending_) return;
     if (integrationData_.changeLevel != 0)
@@ -200,8 +204,11 @@ void RenderTarget::addRenderThread(RenderThread* thread) {
 
 void RenderTarget::removeRenderThread(RenderThread* thread) {
     RenderLock lock(mutex_);
-    auto found = std::find(renderThreads_.begin(), renderThreads_.end(), thread);
-    if (found != renderThreads_.end()) renderThreads_.erase(found);
+    {
+        RenderLock request(requestMutex_);
+        auto found = std::find(renderThreads_.begin(), renderThreads_.end(), thread);
+        if (found != renderThreads_.end()) renderThreads_.erase(found);
+    }
     updateDeviceInfo();
 }
 
@@ -281,6 +288,7 @@ Vec2<unsigned int> RenderTarget::filmResolutionOf(const Node* renderTargetNode) 
 }
 
 uint32_t RenderTarget::nowMs() const {
+    if (clock_ != nullptr) return clock_();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -63,10 +63,7 @@ RefPtr<RenderFilmWork> RenderTarget::takeWork(RenderThread& thread) {
 
     RefPtr<RenderFilmWork> work = film->takeWork(maximum, samplesPerPixel, false);
     if (work != nullptr) {
-        if (!renderClockRunning_) {
-            renderTimeStart_ = nowMs();
-            renderClockRunning_ = true;
-        }
+        startRenderTimer();
     } else {
         stopRenderTimer();
     }
@@ -77,12 +74,6 @@ void RenderTarget::returnWork(const RefPtr<RenderFilmWork>& work, const RefPtr<R
     if (work == nullptr) return;
     RenderLock lock(mutex_);
     (work->infoWork ? infoFilm_ : beautyFilm_)->returnWork(work, result);
-}
-
-void RenderTarget::stopRenderTimer() {
-    if (!renderClockRunning_) return;
-    renderTimeTotal_ += nowMs() - renderTimeStart_;
-    renderClockRunning_ = false;
 }
 
 void RenderTarget::onFilmMerged(RenderFilm&, bool samplesPerPixelChanged) {

@@ -146,6 +146,8 @@ public:
     uint32_t getFinishedSamplesPerPixel() const;
     uint64_t getFinishedSamples() const;
     bool hasRegionTiles() const;
+    // Ends the samples-per-second measurement (the render clock stopped); the next merge starts it again.
+    void stopSampleRateMeasurement();
     uint32_t getRegionFinishedSamplesPerPixel() const;
     uint64_t getRegionGeneration() const;
     bool isFullImageValid() const;

@@ -22,8 +22,9 @@ public:
     // the allocation fails) and every deep array whose byte size differs (zeroed, bytes / 4 elements).
     // False when the host buffer could not be allocated.
     bool resize(uint64_t bytes, uint64_t aux1Bytes = 0, uint64_t aux2Bytes = 0, uint64_t aux3Bytes = 0);
-    // Waits until the film has finished with the result (50 ms steps).
-    void waitUntilFree();
+    // Waits until the film has finished with the result (50 ms steps; a reset film releases its results). False
+    // when the calling thread was asked to exit first.
+    bool waitUntilFree();
 
     void* hostBuffer() const { return hostBuffer_; }
     float* hostFloats() const { return static_cast<float*>(hostBuffer_); }

@@ -33,15 +33,23 @@
 #include "render/settings/RenderPassIdSet.h"
 #include "render/settings/RenderSettingsFamily.h"
 #include "render/target/HeartbeatSubSystem.h"
+#include "render/target/PickResult.h"
 #include "render/target/RenderDataCompilerSeam.h"
 #include "render/target/RenderThread.h"
 #include "render/target/SceneGraphSeam.h"
 #include "render/target/TonemapJob.h"
+#include "render/devicedata/PickLayout.h"
 
 namespace Veltra {
 
 class Node;
 class NodeItem;
+class Statistics;
+class MaterialPreviewManager;
+
+// True when the item's output pin type is PT_TEXTURE, PT_MATERIAL, PT_GEOMETRY or PT_RENDERTARGET; a null item
+// counts as the null node.
+bool isRenderableItem(const NodeItem* item);
 
 // The name of a render target state for the log; "STATE_???" for any other value.
 const char* renderTargetStateName(int32_t state);
@@ -102,6 +110,8 @@ public:
     // The statistics of the moment (sizes, samples, the passes tonemapped while rendering).
     RenderResultStatistics getRenderResultStatistics() const;
     uint32_t maxSamples() const;
+    // The project's frames per second (0 without project settings).
+    float framesPerSecond() const;
     uint32_t infoMaxSamples() const;
     int32_t subsampling() const;
     // The records the next tonemap jobs follow.
@@ -129,7 +139,68 @@ public:
     bool takeTonemapWork(TonemapJob& job);
     // Books a tonemapped pass (ok) or hands it out again.
     void returnTonemapWork(TonemapJob& job, bool ok);
+
+    // ---- requests of the render threads (RenderTargetRequests.cpp) ----
+    // When a pick is pending at the thread's change level: its pixel and serial; the request is then taken.
+    bool takePickRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, uint64_t& serial);
+    // The answer to the request of that serial; an answer to a request given up (an older serial) is dropped.
+    void deliverPickResult(uint64_t serial, std::vector<PickIntersection>& results);
+    // When a white-point pick is pending at the thread's change level: its pixel, serial and a job for the
+    // beauty film, which stays held until deliverWhitePoint.
+    bool takeWhitePointRequest(const RenderThread& thread, Vec2<unsigned int>& pixel, TonemapJob& job,
+                               uint64_t& serial);
+    // Ends the film's hold; the colour answers the request of that serial unless it was given up.
+    void deliverWhitePoint(uint64_t serial, const Vec3<float>& rgb);
+    // A pending deep-bin request of the beauty film when the thread is at the snapshot's level.
+    bool takeDeepBinRequest(const RenderThread& thread, DeepBinRequest& request);
+    void returnDeepBinRequest(bool ok, DeepBinRequest& request);
+    // Posts the render failure event.
+    void reportRenderFailure();
+    // Zeroes the usage record (handing a used one to the statistics first) and fills it from the snapshot.
+    void resetStatistics();
+    // The collector used renders are reported to; none by default.
+    void setUsageStatistics(Statistics* statistics);
+    // The request fields, for the requesters (read and written under the request mutex).
+    struct RenderRequests {
+        int32_t pickRequest = 0;  // 0 none, 1 pick, 2 white-point pick
+        Vec2<unsigned int> pickPosition{0, 0};
+        int32_t pendingRequests = 0;
+        std::vector<PickIntersection> pickIntersections;
+        Vec3<float> whitePoint{1.0f, 1.0f, 1.0f};
+        uint64_t serial = 0;  // raised with every posted request; answers of another serial are dropped
+    };
+    // Runs fn on the request fields under the request mutex.
+    template <typename Fn>
+    void withRequests(Fn&& fn) {
+        RenderLock lock(requestMutex_);
+        fn(requests_);
+    }
+
+    // The queue of material previews the render threads serve between film slices; none by default.
+    void setMaterialPreviewManager(MaterialPreviewManager* manager) { previewManager_ = manager; }
+    MaterialPreviewManager* materialPreviewManager() const { return previewManager_.load(); }
+
+    // ---- the render clock ----
+    void startRenderTimer();
+    void stopRenderTimer();
+    // Total plus the running interval.
+    uint32_t renderTimeMs() const;
+    double renderTime() const { return renderTimeMs() * 0.001; }
+    void clearRenderTime();
+    // Replaces the millisecond clock (tests); null restores the steady clock.
+    using MillisecondClock = uint32_t (*)();
+    void setClockForTesting(MillisecondClock clock) { clock_ = clock; }
     void setAsyncUpdateHint(int) {}
+
+    // ---- picking ----
+    // What lies under a film pixel: one record per hit (the material or object pin, or the object's geometry
+    // item, with the device's hit data). Waits for a render thread to answer, at most kPickWaitLimitMs.
+    bool pick(Vec2<unsigned int> position, bool pickObjects, bool filterDuplicates, bool selectMaterial,
+              std::vector<PickResult>& results);
+    // The colour under a film pixel, for white balancing.
+    bool pickWhitePoint(Vec2<unsigned int> position, Vec3<float>& whitePoint);
+    static constexpr uint32_t kPickWaitLimitMs = 10000;
+
 
     // ---- the passes tonemapped while rendering ----
     void setAsyncTonemapType(TonemapType type);
@@ -226,7 +297,6 @@ private:
     // RenderTargetWork.cpp
     bool enoughSamplesForImage() const;
     void requestAsyncTonemap();
-    void stopRenderTimer();
     bool filmDone(const RenderFilm& film, uint32_t maximum) const;
     // RenderTargetStatistics.cpp
     static FilmProgress filmProgress(const RenderFilm& film);
@@ -240,6 +310,7 @@ private:
     uint32_t nowMs() const;
 
     mutable RenderMutex mutex_{RenderLockLevel::MAIN, "render target mutex"};
+    // Written under the main and the request mutex, so either one suffices for reading.
     std::vector<RenderThread*> renderThreads_;
     bool started_ = false;
     bool inputsChanged_ = false;
@@ -319,6 +390,10 @@ private:
     mutable RenderMutex requestMutex_{RenderLockLevel::REQUEST, "render target request mutex"};
     // Signalled (with the request mutex) when a render thread answered a request.
     std::condition_variable_any requestDone_;
+    RenderRequests requests_;
+    Statistics* usageStatistics_ = nullptr;
+    std::atomic<MaterialPreviewManager*> previewManager_{nullptr};
+    MillisecondClock clock_ = nullptr;
     bool syncTonemapInProgress_ = false;
     bool syncTonemapAnswered_ = false;
     RenderPassIdSet syncTonemapPasses_;

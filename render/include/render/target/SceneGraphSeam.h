@@ -17,6 +17,7 @@ namespace Veltra {
 
 class Node;
 class NodeItem;
+class NodePin;
 
 struct SceneGraphInputs {
     RefPtr<const AnimationSettings> animation;
@@ -58,6 +59,18 @@ public:
     virtual SceneGraphRootEntries rootEntries() const = 0;
     // Fills the shader tables and the object layers of a snapshot.
     virtual void fillSnapshot(IntegrationData& snapshot) const = 0;
+
+    // Picks: the pin behind a material index of the shader system's material list (or, for a volume hit, of
+    // its volume media list), and the pin or geometry item behind an object index of the object layers. False
+    // for an index the lists do not hold; such a hit is skipped.
+    virtual bool pickMaterial(uint32_t materialIndex, bool volume, NodePin*& pin) const {
+        (void)materialIndex, (void)volume, (void)pin;
+        return false;
+    }
+    virtual bool pickObject(uint32_t objectIndex, NodePin*& pin, NodeItem*& item) const {
+        (void)objectIndex, (void)pin, (void)item;
+        return false;
+    }
 };
 
 // A scene graph that holds its inputs and nothing else: no part ever changes.

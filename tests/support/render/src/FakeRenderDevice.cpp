@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/RenderMutex.h"
+#include "render/thread/DeviceRenderThread.h"
 
 namespace testsupport {
 
@@ -62,23 +63,65 @@ void FakeRenderDevice::clearCalls() {
     lockViolations_ = 0;
 }
 
-Veltra::RenderThread* FakeRenderDevice::createRenderThread(Veltra::RenderTarget&) {
+void FakeRenderDevice::useRealRenderThreads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    realThreads_ = true;
+}
+
+void FakeRenderDevice::setRenderFunction(RenderFunction function) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    renderFunction_ = std::move(function);
+}
+
+Veltra::RenderThread* FakeRenderDevice::createRenderThread(Veltra::RenderTarget& target) {
     const bool ok = answer("createRenderThread", {});
     std::lock_guard<std::mutex> lock(mutex_);
     // A second thread is refused, as on a real device.
     if (!ok || renderThread_ != nullptr) return nullptr;
-    renderThread_ = threadToCreate_;
-    return renderThread_;
+    if (!realThreads_) {
+        renderThread_ = threadToCreate_;
+        return renderThread_;
+    }
+    auto* thread = new Veltra::DeviceRenderThread("CUDA thread " + juce::String(index_), *this, target);
+    renderThread_ = thread;
+    thread->startThread();
+    return thread;
 }
 
 void FakeRenderDevice::deleteRenderThread() {
     answer("deleteRenderThread", {});
-    std::lock_guard<std::mutex> lock(mutex_);
-    renderThread_ = nullptr;
+    Veltra::RenderThread* thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        thread = realThreads_ ? renderThread_ : nullptr;
+        renderThread_ = nullptr;
+    }
+    delete thread;
+}
+
+bool FakeRenderDevice::render(const RenderFilmWork& work, const KernelSettingsData&,
+                              const RenderLayerSettingsData&, const RenderPassBeautyData&, const RenderPassInfoData&,
+                              float, float, float, uint32_t clayMode, int32_t shutterAlignment,
+                              bool noInstanceMatrices, bool usesDirt, bool noVolumes,
+                              RenderFilmResult& result) {
+    if (!answer("render", {clayMode, shutterAlignment, noInstanceMatrices, usesDirt, noVolumes})) return false;
+    // As a device does: the download waits until the film merged what the buffer held before.
+    if (!result.waitUntilFree()) return false;
+    RenderFunction function;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        function = renderFunction_;
+    }
+    return !function || function(work, result);
 }
 
 Veltra::DeviceMemoryUsage FakeRenderDevice::memoryUsage() {
-    answer("memoryUsage", {});
+    // Only reads figures: the render target recounts its devices' memory under its mutex, so this call is
+    // recorded without the lock check.
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back({"memoryUsage", {}, 0, std::this_thread::get_id(), false});
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     return usage_;
 }

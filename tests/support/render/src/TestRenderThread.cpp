@@ -44,6 +44,30 @@ bool TestRenderThread::step(Veltra::RenderTarget& target, IntegrationData& snaps
     if (refreshRequested.exchange(false) || snapshotLevel_ == 0) {
         if (target.getIntegrationData(snapshotLevel_, snapshot)) snapshotLevel_ = snapshot.changeLevel;
     }
+    Veltra::Vec2<unsigned int> pixel{0, 0};
+    uint64_t serial = 0;
+    if (target.takePickRequest(*this, pixel, serial)) {
+        std::vector<Veltra::PickIntersection> answer;
+        {
+            std::lock_guard<std::mutex> lock(pickMutex_);
+            answer = pickAnswer_;
+        }
+        target.deliverPickResult(serial, answer);
+        ++picksServed_;
+        return true;
+    }
+    Veltra::TonemapJob whitePointJob;
+    if (target.takeWhitePointRequest(*this, pixel, whitePointJob, serial)) {
+        Veltra::Vec3<float> white;
+        {
+            std::lock_guard<std::mutex> lock(pickMutex_);
+            white = whitePointAnswer_;
+        }
+        whitePointJob = Veltra::TonemapJob();
+        target.deliverWhitePoint(serial, white);
+        ++picksServed_;
+        return true;
+    }
     Veltra::TonemapJob job;
     if (target.takeTonemapWork(job)) {
         target.returnTonemapWork(job, true);

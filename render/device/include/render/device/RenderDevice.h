@@ -20,17 +20,17 @@ class RenderLayerSettingsData;
 class RenderPassBeautyData;
 class RenderPassInfoData;
 class TonemapResult;
+struct RenderFilmWork;
+class RenderFilmResult;
+struct RenderFilmData;
+struct DeepBinRequest;
 
 namespace Veltra {
 
 class RenderTarget;
 class RenderThread;
 struct KernelCamera;
-struct RenderFilmWork;
-class RenderFilmResult;
-struct RenderFilmData;
 struct TonemapJob;
-struct DeepBinRequest;
 struct PickIntersection;
 struct ShaderImage;
 struct ImageLink;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +37,13 @@ public:
     void setDefaultAnswer(const std::string& operation, bool ok);
     // What createRenderThread hands out; null (the default) means the thread cannot be created.
     void setRenderThreadToCreate(Veltra::RenderThread* thread);
+    // From now on createRenderThread makes and starts a real render thread ("CUDA thread " plus the index),
+    // which deleteRenderThread deletes.
+    void useRealRenderThreads();
+    // What a successful render call does with the slice and the result buffer (nothing by default); its answer
+    // is the call's.
+    using RenderFunction = std::function<bool(const RenderFilmWork& work, RenderFilmResult& result)>;
+    void setRenderFunction(RenderFunction function);
     void setMemoryUsage(const Veltra::DeviceMemoryUsage& usage);
 
     std::vector<DeviceCall> calls() const;
@@ -99,21 +107,19 @@ public:
                            bool rebuild) override {
         return answer("uploadEnvironment", {visible, rebuild});
     }
-    bool setupFilm(const Veltra::RenderFilmData&, uint32_t secondValue, uint32_t workCount) override {
+    bool setupFilm(const RenderFilmData&, uint32_t secondValue, uint32_t workCount) override {
         return answer("setupFilm", {secondValue, workCount});
     }
     bool prepareWorkQueue(uint32_t count) override { return answer("prepareWorkQueue", {count}); }
-    bool render(const Veltra::RenderFilmWork&, const KernelSettingsData&, const RenderLayerSettingsData&,
+    bool render(const RenderFilmWork&, const KernelSettingsData&, const RenderLayerSettingsData&,
                 const RenderPassBeautyData&, const RenderPassInfoData&, float, float, float, uint32_t clayMode,
                 int32_t shutterAlignment, bool noInstanceMatrices, bool usesDirt, bool noVolumes,
-                Veltra::RenderFilmResult&) override {
-        return answer("render", {clayMode, shutterAlignment, noInstanceMatrices, usesDirt, noVolumes});
-    }
+                RenderFilmResult& result) override;
     bool postProcessAndTonemap(Veltra::TonemapJob&, const KernelSettingsData&, Veltra::Vec2<uint32_t> resolution,
                                const Veltra::KernelCamera&, bool applyPostProcessing) override {
         return answer("postProcessAndTonemap", {resolution.x, resolution.y, applyPostProcessing});
     }
-    bool createDeepBinDistribution(Veltra::DeepBinRequest&) override { return answer("createDeepBinDistribution", {}); }
+    bool createDeepBinDistribution(DeepBinRequest&) override { return answer("createDeepBinDistribution", {}); }
     bool pick(Veltra::Vec2<uint32_t> pixel, std::vector<Veltra::PickIntersection>&, float) override {
         return answer("pick", {pixel.x, pixel.y});
     }
@@ -146,6 +152,8 @@ private:
     std::map<std::string, std::deque<bool>> scripted_;
     std::map<std::string, bool> defaults_;
     Veltra::RenderThread* threadToCreate_ = nullptr;
+    bool realThreads_ = false;
+    RenderFunction renderFunction_;
     Veltra::RenderThread* renderThread_ = nullptr;
     Veltra::DeviceMemoryUsage usage_;
     int lockViolations_ = 0;

@@ -41,6 +41,22 @@ public:
     void fillSnapshot(IntegrationData& snapshot) const override {
         for (int i = 0; i < 6; ++i) snapshot.geometry.bounds[i] = bounds[i];
     }
+
+    // The pins picks translate material (surface and volume) and object indices to.
+    std::vector<Veltra::NodePin*> materialPins, mediumPins, objectPins;
+    std::vector<Veltra::NodeItem*> objectItems;
+    bool pickMaterial(uint32_t index, bool volume, Veltra::NodePin*& pin) const override {
+        const auto& list = volume ? mediumPins : materialPins;
+        if (index >= list.size()) return false;
+        pin = list[index];
+        return true;
+    }
+    bool pickObject(uint32_t index, Veltra::NodePin*& pin, Veltra::NodeItem*& item) const override {
+        if (index >= objectPins.size() && index >= objectItems.size()) return false;
+        pin = index < objectPins.size() ? objectPins[index] : nullptr;
+        item = index < objectItems.size() ? objectItems[index] : nullptr;
+        return true;
+    }
 };
 
 class ScriptedRenderDataCompiler : public Veltra::RenderDataCompilerSeam {

@@ -3,7 +3,7 @@
 // sets. With start() it runs a loop as a render thread does: it takes the target's snapshot when asked to, does
 // the tonemap jobs of a pending image, takes slices, fills each result with a known weight (the slice's samples
 // per pixel in every pixel of its tile) and returns it, counting per film pixel the samples it returned for
-// the film's current reset generation.
+// the film's current reset generation, and serves picks with the answer the test set.
 #pragma once
 
 #include <atomic>
@@ -43,6 +43,13 @@ public:
     void stop();
     uint64_t slicesReturned() const { return slicesReturned_.load(); }
     uint64_t tonemapJobsDone() const { return tonemapJobs_.load(); }
+    // What the loop answers to picks and white-point picks it serves.
+    void setPickAnswer(std::vector<Veltra::PickIntersection> intersections, Veltra::Vec3<float> whitePoint) {
+        std::lock_guard<std::mutex> lock(pickMutex_);
+        pickAnswer_ = std::move(intersections);
+        whitePointAnswer_ = whitePoint;
+    }
+    int picksServed() const { return picksServed_.load(); }
 
 private:
     void run(Veltra::RenderTarget& target);
@@ -54,6 +61,10 @@ private:
     std::atomic<int> memoryReleases_{0};
     std::atomic<uint64_t> slicesReturned_{0};
     std::atomic<uint64_t> tonemapJobs_{0};
+    std::atomic<int> picksServed_{0};
+    std::mutex pickMutex_;
+    std::vector<Veltra::PickIntersection> pickAnswer_;
+    Veltra::Vec3<float> whitePointAnswer_{1, 1, 1};
     SliceObserver observer_;
     std::mutex wakeMutex_;
     std::condition_variable wake_;
