@@ -15,6 +15,7 @@
 #include "nodes/NodePin.h"
 #include "nodes/RenderTargetManager.h"
 #include "nodes/StatusBar.h"
+#include "render/target/RenderTarget.h"
 
 namespace Veltra {
 
@@ -84,19 +85,6 @@ bool hasAncestorIn(NodeItem* item, const std::set<NodeItem*>& items) {
 }
 
 }  // namespace
-
-bool isRenderableItem(const NodeItem* item) {
-    if (item == nullptr || !item->isNode()) return false;
-    switch (static_cast<const Node*>(item)->outputType()) {
-    case PT_TEXTURE:
-    case PT_MATERIAL:
-    case PT_GEOMETRY:
-    case PT_RENDERTARGET:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void reportNullHandleDestroy() { logErrorFmt("Can't destroy null handle"); }
 

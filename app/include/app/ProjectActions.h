@@ -45,9 +45,6 @@ struct MenuEntry {
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
-// Texture, material, geometry and render-target nodes can be rendered.
-bool isRenderableItem(const NodeItem* item);
-
 int copySelectedItems();
 // Without a graph the paste target comes from the graph editor, which a headless run does not have.
 void pasteFromClipboard();
