@@ -27,14 +27,17 @@ protected:
             testsupport::FakeRenderDevice& device = addDevice();
             auto random = std::make_shared<std::minstd_rand>(i + 1);
             auto randomMutex = std::make_shared<std::mutex>();
-            device.setRenderFunction([this, random, randomMutex](const RenderFilmWork& work, RenderFilmResult& result) {
+            auto calls = std::make_shared<std::atomic<uint32_t>>(0);
+            device.setRenderFunction([this, random, randomMutex, calls](const RenderFilmWork& work,
+                                                                       RenderFilmResult& result) {
                 uint32_t draw = 0;
                 {
                     std::lock_guard<std::mutex> lock(*randomMutex);
                     draw = uint32_t((*random)());
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(draw % 1500));
-                if (injectFailures.load() && draw % 23 == 0) {
+                // Every seventh slice of a device fails while failures are on, so some always do.
+                if (injectFailures.load() && calls->fetch_add(1) % 7 == 2) {
                     ++failuresInjected;
                     return false;
                 }
