@@ -6,44 +6,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "RaySlabs.h"
+
 namespace traversal {
 namespace {
 
-constexpr int kStackSize = 64;
-constexpr float kSlabWidening = 1.0f + 2.0f * 3.0f * 0.5f * 1.1920929e-7f;
+using namespace detail;
+
 constexpr uint32_t kLeafEndId = 0xFFFFFFFFu;
-
-struct PreparedRay {
-    float origin[3];
-    float inverse[3];
-    bool negative[3];
-};
-
-inline PreparedRay prepare(const Ray& ray) {
-    PreparedRay prepared;
-    for (int a = 0; a < 3; ++a) {
-        prepared.origin[a] = ray.origin[a];
-        float d = ray.direction[a];
-        if (std::fabs(d) < 1e-18f) d = std::copysign(1e-18f, d);
-        prepared.inverse[a] = 1.0f / d;
-        prepared.negative[a] = d < 0.0f;
-    }
-    return prepared;
-}
-
-inline float boxEntry(const devicedata::BxhBox<3>& box, const PreparedRay& ray, float tMin, float tMax) {
-    float nearT = tMin;
-    float farT = tMax;
-    for (int a = 0; a < 3; ++a) {
-        const float nearSlab = ray.negative[a] ? box.max[a] : box.min[a];
-        const float farSlab = ray.negative[a] ? box.min[a] : box.max[a];
-        const float t0 = (nearSlab - ray.origin[a]) * ray.inverse[a];
-        const float t1 = (farSlab - ray.origin[a]) * ray.inverse[a] * kSlabWidening;
-        nearT = t0 > nearT ? t0 : nearT;
-        farT = t1 < farT ? t1 : farT;
-    }
-    return nearT <= farT ? nearT : INFINITY;
-}
 
 struct Walker {
     const SceneTables& tables;
