@@ -1,5 +1,5 @@
 // The render thread's life: construction and destruction, the start-up and the loop, error reporting with its
-// one recovery, and the device preparation and data update steps.
+// one recovery, and the preview jobs between film slices.
 #include "render/thread/DeviceRenderThread.h"
 
 #include <algorithm>
@@ -98,9 +98,7 @@ RenderError DeviceRenderThread::reportError(RenderError code) {
                 errorCode_ = prepared;
                 renderTarget_->reportRenderFailure();
             } else {
-                // The device lost what it had: upload the snapshot again.
-                uploaded_ = IntegrationData();
-                uploadedLevel_ = 0;
+                // The preparation emptied uploaded_: the device gets the whole snapshot again.
                 refreshRequested = true;
                 updateDeviceData();
                 if (errorCode_.load() != RENDER_ERROR_NONE) {
@@ -113,67 +111,6 @@ RenderError DeviceRenderThread::reportError(RenderError code) {
         errorCode_ = code;
     }
     return static_cast<RenderError>(errorCode_.load());
-}
-
-// ---- the device data (the ordered uploads replace these two steps) ----
-
-RenderError DeviceRenderThread::prepareDevice() {
-    device_->clearErrorMessage();
-    return device_->bindToRenderThread() ? RENDER_ERROR_NONE : RENDER_ERROR_UNSPECIFIED;
-}
-
-void DeviceRenderThread::updateDeviceData() {
-    if (!refreshRequested.exchange(false)) return;
-    IntegrationData snapshot;
-    if (!renderTarget_->getIntegrationData(uploaded_.changeLevel, snapshot)) {
-        // Nothing newer: a failed thread comes back when its data is there.
-        reportError(uploaded_.changeLevel != 0 ? RENDER_ERROR_NONE : static_cast<RenderError>(errorCode_.load()));
-        return;
-    }
-    bool ok = true;
-    const KernelSettingsData* kernel = snapshot.kernel.record.get();
-    const RenderFilmData* film = snapshot.filmData.record.get();
-    if (film != nullptr) {
-        const int32_t parallel = snapshot.parallelSamples;
-        const bool pmc = kernel != nullptr && kernel->payload.kernelType == NT_KERN_PMC;
-        const uint64_t pixels = uint64_t(film->beautyResolution[0]) * film->beautyResolution[1];
-        const uint32_t second =
-            !pmc || film->infoKernelChannelFlags != 0 ? static_cast<uint32_t>(parallel) * 65536u : 0u;
-        const uint32_t workCount =
-            pmc ? static_cast<uint32_t>(std::min<uint64_t>(pixels / 4, uint64_t(parallel) * 32768u)) : 0u;
-        ok = device_->setupFilm(*film, second, workCount);
-        if (ok) {
-            filmResolution_ = {film->beautyResolution[0], film->beautyResolution[1]};
-            if (!filmResult_->waitUntilFree()) return;
-            ok = filmResult_->resize(film->maxTileBufferSize, film->deepSliceValueBytes, film->deepSliceDepthBytes,
-                                     film->deepSliceCountBytes);
-            if (!ok) {
-                reportError(RENDER_ERROR_NOT_ENOUGH_HOST_MEMORY);
-                uploaded_ = IntegrationData();
-                uploadedLevel_ = 0;
-                return;
-            }
-        }
-    }
-    if (!ok) {
-        // The next update uploads everything again.
-        uploaded_ = IntegrationData();
-        uploadedLevel_ = 0;
-        reportError(RENDER_ERROR_UNSPECIFIED);
-        return;
-    }
-    uploaded_ = snapshot;
-    parallelSamples_ = snapshot.parallelSamples;
-    clayMode_ = snapshot.clayMode;
-    if (const AnimationSettings* animation = snapshot.animation.record.get()) {
-        const float fps = renderTarget_->framesPerSecond();
-        shutterTime_ = fps > 0.0f ? animation->shutterTime / fps : 0.0f;
-        shutterAlignment_ = animation->shutterAlignment;
-        subframeStart_ = animation->subFrameStart;
-        subframeEnd_ = animation->subFrameEnd;
-    }
-    uploadedLevel_ = uploaded_.changeLevel;
-    reportError(RENDER_ERROR_NONE);
 }
 
 bool DeviceRenderThread::runPreviewJob() {

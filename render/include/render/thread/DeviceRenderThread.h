@@ -23,6 +23,7 @@
 #include "render/target/RenderThread.h"
 #include "render/RenderLogFlags.h"
 #include "render/kernel/KernelCamera.h"
+#include "render/kernel/RenderEnvironment.h"
 
 namespace Veltra {
 
@@ -62,9 +63,7 @@ protected:
     void run() override;
 
 private:
-    // The loop's steps (DeviceRenderThreadLoop.cpp).
-    RenderError prepareDevice();
-    void updateDeviceData();
+    // The loop's steps (DeviceRenderThread.cpp).
     RenderError reportError(RenderError code);
     bool runPreviewJob();
     bool exitRequested() { return threadShouldExit(); }
@@ -79,6 +78,22 @@ private:
     void swapFilmResults();
     bool applyPostProcessing(const TonemapJob& job) const;
 
+    // The device's copy of the scene (DeviceDataUpdate.cpp). Binds the device and uploads what never changes.
+    RenderError prepareDevice();
+    // Brings the device up to a newer snapshot, part by part; reports through reportError.
+    void updateDeviceData();
+    // Each part upload answers true when nothing was newer or every upload of the part succeeded; a part's
+    // stamps in uploaded_ move only with its successful uploads.
+    void updateRenderPasses(const IntegrationData& snapshot);
+    bool uploadGeometry(const IntegrationData& snapshot, bool& geometryChanged);
+    bool uploadDisplacement(const IntegrationData& snapshot);
+    bool uploadObjectLayers(const IntegrationData& snapshot);
+    bool setupFilm(const IntegrationData& snapshot, bool& filmChanged);
+    bool uploadShaders(const IntegrationData& snapshot);
+    bool uploadEnvironment(const SharedRecordRef<EnvironmentSettingsData>& part,
+                           SharedRecordRef<EnvironmentSettingsData>& held, RenderEnvironment& state, bool visible);
+    bool uploadCamera(const IntegrationData& snapshot, bool filmChanged, bool geometryChanged);
+
     const KernelSettingsData& kernelSettings() const;
 
     RenderDevice* const device_;
@@ -87,6 +102,10 @@ private:
     IntegrationData uploaded_;
     std::atomic<uint64_t> uploadedLevel_{0};
     KernelCamera camera_;
+    RenderEnvironment environment_;
+    RenderEnvironment visibleEnvironment_;
+    // Set when the last failed update failed for want of host memory for the film result.
+    bool filmResultAllocationFailed_ = false;
     RgbColorSpace colorSpace_{6};
     int32_t clayMode_ = 0;
     float shutterTime_ = 0.0f;

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "render/devicedata/EnvironmentLayout.h"
+#include "render/devicedata/GeometryParamsLayout.h"
+#include "render/integration/ShaderImage.h"
+
 #include "render/RenderMutex.h"
 #include "render/thread/DeviceRenderThread.h"
 
@@ -11,6 +18,11 @@ namespace testsupport {
 void FakeRenderDevice::scriptNext(const std::string& operation, bool ok) {
     std::lock_guard<std::mutex> lock(mutex_);
     scripted_[operation].push_back(ok);
+}
+
+void FakeRenderDevice::scriptNextWith(const std::string& operation, std::vector<int64_t> arguments, bool ok) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scriptedCalls_.push_back({operation, std::move(arguments), ok});
 }
 
 void FakeRenderDevice::setDefaultAnswer(const std::string& operation, bool ok) {
@@ -115,6 +127,31 @@ bool FakeRenderDevice::render(const RenderFilmWork& work, const KernelSettingsDa
     return !function || function(work, result);
 }
 
+bool FakeRenderDevice::uploadEnvironment(const Veltra::EnvironmentSamplingParams& sampling,
+                                         const Veltra::DaylightModelData& daylight, bool visible, bool rebuild) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&daylight);
+    const bool daylightSet = std::any_of(bytes, bytes + sizeof(daylight), [](uint8_t b) { return b != 0; });
+    return answer("uploadEnvironment",
+                  {visible, rebuild, sampling.textureReference, sampling.daylight, daylightSet});
+}
+
+void FakeRenderDevice::buildImageTable(uint32_t textureSet, const std::vector<Veltra::ShaderImage>& images,
+                                       const std::vector<Veltra::ImageLink>& links,
+                                       std::vector<Veltra::ShaderNode>& nodes) {
+    answer("buildImageTable", {textureSet, int64_t(images.size()), int64_t(links.size()), int64_t(nodes.size())});
+}
+
+bool FakeRenderDevice::uploadGeometryParams(const Veltra::GeometryParams& params, uint32_t firstCount,
+                                            uint32_t secondCount) {
+    return answer("uploadGeometryParams", {firstCount, secondCount, std::lround(params.boundsMin[0]),
+                                           std::lround(params.boundsMax[0])});
+}
+
+void FakeRenderDevice::releaseRegisteredMemory() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({"releaseRegisteredMemory", {}, 0, std::this_thread::get_id(), false});
+}
+
 Veltra::DeviceMemoryUsage FakeRenderDevice::memoryUsage() {
     // Only reads figures: the render target recounts its devices' memory under its mutex, so this call is
     // recorded without the lock check.
@@ -142,6 +179,12 @@ bool FakeRenderDevice::answer(const char* operation, std::vector<int64_t> argume
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back({operation, std::move(arguments), byteCount, std::this_thread::get_id(), !held.empty()});
     if (!held.empty()) ++lockViolations_;
+    for (auto call = scriptedCalls_.begin(); call != scriptedCalls_.end(); ++call) {
+        if (call->operation != operation || call->arguments != calls_.back().arguments) continue;
+        const bool ok = call->ok;
+        scriptedCalls_.erase(call);
+        return ok;
+    }
     auto script = scripted_.find(operation);
     if (script != scripted_.end() && !script->second.empty()) {
         const bool ok = script->second.front();

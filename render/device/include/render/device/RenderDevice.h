@@ -90,8 +90,10 @@ public:
     virtual bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) = 0;
     virtual bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
                               uint64_t bytesToKeepFree) = 0;
+    // Writes the device's slot of each linked image into the first operand of its node in nodes, the render
+    // thread's copy of the node table, which is uploaded next as "nodes_tex".
     virtual void buildImageTable(uint32_t textureSet, const std::vector<ShaderImage>& images,
-                                 const std::vector<ImageLink>& links, const std::vector<ShaderNode>& nodes) = 0;
+                                 const std::vector<ImageLink>& links, std::vector<ShaderNode>& nodes) = 0;
     virtual uint32_t selectTextureMode(bool noInstanceMatrices, uint64_t elementCount) = 0;
     virtual bool uploadGeometryParams(const GeometryParams& params, uint32_t firstCount, uint32_t secondCount) = 0;
     virtual bool uploadEnvironment(const EnvironmentSamplingParams& sampling, const DaylightModelData& daylight,

@@ -33,6 +33,9 @@ public:
 
     // The next call of the operation answers ok (queued; used up in order).
     void scriptNext(const std::string& operation, bool ok);
+    // The next call of the operation with exactly these arguments answers ok; such answers come before the
+    // operation's own queue.
+    void scriptNextWith(const std::string& operation, std::vector<int64_t> arguments, bool ok);
     // The answer of the operation once its queue is empty (true unless set).
     void setDefaultAnswer(const std::string& operation, bool ok);
     // What createRenderThread hands out; null (the default) means the thread cannot be created.
@@ -73,7 +76,9 @@ public:
     void unbindFromRenderThread() override { answer("unbindFromRenderThread", {}); }
     void clearErrorMessage() override { answer("clearErrorMessage", {}); }
     Veltra::DeviceMemoryUsage memoryUsage() override;
-    void releaseRegisteredMemory() override { answer("releaseRegisteredMemory", {}); }
+    // Called by the render target under its main mutex (through the render thread); recorded without the lock
+    // check.
+    void releaseRegisteredMemory() override;
     bool uploadColorMatchingTables(const float (*)[4]) override {
         return answer("uploadColorMatchingTables", {}, kColorMatchingRows * 4 * sizeof(float));
     }
@@ -92,21 +97,19 @@ public:
     bool uploadImages(uint32_t textureSet, const std::vector<Veltra::ShaderImage>&, uint64_t bytesToKeepFree) override {
         return answer("uploadImages", {textureSet, static_cast<int64_t>(bytesToKeepFree)});
     }
-    void buildImageTable(uint32_t textureSet, const std::vector<Veltra::ShaderImage>&,
-                         const std::vector<Veltra::ImageLink>&, const std::vector<Veltra::ShaderNode>&) override {
-        answer("buildImageTable", {textureSet});
-    }
+    // Arguments: the texture set and the sizes of the three lists.
+    void buildImageTable(uint32_t textureSet, const std::vector<Veltra::ShaderImage>& images,
+                         const std::vector<Veltra::ImageLink>& links, std::vector<Veltra::ShaderNode>& nodes) override;
     uint32_t selectTextureMode(bool noInstanceMatrices, uint64_t elementCount) override {
         answer("selectTextureMode", {noInstanceMatrices, static_cast<int64_t>(elementCount)});
         return 0;
     }
-    bool uploadGeometryParams(const Veltra::GeometryParams&, uint32_t firstCount, uint32_t secondCount) override {
-        return answer("uploadGeometryParams", {firstCount, secondCount});
-    }
-    bool uploadEnvironment(const Veltra::EnvironmentSamplingParams&, const Veltra::DaylightModelData&, bool visible,
-                           bool rebuild) override {
-        return answer("uploadEnvironment", {visible, rebuild});
-    }
+    // Arguments: the two counts, then the bounds' minimum x and maximum x rounded to whole numbers.
+    bool uploadGeometryParams(const Veltra::GeometryParams& params, uint32_t firstCount, uint32_t secondCount) override;
+    // Arguments: visible, rebuild, the block's texture reference and daylight byte, and whether the daylight
+    // block holds any non-zero byte.
+    bool uploadEnvironment(const Veltra::EnvironmentSamplingParams& sampling, const Veltra::DaylightModelData& daylight,
+                           bool visible, bool rebuild) override;
     bool setupFilm(const RenderFilmData&, uint32_t secondValue, uint32_t workCount) override {
         return answer("setupFilm", {secondValue, workCount});
     }
@@ -150,6 +153,12 @@ private:
     mutable std::mutex mutex_;
     std::vector<DeviceCall> calls_;
     std::map<std::string, std::deque<bool>> scripted_;
+    struct ScriptedCall {
+        std::string operation;
+        std::vector<int64_t> arguments;
+        bool ok;
+    };
+    std::deque<ScriptedCall> scriptedCalls_;
     std::map<std::string, bool> defaults_;
     Veltra::RenderThread* threadToCreate_ = nullptr;
     bool realThreads_ = false;

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "render/integration/IntegrationData.h"
@@ -38,8 +39,11 @@ public:
     uint64_t treeChangeLevel() const override { return tree; }
     Veltra::NodeItem* geometryRoot() const override { return inputs.empty() ? nullptr : inputs.back().geometry; }
     Veltra::SceneGraphRootEntries rootEntries() const override { return entries; }
+    // Fills the compiled parts of every snapshot the target takes (shader tables, geometry, ...); none by default.
+    std::function<void(IntegrationData&)> snapshotParts;
     void fillSnapshot(IntegrationData& snapshot) const override {
         for (int i = 0; i < 6; ++i) snapshot.geometry.bounds[i] = bounds[i];
+        if (snapshotParts) snapshotParts(snapshot);
     }
 
     // The pins picks translate material (surface and volume) and object indices to.
