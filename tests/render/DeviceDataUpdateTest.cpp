@@ -197,6 +197,8 @@ TEST_F(DeviceDataUpdateTest, PreparationFailuresSkipWhatDependsOnThem) {
     };
     for (const Case& c : cases) addDevice().scriptNextWith(c.operation, c.arguments, false);
     startAndFinish();
+    // The image may be finished before the last thread even started.
+    ASSERT_TRUE(waitForLevel());
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].operation);
         EXPECT_EQ(uploads(*devices[i]), joined(cases[i].expected, fullUpdate()));

@@ -124,13 +124,13 @@ TEST_F(DeviceRenderThreadTest, AFailedSliceIsHandedOutAgainWithTheSameIndices) {
 TEST_F(DeviceRenderThreadTest, CameraResponseCurvesAreUploadedOncePerChangeAndRetriedAfterAFailure) {
     testsupport::FakeRenderDevice& device = addDevice();
     pin(imager, P_RESPONSE).setInt(99, 0, false);
-    device.scriptNext("uploadDataTexture", true);
-    device.scriptNext("uploadDataTexture", false);
+    device.scriptNextWith("uploadDataTexture", {0, 31}, true);
+    device.scriptNextWith("uploadDataTexture", {0, 32}, false);
     startDevices();
     ASSERT_TRUE(waitForFinished());
     std::vector<testsupport::DeviceCall> uploads;
     for (const testsupport::DeviceCall& call : device.calls())
-        if (call.operation == "uploadDataTexture") uploads.push_back(call);
+        if (call.operation == "uploadDataTexture" && call.arguments[1] >= 31) uploads.push_back(call);
     // Red, then a failed green; after it all three again, once.
     ASSERT_EQ(uploads.size(), 5u);
     const int64_t expectedIndices[] = {31, 32, 31, 32, 33};
