@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         stop();
-        setOutOfCoreSettings(nullptr);
+        Veltra::setOutOfCoreSettings(nullptr);
         DeviceTest::TearDown();
     }
 
@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(deep->findGlobal());
         ops = std::make_unique<Veltra::CudaRenderOperations>(*device, *table, *textures, *queue, *deep);
         ASSERT_TRUE(ops->findGlobals());
-        setOutOfCoreSettings(&outOfCore);
+        Veltra::setOutOfCoreSettings(&outOfCore);
     }
     void stop() {
         clearCpuDriverFaults();

@@ -183,8 +183,11 @@ TEST_F(RenderingTest, AutofocusWritesTheDepthOfTheCentreHitOnly) {
         float depth;
     };
     for (const Case& c : {Case{0, original}, Case{-1, original}, Case{3, 2.0f}}) {
-        if (c.hits >= 0) scriptPick(uint32_t(c.hits));
-        if (c.hits < 0) ASSERT_TRUE(failCpuDriverCall("cuLaunchKernel", 1, 1));
+        if (c.hits >= 0) {
+            scriptPick(uint32_t(c.hits));
+        } else {
+            ASSERT_TRUE(failCpuDriverCall("cuLaunchKernel", 1, 1));
+        }
         ASSERT_TRUE(ops->uploadCamera(camera.data(), {64, 32}, true)) << c.hits;
         const std::vector<uint8_t> uploaded = global("cu_cam");
         EXPECT_EQ(at<float>(uploaded, 476), c.depth) << c.hits;
@@ -420,7 +423,7 @@ TEST_F(KernelParamsTest, MaterialPreview) {
     kernel.payload.kernelType = kernelTypeMaterialPreview;
     Expected e;
     common(e, 1);
-    e.set<float>(4, 0.0003f);
+    e.set<float>(4, 0.0001f * 3.0f);
     e.set<float>(8, 0.3f);
     e.set<float>(12, 0.5f);
     e.set<float>(16, 1.0f);

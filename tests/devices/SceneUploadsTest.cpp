@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "devices/OutOfCorePool.h"
+#include "foundation/ImageType.h"
 #include "render/integration/RenderFilmData.h"
 
 using namespace Veltra;
