@@ -7,7 +7,9 @@
 
 #include "devices/OutOfCorePool.h"
 #include "foundation/ImageType.h"
+#include "render/device/RenderDevice.h"
 #include "render/integration/RenderFilmData.h"
+#include "render/integration/ShaderSystemData.h"
 
 using namespace Veltra;
 
@@ -209,6 +211,82 @@ TEST_F(SceneUploadsTest, DataTextureErrors) {
     EXPECT_TRUE(textures->slots[24].storage[1].memory.address || textures->slots[24].storage[1].pitched.address);
     ASSERT_TRUE(ops->uploadDataTexture(1, 24, nullptr, 0));
     EXPECT_FALSE(textures->slots[24].storage[1].memory.address || textures->slots[24].storage[1].pitched.address);
+}
+
+TEST_F(SceneUploadsTest, AFailedTextureBindingFailsTheUpload) {
+    const std::vector<ShaderImage> images{ldrImage(2, 2, 1)};
+    ASSERT_TRUE(failCpuDriverCall("cuTexRefSetArray", 1, 1));
+    EXPECT_FALSE(ops->uploadImages(0, &images, 0));
+}
+
+TEST_F(SceneUploadsTest, ColourTablesAreCopiedIntoTheirGlobalsAndTheBuffersFreed) {
+    recorder.script("kInitSpectrum1", {8, 4, 8, 8, 8}, [](const CpuKernelLaunch& launch, const CpuBlockRange&) {
+        for (size_t i = 0; i < 3; ++i) {
+            auto* out = launch.deviceSpan<float>(launch.parameterAs<CUdeviceptr>(2 + i), 170);
+            if (out) std::fill(out, out + 170, float(i + 1));
+        }
+    });
+    std::vector<float> source(RenderDevice::kColorMatchingRows * 4, 0.5f);
+    const auto rows = reinterpret_cast<const float (*)[4]>(source.data());
+    const size_t allocations = cpuDriverAllocations().size();
+    ASSERT_TRUE(ops->uploadColorMatchingTables(rows));
+    EXPECT_EQ(at<float>(global("TRANSFER_X"), 676), 1.0f);
+    EXPECT_EQ(at<float>(global("TRANSFER_Z"), 0), 3.0f);
+    EXPECT_EQ(cpuDriverAllocations().size(), allocations);
+
+    ASSERT_TRUE(failCpuDriverCall("cuMemAlloc_v2", 2, 2));
+    EXPECT_FALSE(ops->uploadColorMatchingTables(rows));
+    EXPECT_EQ(log.count("device 0: could not allocate initial color memory"), 1);
+    EXPECT_EQ(cpuDriverAllocations().size(), allocations);
+}
+
+TEST_F(SceneUploadsTest, AnEnvironmentOfZeroWeightIsUploadedWithoutDistribution) {
+    recorder.script("kSampleForEnvironmentCdf", {8});
+    recorder.script("kPrefixSumScan", {8, 8});
+    EnvironmentSamplingParams block;
+    block.textureReference = 3;
+    block.daylight = 1;
+    block.distributionWidth = 4;
+    block.distributionHeight = 2;
+    DaylightModelData sunSky;
+    sunSky.power = 5.0f;
+    ASSERT_TRUE(ops->uploadEnvironment(block, sunSky, false, true));
+    const std::vector<uint8_t> environment = global("cuEnvironment");
+    EXPECT_EQ(at<uint16_t>(environment, 0), 3);
+    EXPECT_EQ(at<uint32_t>(environment, 4), 0u);
+    EXPECT_EQ(at<uint32_t>(environment, 8), 0u);
+    EXPECT_EQ(textures->slots[30].storage[0].memory.size, (2u + 2048u) * 4u);
+    EXPECT_EQ(at<float>(global("cuSunSky"), 4), 5.0f);
+    EXPECT_FALSE(recorder.launchesOf("kSampleForEnvironmentCdf").empty());
+
+    // The visible environment takes its own globals and builds no distribution.
+    recorder.clear();
+    ASSERT_TRUE(ops->uploadEnvironment(block, sunSky, true, false));
+    EXPECT_EQ(at<uint32_t>(global("cuVisibleEnvironment"), 4), 4u);
+    EXPECT_EQ(at<float>(global("cuVisibleSunSky"), 4), 5.0f);
+    EXPECT_TRUE(recorder.launches().empty());
+}
+
+TEST_F(SceneUploadsTest, PreviewDataGoesToThePreviewContextWithItsImageCodes) {
+    auto shader = std::make_unique<ShaderSystemData>();
+    shader->nodes.table = RefPtr<RefVector<ShaderNode>>(new RefVector<ShaderNode>(3, ShaderNode::empty()));
+    shader->colors.table = RefPtr<RefVector<Vec4<float>>>(new RefVector<Vec4<float>>(2));
+    shader->images.table = RefPtr<RefVector<ShaderImage>>(new RefVector<ShaderImage>{ldrImage(2, 2, 5)});
+    shader->imageLinks.table = RefPtr<RefVector<ImageLink>>(new RefVector<ImageLink>{ImageLink{2, 0}});
+    ASSERT_EQ(ops->uploadPreviewData(shader.get()), RENDER_ERROR_NONE);
+    const DataTextureStorage& nodes = textures->slots[22].storage[1];
+    ASSERT_EQ(nodes.memory.size, 3u * sizeof(ShaderNode));
+    std::vector<ShaderNode> uploaded(3);
+    ASSERT_TRUE(device->copyMemory(uploaded.data(), nodes.memory, false));
+    EXPECT_EQ(uploaded[2].words[1], 0);
+    EXPECT_EQ(uploaded[1].words[1], kNoShaderIndex);
+    EXPECT_EQ((*shader->nodes.table)[2].words[1], kNoShaderIndex);  // the snapshot's table stays as it was
+    EXPECT_TRUE(textures->slots[24].storage[1].memory.address);
+    EXPECT_FALSE(textures->slots[22].storage[0].memory.address);
+
+    ASSERT_EQ(ops->uploadPreviewData(nullptr), RENDER_ERROR_NONE);
+    EXPECT_FALSE(textures->slots[22].storage[1].memory.address);
+    EXPECT_TRUE(textures->images().empty());
 }
 
 class FilmBlockTest : public SceneUploadsTest {
