@@ -73,7 +73,10 @@ bool CudaRenderOperations::pinFilmChannels(const FilmTonemapRequest& request, ui
         return true;
     }
     if (start && registered != registeredMemory.end()) {
-        // A longer range at the same start: the shorter registration gives way to it.
+        // A longer range at the same start: the shorter registration gives way to it, and no record of this
+        // request may unregister it a second time.
+        for (PinnedMemory& record : filmPins)
+            if (record.host == start) record = {};
         device.freePinnedMemory(registered->second);
         registeredMemory.erase(registered);
     }

@@ -16,6 +16,7 @@
 #include "render/settings/KernelSettings.h"
 #include "render/settings/RenderLayerSettings.h"
 #include "render/settings/RenderPassSettings.h"
+#include "render/thread/PreviewShaderData.h"
 
 namespace Veltra {
 namespace {
@@ -94,6 +95,11 @@ RenderError CudaRenderOperations::uploadPreviewData(const ShaderSystemData* data
     return imagesPlaced ? RENDER_ERROR_NONE : RENDER_ERROR_UNSPECIFIED;
 }
 
+RenderError CudaRenderOperations::uploadPreviewData(const PreviewShaderData* data) {
+    const auto* shared = data ? dynamic_cast<const SharedShaderSystemData*>(data->shaderData.get()) : nullptr;
+    return uploadPreviewData(shared ? &shared->data : static_cast<const ShaderSystemData*>(nullptr));
+}
+
 bool CudaRenderOperations::renderPreview(const KernelSettingsData& kernel, int32_t pass, uint32_t& samples) {
     const RenderLayerSettingsData layer;
     const RenderPassBeautyData beauty;
@@ -157,6 +163,11 @@ float CudaRenderOperations::pickFocusDistance(Vec2<uint32_t> filmSize) {
     std::vector<PickIntersection> hits;
     if (!pick({filmSize.x / 2, filmSize.y / 2}, hits, 0.01f)) return -1.0f;
     return hits.empty() ? 0.0f : hits.front().firstHitValue;
+}
+
+bool CudaRenderOperations::prepareWorkQueue(uint32_t count) {
+    workQueue.prepareWorkQueue(count);
+    return true;
 }
 
 // ---- deep bins ----

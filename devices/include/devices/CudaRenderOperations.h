@@ -44,6 +44,7 @@ namespace Veltra {
 
 struct KernelCamera;
 struct TonemapJob;
+struct PreviewShaderData;
 
 // Kernel node types that choose the render kernel.
 inline constexpr int32_t kernelTypePmc = 23;
@@ -154,10 +155,14 @@ public:
     void freePreviewBuffer();
     void clearPreviewBuffer();
     RenderError uploadPreviewData(const ShaderSystemData* data);
+    // The shader snapshot of a preview job (null, or one without a snapshot, releases the preview data).
+    RenderError uploadPreviewData(const PreviewShaderData* data);
     bool renderPreview(const KernelSettingsData& kernel, int32_t pass, uint32_t& samples);
     bool tonemapPreview(int32_t mode, TonemapResult& image);
     bool pick(Vec2<uint32_t> position, std::vector<PickIntersection>& hits, float value);
     float pickFocusDistance(Vec2<uint32_t> filmSize);
+    // Readies the work queue for a PMC slice of count samples.
+    bool prepareWorkQueue(uint32_t count);
     bool createDeepBinDistribution(DeepBinRequest& slice);
     bool render(const RenderFilmWork& slice, const KernelSettingsData& kernel, const RenderLayerSettingsData& layer,
                 const RenderPassBeautyData& beautyPasses, const RenderPassInfoData& infoPasses, float shutterTime,
@@ -169,6 +174,15 @@ public:
                                Vec2<uint32_t> size, const KernelCamera& camera, bool runPostProcessing);
     bool pickWhitePoint(Vec2<uint32_t> position, const FilmTonemapRequest& request, const KernelSettingsData& kernel,
                         bool thinLens, int32_t stereo, Vec3<float>& colour);
+    // The same for a render target's tonemap job.
+    bool postProcessAndTonemap(const TonemapJob& job, const KernelSettingsData& kernel, Vec2<uint32_t> size,
+                               const KernelCamera& camera, bool runPostProcessing) {
+        return postProcessAndTonemap(tonemapRequestOf(job), kernel, size, camera, runPostProcessing);
+    }
+    bool pickWhitePoint(Vec2<uint32_t> position, const TonemapJob& job, const KernelSettingsData& kernel,
+                        bool thinLens, int32_t stereo, Vec3<float>& colour) {
+        return pickWhitePoint(position, tonemapRequestOf(job), kernel, thinLens, stereo, colour);
+    }
     bool fillImagerParams(const FilmTonemapRequest& request, const KernelSettingsData& kernel, int32_t stereo,
                           bool thinLens, bool postProcessing, bool padding);
     bool pinFilmChannels(const FilmTonemapRequest& request, uint32_t first, uint32_t count, bool keep,
