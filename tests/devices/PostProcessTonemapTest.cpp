@@ -213,6 +213,25 @@ TEST_F(PostProcessTonemapTest, ARequestWithoutFilmDataIsRefused) {
     for (const CpuDriverCall& call : cpuDriverCallLog()) EXPECT_NE(call.function, "cuMemHostRegister_v2");
 }
 
+TEST_F(PostProcessTonemapTest, DeepPassesPinTheirArraysOnlyForTheKernel) {
+    recorder.script("kDeepTonemap", {8, 8, 8, 8});
+    std::vector<float> samples(64, 1.0f);
+    std::vector<uint32_t> counts(32, 2);
+    request.deepSamples = samples.data();
+    request.deepSampleBytes = samples.size() * sizeof(float);
+    request.deepCounts = counts.data();
+    request.deepCountBytes = counts.size() * sizeof(uint32_t);
+    KernelCamera camera;
+    ASSERT_TRUE(ops->postProcessAndTonemap(request, kernel, {filmWidth, filmHeight}, camera, false));
+    const std::vector<RecordedLaunch> launches = recorder.launchesOf("kDeepTonemap");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].parameter<uint64_t>(1), uint64_t(reinterpret_cast<uintptr_t>(samples.data())));
+    EXPECT_EQ(launches[0].parameter<uint64_t>(3), uint64_t(reinterpret_cast<uintptr_t>(output.buffer())));
+    // The main channel stays registered for later requests; the deep arrays and the result are unpinned.
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_EQ(ops->registeredMemory.count(film.data()), 1u);
+}
+
 TEST_F(PostProcessTonemapTest, WhitePointReadsTheColourAndReleasesThePins) {
     recorder.script("kPickWhitePoint", {8, 8}, [](const CpuKernelLaunch& launch, const CpuBlockRange&) {
         const float rgb[3] = {0.25f, 0.5f, 0.75f};

@@ -284,7 +284,7 @@ TEST_F(SceneUploadsTest, PreviewDataGoesToThePreviewContextWithItsImageCodes) {
     EXPECT_TRUE(textures->slots[24].storage[1].memory.address);
     EXPECT_FALSE(textures->slots[22].storage[0].memory.address);
 
-    ASSERT_EQ(ops->uploadPreviewData(nullptr), RENDER_ERROR_NONE);
+    ASSERT_EQ(ops->uploadPreviewData(static_cast<const ShaderSystemData*>(nullptr)), RENDER_ERROR_NONE);
     EXPECT_FALSE(textures->slots[22].storage[1].memory.address);
     EXPECT_TRUE(textures->images().empty());
 }
