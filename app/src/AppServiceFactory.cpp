@@ -9,12 +9,14 @@
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraWindow.h"
+#include "devices/CudaRenderDeviceManager.h"
 #include "foundation/WorkerThreadPool.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Statistics.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/graphs/PreviewSettingsGraph.h"
 #include "nodetypes/preview/MaterialPreviewManager.h"
+#include "nodetypes/services/SettingsServices.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/target/RenderTarget.h"
 #include "render/target/RenderTargetSelectionManager.h"
@@ -22,20 +24,6 @@
 namespace Veltra {
 
 namespace {
-
-// The device manager of a build whose device layer has none yet: no device, nothing to start or stop.
-class NoDeviceManager : public RenderDeviceManager {
-public:
-    uint32_t deviceCount() const override { return 0; }
-    RenderDevice* device(uint32_t) const override { return nullptr; }
-    uint32_t activeDeviceCount(uint32_t* failedCount) const override {
-        if (failedCount != nullptr) *failedCount = 0;
-        return 0;
-    }
-    bool isDeviceUsedForTonemapping(uint32_t) const override { return false; }
-    void startRenderThreads() override {}
-    void stopRendering() override {}
-};
 
 AppServiceFactory defaultFactory;
 AppServiceFactory* installedFactory = nullptr;
@@ -66,7 +54,11 @@ Clipboard* AppServiceFactory::createClipboard() { return nullptr; }
 ProjectManager* AppServiceFactory::createProjectManager() { return new ProvisionalProjectManager(); }
 ScriptManager* AppServiceFactory::createScriptManager() { return new UnavailableScriptManager(); }
 RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }
-RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget*) { return new NoDeviceManager(); }
+RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget* target) {
+    auto* manager = new CudaRenderDeviceManager(target);
+    setDeviceAccess(&manager->deviceAccess());
+    return manager;
+}
 
 RenderTargetManager* AppServiceFactory::createRenderTargetManager(ChangeManager* changes, RenderTarget* target) {
     if (changes == nullptr || target == nullptr) return nullptr;
@@ -91,7 +83,11 @@ void AppServiceFactory::destroy(Clipboard* service) { delete service; }
 void AppServiceFactory::destroy(ProjectManager* service) { delete service; }
 void AppServiceFactory::destroy(ScriptManager* service) { delete service; }
 void AppServiceFactory::destroy(RenderTarget* service) { delete service; }
-void AppServiceFactory::destroy(RenderDeviceManager* service) { delete service; }
+void AppServiceFactory::destroy(RenderDeviceManager* service) {
+    if (auto* cuda = dynamic_cast<CudaRenderDeviceManager*>(service); cuda != nullptr && deviceAccess() == &cuda->deviceAccess())
+        setDeviceAccess(nullptr);
+    delete service;
+}
 void AppServiceFactory::destroy(RenderTargetManager* service) { delete service; }
 void AppServiceFactory::destroy(MaterialPreviewManager* service) { delete service; }
 void AppServiceFactory::destroy(ShortcutRouter* service) { delete service; }

@@ -25,7 +25,7 @@ void VeltraApp::writeSystemStatistics() {
         text += " <gpu_name_" + index + ">";
         if (device != nullptr) {
             text += device->name() + " ";
-            text += device->isRemote() ? std::string(" other") : " cuda-" + std::to_string(device->computeModel());
+            text += device->isRemote() ? std::string(" other") : " cuda-" + std::to_string(device->deviceComputeModel());
         }
         text += "</gpu_name_" + index + ">\n";
     }

@@ -27,7 +27,7 @@ public:
     NamedDevice(uint32_t index, std::string name, int32_t model, bool remote)
         : FakeRenderDevice(index), name_(std::move(name)), model_(model), remote_(remote) {}
     std::string name() const override { return name_; }
-    int32_t computeModel() const override { return model_; }
+    int32_t deviceComputeModel() const override { return model_; }
     bool isRemote() const override { return remote_; }
 
 private:
