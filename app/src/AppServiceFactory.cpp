@@ -56,7 +56,7 @@ ScriptManager* AppServiceFactory::createScriptManager() { return new Unavailable
 RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }
 RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget* target) {
     auto* manager = new CudaRenderDeviceManager(target);
-    setDeviceAccess(&manager->deviceAccess());
+    SettingsServices::setDeviceAccess(&manager->deviceAccess());
     return manager;
 }
 
@@ -84,8 +84,9 @@ void AppServiceFactory::destroy(ProjectManager* service) { delete service; }
 void AppServiceFactory::destroy(ScriptManager* service) { delete service; }
 void AppServiceFactory::destroy(RenderTarget* service) { delete service; }
 void AppServiceFactory::destroy(RenderDeviceManager* service) {
-    if (auto* cuda = dynamic_cast<CudaRenderDeviceManager*>(service); cuda != nullptr && deviceAccess() == &cuda->deviceAccess())
-        setDeviceAccess(nullptr);
+    auto* cuda = dynamic_cast<CudaRenderDeviceManager*>(service);
+    if (cuda != nullptr && SettingsServices::deviceAccess() == &cuda->deviceAccess())
+        SettingsServices::setDeviceAccess(nullptr);
     delete service;
 }
 void AppServiceFactory::destroy(RenderTargetManager* service) { delete service; }
