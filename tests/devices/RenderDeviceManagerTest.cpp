@@ -109,6 +109,17 @@ TEST_F(RenderDeviceManagerTest, StopKeepsTheActiveSetAndTheNextStartRecreatesIt)
     m.stopRenderThreads();
 }
 
+TEST_F(RenderDeviceManagerTest, StopRenderingClearsTheTargetsNodesAndStopsTheThreads) {
+    CudaRenderDeviceManager& m = makeManager({true});
+    TestRenderThread thread;
+    devices[0]->setRenderThreadToCreate(&thread);
+    m.startRenderThreads();
+    m.stopRendering();
+    EXPECT_FALSE(target->isRendering());
+    EXPECT_EQ(devices[0]->callCount("deleteRenderThread"), 1u);
+    EXPECT_EQ(m.renderDeviceState(0), RENDER_DEVICE_STATE_ENABLED);
+}
+
 TEST_F(RenderDeviceManagerTest, SetActiveDevicesMakesExactlyTheListedSupportedDevicesActive) {
     CudaRenderDeviceManager& m = makeManager({true, false, true, true});
     TestRenderThread threads[4];

@@ -65,6 +65,8 @@ public:
     ~CudaRenderDevice() override;
 
     // ---- identity and statistics (no lock) ----
+    // The memory figures are recounted on the render thread whenever it asks after memory changed (the render
+    // target asks on every thread registration); other threads get what the last count published.
     bool isRemote() const override { return false; }
     bool isSupported() const override { return program != nullptr; }
     uint32_t deviceIndex() const override { return index; }
