@@ -9,7 +9,9 @@
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraWindow.h"
+#include "devices/CudaProgramImages.h"
 #include "devices/CudaRenderDeviceManager.h"
+#include "files/ResourceData.h"
 #include "foundation/WorkerThreadPool.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Statistics.h"
@@ -55,6 +57,13 @@ ProjectManager* AppServiceFactory::createProjectManager() { return new Provision
 ScriptManager* AppServiceFactory::createScriptManager() { return new UnavailableScriptManager(); }
 RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }
 RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget* target) {
+    // The devices load their program from the GPU module records of the resource data file.
+    Veltra::CudaProgramImages images{};
+    for (int32_t i = 0; i < Veltra::kGpuModuleRecordCount; ++i) {
+        const Veltra::ResourceSlot slot = Veltra::resourceSlot(Veltra::kFirstGpuModuleRecord + i);
+        images[size_t(i)] = {slot.data, uint64_t(slot.size > 0 ? slot.size : 0)};
+    }
+    Veltra::setCudaProgramImages(images);
     auto* manager = new CudaRenderDeviceManager(target);
     SettingsServices::setDeviceAccess(&manager->deviceAccess());
     return manager;
