@@ -67,13 +67,17 @@ protected:
     template <typename T>
     Veltra::DeviceMemory upload(const std::vector<T>& values, uint64_t extraBytes = 0) {
         Veltra::DeviceMemory memory = allocate(values.size() * sizeof(T) + extraBytes);
-        if (!values.empty()) EXPECT_TRUE(device->copyMemory(const_cast<T*>(values.data()), memory, true, 0, values.size() * sizeof(T)));
+        if (!values.empty()) {
+            EXPECT_TRUE(device->copyMemory(const_cast<T*>(values.data()), memory, true, 0, values.size() * sizeof(T)));
+        }
         return memory;
     }
     template <typename T>
     std::vector<T> download(const Veltra::DeviceMemory& memory, uint64_t count, uint64_t offsetBytes = 0) {
         std::vector<T> values(count);
-        if (count) EXPECT_TRUE(device->copyMemory(values.data(), memory, false, offsetBytes, count * sizeof(T)));
+        if (count) {
+            EXPECT_TRUE(device->copyMemory(values.data(), memory, false, offsetBytes, count * sizeof(T)));
+        }
         return values;
     }
     Veltra::PinnedMemory pinned(uint64_t bytes) {
@@ -119,3 +123,20 @@ struct ImagerBytes {
         return *this;
     }
 };
+
+// Binds a float curve as a 1D array with linear filtering and normalised coordinates to a texture reference.
+inline void bindCurve(Veltra::CudaDevice& device, const char* name, const std::vector<float>& values,
+                      std::vector<Veltra::KernelTexture>& keep) {
+    Veltra::KernelTexture texture;
+    texture.type.name = name;
+    texture.type.label = name;
+    texture.type.dimensions = 1;
+    texture.type.channels = 1;
+    texture.type.format = cudaFormat::float32;
+    texture.type.texelSize = 4;
+    ASSERT_TRUE(device.findTexture(texture));
+    Veltra::DeviceArray1D array = device.allocateArray1D(uint32_t(values.size()), cudaFormat::float32, 1);
+    ASSERT_TRUE(device.uploadArray1D(array, values.data(), cudaFormat::float32, 1, values.size() * 4));
+    ASSERT_TRUE(device.bindTextureArray1D(texture, array, cudaTexture::addressClamp, true, cudaTexture::filterLinear));
+    keep.push_back(texture);
+}

@@ -8,7 +8,7 @@
 // row of zero weight gets the uniform ramp (x + 1) / w) and the marginal slots into the inclusive row CDF
 // (last value 1). Both read "cuEnvironment" for w and h.
 #include "program/KernelRegistrar.h"
-#include "utility/EnvironmentRadiance.h"
+#include "kernels/EnvironmentRadiance.h"
 #include "utility/UtilityAccess.h"
 #include "utility/UtilityGroups.h"
 

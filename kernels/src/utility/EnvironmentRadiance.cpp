@@ -1,5 +1,5 @@
 // The environment radiance source and its image-reading default.
-#include "utility/EnvironmentRadiance.h"
+#include "kernels/EnvironmentRadiance.h"
 
 #include <algorithm>
 #include <mutex>
