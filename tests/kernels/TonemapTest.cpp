@@ -30,6 +30,8 @@ TEST_F(TonemapTest, EachImagerStepGivesTheDocumentedValue) {
         double expected[4];  // linear values before gamma; alpha
     };
     const double grey = 0.3086 * 0.2 + 0.6094 * 0.5 + 0.082 * 0.8;
+    // Pixel (0, 0) of the 3 x 2 film is 1/3 and 1/4 of the film from its centre.
+    const double corner = 1.0 - 2.0 * (1.0 / 9.0 + 1.0 / 16.0);
     const Case cases[] = {
         {"exposure 2", {0.18f, 0.3f, 0.05f}, -1, [](ImagerBytes& i) { i.set(L::exposure, 2.0f); }, {0.36, 0.6, 0.1, 1}},
         {"saturation 0", {0.2f, 0.5f, 0.8f}, -1, [](ImagerBytes& i) { i.set(L::saturation, 0.0f); },
@@ -43,6 +45,8 @@ TEST_F(TonemapTest, EachImagerStepGivesTheDocumentedValue) {
          [](ImagerBytes& i) { i.set(L::highlightCompression, 10.0f); }, {2.0 / 2.8, 0.5 / 1.45, 0, 1}},
         {"saturate to white", {1.5f, 0.5f, 0.25f}, -1, [](ImagerBytes& i) { i.set(L::saturateToWhite, 0.5f); },
          {1.75, 0.75, 0.5, 1}},
+        {"vignetting at the corner", {0.5f, 0.5f, 0.5f}, -1, [](ImagerBytes& i) { i.set(L::vignetting, 1.0f); },
+         {0.5 * corner, 0.5 * corner, 0.5 * corner, 1}},
         {"straight alpha", {0.25f, 0.25f, 0.25f}, 0.5f, [](ImagerBytes&) {}, {0.5, 0.5, 0.5, 0.5}},
         {"premultiplied alpha", {0.25f, 0.25f, 0.25f}, 0.5f,
          [](ImagerBytes& i) { i.set(L::premultipliedAlpha, uint8_t(1)); }, {0.25, 0.25, 0.25, 0.5}},
@@ -151,6 +155,31 @@ TEST_F(TonemapTest, AFilmChannelSmallerThanTheFilmFailsTheTonemap) {
     makeFilm(4, 4, rgb, 1.0f, imager);
     imager.set(L::rgbA + 8, upload(std::vector<float>(15, 1.0f)).address);
     EXPECT_TRUE(tonemap(imager).empty());
+}
+
+TEST_F(TonemapTest, ThePreviewTonemapAveragesItsSumsWithGamma) {
+    // 3 x 2 preview pixels of four float sums over 4 samples, rows of 64 bytes; the result in rows of 16 bytes.
+    std::vector<float> sums(2 * 16, 0.0f);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            float* p = sums.data() + y * 16 + 4 * x;
+            p[0] = 2.0f, p[1] = 4.0f, p[2] = 0.0f, p[3] = 2.0f;
+        }
+    const DeviceMemory preview = upload(sums), pixels = allocate(2 * 16);
+    KernelFunction kernel{"kPreviewTonemap", "ptonemap"};
+    ASSERT_TRUE(device->findKernel(kernel));
+    CUdeviceptr previewAddress = preview.address, pixelAddress = pixels.address;
+    uint32_t previewPitch = 64, width = 3, height = 2, pixelPitch = 16;
+    int32_t samples = 4;
+    void* parameters[] = {&previewAddress, &previewPitch, &width, &height, &samples, &pixelAddress, &pixelPitch};
+    ASSERT_TRUE(device->launchKernel2D(kernel, 1, 1, 8, 16, 0, parameters, true));
+    const std::vector<uint8_t> out = download<uint8_t>(pixels, 2 * 16);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const uint8_t* p = out.data() + y * 16 + 4 * x;
+            EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{expectedByte(0.5), 255, 0, 128}));
+        }
+    EXPECT_EQ(out[12], 0) << "the bytes after a row are not written";
 }
 
 TEST_F(TonemapTest, TheWhitePointIsTheWeightNormalisedFilmColour) {

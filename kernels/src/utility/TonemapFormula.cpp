@@ -2,6 +2,7 @@
 #include "utility/TonemapFormula.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -13,7 +14,6 @@ namespace L = ImagerParamsLayout;
 constexpr float lumaR = 0.3086f, lumaG = 0.6094f, lumaB = 0.082f;
 constexpr uint32_t stereoSideBySide = 3;
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
 
 // A response curve of n samples spans inputs 0 to 1, sample k at k / (n - 1), read with the texture's filter.
 float applyCurve(const CpuTextureView* curve, float v) {
@@ -107,67 +107,148 @@ void filmColour(const TonemapSettings& s, const FilmChannels& c, uint64_t i, flo
     alpha = c.alpha ? clamp01(c.alpha[i] * inverse) : 1.0f;
 }
 
-void cameraTonemap(const TonemapSettings& s, const FilmChannels& c, uint32_t x, uint32_t y, float out[4]) {
-    const uint64_t i = sourcePixel(s, x, y);
-    float rgb[3], alpha;
-    filmColour(s, c, i, rgb, alpha);
-    if (c.bloom) {
-        const uint64_t planePixels = uint64_t(s.width) * s.height;  // the planes are sized by the film
-        for (int k = 0; k < 3; ++k) rgb[k] += cpuHalfToFloat(c.bloom[k * planePixels + i]);
-    }
-    if (c.padded) {
-        const uint16_t* texel = c.padded + 4 * i;
-        if (s.greyOutput) {
-            rgb[0] = rgb[1] = rgb[2] = cpuHalfToFloat(texel[1]);
-        } else {
-            for (int k = 0; k < 3; ++k) rgb[k] = cpuHalfToFloat(texel[k]);
-        }
-        alpha = clamp01(cpuHalfToFloat(texel[3]));
-    }
-    if (s.disablePartialAlpha) alpha = alpha > 0.0f ? 1.0f : 0.0f;
-    if (!s.premultipliedAlpha && !s.keepEnvironment) {
-        if (alpha > 0.0f)
-            for (float& v : rgb) v /= alpha;
-    } else if (s.premultipliedAlpha && s.keepEnvironment) {
-        for (float& v : rgb) v *= alpha;
-    }
-    out[3] = alpha;
-    if (s.linearOutput) {
-        for (int k = 0; k < 3; ++k) out[k] = rgb[k];
-        return;
-    }
+namespace {
 
-    for (int k = 0; k < 3; ++k) rgb[k] *= s.exposure * s.whiteBalance[k];
-    if (s.vignetting != 0.0f) {
-        const float dx = (float(x) + 0.5f) / float(s.width) - 0.5f, dy = (float(y) + 0.5f) / float(s.height) - 0.5f;
-        const float falloff = std::max(0.0f, 1.0f - s.vignetting * 2.0f * (dx * dx + dy * dy));
-        for (float& v : rgb) v *= falloff;
-    }
-    if (s.highlightSlope != 0.0f)
-        for (float& v : rgb) v = v > 0.0f ? v / (1.0f + s.highlightSlope * v) : v;
-    if (s.saturation != 1.0f) {
-        const float grey = lumaR * rgb[0] + lumaG * rgb[1] + lumaB * rgb[2];
-        for (float& v : rgb) v = grey + s.saturation * (v - grey);
-    }
-    if (s.saturateToWhite != 0.0f) {
-        const float excess = std::max({rgb[0], rgb[1], rgb[2]}) - 1.0f;
-        if (excess > 0.0f)
-            for (float& v : rgb) v += s.saturateToWhite * excess;
+// 2^y for y <= 0 (above -126), within 2e-7 relative: 2^n by the exponent bits, 2^f = sqrt 2 x 2^(f - 1/2) by
+// its Taylor series.
+inline float exp2NonPositive(float y) {
+    y = y > -126.0f ? y : -126.0f;
+    const float n = std::floor(y);
+    const float t = (y - n - 0.5f) * 0.69314718f;
+    const float p = 1.0f + t * (1.0f + t * (0.5f + t * (1.0f / 6 + t * (1.0f / 24 + t * (1.0f / 120 + t * (1.0f / 720))))));
+    const float scale = std::bit_cast<float>(uint32_t(int32_t(n) + 127) << 23);
+    return p * 1.41421356f * scale;
+}
+
+// log2 x for a normal x > 0, within 1e-8: the mantissa moved into [0.707, 1.414) and the series of
+// 2 atanh((m - 1) / (m + 1)).
+inline float log2Positive(float x) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    int32_t exponent = int32_t(bits >> 23) - 127;
+    float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    const bool high = m > 1.41421356f;
+    m = high ? 0.5f * m : m;
+    exponent += high ? 1 : 0;
+    const float t = (m - 1.0f) / (m + 1.0f), t2 = t * t;
+    const float series = t * (2.0f + t2 * (2.0f / 3 + t2 * (2.0f / 5 + t2 * (2.0f / 7 + t2 * (2.0f / 9)))));
+    return float(exponent) + series * 1.44269504f;
+}
+
+// v^e for v in [0, 1] and e > 0.
+inline float powUnit(float v, float e) {
+    const float safe = v > 1e-30f ? v : 1e-30f;
+    const float p = exp2NonPositive(e * log2Positive(safe));
+    return v > 1e-30f ? p : 0.0f;
+}
+
+}  // namespace
+
+void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t x0, uint32_t y, uint32_t count,
+                      TonemapRun& out) {
+    constexpr uint32_t N = tonemapRunLength;
+    uint64_t index[N];
+    const bool contiguous = !s.swapSideBySide && s.subsampling == 1;
+    for (uint32_t i = 0; i < count; ++i) index[i] = contiguous ? uint64_t(y) * s.channelWidth + x0 + i : sourcePixel(s, x0 + i, y);
+    float* rgb[3] = {out.r, out.g, out.b};
+    float* alpha = out.a;
+
+    // 1. Weight-normalised colour and alpha.
+    float inverse[N];
+    for (uint32_t i = 0; i < count; ++i) {
+        const float w = c.weight[index[i]];
+        inverse[i] = w > 0.0f ? 1.0f / w : 0.0f;
     }
     for (int k = 0; k < 3; ++k) {
-        float v = rgb[k] > 0.0f ? rgb[k] : 0.0f;
+        const float* plane = s.greyOutput ? c.grey : c.colour[k];
+        if (plane) {
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] = plane[index[i]] * inverse[i];
+        } else {
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] = 0.0f;
+        }
+    }
+    if (c.alpha) {
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = clamp01(c.alpha[index[i]] * inverse[i]);
+    } else {
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = 1.0f;
+    }
+    // 2. Bloom and glare, 3. padding.
+    if (c.bloom) {
+        const uint64_t planePixels = uint64_t(s.width) * s.height;  // the planes are sized by the film
+        for (int k = 0; k < 3; ++k)
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] += cpuHalfToFloat(c.bloom[k * planePixels + index[i]]);
+    }
+    if (c.padded) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t* texel = c.padded + 4 * index[i];
+            for (int k = 0; k < 3; ++k) rgb[k][i] = cpuHalfToFloat(texel[s.greyOutput ? 1 : k]);
+            alpha[i] = clamp01(cpuHalfToFloat(texel[3]));
+        }
+    }
+    // 4. Alpha.
+    if (s.disablePartialAlpha)
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = alpha[i] > 0.0f ? 1.0f : 0.0f;
+    if (!s.premultipliedAlpha && !s.keepEnvironment) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const float scale = alpha[i] > 0.0f ? 1.0f / alpha[i] : 1.0f;
+            for (int k = 0; k < 3; ++k) rgb[k][i] *= scale;
+        }
+    } else if (s.premultipliedAlpha && s.keepEnvironment) {
+        for (int k = 0; k < 3; ++k)
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] *= alpha[i];
+    }
+    // 5. Linear output ends here.
+    if (s.linearOutput) return;
+
+    // 6. Exposure and white balance, 7. vignetting.
+    for (int k = 0; k < 3; ++k) {
+        const float factor = s.exposure * s.whiteBalance[k];
+        for (uint32_t i = 0; i < count; ++i) rgb[k][i] *= factor;
+    }
+    if (s.vignetting != 0.0f) {
+        const float dy = (float(y) + 0.5f) / float(s.height) - 0.5f, inverseWidth = 1.0f / float(s.width);
+        for (uint32_t i = 0; i < count; ++i) {
+            const float dx = (float(x0 + i) + 0.5f) * inverseWidth - 0.5f;
+            const float falloff = std::max(0.0f, 1.0f - s.vignetting * 2.0f * (dx * dx + dy * dy));
+            for (int k = 0; k < 3; ++k) rgb[k][i] *= falloff;
+        }
+    }
+    // 8. Highlight compression, 9. saturation, 10. saturate to white.
+    if (s.highlightSlope != 0.0f)
+        for (int k = 0; k < 3; ++k)
+            for (uint32_t i = 0; i < count; ++i) {
+                const float v = rgb[k][i];
+                rgb[k][i] = v > 0.0f ? v / (1.0f + s.highlightSlope * v) : v;
+            }
+    if (s.saturation != 1.0f)
+        for (uint32_t i = 0; i < count; ++i) {
+            const float grey = lumaR * out.r[i] + lumaG * out.g[i] + lumaB * out.b[i];
+            for (int k = 0; k < 3; ++k) rgb[k][i] = grey + s.saturation * (rgb[k][i] - grey);
+        }
+    if (s.saturateToWhite != 0.0f)
+        for (uint32_t i = 0; i < count; ++i) {
+            const float excess = std::max(std::max(out.r[i], out.g[i]), out.b[i]) - 1.0f;
+            const float add = excess > 0.0f ? s.saturateToWhite * excess : 0.0f;
+            for (int k = 0; k < 3; ++k) rgb[k][i] += add;
+        }
+    // 11. Gamma and the response curves.
+    for (int k = 0; k < 3; ++k) {
+        float* v = rgb[k];
         if (s.floatOutput) {  // tonemapped floats: no upper clamp and no response curve
-            out[k] = s.inverseGamma == 1.0f ? v : std::pow(v, s.inverseGamma);
-            continue;
-        }
-        v = clamp01(v);
-        if (s.response) {
-            v = s.gammaBeforeResponse ? applyCurve(s.curves[k], std::pow(v, s.inverseGamma))
-                                      : std::pow(clamp01(applyCurve(s.curves[k], v)), s.inverseGamma);
+            for (uint32_t i = 0; i < count; ++i) {
+                const float positive = v[i] > 0.0f ? v[i] : 0.0f;
+                v[i] = s.inverseGamma == 1.0f ? positive : std::pow(positive, s.inverseGamma);
+            }
+        } else if (s.response) {
+            for (uint32_t i = 0; i < count; ++i) {
+                const float u = clamp01(v[i]);
+                v[i] = s.gammaBeforeResponse ? applyCurve(s.curves[k], std::pow(u, s.inverseGamma))
+                                             : std::pow(clamp01(applyCurve(s.curves[k], u)), s.inverseGamma);
+            }
         } else if (s.inverseGamma != 1.0f) {
-            v = std::pow(v, s.inverseGamma);
+            for (uint32_t i = 0; i < count; ++i) v[i] = powUnit(clamp01(v[i]), s.inverseGamma);
+        } else {
+            for (uint32_t i = 0; i < count; ++i) v[i] = clamp01(v[i]);
         }
-        out[k] = v;
     }
 }
 
@@ -194,22 +275,6 @@ void infoTonemap(const TonemapSettings& s, const FilmChannels& c, uint32_t x, ui
         default:
             for (int k = 0; k < 3; ++k) out[k] = 0.0f;
     }
-}
-
-uint8_t quantise(float v, float dither) {
-    const float scaled = std::floor(clamp01(v) * 255.0f + 0.5f + dither);
-    return uint8_t(scaled > 0.0f ? (scaled < 255.0f ? scaled : 255.0f) : 0.0f);
-}
-
-float ditherOffset(uint32_t x, uint32_t y, uint32_t k, uint32_t randomValue) {
-    // A 32-bit integer hash of the pixel, channel and random value (lowbias32).
-    uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u ^ (k + 1u) * 0xC2B2AE3Du ^ randomValue;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return float(h >> 8) * (1.0f / 16777216.0f) - 0.5f;
 }
 
 }  // namespace Veltra::kernels

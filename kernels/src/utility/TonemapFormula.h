@@ -5,6 +5,7 @@
 
 #include "utility/UtilityAccess.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Veltra::kernels {
@@ -50,14 +51,36 @@ uint64_t sourcePixel(const TonemapSettings& s, uint32_t x, uint32_t y);
 // The weight-normalised colour and alpha of a source pixel, before any imager step.
 void filmColour(const TonemapSettings& s, const FilmChannels& c, uint64_t pixel, float rgb[3], float& alpha);
 
-// The camera formula: colour and alpha of output pixel (x, y), ready to be quantised (in [0, 1] for 8-bit output).
-void cameraTonemap(const TonemapSettings& s, const FilmChannels& c, uint32_t x, uint32_t y, float out[4]);
+// The camera formula over a run of up to tonemapRunLength output pixels of row y from x0: colour and alpha of
+// each pixel, ready to be quantised (in [0, 1] for 8-bit output). Each step is one loop over the run, so the
+// compiler vectorises it.
+inline constexpr uint32_t tonemapRunLength = 32;
+struct TonemapRun {
+    float r[tonemapRunLength], g[tonemapRunLength], b[tonemapRunLength], a[tonemapRunLength];
+};
+void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t x0, uint32_t y, uint32_t count,
+                      TonemapRun& out);
 // The info pass encoding of the channel type (1 to 6).
 void infoTonemap(const TonemapSettings& s, const FilmChannels& c, uint32_t x, uint32_t y, float out[4]);
 
+inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
+
 // round(255 v) of a value clamped to [0, 1], with the dither offset (in [-0.5, 0.5)) added before rounding.
-uint8_t quantise(float v, float dither);
-// The dither offset of pixel (x, y), channel k, for a random value: uniform in [-0.5, 0.5).
-float ditherOffset(uint32_t x, uint32_t y, uint32_t k, uint32_t randomValue);
+inline uint8_t quantise(float v, float dither) {
+    const float scaled = std::floor(clamp01(v) * 255.0f + 0.5f + dither);
+    return uint8_t(scaled > 0.0f ? (scaled < 255.0f ? scaled : 255.0f) : 0.0f);
+}
+
+// The dither offset of pixel (x, y), channel k, for a random value: uniform in [-0.5, 0.5), from a 32-bit
+// integer hash (lowbias32) of the four.
+inline float ditherOffset(uint32_t x, uint32_t y, uint32_t k, uint32_t randomValue) {
+    uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u ^ (k + 1u) * 0xC2B2AE3Du ^ randomValue;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return float(h >> 8) * (1.0f / 16777216.0f) - 0.5f;
+}
 
 }  // namespace Veltra::kernels

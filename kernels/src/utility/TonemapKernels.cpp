@@ -33,31 +33,43 @@ void tonemapBand(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
     if (!staging) return;
 
     const uint32_t channels = s.outputChannels();
+    // Info passes are data: they are never dithered.
+    const bool dither = !info && s.dithering && !s.floatOutput;
+    TonemapRun run;
     for (uint64_t linear = range.begin; linear < range.end; ++linear) {
         const CpuBlockIndex block = launch.blockIndex(linear);
         const uint32_t x0 = block.x * bandBlockWidth, x1 = std::min(s.width, x0 + bandBlockWidth);
         const uint32_t r0 = block.y * bandBlockHeight, r1 = std::min(uint32_t(rows), r0 + bandBlockHeight);
+        if (x0 >= x1) continue;
+        const uint32_t count = x1 - x0;
         for (uint32_t r = r0; r < r1; ++r) {
             const uint32_t y = uint32_t(start) + r;
-            std::byte* row = staging + uint64_t(r) * rowBytes;
-            for (uint32_t x = x0; x < x1; ++x) {
-                float value[4];
-                if constexpr (info) {
-                    infoTonemap(s, c, x, y, value);
-                } else {
-                    cameraTonemap(s, c, x, y, value);
+            if constexpr (info) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    float value[4];
+                    infoTonemap(s, c, x0 + i, y, value);
+                    run.r[i] = value[0], run.g[i] = value[1], run.b[i] = value[2], run.a[i] = value[3];
                 }
-                // Grey output keeps the value and the alpha.
-                const float written[4] = {value[0], channels == 2 ? value[3] : value[1], value[2], value[3]};
-                if (s.floatOutput) {
-                    std::memcpy(row + uint64_t(x) * channels * 4, written, channels * 4);
-                    continue;
-                }
-                uint8_t* out = reinterpret_cast<uint8_t*>(row) + uint64_t(x) * channels;
-                // Info passes are data: they are never dithered.
-                const bool dither = !info && s.dithering;
+            } else {
+                cameraTonemapRun(s, c, x0, y, count, run);
+            }
+            std::byte* row = staging + uint64_t(r) * rowBytes + uint64_t(x0) * s.bytesPerPixel();
+            // Grey output keeps the value and the alpha.
+            const float* planes[4] = {run.r, channels == 2 ? run.a : run.g, run.b, run.a};
+            if (s.floatOutput) {
+                float* out = reinterpret_cast<float*>(row);
                 for (uint32_t k = 0; k < channels; ++k)
-                    out[k] = quantise(written[k], dither ? ditherOffset(x, y, k, s.randomValue) : 0.0f);
+                    for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = planes[k][i];
+                continue;
+            }
+            uint8_t* out = reinterpret_cast<uint8_t*>(row);
+            for (uint32_t k = 0; k < channels; ++k) {
+                if (dither) {
+                    for (uint32_t i = 0; i < count; ++i)
+                        out[i * channels + k] = quantise(planes[k][i], ditherOffset(x0 + i, y, k, s.randomValue));
+                } else {
+                    for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = quantise(planes[k][i], 0.0f);
+                }
             }
         }
     }
