@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,30 @@ constexpr int runs = 5;
 
 const CudaDriverTable& drv() { return cudaDriver(); }
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Median wall time of the runs, and the median processor time they took summed over all threads (the figure
+// that does not depend on how many cores the shared machine leaves the benchmark).
+struct Timing {
+    double wall = 0, cpu = 0;
+};
 template <typename F>
-double medianSeconds(F&& run) {
-    std::vector<double> times;
+Timing medianTiming(F&& run) {
+    std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = processCpuSeconds();
         run();
-        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        cpus.push_back(processCpuSeconds() - cpuStart);
+        walls.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 bool check(CUresult result, const char* what) {
@@ -80,10 +95,15 @@ void parallelCopy(void* destination, const void* source, size_t bytes) {
     });
 }
 
-void report(const char* what, double bytes, double ours, double floor) {
-    const double oursGbs = bytes / ours * 1e-9, floorGbs = bytes / floor * 1e-9;
-    std::printf("%-34s ours %7.2f GB/s (%.2f ms)   memcpy %7.2f GB/s (%.2f ms)   ratio %.2f\n", what, oursGbs,
-                ours * 1e3, floorGbs, floor * 1e3, oursGbs / floorGbs);
+// floorScale converts the memcpy's time to the bytes ours moves (the copy moves a different amount).
+void report(const char* what, double bytes, Timing ours, Timing floor, double floorScale) {
+    floor.wall *= floorScale;
+    floor.cpu *= floorScale;
+    const double oursGbs = bytes / ours.wall * 1e-9, floorGbs = bytes / floor.wall * 1e-9;
+    const double oursCpu = bytes / ours.cpu * 1e-9, floorCpu = bytes / floor.cpu * 1e-9;
+    std::printf("%-28s wall: ours %6.2f GB/s, memcpy %6.2f GB/s, ratio %.2f | per CPU second: ours %6.2f GB/s, "
+                "memcpy %6.2f GB/s, ratio %.2f\n",
+                what, oursGbs, floorGbs, oursGbs / floorGbs, oursCpu, floorCpu, oursCpu / floorCpu);
 }
 
 void tonemap(CUmodule module, uint32_t w, uint32_t h) {
@@ -103,7 +123,7 @@ void tonemap(CUmodule module, uint32_t w, uint32_t h) {
     for (int k = 0; k < 4; ++k) {
         planes[k] = allocate(pixels * 4);
         float* p = static_cast<float*>(host(planes[k]));
-        for (size_t i = 0; i < pixels; ++i) p[i] = k == 0 ? 16.0f : float((i * (k + 3)) % 977) * 0.05f;
+        for (size_t i = 0; i < pixels; ++i) p[i] = k == 0 ? 16.0f : float(((i * (k + 3)) & 1023) + 1) * 0.05f;
     }
     set(L::mainChannel, uint64_t(planes[0]));
     for (int k = 0; k < 3; ++k) set(L::rgbA + 8 * k, uint64_t(planes[k + 1]));
@@ -115,13 +135,13 @@ void tonemap(CUmodule module, uint32_t w, uint32_t h) {
     int32_t start = 0, rows = int32_t(h);
     CUdeviceptr target = staging;
     void* parameters[] = {&start, &rows, &target};
-    const double ours = medianSeconds([&] { launch(f, (w + 31) / 32, (h + 3) / 4, 32, 4, 0, parameters); });
-    const double floor = medianSeconds([&] {
+    const Timing ours = medianTiming([&] { launch(f, (w + 31) / 32, (h + 3) / 4, 32, 4, 0, parameters); });
+    const Timing floor = medianTiming([&] {
         for (int k = 0; k < 4; ++k) parallelCopy(static_cast<char*>(host(copy)) + k * pixels * 4, host(planes[k]), pixels * 4);
     });
     const std::string what = "tonemap " + std::to_string(w) + " x " + std::to_string(h);
     // Ours reads 16 bytes and writes 4 per pixel; the copy reads and writes 16.
-    report(what.c_str(), 20.0 * double(pixels), ours, floor * 20.0 / 32.0);
+    report(what.c_str(), 20.0 * double(pixels), ours, floor, 20.0 / 32.0);
     for (CUdeviceptr p : {planes[0], planes[1], planes[2], planes[3], staging, copy}) drv().cuMemFree_v2(p);
 }
 
@@ -171,13 +191,13 @@ void environmentCdf(CUmodule module, uint32_t w, uint32_t h) {
     const CUdeviceptr data = allocate(floats * 4), copy = allocate(floats * 4);
     const CUdeviceptr scratch = allocate((n / 2048 + 3 * 2048 + 1) * 4);
     bool ok = true;
-    const double ours = medianSeconds([&] { ok = buildCdf(module, data, w, h, scratch) && ok; });
-    const double floor = medianSeconds([&] { parallelCopy(host(copy), host(data), floats * 4); });
+    const Timing ours = medianTiming([&] { ok = buildCdf(module, data, w, h, scratch) && ok; });
+    const Timing floor = medianTiming([&] { parallelCopy(host(copy), host(data), floats * 4); });
     if (!ok) std::fprintf(stderr, "environment distribution failed\n");
     // Ours writes the weights, then reads and writes them in the scan, the add and the normalisation (7 passes of
     // 4 bytes); the copy reads and writes 4 bytes per value once.
     const std::string what = "environment CDF " + std::to_string(w) + " x " + std::to_string(h);
-    report(what.c_str(), 28.0 * double(floats), ours, floor * 28.0 / 8.0);
+    report(what.c_str(), 28.0 * double(floats), ours, floor, 28.0 / 8.0);
     Veltra::kernels::setEnvironmentRadianceSource({});
     for (CUdeviceptr p : {data, copy, scratch}) drv().cuMemFree_v2(p);
 }

@@ -112,11 +112,12 @@ namespace {
 // 2^y for y <= 0 (above -126), within 2e-7 relative: 2^n by the exponent bits, 2^f = sqrt 2 x 2^(f - 1/2) by
 // its Taylor series.
 inline float exp2NonPositive(float y) {
-    y = y > -126.0f ? y : -126.0f;
-    const float n = std::floor(y);
-    const float t = (y - n - 0.5f) * 0.69314718f;
+    y = std::max(-126.0f, y);
+    const int32_t truncated = int32_t(y);  // toward zero; one less for a negative fraction: the floor
+    const int32_t whole = truncated - int32_t(float(truncated) > y);
+    const float t = (y - float(whole) - 0.5f) * 0.69314718f;
     const float p = 1.0f + t * (1.0f + t * (0.5f + t * (1.0f / 6 + t * (1.0f / 24 + t * (1.0f / 120 + t * (1.0f / 720))))));
-    const float scale = std::bit_cast<float>(uint32_t(int32_t(n) + 127) << 23);
+    const float scale = std::bit_cast<float>(uint32_t(whole + 127) << 23);
     return p * 1.41421356f * scale;
 }
 
@@ -124,50 +125,66 @@ inline float exp2NonPositive(float y) {
 // 2 atanh((m - 1) / (m + 1)).
 inline float log2Positive(float x) {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
-    int32_t exponent = int32_t(bits >> 23) - 127;
-    float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
-    const bool high = m > 1.41421356f;
-    m = high ? 0.5f * m : m;
-    exponent += high ? 1 : 0;
+    const float m0 = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    const int32_t high = int32_t(m0 > 1.41421356f);
+    const float m = m0 * (1.0f - 0.5f * float(high));
+    const float exponent = float(int32_t(bits >> 23) - 127 + high);
     const float t = (m - 1.0f) / (m + 1.0f), t2 = t * t;
     const float series = t * (2.0f + t2 * (2.0f / 3 + t2 * (2.0f / 5 + t2 * (2.0f / 7 + t2 * (2.0f / 9)))));
-    return float(exponent) + series * 1.44269504f;
+    return exponent + series * 1.44269504f;
 }
 
 // v^e for v in [0, 1] and e > 0.
 inline float powUnit(float v, float e) {
-    const float safe = v > 1e-30f ? v : 1e-30f;
-    const float p = exp2NonPositive(e * log2Positive(safe));
-    return v > 1e-30f ? p : 0.0f;
+    const float p = exp2NonPositive(e * log2Positive(std::max(1e-30f, v)));
+    return p * float(v > 1e-30f);
 }
+
+// clamp to [0, 1] with min and max only (NaN gives 0), so that loops of it vectorise.
+inline float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 }  // namespace
 
 void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t x0, uint32_t y, uint32_t count,
                       TonemapRun& out) {
     constexpr uint32_t N = tonemapRunLength;
-    uint64_t index[N];
     const bool contiguous = !s.swapSideBySide && s.subsampling == 1;
-    for (uint32_t i = 0; i < count; ++i) index[i] = contiguous ? uint64_t(y) * s.channelWidth + x0 + i : sourcePixel(s, x0 + i, y);
+    const uint64_t base = uint64_t(y) * s.channelWidth + x0;  // the run's first pixel when contiguous
+    uint64_t index[N] = {};
+    if (!contiguous)
+        for (uint32_t i = 0; i < count; ++i) index[i] = sourcePixel(s, x0 + i, y);
     float* rgb[3] = {out.r, out.g, out.b};
     float* alpha = out.a;
 
-    // 1. Weight-normalised colour and alpha.
+    // 1. Weight-normalised colour and alpha. A run without stereo swap or subsampling reads its planes
+    // directly, so these loops vectorise.
     float inverse[N];
+    auto read = [&](const float* plane, float* values) {
+        if (contiguous) {
+            const float* p = plane + base;
+            for (uint32_t i = 0; i < count; ++i) values[i] = p[i];
+        } else {
+            for (uint32_t i = 0; i < count; ++i) values[i] = plane[index[i]];
+        }
+    };
+    read(c.weight, inverse);
     for (uint32_t i = 0; i < count; ++i) {
-        const float w = c.weight[index[i]];
-        inverse[i] = w > 0.0f ? 1.0f / w : 0.0f;
+        const float w = inverse[i];
+        inverse[i] = w > 0.0f ? 1.0f / std::max(w, 1e-38f) : 0.0f;
     }
     for (int k = 0; k < 3; ++k) {
         const float* plane = s.greyOutput ? c.grey : c.colour[k];
+        float* v = rgb[k];
         if (plane) {
-            for (uint32_t i = 0; i < count; ++i) rgb[k][i] = plane[index[i]] * inverse[i];
+            read(plane, v);
+            for (uint32_t i = 0; i < count; ++i) v[i] *= inverse[i];
         } else {
-            for (uint32_t i = 0; i < count; ++i) rgb[k][i] = 0.0f;
+            for (uint32_t i = 0; i < count; ++i) v[i] = 0.0f;
         }
     }
     if (c.alpha) {
-        for (uint32_t i = 0; i < count; ++i) alpha[i] = clamp01(c.alpha[index[i]] * inverse[i]);
+        read(c.alpha, alpha);
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = clampUnit(alpha[i] * inverse[i]);
     } else {
         for (uint32_t i = 0; i < count; ++i) alpha[i] = 1.0f;
     }
@@ -175,11 +192,11 @@ void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t 
     if (c.bloom) {
         const uint64_t planePixels = uint64_t(s.width) * s.height;  // the planes are sized by the film
         for (int k = 0; k < 3; ++k)
-            for (uint32_t i = 0; i < count; ++i) rgb[k][i] += cpuHalfToFloat(c.bloom[k * planePixels + index[i]]);
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] += cpuHalfToFloat(c.bloom[k * planePixels + (contiguous ? base + i : index[i])]);
     }
     if (c.padded) {
         for (uint32_t i = 0; i < count; ++i) {
-            const uint16_t* texel = c.padded + 4 * index[i];
+            const uint16_t* texel = c.padded + 4 * (contiguous ? base + i : index[i]);
             for (int k = 0; k < 3; ++k) rgb[k][i] = cpuHalfToFloat(texel[s.greyOutput ? 1 : k]);
             alpha[i] = clamp01(cpuHalfToFloat(texel[3]));
         }
@@ -187,10 +204,10 @@ void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t 
     // 4. Alpha.
     if (s.disablePartialAlpha)
         for (uint32_t i = 0; i < count; ++i) alpha[i] = alpha[i] > 0.0f ? 1.0f : 0.0f;
-    if (!s.premultipliedAlpha && !s.keepEnvironment) {
+    if (!s.premultipliedAlpha && !s.keepEnvironment && (c.alpha || c.padded)) {
         for (uint32_t i = 0; i < count; ++i) {
-            const float scale = alpha[i] > 0.0f ? 1.0f / alpha[i] : 1.0f;
-            for (int k = 0; k < 3; ++k) rgb[k][i] *= scale;
+            const float scale = alpha[i] > 0.0f ? 1.0f / std::max(alpha[i], 1e-38f) : 1.0f;
+            out.r[i] *= scale, out.g[i] *= scale, out.b[i] *= scale;
         }
     } else if (s.premultipliedAlpha && s.keepEnvironment) {
         for (int k = 0; k < 3; ++k)
@@ -206,30 +223,37 @@ void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t 
     }
     if (s.vignetting != 0.0f) {
         const float dy = (float(y) + 0.5f) / float(s.height) - 0.5f, inverseWidth = 1.0f / float(s.width);
+        const float strength = 2.0f * s.vignetting, start = (float(x0) + 0.5f) * inverseWidth - 0.5f;
         for (uint32_t i = 0; i < count; ++i) {
-            const float dx = (float(x0 + i) + 0.5f) * inverseWidth - 0.5f;
-            const float falloff = std::max(0.0f, 1.0f - s.vignetting * 2.0f * (dx * dx + dy * dy));
-            for (int k = 0; k < 3; ++k) rgb[k][i] *= falloff;
+            const float dx = start + float(i) * inverseWidth;
+            const float falloff = std::max(0.0f, 1.0f - strength * (dx * dx + dy * dy));
+            out.r[i] *= falloff, out.g[i] *= falloff, out.b[i] *= falloff;
         }
     }
     // 8. Highlight compression, 9. saturation, 10. saturate to white.
-    if (s.highlightSlope != 0.0f)
-        for (int k = 0; k < 3; ++k)
-            for (uint32_t i = 0; i < count; ++i) {
-                const float v = rgb[k][i];
-                rgb[k][i] = v > 0.0f ? v / (1.0f + s.highlightSlope * v) : v;
-            }
-    if (s.saturation != 1.0f)
+    if (s.highlightSlope != 0.0f) {
+        const float slope = s.highlightSlope;
+        for (int k = 0; k < 3; ++k) {
+            float* v = rgb[k];
+            for (uint32_t i = 0; i < count; ++i) v[i] = v[i] / (1.0f + slope * std::max(0.0f, v[i]));
+        }
+    }
+    if (s.saturation != 1.0f) {
+        const float saturation = s.saturation;
         for (uint32_t i = 0; i < count; ++i) {
             const float grey = lumaR * out.r[i] + lumaG * out.g[i] + lumaB * out.b[i];
-            for (int k = 0; k < 3; ++k) rgb[k][i] = grey + s.saturation * (rgb[k][i] - grey);
+            out.r[i] = grey + saturation * (out.r[i] - grey);
+            out.g[i] = grey + saturation * (out.g[i] - grey);
+            out.b[i] = grey + saturation * (out.b[i] - grey);
         }
-    if (s.saturateToWhite != 0.0f)
+    }
+    if (s.saturateToWhite != 0.0f) {
+        const float amount = s.saturateToWhite;
         for (uint32_t i = 0; i < count; ++i) {
-            const float excess = std::max(std::max(out.r[i], out.g[i]), out.b[i]) - 1.0f;
-            const float add = excess > 0.0f ? s.saturateToWhite * excess : 0.0f;
-            for (int k = 0; k < 3; ++k) rgb[k][i] += add;
+            const float add = amount * std::max(0.0f, std::max(std::max(out.r[i], out.g[i]), out.b[i]) - 1.0f);
+            out.r[i] += add, out.g[i] += add, out.b[i] += add;
         }
+    }
     // 11. Gamma and the response curves.
     for (int k = 0; k < 3; ++k) {
         float* v = rgb[k];
@@ -245,9 +269,10 @@ void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t 
                                              : std::pow(clamp01(applyCurve(s.curves[k], u)), s.inverseGamma);
             }
         } else if (s.inverseGamma != 1.0f) {
-            for (uint32_t i = 0; i < count; ++i) v[i] = powUnit(clamp01(v[i]), s.inverseGamma);
+            const float exponent = s.inverseGamma;
+            for (uint32_t i = 0; i < count; ++i) v[i] = powUnit(clampUnit(v[i]), exponent);
         } else {
-            for (uint32_t i = 0; i < count; ++i) v[i] = clamp01(v[i]);
+            for (uint32_t i = 0; i < count; ++i) v[i] = clampUnit(v[i]);
         }
     }
 }

@@ -67,8 +67,10 @@ inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; 
 
 // round(255 v) of a value clamped to [0, 1], with the dither offset (in [-0.5, 0.5)) added before rounding.
 inline uint8_t quantise(float v, float dither) {
-    const float scaled = std::floor(clamp01(v) * 255.0f + 0.5f + dither);
-    return uint8_t(scaled > 0.0f ? (scaled < 255.0f ? scaled : 255.0f) : 0.0f);
+    // The sum lies in [-0.5, 256): truncating its non-negative part is the floor, without a library call.
+    const float scaled = clamp01(v) * 255.0f + 0.5f + dither;
+    const int32_t rounded = scaled > 0.0f ? int32_t(scaled) : 0;
+    return uint8_t(rounded < 255 ? rounded : 255);
 }
 
 // The dither offset of pixel (x, y), channel k, for a random value: uniform in [-0.5, 0.5), from a 32-bit
