@@ -10,8 +10,8 @@
 namespace Veltra::kernels {
 
 // The wavelength range of the transfer and basis tables, in nanometres.
-inline constexpr float kVisibleMinWavelength = 360.0f;
-inline constexpr float kVisibleMaxWavelength = 700.0f;
+inline constexpr float kVisibleMinWavelength = 380.0f;
+inline constexpr float kVisibleMaxWavelength = 720.0f;
 
 namespace visibleSampling {
 inline constexpr float kCentre = 538.0f;
@@ -19,7 +19,7 @@ inline constexpr float kRate = 0.0072f;
 inline float tanhAt(float lambda) { return std::tanh(kRate * (lambda - kCentre)); }
 }  // namespace visibleSampling
 
-// The density of sampleVisibleWavelength over [360, 700] nm; 0 outside.
+// The density of sampleVisibleWavelength over [380, 720] nm; 0 outside.
 inline float visibleWavelengthPdf(float lambda) {
     using namespace visibleSampling;
     if (!(lambda >= kVisibleMinWavelength && lambda <= kVisibleMaxWavelength)) return 0.0f;

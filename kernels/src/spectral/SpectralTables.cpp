@@ -14,8 +14,8 @@ void buildTransferTables(const float* colorMatching, float* x, float* y, float* 
         for (int c = 0; c < 3; ++c) {
             double sum = 0.0;
             for (uint32_t j = 0; j < 4; ++j) {
-                // Entry k holds 830 - 0.5 k nm; the bin's samples are 360 + 2 i + 0.5 j nm.
-                const uint32_t k = 940 - 4 * i - j;
+                // Entry k holds 830 - 0.5 k nm; the bin's samples are 380 + 2 i + 0.5 j nm (entry 900 is 380 nm).
+                const uint32_t k = kFirstTransferEntry - 4 * i - j;
                 sum += colorMatching[k * 4 + c];
             }
             bins[c][i] = sum / 4.0;

@@ -1,6 +1,6 @@
 // The colour tables the kernels get uploaded and what transport does with them: the transfer tables
-// "TRANSFER_X/Y/Z" (170 bins of 2 nm from 360 nm, normalised so that a constant spectrum of 1 has Y = 1),
-// the seven RGB basis spectra "WHITE" .. "BLUE" (32 bins of 10.625 nm from 360 nm, the stored values of the
+// "TRANSFER_X/Y/Z" (170 bins of 2 nm from 380 nm, normalised so that a constant spectrum of 1 has Y = 1),
+// the seven RGB basis spectra "WHITE" .. "BLUE" (32 bins of 10.625 nm from 380 nm, the range of Smits' basis; the stored values of the
 // constant tables), and "cuXyzToRgbMatrix". The build functions turn the host's constant tables into the
 // uploaded forms; the colour initialisation kernels call them.
 #pragma once
@@ -20,6 +20,9 @@ inline constexpr float kBasisBinWidth = (kVisibleMaxWavelength - kVisibleMinWave
 inline constexpr float kBasisSpectrumScale = 0.94112873f;
 // Entries of the host's colour matching table: 830 nm down to 360 nm by 0.5 nm, then one more.
 inline constexpr uint32_t kColorMatchingEntries = 942;
+// The entry of the table's first wavelength, kVisibleMinWavelength (the row number the host passes with it).
+inline constexpr uint32_t kFirstTransferEntry = uint32_t(2.0f * (830.0f - kVisibleMinWavelength));
+static_assert(kFirstTransferEntry == 900);
 
 enum BasisSpectrum : int { BASIS_WHITE, BASIS_CYAN, BASIS_MAGENTA, BASIS_YELLOW, BASIS_RED, BASIS_GREEN, BASIS_BLUE };
 
