@@ -93,7 +93,7 @@ public:
             }
             case OP_GRADIENT: return gradient(w, depth);
             case OP_FALLOFF: return falloff(w);
-            case OP_DIRT: return grey(1.0f);  // occlusion needs rays: unoccluded here
+            case OP_DIRT: return dirt(w);
             case OP_RANDOM_COLOR: return randomColor(w);
             case OP_W: return grey(c_.surface != nullptr ? c_.surface->w : 0.0f);
             default: return fallback;
@@ -308,6 +308,20 @@ private:
             v = {cc(v.r), cc(v.g), cc(v.b)};
         }
         return mul(v, color(w[2], grey(1.0f), depth + 1));
+    }
+
+    // Dirt: the strength times the share of occluding geometry within the radius, about the normal (or its
+    // opposite), with `details` rays; no tracer reads as open space.
+    RgbColor dirt(const uint16_t* w) const {
+        const SurfaceInteraction* s = c_.surface;
+        if (s == nullptr || s->occlusion == nullptr) return grey(0.0f);
+        const float strength = t_.floatValue(w[1], 1.0f);
+        const int rays = std::clamp(static_cast<int>(t_.floatValue(w[2], 4.0f)), 1, 64);
+        const float radius = t_.floatValue(w[3], 1.0f);
+        const Vec3f n = w[4] == 1 ? -s->ns : s->ns;
+        const float tolerance = std::max(t_.floatValue(w[5], 0.0f), 0.0f);
+        const float occluded = s->occlusion->occludedFraction(c_.p + n * tolerance, n, radius, rays);
+        return grey(std::clamp(strength * occluded, 0.0f, 1.0f));
     }
 
     RgbColor randomColor(const uint16_t* w) const {
