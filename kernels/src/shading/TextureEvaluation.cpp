@@ -401,9 +401,10 @@ private:
             case OP_FLOAT_IMAGE_HDR_MONO: kind = IMAGE_HDR_MONO; break;
             default: kind = IMAGE_HDR_RGBA; break;
         }
-        const ImageView* image = t_.image(w[1], kind);
-        if (image == nullptr || image->pixels == nullptr || image->width == 0 || image->height == 0)
+        ImageView view;
+        if (!t_.image(w[1], kind, view) || view.pixels == nullptr || view.width == 0 || view.height == 0)
             return grey(0.0f);
+        const ImageView* image = &view;
         const Vec3f q = project(w[4], true);
         const int border = w[5] == kNone ? 0 : (w[5] & IMAGE_BORDER_MODE_MASK);
         const bool invert = w[5] != kNone && (w[5] & IMAGE_FLAG_INVERT);

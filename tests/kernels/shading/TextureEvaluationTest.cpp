@@ -176,6 +176,22 @@ TEST(ImageTextures, GammaPowerInvertAlphaHdrMonoAndPointerTable) {
     t.nodes = b.view().nodes;
     t.nodeCount = b.view().nodeCount;
     EXPECT_EQ(evaluateTexture(t, pastTable, TextureContext::at(s)).g, 0.0f);
+
+    // Raw pointer entries are resolved through the launch's address check; an address it refuses reads black.
+    struct Resolver : DeviceAddressResolver {
+        const std::byte* base;
+        const std::byte* resolve(uint64_t address, uint64_t bytes) const override {
+            return address == 0x1000 && bytes == 4 ? base : nullptr;
+        }
+    } resolver;
+    resolver.base = pointed.pixels;
+    const ImagePointerEntry entries[2] = {{0x1000, 1, 1, 1, 1, 0}, {0x2000, 1, 1, 1, 1, 0}};
+    t.pointerImages = nullptr;
+    t.pointerEntries = entries;
+    t.pointerEntryCount = 2;
+    t.addressResolver = &resolver;
+    EXPECT_NEAR(evaluateTexture(t, viaPointer, TextureContext::at(s)).g, 0.4f, 1e-5f);
+    EXPECT_EQ(evaluateTexture(t, pastTable, TextureContext::at(s)).g, 0.0f);
 }
 
 TEST(GradientTextures, LinearAndConstantBlocks) {
