@@ -15,24 +15,20 @@ protected:
     Veltra::kernels::testing::SpectralFixture spectral;
     ShadingTables tables;
 
+    // The first element of a table and its size (null and 0 for an empty table).
+    template <typename T>
+    static const T* first(const VersionedTable<T>& table, uint32_t& count) {
+        count = uint32_t(table.size());
+        return count > 0 ? &table[0] : nullptr;
+    }
     const ShadingTables& view() {
         tables = ShadingTables{};
-        tables.nodes = &system->nodes()[0];
-        tables.nodeCount = uint32_t(system->nodes().size());
-        tables.materialInfos = &system->materialInfos()[0];
-        tables.materialInfoCount = uint32_t(system->materialInfos().size());
-        tables.colors = &system->colors()[0];
-        tables.colorCount = uint32_t(system->colors().size());
-        tables.floats = &system->floats()[0];
-        tables.floatCount = uint32_t(system->floats().size());
-        if (system->matrices().size() > 0) {
-            tables.matrices = &system->matrices()[0];
-            tables.matrixCount = uint32_t(system->matrices().size());
-        }
-        if (system->gradients().size() > 0) {
-            tables.gradients = &system->gradients()[0];
-            tables.gradientCount = uint32_t(system->gradients().size());
-        }
+        tables.nodes = first(system->nodes(), tables.nodeCount);
+        tables.materialInfos = first(system->materialInfos(), tables.materialInfoCount);
+        tables.colors = first(system->colors(), tables.colorCount);
+        tables.floats = first(system->floats(), tables.floatCount);
+        tables.matrices = first(system->matrices(), tables.matrixCount);
+        tables.gradients = first(system->gradients(), tables.gradientCount);
         tables.spectral = spectral.tables;
         return tables;
     }
