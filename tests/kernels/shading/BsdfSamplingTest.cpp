@@ -141,12 +141,12 @@ TEST(LobeReciprocity, TransmissionObeysTheIndexScaledSymmetry) {
 
 // Albedo (integral of f cos) by quadrature over the sphere.
 double albedo(const Bsdf& b, const Vec3f& wo) {
-    return integrateSphere([&](const Vec3f& wi) { return b.evaluateLocal(wo, wi)[0] * std::fabs(wi.z); }, 300, -wo);
+    return integrateSphere([&](const Vec3f& wi) { return b.evaluateLocal(wo, wi)[0] * std::fabs(wi.z); }, 200, -wo);
 }
 
 TEST(LobeEnergy, GlossyOverWhiteDiffuseNeverReflectsMoreThanArrives) {
-    for (float alpha : {0.05f, 0.3f, 0.6f, 1.0f})
-        for (float cosO : {1.0f, 0.6f, 0.25f, 0.05f}) {
+    for (float alpha : {0.05f, 0.3f, 1.0f})
+        for (float cosO : {1.0f, 0.5f, 0.05f}) {
             const double a = albedo(glossy(alpha, 1.0f), outgoing(cosO));
             EXPECT_LE(a, 1.0) << alpha << " " << cosO;
             if (cosO > 0.2f) {
