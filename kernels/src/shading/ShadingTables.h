@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cuda_driver/CpuTextureFetch.h"
 #include "render/devicedata/ShaderLayout.h"
 #include "spectral/SpectralTables.h"
 
@@ -25,6 +26,39 @@ struct ImageView {
     bool wrapX = true;
     bool wrapY = true;
 };
+
+// The view of an image bound to a texture reference.
+inline ImageView imageViewOf(const CpuTextureView& texture, bool wrapX = true, bool wrapY = true) {
+    ImageView v;
+    v.pixels = texture.data;
+    v.width = static_cast<uint32_t>(texture.width);
+    v.height = static_cast<uint32_t>(texture.height);
+    v.pitch = texture.pitch != 0 ? texture.pitch : texture.width * texture.texelSize;
+    v.wrapX = wrapX;
+    v.wrapY = wrapY;
+    return v;
+}
+
+// One entry of "imageptr_tex": the device address of the pixels, the size and the wrap flags.
+struct ImagePointerEntry {
+    uint64_t address;
+    uint16_t width;
+    uint16_t height;
+    uint8_t wrapX;
+    uint8_t wrapY;
+    uint16_t reserved;
+};
+static_assert(sizeof(ImagePointerEntry) == 16, "an image pointer entry is one uint4 texel");
+
+// Turns a device address range into host memory (the launch's checked access); null when the range is not
+// inside one allocation.
+class DeviceAddressResolver {
+public:
+    virtual ~DeviceAddressResolver() = default;
+    virtual const std::byte* resolve(uint64_t address, uint64_t bytes) const = 0;
+};
+
+inline constexpr uint32_t kImageTexelBytes[4] = {4, 1, 8, 2};
 
 // Context codes of image entries: below 4096 a texture reference of the image's kind, 4096 + n entry n of
 // the image pointer table, 0xFFFE no image.
@@ -49,9 +83,13 @@ struct ShadingTables {
     // Images bound as texture references, per ImageKind, by reference index.
     const ImageView* referenceImages[4] = {nullptr, nullptr, nullptr, nullptr};
     uint32_t referenceImageCount[4] = {0, 0, 0, 0};
-    // Images read through "imageptr_tex", already resolved to host views by the scene view.
+    // Images read through "imageptr_tex": either already resolved to host views by the scene view, or the raw
+    // entries with a resolver of their addresses.
     const ImageView* pointerImages = nullptr;
     uint32_t pointerImageCount = 0;
+    const ImagePointerEntry* pointerEntries = nullptr;
+    uint32_t pointerEntryCount = 0;
+    const DeviceAddressResolver* addressResolver = nullptr;
 
     SpectralTables spectral;
 
@@ -70,14 +108,26 @@ struct ShadingTables {
     const ShaderMatrix* matrix(uint16_t index) const {
         return index < matrixCount && matrices != nullptr ? &matrices[index] : nullptr;
     }
-    // The image of an image entry's context code, read as `kind`; null when there is none.
-    const ImageView* image(uint16_t code, ImageKind kind) const {
+    // The image of an image entry's context code, read as `kind`; false when there is none.
+    bool image(uint16_t code, ImageKind kind, ImageView& out) const {
         if (code >= kImagePointerCodeBase) {
             const uint32_t n = code - kImagePointerCodeBase;
-            return n < pointerImageCount && pointerImages != nullptr ? &pointerImages[n] : nullptr;
+            if (pointerImages != nullptr) {
+                if (n >= pointerImageCount) return false;
+                out = pointerImages[n];
+                return true;
+            }
+            if (pointerEntries == nullptr || addressResolver == nullptr || n >= pointerEntryCount) return false;
+            const ImagePointerEntry& e = pointerEntries[n];
+            const uint64_t pitch = uint64_t(e.width) * kImageTexelBytes[kind];
+            const std::byte* pixels = addressResolver->resolve(e.address, pitch * e.height);
+            if (pixels == nullptr) return false;
+            out = ImageView{pixels, e.width, e.height, pitch, e.wrapX != 0, e.wrapY != 0};
+            return true;
         }
-        return code < referenceImageCount[kind] && referenceImages[kind] != nullptr ? &referenceImages[kind][code]
-                                                                                   : nullptr;
+        if (code >= referenceImageCount[kind] || referenceImages[kind] == nullptr) return false;
+        out = referenceImages[kind][code];
+        return true;
     }
 };
 

@@ -9,6 +9,14 @@
 
 namespace Veltra::kernels {
 
+// Occlusion rays for the dirt texture, supplied by the integrator: the fraction of rays from p about the normal
+// n (cosine-distributed, `rays` of them) that hit geometry within `radius`.
+class OcclusionTracer {
+public:
+    virtual ~OcclusionTracer() = default;
+    virtual float occludedFraction(const Vec3f& p, const Vec3f& n, float radius, int rays) const = 0;
+};
+
 struct SurfaceInteraction {
     Vec3f p{0, 0, 0};         // world position
     Vec3f ng{0, 0, 1};        // unit geometric normal, facing wo
@@ -24,6 +32,7 @@ struct SurfaceInteraction {
     uint32_t instanceNumber = 0;
     bool frontFace = true;    // the ray hit the side the normal points to
     uint16_t material = kNoShaderIndex;  // first entry of the material
+    const OcclusionTracer* occlusion = nullptr;  // for dirt textures; none reads as unoccluded
 };
 
 }  // namespace Veltra::kernels

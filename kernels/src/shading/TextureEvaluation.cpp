@@ -30,11 +30,6 @@ Vec3f transformPoint(const ShaderMatrix& m, const Vec3f& p) {
             m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
             m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
 }
-Vec3f transformVector(const ShaderMatrix& m, const Vec3f& v) {
-    return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z, m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
-            m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
-}
-
 class Evaluator {
 public:
     Evaluator(const ShadingTables& tables, const TextureContext& context, bool rawImages = false)
@@ -98,7 +93,7 @@ public:
             }
             case OP_GRADIENT: return gradient(w, depth);
             case OP_FALLOFF: return falloff(w);
-            case OP_DIRT: return grey(1.0f);  // occlusion needs rays: unoccluded here
+            case OP_DIRT: return dirt(w);
             case OP_RANDOM_COLOR: return randomColor(w);
             case OP_W: return grey(c_.surface != nullptr ? c_.surface->w : 0.0f);
             default: return fallback;
@@ -315,6 +310,20 @@ private:
         return mul(v, color(w[2], grey(1.0f), depth + 1));
     }
 
+    // Dirt: the strength times the share of occluding geometry within the radius, about the normal (or its
+    // opposite), with `details` rays; no tracer reads as open space.
+    RgbColor dirt(const uint16_t* w) const {
+        const SurfaceInteraction* s = c_.surface;
+        if (s == nullptr || s->occlusion == nullptr) return grey(0.0f);
+        const float strength = t_.floatValue(w[1], 1.0f);
+        const int rays = std::clamp(static_cast<int>(t_.floatValue(w[2], 4.0f)), 1, 64);
+        const float radius = t_.floatValue(w[3], 1.0f);
+        const Vec3f n = w[4] == 1 ? -s->ns : s->ns;
+        const float tolerance = std::max(t_.floatValue(w[5], 0.0f), 0.0f);
+        const float occluded = s->occlusion->occludedFraction(c_.p + n * tolerance, n, radius, rays);
+        return grey(std::clamp(strength * occluded, 0.0f, 1.0f));
+    }
+
     RgbColor randomColor(const uint16_t* w) const {
         const uint32_t seed = static_cast<uint32_t>(t_.floatValue(w[1], 0.0f));
         uint32_t h = (c_.surface != nullptr ? c_.surface->objectIndex * 0x9E3779B1u +
@@ -392,9 +401,10 @@ private:
             case OP_FLOAT_IMAGE_HDR_MONO: kind = IMAGE_HDR_MONO; break;
             default: kind = IMAGE_HDR_RGBA; break;
         }
-        const ImageView* image = t_.image(w[1], kind);
-        if (image == nullptr || image->pixels == nullptr || image->width == 0 || image->height == 0)
+        ImageView view;
+        if (!t_.image(w[1], kind, view) || view.pixels == nullptr || view.width == 0 || view.height == 0)
             return grey(0.0f);
+        const ImageView* image = &view;
         const Vec3f q = project(w[4], true);
         const int border = w[5] == kNone ? 0 : (w[5] & IMAGE_BORDER_MODE_MASK);
         const bool invert = w[5] != kNone && (w[5] & IMAGE_FLAG_INVERT);
