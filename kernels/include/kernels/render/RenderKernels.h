@@ -1,0 +1,23 @@
+// The render kernels of the CPU program: kCamera renders every sample of the slice at once through the path
+// sampler and leaves every queue empty, so the host's loops download at the first report; the other queue and
+// trace kernels of the render loops exist and do nothing (kReportQueueSize reports empty queues).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kernels/integrator/SurfaceShading.h"
+
+namespace kernels {
+
+// Registers the render kernels under kernelSet; false when one of them could not be registered.
+bool registerRenderKernels(std::string_view kernelSet);
+
+// The material table kCamera shades with until the shader tables are evaluated (null: every surface the
+// default Lambert material). The table must outlive the launches.
+void setRenderMaterials(const SurfaceShading& shading);
+
+// Samples dropped by kCamera because their value was not finite, since the process started.
+uint64_t droppedCameraSamples();
+
+}  // namespace kernels
