@@ -161,7 +161,7 @@ PathResult samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSob
         const Vec2f uLightPoint = sampler.get2D();
         if (useLightSampling && bsdf.hasNonSpecular()) {
             Vec3f wi{};
-            float lightPdf = 0.0f, distance = 0.0f;
+            float lightPdf = 0.0f;
             Rgb radiance;
             bool sampled = false;
             SurfacePoint lightPoint;
@@ -169,7 +169,6 @@ PathResult samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSob
             if (uLight < choice.environment) {
                 if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
                     lightPdf *= choice.environment;
-                    distance = 1e30f;
                     radiance = environmentRadiance(scene.environment, wi);
                     sampled = true;
                 }
@@ -179,7 +178,6 @@ PathResult samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSob
                 if (sampleEmitter(scene, point.position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
                     wi = light.direction;
                     lightPdf = light.pdf * choice.emitters;
-                    distance = light.distance;
                     radiance = emittedRadiance(scene, light.point, wi);
                     lightPoint = light.point;
                     toPoint = true;
