@@ -1,6 +1,7 @@
 // Data texture slots and image entries per texture context: release, bind and the switch of the bound context.
 #include "devices/CudaTextureContexts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/Log.h"
@@ -121,6 +122,13 @@ bool CudaTextureContexts::switchTextureContext(int32_t context) {
     }
     for (auto& [key, entry] : images_) result = bindImageTexture(context, entry) && result;
     return result;
+}
+
+uint32_t CudaTextureContexts::usableImageReferences(uint32_t kind) const {
+    if (kind >= imageReferences_.size()) return 0;
+    static constexpr uint32_t olderModelLimits[4] = {64, 32, 4, 4};
+    const auto available = static_cast<uint32_t>(imageReferences_[kind].size());
+    return device.computeModel >= 30 ? available : std::min(available, olderModelLimits[kind]);
 }
 
 ImageEntry& CudaTextureContexts::imageEntry(const RefPtr<PixelBytes>& pixels, uint32_t kind) {

@@ -48,6 +48,7 @@ struct ImageEntry {
     RefPtr<PixelBytes> pixels;
     std::array<uint16_t, textureContextCount> contextCode{imageContextUnused, imageContextUnused};
     uint32_t kind = 0;
+    uint32_t width = 0, height = 0;
     bool repeatX = false, repeatY = false;
     std::array<bool, textureContextCount> outOfCore{false, false};
     DeviceMemory linear;
@@ -82,6 +83,9 @@ public:
     void releaseEverything();
 
     KernelTexture& imageReference(uint32_t kind, uint16_t code) { return imageReferences_[kind][code]; }
+    // The texture references of an image kind the device may use: all of them from compute model 30 on, else
+    // 64, 32, 4 and 4.
+    uint32_t usableImageReferences(uint32_t kind) const;
     std::map<const PixelBytes*, ImageEntry>& images() { return images_; }
 
     CudaDevice& device;

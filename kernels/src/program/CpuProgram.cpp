@@ -1,0 +1,40 @@
+// The program's registration: every group, then a failing stand-in for each module kernel no group wrote.
+#include "kernels/CpuProgram.h"
+
+#include "program/KernelGroups.h"
+#include "program/KernelNames.h"
+
+#include <mutex>
+
+namespace Veltra {
+namespace {
+
+void failUnwrittenKernel(const CpuKernelLaunch& launch, const CpuBlockRange&) {
+    launch.reportFault("the CPU program has no body for this kernel yet");
+}
+
+bool registerOnce() {
+    kernels::KernelRegistrar registrar(cpuProgramKernelSet);
+    kernels::registerUtilityKernels(registrar);
+    kernels::registerRenderKernels(registrar);
+    kernels::registerPickAndPreviewKernels(registrar);
+    kernels::registerDeepKernels(registrar);
+    bool complete = true;
+    for (const char* name : kernels::programKernelNames)
+        if (!registrar.has(name)) complete = registrar.add(name, {}, failUnwrittenKernel) && complete;
+    return complete;
+}
+
+const bool registeredAtStartUp = registerCpuProgram();
+
+}  // namespace
+
+bool registerCpuProgram() {
+    static std::once_flag once;
+    static bool complete = false;
+    std::call_once(once, [] { complete = registerOnce(); });
+    (void)registeredAtStartUp;
+    return complete;
+}
+
+}  // namespace Veltra

@@ -1,0 +1,102 @@
+// The scattering function of one shaded point: one lobe kind (diffuse, glossy over a diffuse base, dielectric)
+// with its parameters already evaluated at the path's wavelengths, in the shading frame. evaluate() gives the
+// BSDF value without the cosine; sample() draws an incident direction with its value and density; pdf() the
+// density of a direction. Directions point away from the surface (wo towards the viewer).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "shading/Fresnel.h"
+#include "shading/Microfacet.h"
+#include "shading/ShadingMath.h"
+#include "spectral/SampledSpectrum.h"
+
+namespace Veltra::kernels {
+
+enum BsdfFlags : uint32_t {
+    BSDF_REFLECTION = 0x01,
+    BSDF_TRANSMISSION = 0x02,
+    BSDF_DIFFUSE = 0x04,
+    BSDF_GLOSSY = 0x08,
+    BSDF_SPECULAR = 0x10,
+};
+
+struct BsdfSample {
+    SampledSpectrum f;   // BSDF value (for a specular lobe: the delta's weight divided by |cos wi|)
+    Vec3f wi{0, 0, 0};   // world direction
+    float pdf = 0.0f;    // solid-angle density (for a specular lobe: the discrete probability)
+    uint32_t flags = 0;  // exactly one of reflection / transmission, one of diffuse / glossy / specular
+    float eta = 1.0f;    // relative index crossed by a transmission, 1 otherwise
+
+    bool isSpecular() const { return flags & BSDF_SPECULAR; }
+    bool isTransmission() const { return flags & BSDF_TRANSMISSION; }
+};
+
+// Lambertian or Oren-Nayar reflection plus Lambertian transmission.
+struct DiffuseLobe {
+    SampledSpectrum reflectance;
+    SampledSpectrum transmittance;
+    float sigma = 0.0f;  // Oren-Nayar standard deviation of the facet angle (radians); 0 is Lambert
+};
+
+// Trowbridge-Reitz reflection with dielectric Fresnel (or a thin film) over a diffuse base; the base is
+// weighted by the light the coat lets through on the way in and out, so the lobe never creates energy.
+struct GlossyLobe {
+    SampledSpectrum specular;
+    SampledSpectrum diffuse;
+    float alpha = 0.1f;
+    CoatFresnel fresnel;
+};
+
+// Smooth or rough dielectric interface: reflection tinted by `reflection`, transmission by `transmission`.
+struct DielectricLobe {
+    SampledSpectrum reflection{1.0f};
+    SampledSpectrum transmission{1.0f};
+    float eta = 1.5f;  // inside over outside, for the path's first wavelength
+    float alpha = 0.0f;
+};
+
+class Bsdf {
+public:
+    enum class Kind : uint8_t { None, Diffuse, Glossy, Dielectric };
+
+    Bsdf() = default;
+    Bsdf(const Frame& shading, const DiffuseLobe& lobe);
+    Bsdf(const Frame& shading, const GlossyLobe& lobe);
+    Bsdf(const Frame& shading, const DielectricLobe& lobe);
+
+    Kind kind() const { return kind_; }
+    bool valid() const { return kind_ != Kind::None; }
+    // The lobe kinds the BSDF may sample (BsdfFlags).
+    uint32_t flags() const;
+    // True when every sample is a delta (no light sampling is useful).
+    bool isSpecularOnly() const;
+    const Frame& frame() const { return frame_; }
+
+    SampledSpectrum evaluate(const Vec3f& wo, const Vec3f& wi) const {
+        return evaluateLocal(frame_.toLocal(wo), frame_.toLocal(wi));
+    }
+    float pdf(const Vec3f& wo, const Vec3f& wi) const { return pdfLocal(frame_.toLocal(wo), frame_.toLocal(wi)); }
+    // uc chooses the lobe part, (u0, u1) the direction.
+    std::optional<BsdfSample> sample(const Vec3f& wo, float uc, float u0, float u1) const;
+
+    // The same in the local frame (z the shading normal); the sample's wi is local.
+    SampledSpectrum evaluateLocal(const Vec3f& wo, const Vec3f& wi) const;
+    float pdfLocal(const Vec3f& wo, const Vec3f& wi) const;
+    std::optional<BsdfSample> sampleLocal(const Vec3f& wo, float uc, float u0, float u1) const;
+
+    const DiffuseLobe& diffuse() const { return diffuse_; }
+    const GlossyLobe& glossy() const { return glossy_; }
+    const DielectricLobe& dielectric() const { return dielectric_; }
+
+private:
+    Frame frame_;
+    Kind kind_ = Kind::None;
+    DiffuseLobe diffuse_;
+    GlossyLobe glossy_;
+    DielectricLobe dielectric_;
+    float onA_ = 1.0f, onB_ = 0.0f;
+};
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,67 @@
+// Shading a hit point from its material entries: the mix materials are resolved by one stochastic choice, the
+// leaf material (diffuse, glossy, specular, portal) becomes a Bsdf at the path's wavelengths, after bump or
+// normal mapping, with its opacity, emission and the flags the integrator acts on.
+#pragma once
+
+#include <cstdint>
+
+#include "shading/Bsdf.h"
+#include "shading/ShadingTables.h"
+#include "shading/SurfaceInteraction.h"
+#include "spectral/SampledWavelengths.h"
+
+namespace Veltra::kernels {
+
+// Bump heights are texture values in hundredths of a scene unit; normal maps are tangent-space RGB.
+inline constexpr float kBumpHeightScale = 0.01f;
+// Film widths are texture values in micrometres.
+inline constexpr float kFilmWidthNanometres = 1000.0f;
+
+enum ShadingFlags : uint32_t {
+    SHADING_MATTE = 0x01,             // a matte (shadow-catching) diffuse surface
+    SHADING_PORTAL = 0x02,            // a portal: rays pass through unchanged
+    SHADING_FAKE_SHADOWS = 0x04,      // shadow rays pass a specular surface, tinted by its transmission
+    SHADING_REFRACTION_ALPHA = 0x08,  // refracted camera paths count as transparent in the alpha channel
+    SHADING_EMISSIVE = 0x10,          // the material has an emission entry
+    SHADING_DISPERSIVE = 0x20,        // the index depends on the wavelength (secondary wavelengths were ended)
+    SHADING_NO_MATERIAL = 0x40,       // the entry is not a material: the surface is black and opaque
+};
+
+struct ShadedSurface {
+    Bsdf bsdf;                      // invalid for portals and missing materials
+    SampledSpectrum emission;       // radiance leaving towards wo (before any emitter-table scaling)
+    SampledSpectrum shadowTint{0};  // what fake shadows let through
+    float opacity = 1.0f;           // probability that the ray stops here (stochastic pass-through)
+    uint32_t flags = 0;
+    uint16_t material = kNoShaderIndex;  // the leaf material entry chosen
+    uint16_t medium = kNoShaderIndex;    // the medium entry of a transmitting material
+    Vec3f shadingNormal{0, 0, 1};        // after bump and normal maps, on ng's side
+};
+
+// The leaf material that a (possibly nested) mix resolves to for a uniform number in [0, 1); the number is
+// rescaled at each choice so that nested mixes stay stratified. A mix picks its first material with the
+// probability of its amount.
+uint16_t resolveMaterial(const ShadingTables& tables, uint16_t entry, const SurfaceInteraction& surface,
+                         float& u);
+
+// Full shading of a hit. uMaterial chooses inside mixes. A dispersive specular material ends the secondary
+// wavelengths of lambda.
+ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction& surface,
+                           SampledWavelengths& lambda, float uMaterial);
+
+// The opacity of the material at a hit, for shadow rays (no Bsdf is built).
+float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& surface, float uMaterial);
+
+// The emitted radiance of an emission entry towards the surface's wo (two-sided): power x texture (x the black
+// body of its temperature, normalised or not) x the distribution texture when it is not constant.
+SampledSpectrum emissionRadiance(const ShadingTables& tables, uint16_t emissionEntry,
+                                 const SurfaceInteraction& surface, const SampledWavelengths& lambda);
+
+// The first entry of the material at a position of "matinfo_tex" (the material index of primitive records and
+// material maps), or kNoShaderIndex.
+uint16_t materialEntryOfInfo(const ShadingTables& tables, uint32_t materialIndex);
+
+// The emission entry of a leaf material (diffuse materials carry one in word 7), or kNoShaderIndex.
+uint16_t materialEmissionEntry(const ShadingTables& tables, uint16_t material);
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,85 @@
+// The four wavelengths a path carries, drawn with visible-range importance sampling: a density proportional
+// to 1 / cosh^2(0.0072 (lambda - 538 nm)), cut to the range the colour matching tables cover, stratified by
+// quarter periods of one uniform number. Dispersion keeps the first wavelength alone (terminateSecondary).
+#pragma once
+
+#include <cmath>
+
+#include "spectral/SampledSpectrum.h"
+
+namespace Veltra::kernels {
+
+// The wavelength range of the transfer and basis tables, in nanometres.
+inline constexpr float kVisibleMinWavelength = 380.0f;
+inline constexpr float kVisibleMaxWavelength = 720.0f;
+
+namespace visibleSampling {
+inline constexpr float kCentre = 538.0f;
+inline constexpr float kRate = 0.0072f;
+inline float tanhAt(float lambda) { return std::tanh(kRate * (lambda - kCentre)); }
+}  // namespace visibleSampling
+
+// The density of sampleVisibleWavelength over [380, 720] nm; 0 outside.
+inline float visibleWavelengthPdf(float lambda) {
+    using namespace visibleSampling;
+    if (!(lambda >= kVisibleMinWavelength && lambda <= kVisibleMaxWavelength)) return 0.0f;
+    const float span = tanhAt(kVisibleMaxWavelength) - tanhAt(kVisibleMinWavelength);
+    const float c = std::cosh(kRate * (lambda - kCentre));
+    return kRate / (span * c * c);
+}
+
+// The wavelength at cumulative probability u in [0, 1).
+inline float sampleVisibleWavelength(float u) {
+    using namespace visibleSampling;
+    const float lo = tanhAt(kVisibleMinWavelength);
+    const float hi = tanhAt(kVisibleMaxWavelength);
+    const float t = lo + u * (hi - lo);
+    const float lambda = kCentre + std::atanh(t) / kRate;
+    return std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
+}
+
+struct SampledWavelengths {
+    float lambda[kSpectrumSamples] = {};
+    float pdf[kSpectrumSamples] = {};
+
+    // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped), each with its visible-range density.
+    static SampledWavelengths sampleVisible(float u) {
+        SampledWavelengths w;
+        for (int i = 0; i < kSpectrumSamples; ++i) {
+            float ui = u + static_cast<float>(i) / kSpectrumSamples;
+            if (ui >= 1.0f) ui -= 1.0f;
+            w.lambda[i] = sampleVisibleWavelength(ui);
+            w.pdf[i] = visibleWavelengthPdf(w.lambda[i]);
+        }
+        return w;
+    }
+
+    // Four evenly stratified wavelengths with the uniform density over the range.
+    static SampledWavelengths sampleUniform(float u) {
+        SampledWavelengths w;
+        const float span = kVisibleMaxWavelength - kVisibleMinWavelength;
+        for (int i = 0; i < kSpectrumSamples; ++i) {
+            float ui = u + static_cast<float>(i) / kSpectrumSamples;
+            if (ui >= 1.0f) ui -= 1.0f;
+            w.lambda[i] = kVisibleMinWavelength + ui * span;
+            w.pdf[i] = 1.0f / span;
+        }
+        return w;
+    }
+
+    SampledSpectrum pdfs() const { return {pdf[0], pdf[1], pdf[2], pdf[3]}; }
+
+    // Keeps only the first wavelength, which then stands for all four (its density divided by four).
+    void terminateSecondary() {
+        if (secondaryTerminated()) return;
+        for (int i = 1; i < kSpectrumSamples; ++i) pdf[i] = 0.0f;
+        pdf[0] /= kSpectrumSamples;
+    }
+    bool secondaryTerminated() const {
+        for (int i = 1; i < kSpectrumSamples; ++i)
+            if (pdf[i] != 0.0f) return false;
+        return true;
+    }
+};
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,280 @@
+// The tonemap formula: settings from "cuImager", film channel views and the per-pixel steps.
+#include "utility/TonemapFormula.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+namespace Veltra::kernels {
+namespace {
+
+namespace L = ImagerParamsLayout;
+
+constexpr float lumaR = 0.3086f, lumaG = 0.6094f, lumaB = 0.082f;
+constexpr uint32_t stereoSideBySide = 3;
+
+
+// A response curve of n samples spans inputs 0 to 1, sample k at k / (n - 1), read with the texture's filter.
+float applyCurve(const CpuTextureView* curve, float v) {
+    if (!curve || !curve->bound() || curve->width == 0) return v;
+    const float n = float(curve->width);
+    const float texel = clamp01(v) * (n - 1.0f) + 0.5f;
+    return cpuSample1D(*curve, curve->normalizedCoordinates() ? texel / n : texel).x;
+}
+
+}  // namespace
+
+bool prepareTonemap(const CpuKernelLaunch& launch, TonemapSettings& s, FilmChannels& c) {
+    const ImagerBlock imager = readImagerBlock(launch);
+    if (!imager.valid()) return false;
+    s.exposure = imager.f32(L::exposure);
+    s.inverseGamma = imager.f32(L::inverseGamma);
+    s.gammaBeforeResponse = imager.flag(L::gammaBeforeResponse);
+    const float compression = imager.f32(L::highlightCompression);
+    s.highlightSlope = compression > 1.0f ? 1.0f - 1.0f / compression : 0.0f;
+    s.vignetting = imager.f32(L::vignetting);
+    s.saturation = imager.f32(L::saturation);
+    s.saturateToWhite = imager.f32(L::saturateToWhite);
+    s.response = imager.flag(L::hasResponse);
+    if (s.response) {
+        s.curves[0] = &launch.texture("cam_response_R_tex");
+        s.curves[1] = &launch.texture("cam_response_G_tex");
+        s.curves[2] = &launch.texture("cam_response_B_tex");
+    }
+    s.premultipliedAlpha = imager.flag(L::premultipliedAlpha);
+    s.disablePartialAlpha = imager.flag(L::disablePartialAlpha);
+    s.keepEnvironment = imager.flag(L::keepEnvironment);
+    s.dithering = imager.flag(L::dithering);
+    for (int k = 0; k < 3; ++k) s.whiteBalance[k] = imager.f32(L::whiteBalance + 4 * k);
+    s.randomValue = imager.u32(L::randomValue);
+    s.channelType = imager.u32(L::channelType);
+    s.floatOutput = imager.flag(L::outputKindNonZero);
+    s.linearOutput = imager.flag(L::outputKindIsTwo);
+    s.greyOutput = imager.flag(L::hasSingleA);
+    s.valueScale = imager.f32(L::valueScale);
+    s.swapSideBySide = imager.u32(L::stereoOutput) == stereoSideBySide && imager.flag(L::swapEyes);
+    s.width = imager.filmWidth;
+    s.height = imager.filmHeight;
+    s.subsampling = imager.subsampling();
+    s.channelWidth = imager.channelWidth();
+
+    const uint64_t pixels = imager.channelPixels();
+    if (pixels == 0) return true;
+    c.weight = requiredSpan<const float>(launch, imager.u64(L::mainChannel), pixels);
+    if (!c.weight) return false;
+    bool ok = true;
+    auto channel = [&](uint32_t offset) {
+        const uint64_t address = imager.u64(offset);
+        const float* p = optionalSpan<const float>(launch, address, pixels);
+        ok = ok && (address == 0 || p);
+        return p;
+    };
+    if (s.greyOutput) {
+        c.grey = channel(L::rgbA + 8);
+    } else {
+        for (int k = 0; k < 3; ++k) c.colour[k] = channel(L::rgbA + 8 * k);
+    }
+    c.alpha = channel(L::singleB);
+    if (const uint64_t bloom = imager.u64(L::postProcBuffer)) {
+        c.bloom = launch.deviceSpan<const uint16_t>(bloom, 3 * uint64_t(s.width) * s.height);
+        ok = ok && c.bloom;
+    }
+    const uint64_t padded = imager.u64(L::filterPadBuffer) ? imager.u64(L::filterPadBuffer) : imager.u64(L::padBuffer);
+    if (padded) {
+        c.padded = launch.deviceSpan<const uint16_t>(padded, 4 * pixels);
+        ok = ok && c.padded;
+    }
+    return ok && !launch.faulted();
+}
+
+uint64_t sourcePixel(const TonemapSettings& s, uint32_t x, uint32_t y) {
+    if (s.swapSideBySide) {
+        const uint32_t left = s.width / 2, right = s.width - left;
+        x = x < right ? x + left : x - right;
+    }
+    return uint64_t(y / s.subsampling) * s.channelWidth + x / s.subsampling;
+}
+
+void filmColour(const TonemapSettings& s, const FilmChannels& c, uint64_t i, float rgb[3], float& alpha) {
+    const float weight = c.weight[i];
+    const float inverse = weight > 0.0f ? 1.0f / weight : 0.0f;
+    if (s.greyOutput) {
+        rgb[0] = rgb[1] = rgb[2] = c.grey ? c.grey[i] * inverse : 0.0f;
+    } else {
+        for (int k = 0; k < 3; ++k) rgb[k] = c.colour[k] ? c.colour[k][i] * inverse : 0.0f;
+    }
+    alpha = c.alpha ? clamp01(c.alpha[i] * inverse) : 1.0f;
+}
+
+namespace {
+
+// 2^y for y <= 0 (above -126), within 2e-7 relative: 2^n by the exponent bits, 2^f = sqrt 2 x 2^(f - 1/2) by
+// its Taylor series.
+inline float exp2NonPositive(float y) {
+    y = y > -126.0f ? y : -126.0f;
+    const float n = std::floor(y);
+    const float t = (y - n - 0.5f) * 0.69314718f;
+    const float p = 1.0f + t * (1.0f + t * (0.5f + t * (1.0f / 6 + t * (1.0f / 24 + t * (1.0f / 120 + t * (1.0f / 720))))));
+    const float scale = std::bit_cast<float>(uint32_t(int32_t(n) + 127) << 23);
+    return p * 1.41421356f * scale;
+}
+
+// log2 x for a normal x > 0, within 1e-8: the mantissa moved into [0.707, 1.414) and the series of
+// 2 atanh((m - 1) / (m + 1)).
+inline float log2Positive(float x) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    int32_t exponent = int32_t(bits >> 23) - 127;
+    float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    const bool high = m > 1.41421356f;
+    m = high ? 0.5f * m : m;
+    exponent += high ? 1 : 0;
+    const float t = (m - 1.0f) / (m + 1.0f), t2 = t * t;
+    const float series = t * (2.0f + t2 * (2.0f / 3 + t2 * (2.0f / 5 + t2 * (2.0f / 7 + t2 * (2.0f / 9)))));
+    return float(exponent) + series * 1.44269504f;
+}
+
+// v^e for v in [0, 1] and e > 0.
+inline float powUnit(float v, float e) {
+    const float safe = v > 1e-30f ? v : 1e-30f;
+    const float p = exp2NonPositive(e * log2Positive(safe));
+    return v > 1e-30f ? p : 0.0f;
+}
+
+}  // namespace
+
+void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t x0, uint32_t y, uint32_t count,
+                      TonemapRun& out) {
+    constexpr uint32_t N = tonemapRunLength;
+    uint64_t index[N];
+    const bool contiguous = !s.swapSideBySide && s.subsampling == 1;
+    for (uint32_t i = 0; i < count; ++i) index[i] = contiguous ? uint64_t(y) * s.channelWidth + x0 + i : sourcePixel(s, x0 + i, y);
+    float* rgb[3] = {out.r, out.g, out.b};
+    float* alpha = out.a;
+
+    // 1. Weight-normalised colour and alpha.
+    float inverse[N];
+    for (uint32_t i = 0; i < count; ++i) {
+        const float w = c.weight[index[i]];
+        inverse[i] = w > 0.0f ? 1.0f / w : 0.0f;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float* plane = s.greyOutput ? c.grey : c.colour[k];
+        if (plane) {
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] = plane[index[i]] * inverse[i];
+        } else {
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] = 0.0f;
+        }
+    }
+    if (c.alpha) {
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = clamp01(c.alpha[index[i]] * inverse[i]);
+    } else {
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = 1.0f;
+    }
+    // 2. Bloom and glare, 3. padding.
+    if (c.bloom) {
+        const uint64_t planePixels = uint64_t(s.width) * s.height;  // the planes are sized by the film
+        for (int k = 0; k < 3; ++k)
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] += cpuHalfToFloat(c.bloom[k * planePixels + index[i]]);
+    }
+    if (c.padded) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t* texel = c.padded + 4 * index[i];
+            for (int k = 0; k < 3; ++k) rgb[k][i] = cpuHalfToFloat(texel[s.greyOutput ? 1 : k]);
+            alpha[i] = clamp01(cpuHalfToFloat(texel[3]));
+        }
+    }
+    // 4. Alpha.
+    if (s.disablePartialAlpha)
+        for (uint32_t i = 0; i < count; ++i) alpha[i] = alpha[i] > 0.0f ? 1.0f : 0.0f;
+    if (!s.premultipliedAlpha && !s.keepEnvironment) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const float scale = alpha[i] > 0.0f ? 1.0f / alpha[i] : 1.0f;
+            for (int k = 0; k < 3; ++k) rgb[k][i] *= scale;
+        }
+    } else if (s.premultipliedAlpha && s.keepEnvironment) {
+        for (int k = 0; k < 3; ++k)
+            for (uint32_t i = 0; i < count; ++i) rgb[k][i] *= alpha[i];
+    }
+    // 5. Linear output ends here.
+    if (s.linearOutput) return;
+
+    // 6. Exposure and white balance, 7. vignetting.
+    for (int k = 0; k < 3; ++k) {
+        const float factor = s.exposure * s.whiteBalance[k];
+        for (uint32_t i = 0; i < count; ++i) rgb[k][i] *= factor;
+    }
+    if (s.vignetting != 0.0f) {
+        const float dy = (float(y) + 0.5f) / float(s.height) - 0.5f, inverseWidth = 1.0f / float(s.width);
+        for (uint32_t i = 0; i < count; ++i) {
+            const float dx = (float(x0 + i) + 0.5f) * inverseWidth - 0.5f;
+            const float falloff = std::max(0.0f, 1.0f - s.vignetting * 2.0f * (dx * dx + dy * dy));
+            for (int k = 0; k < 3; ++k) rgb[k][i] *= falloff;
+        }
+    }
+    // 8. Highlight compression, 9. saturation, 10. saturate to white.
+    if (s.highlightSlope != 0.0f)
+        for (int k = 0; k < 3; ++k)
+            for (uint32_t i = 0; i < count; ++i) {
+                const float v = rgb[k][i];
+                rgb[k][i] = v > 0.0f ? v / (1.0f + s.highlightSlope * v) : v;
+            }
+    if (s.saturation != 1.0f)
+        for (uint32_t i = 0; i < count; ++i) {
+            const float grey = lumaR * out.r[i] + lumaG * out.g[i] + lumaB * out.b[i];
+            for (int k = 0; k < 3; ++k) rgb[k][i] = grey + s.saturation * (rgb[k][i] - grey);
+        }
+    if (s.saturateToWhite != 0.0f)
+        for (uint32_t i = 0; i < count; ++i) {
+            const float excess = std::max(std::max(out.r[i], out.g[i]), out.b[i]) - 1.0f;
+            const float add = excess > 0.0f ? s.saturateToWhite * excess : 0.0f;
+            for (int k = 0; k < 3; ++k) rgb[k][i] += add;
+        }
+    // 11. Gamma and the response curves.
+    for (int k = 0; k < 3; ++k) {
+        float* v = rgb[k];
+        if (s.floatOutput) {  // tonemapped floats: no upper clamp and no response curve
+            for (uint32_t i = 0; i < count; ++i) {
+                const float positive = v[i] > 0.0f ? v[i] : 0.0f;
+                v[i] = s.inverseGamma == 1.0f ? positive : std::pow(positive, s.inverseGamma);
+            }
+        } else if (s.response) {
+            for (uint32_t i = 0; i < count; ++i) {
+                const float u = clamp01(v[i]);
+                v[i] = s.gammaBeforeResponse ? applyCurve(s.curves[k], std::pow(u, s.inverseGamma))
+                                             : std::pow(clamp01(applyCurve(s.curves[k], u)), s.inverseGamma);
+            }
+        } else if (s.inverseGamma != 1.0f) {
+            for (uint32_t i = 0; i < count; ++i) v[i] = powUnit(clamp01(v[i]), s.inverseGamma);
+        } else {
+            for (uint32_t i = 0; i < count; ++i) v[i] = clamp01(v[i]);
+        }
+    }
+}
+
+void infoTonemap(const TonemapSettings& s, const FilmChannels& c, uint32_t x, uint32_t y, float out[4]) {
+    float v[3], alpha;
+    filmColour(s, c, sourcePixel(s, x, y), v, alpha);
+    out[3] = 1.0f;
+    const float scale = s.valueScale;
+    switch (s.channelType) {
+        case 1:  // ids and filter colours
+        case 3:  // coverage values (wireframe, ambient occlusion, masks)
+            for (int k = 0; k < 3; ++k) out[k] = s.floatOutput ? v[k] : std::pow(clamp01(v[k]), s.inverseGamma);
+            return;
+        case 2:  // UV coordinates
+        case 6:  // positions
+            for (int k = 0; k < 3; ++k) out[k] = v[k] * scale;
+            return;
+        case 4:  // scalar values (depth, opacity, roughness, IOR)
+            out[0] = out[1] = out[2] = v[0] * scale;
+            return;
+        case 5:  // directions (normals, tangents, motion)
+            for (int k = 0; k < 3; ++k) out[k] = 0.5f * (v[k] * scale + 1.0f);
+            return;
+        default:
+            for (int k = 0; k < 3; ++k) out[k] = 0.0f;
+    }
+}
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,16 @@
+// The registration functions of the utility kernel families; registerUtilityKernels calls them all.
+#pragma once
+
+#include "program/KernelRegistrar.h"
+
+namespace Veltra::kernels {
+
+void registerColourTableKernels(KernelRegistrar& registrar);
+void registerPrefixSumKernels(KernelRegistrar& registrar);
+void registerEnvironmentCdfKernels(KernelRegistrar& registrar);
+void registerTonemapKernels(KernelRegistrar& registrar);
+void registerPostProcessKernels(KernelRegistrar& registrar);
+void registerPaddingKernels(KernelRegistrar& registrar);
+void registerQueueKernels(KernelRegistrar& registrar);
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,274 @@
+// Scene data uploads on a fake device: image placement on the device, in linear memory and out of core under a
+// small memory budget, the image table written into shader nodes, the geometry and film blocks, the tonemap
+// slices, the texture mode and the data texture rules.
+#include "RenderOperationsFixture.h"
+
+#include <numeric>
+
+#include "devices/OutOfCorePool.h"
+#include "foundation/ImageType.h"
+#include "render/integration/RenderFilmData.h"
+
+using namespace Veltra;
+
+namespace {
+
+class SceneUploadsTest : public RenderOperationsTest {
+protected:
+    static ShaderImage ldrImage(int width, int height, uint8_t fill, bool wrapX = false, bool wrapY = false) {
+        std::vector<uint8_t> bytes(size_t(width) * height * 4, fill);
+        ShaderImage image;
+        image.pixels = RefPtr<PixelBytes>(new PixelBytes(bytes.data(), bytes.size()));
+        image.size = {width, height};
+        image.type = LDR_RGBA;
+        image.canWrapX = wrapX;
+        image.canWrapY = wrapY;
+        return image;
+    }
+    const ImageEntry* entryOf(const ShaderImage& image) {
+        auto it = textures->images().find(image.pixels.get());
+        return it == textures->images().end() ? nullptr : &it->second;
+    }
+    // Device bytes in use right now.
+    uint64_t usedBytes() {
+        device->refreshMemoryInfo(false);
+        return device->totalMemory - device->availableMemory;
+    }
+    // Restarts on a device whose memory leaves `room` bytes beyond what the set-up itself takes.
+    void restartWithRoom(uint64_t room) {
+        const uint64_t used = usedBytes();
+        CpuDeviceConfig config = fakeDevice(used + room);
+        restart(config);
+        ASSERT_EQ(usedBytes(), used);
+    }
+    std::vector<ImageLink> linksFor(size_t count) {
+        std::vector<ImageLink> links;
+        for (size_t i = 0; i < count; ++i) links.push_back({uint16_t(i), uint16_t(i)});
+        return links;
+    }
+};
+
+TEST_F(SceneUploadsTest, WithoutOutOfCoreTheImagesThatFitStayAndTheUploadFails) {
+    restartWithRoom(64 + 256 + 512);
+    const std::vector<ShaderImage> images{ldrImage(16, 16, 3), ldrImage(4, 4, 1), ldrImage(8, 8, 2)};
+    EXPECT_FALSE(ops->uploadImages(0, &images, 0));
+    ASSERT_TRUE(entryOf(images[1]) && entryOf(images[2]));
+    EXPECT_EQ(entryOf(images[1])->contextCode[0], 0);
+    EXPECT_EQ(entryOf(images[2])->contextCode[0], 1);
+    EXPECT_TRUE(entryOf(images[1])->array2D.handle);
+    EXPECT_EQ(entryOf(images[0]), nullptr);  // the largest got no memory and no entry
+    EXPECT_EQ(usage.ldrRgbTextureCount, 2u);
+
+    std::vector<ShaderNode> nodes(3, ShaderNode::empty());
+    ops->buildImageTable(0, images, linksFor(3), nodes);
+    EXPECT_EQ(nodes[0].words[1], imageContextUnused);
+    EXPECT_EQ(nodes[1].words[1], 0);
+    EXPECT_EQ(nodes[2].words[1], 1);
+}
+
+TEST_F(SceneUploadsTest, OutOfCoreTakesTheImageThatStillDoesNotFitAfterTheRetry) {
+    restartWithRoom(64 + 256 + 512);
+    outOfCore.enabled = true;
+    const uint64_t poolBefore = getOutOfCoreMemoryUsed();
+    const std::vector<ShaderImage> images{ldrImage(16, 16, 3, true, false), ldrImage(4, 4, 1), ldrImage(8, 8, 2)};
+    ASSERT_TRUE(ops->uploadImages(0, &images, 0));
+    const ImageEntry* large = entryOf(images[0]);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->contextCode[0], imagePointerTableBase + 0);
+    EXPECT_TRUE(large->outOfCore[0]);
+    EXPECT_FALSE(large->array2D.handle);
+    EXPECT_FALSE(large->linear.address);
+    EXPECT_EQ(getOutOfCoreMemoryUsed(), poolBefore + 1024);
+    EXPECT_EQ(entryOf(images[1])->contextCode[0], 0);
+    EXPECT_EQ(entryOf(images[2])->contextCode[0], 1);
+
+    // The table entry: the pinned pixels' device view, the size and the wrap bytes.
+    const DataTextureStorage& table = textures->slots[imagePointerTableSlot].storage[0];
+    ASSERT_EQ(table.memory.size, 16u);
+    uint8_t entry[16];
+    ASSERT_TRUE(device->copyMemory(entry, table.memory, false));
+    EXPECT_EQ(at<uint64_t>(std::vector<uint8_t>(entry, entry + 16), 0), outOfCoreDevicePointer(large->outOfCoreData));
+    EXPECT_EQ(at<uint16_t>(std::vector<uint8_t>(entry, entry + 16), 8), 16);
+    EXPECT_EQ(at<uint16_t>(std::vector<uint8_t>(entry, entry + 16), 10), 16);
+    EXPECT_EQ(entry[12], 1);
+    EXPECT_EQ(entry[13], 0);
+}
+
+TEST_F(SceneUploadsTest, TheRetryFreesTheLaterImagesSoTheFirstMisfitStaysOnTheDevice) {
+    restartWithRoom(64 + 256 + 1024 + 100);
+    outOfCore.enabled = true;
+    const ShaderImage a = ldrImage(4, 4, 1), b = ldrImage(8, 8, 2), d = ldrImage(16, 16, 4), c = ldrImage(6, 6, 3);
+    const std::vector<ShaderImage> first{a, b, d};
+    ASSERT_TRUE(ops->uploadImages(0, &first, 0));
+    EXPECT_EQ(entryOf(d)->contextCode[0], 2);
+
+    // c (144 bytes) no longer fits; the retry frees b and d, so c and b are placed and only d goes out of core.
+    const std::vector<ShaderImage> second{a, c, b, d};
+    ASSERT_TRUE(ops->uploadImages(0, &second, 0));
+    EXPECT_EQ(entryOf(a)->contextCode[0], 0);
+    EXPECT_EQ(entryOf(c)->contextCode[0], 1);
+    EXPECT_EQ(entryOf(b)->contextCode[0], 2);
+    EXPECT_EQ(entryOf(d)->contextCode[0], imagePointerTableBase);
+    EXPECT_TRUE(entryOf(d)->outOfCore[0]);
+    EXPECT_FALSE(entryOf(c)->outOfCore[0]);
+}
+
+TEST_F(SceneUploadsTest, OlderDevicesPutImagesBeyondTheirReferencesInLinearMemory) {
+    CpuDeviceConfig config = fakeDevice();
+    config.computeMajor = 2;
+    config.computeMinor = 1;
+    restart(config);
+    std::vector<ShaderImage> images;
+    for (int i = 0; i < 65; ++i) images.push_back(ldrImage(2, 2, uint8_t(i)));
+    ASSERT_TRUE(ops->uploadImages(0, &images, 0));
+    const ImageEntry* last = entryOf(images[64]);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->contextCode[0], imagePointerTableBase);
+    EXPECT_TRUE(last->linear.address);
+    EXPECT_FALSE(last->array2D.handle);
+    EXPECT_EQ(entryOf(images[63])->contextCode[0], 63);
+    EXPECT_EQ(usage.ldrRgbTextureCount, 65u);
+    EXPECT_EQ(textures->slots[imagePointerTableSlot].storage[0].memory.size, 16u);
+}
+
+TEST_F(SceneUploadsTest, ShortPixelDataGetsNoMemoryAndItsNodesNoImage) {
+    ShaderImage shortImage = ldrImage(2, 2, 1);
+    shortImage.size = {4, 4};
+    const std::vector<ShaderImage> images{shortImage, ldrImage(2, 2, 9)};
+    ASSERT_TRUE(ops->uploadImages(0, &images, 0));
+    EXPECT_EQ(entryOf(images[0]), nullptr);
+    std::vector<ShaderNode> nodes(2, ShaderNode::empty());
+    ops->buildImageTable(0, images, linksFor(2), nodes);
+    EXPECT_EQ(nodes[0].words[1], imageContextUnused);
+    EXPECT_EQ(nodes[1].words[1], 0);
+    EXPECT_EQ(nodes[1].words[0], kNoShaderIndex);  // only the first operand is written
+}
+
+TEST_F(SceneUploadsTest, AnEmptyListFreesTheTableAndZeroesTheCounts) {
+    CpuDeviceConfig config = fakeDevice();
+    config.computeMajor = 2;
+    restart(config);
+    std::vector<ShaderImage> images;
+    for (int i = 0; i < 65; ++i) images.push_back(ldrImage(1, 1, uint8_t(i)));
+    ASSERT_TRUE(ops->uploadImages(0, &images, 0));
+    ASSERT_TRUE(textures->slots[imagePointerTableSlot].storage[0].memory.address);
+    const std::vector<ShaderImage> none;
+    ASSERT_TRUE(ops->uploadImages(0, &none, 0));
+    EXPECT_FALSE(textures->slots[imagePointerTableSlot].storage[0].memory.address);
+    EXPECT_TRUE(textures->images().empty());
+    EXPECT_EQ(usage, (DeviceMemoryUsage{}));
+}
+
+TEST_F(SceneUploadsTest, TextureModeFollowsTheLinearTextureLimit) {
+    const uint64_t limit = device->maxLinearTexture1DWidth;
+    struct Case {
+        bool noInstances;
+        uint64_t count;
+        uint32_t mode;
+    };
+    for (const Case& c : {Case{true, limit, 0}, Case{false, limit, 1}, Case{true, limit + 1, 2},
+                          Case{false, limit + 1, 2}}) {
+        EXPECT_EQ(ops->selectTextureMode(c.noInstances, c.count), c.mode) << c.count;
+        EXPECT_EQ(textures->textureMode, c.mode);
+    }
+}
+
+TEST_F(SceneUploadsTest, DataTexturesInModeTwoAreReadByAddressAndGeometryBlockCarriesThem) {
+    ASSERT_EQ(textures->textureMode, 2u);
+    std::vector<float> values(64, 1.0f);
+    for (uint32_t slot : {1u, 2u, 3u, 4u, 5u, 13u, 18u})
+        ASSERT_TRUE(ops->uploadDataTexture(0, slot, values.data(), values.size() * sizeof(float))) << slot;
+    EXPECT_FALSE(textures->slots[4].texture.isBound());
+    EXPECT_TRUE(textures->slots[3].texture.isBound());
+
+    ASSERT_TRUE(ops->uploadGeometryParams({-1, -2, -3, 4, 5, 6}, 7, 9));
+    const std::vector<uint8_t> geo = global("cuGeo");
+    ASSERT_EQ(geo.size(), 120u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(at<float>(geo, 4 * i), (std::array<float, 6>{-1, -2, -3, 4, 5, 6}[i]));
+    EXPECT_EQ(at<uint32_t>(geo, 48), 7u);
+    EXPECT_EQ(at<uint32_t>(geo, 52), 9u);
+    const std::pair<uint32_t, uint32_t> slotOffsets[] = {{3, 56}, {13, 64}, {4, 72}, {5, 80}, {18, 88}, {1, 96}, {2, 104}};
+    for (auto [slot, offset] : slotOffsets) {
+        const DataTextureStorage& storage = textures->slots[slot].storage[0];
+        const uint64_t address = storage.memory.address ? storage.memory.address : storage.pitched.address;
+        EXPECT_NE(address, 0u) << slot;
+        EXPECT_EQ(at<uint64_t>(geo, offset), address) << slot;
+    }
+    EXPECT_EQ(at<uint32_t>(geo, 112), 2u);
+    for (size_t i = 24; i < 48; ++i) EXPECT_EQ(geo[i], 0) << i;
+}
+
+TEST_F(SceneUploadsTest, DataTextureErrors) {
+    textures->slots[7].texture.handle = nullptr;
+    EXPECT_FALSE(ops->uploadDataTexture(0, 7, nullptr, 64));
+    EXPECT_EQ(log.count("device 0: data texture 7 was not initialized"), 1);
+    // A preview-context upload of a slot is not bound while the render context is.
+    float data[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(ops->uploadDataTexture(1, 24, data, sizeof(data)));
+    EXPECT_FALSE(textures->slots[24].texture.isBound());
+    EXPECT_TRUE(textures->slots[24].storage[1].memory.address || textures->slots[24].storage[1].pitched.address);
+    ASSERT_TRUE(ops->uploadDataTexture(1, 24, nullptr, 0));
+    EXPECT_FALSE(textures->slots[24].storage[1].memory.address || textures->slots[24].storage[1].pitched.address);
+}
+
+class FilmBlockTest : public SceneUploadsTest {
+protected:
+    static RenderFilmData film(uint32_t width, uint32_t height) {
+        RenderFilmData data;
+        auto* pod = reinterpret_cast<uint8_t*>(static_cast<RenderFilmDataPod*>(&data));
+        for (size_t i = 8; i < 92; ++i) pod[i] = uint8_t(i + 1);
+        std::memset(pod + 92, 0, sizeof(RenderFilmDataPod) - 92);  // no deep data
+        data.beautyResolution[0] = width;
+        data.beautyResolution[1] = height;
+        data.maxTileBufferSize = 4096;
+        pod[53] = 1;
+        return data;
+    }
+};
+
+TEST_F(FilmBlockTest, FilmBlockMapsThePodBytes) {
+    const RenderFilmData data = film(64, 32);
+    const auto* pod = reinterpret_cast<const uint8_t*>(static_cast<const RenderFilmDataPod*>(&data));
+    ASSERT_TRUE(ops->setupFilm(data, 2048, 2049));
+    const std::vector<uint8_t> block = global("cuFilm");
+    ASSERT_EQ(block.size(), 88u);
+    auto expectSame = [&](size_t to, size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i) EXPECT_EQ(block[to + i], pod[from + i]) << "cuFilm byte " << to + i;
+    };
+    expectSame(0, 0, 12);
+    EXPECT_EQ(at<uint32_t>(block, 12), 2u * 6144u);  // two chain blocks
+    expectSame(16, 12, 1);
+    for (size_t i : {17, 18, 19, 79}) EXPECT_EQ(block[i], 0) << i;
+    expectSame(20, 20, 28);
+    expectSame(48, 48, 4);
+    expectSame(52, 52, 2);
+    expectSame(54, 64, 25);
+    EXPECT_EQ(at<uint64_t>(block, 80), ops->filmBuffer.address);
+    // Two chain blocks of two planes need more than the tile.
+    EXPECT_EQ(ops->filmBuffer.size, 2u * 2u * 24576u);
+}
+
+TEST_F(FilmBlockTest, TonemapSlicesFollowTheMegapixels) {
+    struct Case {
+        uint32_t width, height, rows;
+    };
+    for (const Case& c : {Case{1920, 1080, 270}, Case{4096, 4096, 256}, Case{10, 3, 1}}) {
+        ASSERT_TRUE(ops->setupFilm(film(c.width, c.height), 2048, 0)) << c.width;
+        EXPECT_EQ(ops->tonemapRowsPerSlice, c.rows) << c.width;
+        for (const PinnedMemory& buffer : ops->tonemapBuffers) EXPECT_EQ(buffer.size, uint64_t(c.width) * c.rows * 16);
+    }
+}
+
+TEST_F(FilmBlockTest, AFailedFilmBufferFreesTheTonemapBuffers) {
+    ASSERT_TRUE(ops->setupFilm(film(64, 32), 2048, 0));
+    ASSERT_TRUE(ops->tonemapBuffers[0].host);
+    RenderFilmData larger = film(64, 32);
+    larger.maxTileBufferSize = 1u << 30;
+    EXPECT_FALSE(ops->setupFilm(larger, 2048, 0));
+    EXPECT_EQ(log.count("device 0: failed to allocate film buffer"), 1);
+    EXPECT_FALSE(ops->filmBuffer.address);
+    EXPECT_FALSE(ops->tonemapBuffers[0].host);
+    EXPECT_FALSE(ops->tonemapBuffers[1].host);
+}
+
+}  // namespace
