@@ -16,6 +16,8 @@
 #include "render/kernel/KernelCamera.h"
 #include "render/settings/CameraSettings.h"
 
+namespace kernels = Veltra::kernels;
+
 namespace kernelfixtures {
 
 using kernels::Rgb;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 struct EyeView {
@@ -154,4 +154,4 @@ CameraRay generateCameraRay(const devicedata::KernelCameraBlock& camera, uint32_
     return ray;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -8,7 +8,7 @@
 #include "kernels/sampling/FilterSampling.h"
 #include "kernels/scene/SurfacePoint.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 // Opaque surfaces met in a row by one ray before it gives up (cut-outs).
@@ -267,4 +267,4 @@ PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_
     return samplePath(scene, ray, sampler, strategy);
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

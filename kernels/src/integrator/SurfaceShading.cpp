@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 const StandInMaterial kDefaultMaterial{};
@@ -78,4 +78,4 @@ BsdfSample SurfaceBsdf::sample(const Vec3f& wo, float uLobe, Vec2f u) const {
     return s;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -7,7 +7,7 @@
 
 #include "render/devicedata/GeometryLayout.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 float safeSqrt(float v) { return std::sqrt(std::max(0.0f, v)); }
@@ -126,4 +126,4 @@ Rgb emittedRadiance(const KernelScene& scene, const SurfacePoint& point, const V
     return material.emission;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 bool hasDistribution(const EnvironmentView& e) {
@@ -96,4 +96,4 @@ bool sampleEnvironment(const EnvironmentView& e, Vec2f u, Vec3f& direction, floa
     return true;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

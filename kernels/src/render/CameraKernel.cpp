@@ -9,7 +9,7 @@
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 std::atomic<uint64_t> gDroppedSamples{0};
@@ -156,4 +156,4 @@ bool registerRenderKernels(std::string_view kernelSet) {
     return ok;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -9,7 +9,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
-namespace kernels {
+namespace Veltra::kernels {
 
 FlushDenormals::FlushDenormals() : mPrevious(_mm_getcsr()) { _mm_setcsr(mPrevious | 0x8040u); }
 FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
@@ -61,4 +61,4 @@ FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, floa
     return totals;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 // Base-4 digits of the Morton index: 16 for the pixel (resolutions up to 65536) plus the sample digits.
@@ -121,4 +121,4 @@ Vec2f ZSobolSampler::get2D() {
     return {sobolSample(uint32_t(index), 0, uint32_t(bits)), sobolSample(uint32_t(index), 1, uint32_t(bits >> 32))};
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

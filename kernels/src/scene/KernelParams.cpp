@@ -6,7 +6,7 @@
 #include "kernels/scene/KernelMath.h"
 #include "render/devicedata/KernelParamsLayout.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 KernelParams decodeKernelParams(const std::byte* block) {
     namespace L = Veltra::KernelParamsLayout;
@@ -41,4 +41,4 @@ KernelParams decodeKernelParams(const std::byte* block) {
     return p;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -7,7 +7,7 @@
 #include "cuda_driver/CpuTextureFetch.h"
 #include "render/devicedata/GeometryLayout.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 namespace {
 
 constexpr float kMachineEpsilon = 0x1p-24f;
@@ -228,4 +228,4 @@ Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsil
     return o;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

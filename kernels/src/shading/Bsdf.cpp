@@ -75,16 +75,19 @@ SampledSpectrum glossyF(const GlossyLobe& l, const Vec3f& wo, const Vec3f& wi) {
     return base + l.specular * F * (mf.D(wm) * mf.G(wo, wi) / (4.0f * cosI * cosO));
 }
 
+// The density of the glossy sampler at wi (any hemisphere: a reflection about a visible normal may leave the
+// upper hemisphere; such samples carry a zero value, so the density integrates to 1 over the sphere).
 float glossyPdf(const GlossyLobe& l, const Vec3f& wo, const Vec3f& wi) {
-    if (!sameHemisphere(wo, wi) || wo.z <= 0.0f) return 0.0f;
+    if (wo.z <= 0.0f) return 0.0f;
     const float ps = glossySpecularProbability(l, wo);
-    float pdf = (1.0f - ps) * absCosTheta(wi) * kInvPi;
+    float pdf = wi.z > 0.0f ? (1.0f - ps) * wi.z * kInvPi : 0.0f;
     const TrowbridgeReitz mf(l.alpha);
     if (ps > 0.0f && !mf.effectivelySmooth()) {
         Vec3f wm = wi + wo;
         if (lengthSquared(wm) > 0.0f) {
-            wm = faceForward(normalize(wm), Vec3f{0, 0, 1});
-            pdf += ps * mf.pdf(wo, wm) / (4.0f * std::fabs(dot(wo, wm)));
+            wm = normalize(wm);
+            const float c = dot(wo, wm);
+            if (wm.z > 0.0f && c > 0.0f) pdf += ps * mf.pdf(wo, wm) / (4.0f * c);
         }
     }
     return pdf;
@@ -92,92 +95,134 @@ float glossyPdf(const GlossyLobe& l, const Vec3f& wo, const Vec3f& wi) {
 
 // ---- Dielectric
 
-SampledSpectrum dielectricF(const DielectricLobe& l, const Vec3f& wo, const Vec3f& wi) {
+// The dielectric seen from wo's side: wo.z > 0 and eta the index beyond the surface over the index on wo's
+// side (z mirrored when wo is below).
+struct DielectricSide {
+    Vec3f wo, wi;
+    float eta;
+};
+DielectricSide dielectricSide(const DielectricLobe& l, const Vec3f& wo, const Vec3f& wi) {
+    if (wo.z >= 0.0f) return {wo, wi, l.eta};
+    return {Vec3f{wo.x, wo.y, -wo.z}, Vec3f{wi.x, wi.y, -wi.z}, 1.0f / l.eta};
+}
+
+float reflectChance(const DielectricLobe& l, float R) {
+    const float pr = R * l.reflection.maxValue(), pt = (1.0f - R) * l.transmission.maxValue();
+    return pr + pt > 0.0f ? pr / (pr + pt) : -1.0f;
+}
+
+SampledSpectrum dielectricF(const DielectricLobe& l, const Vec3f& woIn, const Vec3f& wiIn) {
     const TrowbridgeReitz mf(l.alpha);
     if (l.eta == 1.0f || mf.effectivelySmooth()) return {};
-    const float cosO = cosTheta(wo), cosI = cosTheta(wi);
-    const bool reflect = cosI * cosO > 0.0f;
-    float etap = 1.0f;
-    if (!reflect) etap = cosO > 0.0f ? l.eta : 1.0f / l.eta;
-    Vec3f wm = wi * etap + wo;
-    if (cosI == 0.0f || cosO == 0.0f || lengthSquared(wm) == 0.0f) return {};
+    const DielectricSide d = dielectricSide(l, woIn, wiIn);
+    const Vec3f& wo = d.wo;
+    const Vec3f& wi = d.wi;
+    const float cosO = wo.z, cosI = wi.z;
+    if (cosI == 0.0f || cosO == 0.0f) return {};
+    if (cosI > 0.0f) {
+        Vec3f wm = wo + wi;
+        if (lengthSquared(wm) == 0.0f) return {};
+        wm = normalize(wm);
+        if (dot(wm, wo) <= 0.0f || dot(wm, wi) <= 0.0f) return {};
+        const float F = fresnelDielectric(dot(wo, wm), d.eta);
+        return l.reflection * (mf.D(wm) * mf.G(wo, wi) * F / (4.0f * cosI * cosO));
+    }
+    Vec3f wm = wi * d.eta + wo;
+    if (lengthSquared(wm) == 0.0f) return {};
     wm = faceForward(normalize(wm), Vec3f{0, 0, 1});
-    // Microfacets that face away on either side are back-facing.
-    if (dot(wm, wi) * cosI < 0.0f || dot(wm, wo) * cosO < 0.0f) return {};
-    const float F = fresnelDielectric(dot(wo, wm), l.eta);
-    if (reflect)
-        return l.reflection * (mf.D(wm) * mf.G(wo, wi) * F / std::fabs(4.0f * cosI * cosO));
-    const float denom = dot(wi, wm) + dot(wo, wm) / etap;
-    const float d2 = denom * denom * cosI * cosO;
-    float ft = mf.D(wm) * (1.0f - F) * mf.G(wo, wi) * std::fabs(dot(wi, wm) * dot(wo, wm) / d2);
-    ft /= etap * etap;  // radiance crossing the interface
+    if (dot(wm, wo) <= 0.0f || dot(wm, wi) >= 0.0f) return {};
+    const float F = fresnelDielectric(dot(wo, wm), d.eta);
+    const float denom = dot(wi, wm) + dot(wo, wm) / d.eta;
+    float ft = mf.D(wm) * (1.0f - F) * mf.G(wo, wi) * std::fabs(dot(wi, wm) * dot(wo, wm) / (denom * denom * cosI * cosO));
+    ft /= d.eta * d.eta;  // radiance crossing the interface
     return l.transmission * ft;
 }
 
-float dielectricPdf(const DielectricLobe& l, const Vec3f& wo, const Vec3f& wi) {
+// The density of the rough dielectric sampler at wi, summed over the two ways to reach it: a reflection about
+// normalize(wo + wi) and a refraction about normalize(wo + eta wi), each when that normal is one the sampler
+// can draw. Samples that leave towards the wrong side carry a zero value, so the density integrates to 1.
+float dielectricPdf(const DielectricLobe& l, const Vec3f& woIn, const Vec3f& wiIn) {
     const TrowbridgeReitz mf(l.alpha);
     if (l.eta == 1.0f || mf.effectivelySmooth()) return 0.0f;
-    const float cosO = cosTheta(wo), cosI = cosTheta(wi);
-    const bool reflect = cosI * cosO > 0.0f;
-    float etap = 1.0f;
-    if (!reflect) etap = cosO > 0.0f ? l.eta : 1.0f / l.eta;
-    Vec3f wm = wi * etap + wo;
-    if (cosI == 0.0f || cosO == 0.0f || lengthSquared(wm) == 0.0f) return 0.0f;
-    wm = faceForward(normalize(wm), Vec3f{0, 0, 1});
-    if (dot(wm, wi) * cosI < 0.0f || dot(wm, wo) * cosO < 0.0f) return 0.0f;
-    const float R = fresnelDielectric(dot(wo, wm), l.eta);
-    const float pr = R * l.reflection.maxValue(), pt = (1.0f - R) * l.transmission.maxValue();
-    if (!(pr + pt > 0.0f)) return 0.0f;
-    if (reflect) return mf.pdf(wo, wm) / (4.0f * std::fabs(dot(wo, wm))) * pr / (pr + pt);
-    const float denom = dot(wi, wm) + dot(wo, wm) / etap;
-    const float dwmDwi = std::fabs(dot(wi, wm)) / (denom * denom);
-    return mf.pdf(wo, wm) * dwmDwi * pt / (pr + pt);
+    const DielectricSide d = dielectricSide(l, woIn, wiIn);
+    const Vec3f& wo = d.wo;
+    const Vec3f& wi = d.wi;
+    if (wo.z == 0.0f) return 0.0f;
+    float pdf = 0.0f;
+    Vec3f wr = wo + wi;
+    if (lengthSquared(wr) > 0.0f) {
+        wr = normalize(wr);
+        const float c = dot(wo, wr);
+        if (wr.z > 0.0f && c > 0.0f) {
+            const float p = reflectChance(l, fresnelDielectric(c, d.eta));
+            if (p > 0.0f) pdf += p * mf.pdf(wo, wr) / (4.0f * c);
+        }
+    }
+    Vec3f wt = wo + wi * d.eta;
+    if (lengthSquared(wt) > 0.0f) {
+        wt = normalize(wt);
+        if (wt.z < 0.0f) wt = -wt;
+        const float co = dot(wo, wt), ci = dot(wi, wt);
+        if (co > 0.0f && ci < 0.0f) {
+            const float p = reflectChance(l, fresnelDielectric(co, d.eta));
+            if (p >= 0.0f && p < 1.0f) {
+                const float denom = ci + co / d.eta;
+                pdf += (1.0f - p) * mf.pdf(wo, wt) * std::fabs(ci) / (denom * denom);
+            }
+        }
+    }
+    return pdf;
 }
 
-std::optional<BsdfSample> sampleDielectric(const DielectricLobe& l, const Vec3f& wo, float uc, float u0,
+std::optional<BsdfSample> sampleDielectric(const DielectricLobe& l, const Vec3f& woIn, float uc, float u0,
                                            float u1) {
     const TrowbridgeReitz mf(l.alpha);
+    const bool below = woIn.z < 0.0f;
+    const DielectricSide d = dielectricSide(l, woIn, Vec3f{0, 0, 1});
+    const Vec3f& wo = d.wo;
+    auto unmirror = [below](Vec3f v) { return below ? Vec3f{v.x, v.y, -v.z} : v; };
     if (l.eta == 1.0f || mf.effectivelySmooth()) {
         // Smooth interface: specular reflection or transmission.
-        const float R = fresnelDielectric(cosTheta(wo), l.eta);
-        const float pr = R * l.reflection.maxValue(), pt = (1.0f - R) * l.transmission.maxValue();
-        if (!(pr + pt > 0.0f)) return std::nullopt;
+        const float R = fresnelDielectric(wo.z, d.eta);
+        const float p = reflectChance(l, R);
+        if (p < 0.0f) return std::nullopt;
         BsdfSample s;
-        if (uc < pr / (pr + pt)) {
-            s.wi = reflectLocal(wo);
+        if (uc < p) {
+            s.wi = unmirror(reflectLocal(wo));
             s.f = l.reflection * (R / std::max(absCosTheta(s.wi), kMinCos));
-            s.pdf = pr / (pr + pt);
+            s.pdf = p;
             s.flags = BSDF_REFLECTION | BSDF_SPECULAR;
             return s;
         }
         float etap;
-        if (!refract(wo, Vec3f{0, 0, 1}, l.eta, etap, s.wi)) return std::nullopt;
-        s.f = l.transmission * ((1.0f - R) / std::max(absCosTheta(s.wi), kMinCos) / (etap * etap));
-        s.pdf = pt / (pr + pt);
+        Vec3f wt;
+        if (!refract(wo, Vec3f{0, 0, 1}, d.eta, etap, wt)) return std::nullopt;
+        s.wi = unmirror(wt);
+        s.f = l.transmission * ((1.0f - R) / std::max(absCosTheta(wt), kMinCos) / (etap * etap));
+        s.pdf = 1.0f - p;
         s.flags = BSDF_TRANSMISSION | BSDF_SPECULAR;
-        s.eta = etap;
+        s.eta = etap;  // index beyond over index before
         return s;
     }
     // Rough interface: a visible normal, then reflection or refraction about it.
-    Vec3f wm = mf.sampleWm(wo.z < 0.0f ? -wo : wo, u0, u1);
-    if (wo.z < 0.0f) wm = -wm;
-    const float R = fresnelDielectric(dot(wo, wm), l.eta);
-    const float pr = R * l.reflection.maxValue(), pt = (1.0f - R) * l.transmission.maxValue();
-    if (!(pr + pt > 0.0f)) return std::nullopt;
+    const Vec3f wm = mf.sampleWm(wo, u0, u1);
+    const float R = fresnelDielectric(dot(wo, wm), d.eta);
+    const float p = reflectChance(l, R);
+    if (p < 0.0f) return std::nullopt;
     BsdfSample s;
-    if (uc < pr / (pr + pt)) {
-        s.wi = reflect(wo, wm);
-        if (!sameHemisphere(wo, s.wi)) return std::nullopt;
+    Vec3f wi;
+    if (uc < p) {
+        wi = reflect(wo, wm);
         s.flags = BSDF_REFLECTION | BSDF_GLOSSY;
     } else {
         float etap;
-        if (!refract(wo, wm, l.eta, etap, s.wi)) return std::nullopt;
-        if (sameHemisphere(wo, s.wi) || s.wi.z == 0.0f) return std::nullopt;
+        if (!refract(wo, wm, d.eta, etap, wi)) return std::nullopt;
         s.flags = BSDF_TRANSMISSION | BSDF_GLOSSY;
         s.eta = etap;
     }
-    s.f = dielectricF(l, wo, s.wi);
-    s.pdf = dielectricPdf(l, wo, s.wi);
+    s.wi = unmirror(wi);
+    s.f = dielectricF(l, woIn, s.wi);
+    s.pdf = dielectricPdf(l, woIn, s.wi);
     if (!(s.pdf > 0.0f)) return std::nullopt;
     return s;
 }
@@ -281,8 +326,7 @@ std::optional<BsdfSample> Bsdf::sampleLocal(const Vec3f& wo, float uc, float u0,
                     return s;
                 }
                 const Vec3f wm = mf.sampleWm(wo, u0, u1);
-                s.wi = reflect(wo, wm);
-                if (!sameHemisphere(wo, s.wi)) return std::nullopt;
+                s.wi = reflect(wo, wm);  // may leave the upper hemisphere: then its value is 0
                 s.flags = BSDF_REFLECTION | BSDF_GLOSSY;
             } else {
                 s.wi = sampleCosineHemisphere(u0, u1);

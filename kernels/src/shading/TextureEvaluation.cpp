@@ -30,11 +30,6 @@ Vec3f transformPoint(const ShaderMatrix& m, const Vec3f& p) {
             m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
             m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
 }
-Vec3f transformVector(const ShaderMatrix& m, const Vec3f& v) {
-    return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z, m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
-            m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
-}
-
 class Evaluator {
 public:
     Evaluator(const ShadingTables& tables, const TextureContext& context, bool rawImages = false)

@@ -8,7 +8,7 @@
 #include "kernels/scene/KernelMath.h"
 #include "render/devicedata/CameraLayout.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 struct CameraSample {
     Vec2f film;    // position on the film in pixels, (0, 0) the top-left corner of the image
@@ -31,4 +31,4 @@ struct CameraRay {
 CameraRay generateCameraRay(const devicedata::KernelCameraBlock& camera, uint32_t width, uint32_t height,
                             const CameraSample& sample);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

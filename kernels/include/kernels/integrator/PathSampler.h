@@ -10,7 +10,7 @@
 #include "kernels/sampling/ZSobolSampler.h"
 #include "kernels/scene/KernelScene.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 // How light reaches a non-specular vertex. Rendering uses multiple importance sampling; the single
 // strategies exist to check it.
@@ -29,4 +29,4 @@ PathResult samplePath(const KernelScene& scene, const CameraRay& ray, ZSobolSamp
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
                        LightStrategy strategy = LightStrategy::multipleImportance);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

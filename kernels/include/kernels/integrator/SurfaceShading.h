@@ -7,7 +7,7 @@
 
 #include "kernels/scene/KernelMath.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 enum class StandInKind : uint8_t { diffuse, dielectric };
 
@@ -61,4 +61,4 @@ struct SurfaceShading {
     const StandInMaterial& material(uint32_t slot) const;
 };
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

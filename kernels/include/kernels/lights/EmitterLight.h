@@ -7,7 +7,7 @@
 #include "kernels/scene/KernelScene.h"
 #include "kernels/scene/SurfacePoint.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 struct EmitterSample {
     SurfacePoint point;
@@ -30,4 +30,4 @@ float emitterPdf(const KernelScene& scene, const Vec3f& reference, const Surface
 // Radiance the primitive at point sends along -direction (front faces emit).
 Rgb emittedRadiance(const KernelScene& scene, const SurfacePoint& point, const Vec3f& direction);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -5,7 +5,7 @@
 
 #include "kernels/scene/KernelScene.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 Vec3f directionFromLatLong(Vec2f uv);
 Vec2f latLongFromDirection(const Vec3f& direction);
@@ -18,4 +18,4 @@ float environmentPdf(const EnvironmentView& environment, const Vec3f& direction)
 // A direction with its solid-angle density; false when the distribution gives none.
 bool sampleEnvironment(const EnvironmentView& environment, Vec2f u, Vec3f& direction, float& pdf);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

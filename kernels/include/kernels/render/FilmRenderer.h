@@ -7,7 +7,7 @@
 
 #include "kernels/integrator/PathSampler.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 struct FilmRequest {
     uint32_t width = 0;
@@ -45,4 +45,4 @@ uint32_t accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const
 // The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom).
 FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -8,7 +8,7 @@
 
 #include "kernels/integrator/SurfaceShading.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 // Registers the render kernels under kernelSet; false when one of them could not be registered.
 bool registerRenderKernels(std::string_view kernelSet);
@@ -20,4 +20,4 @@ void setRenderMaterials(const SurfaceShading& shading);
 // Samples dropped by kCamera because their value was not finite, since the process started.
 uint64_t droppedCameraSamples();
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

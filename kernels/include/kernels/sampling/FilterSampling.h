@@ -7,7 +7,7 @@
 
 #include "kernels/scene/KernelMath.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 // Offset from the pixel centre for u in [0, 1): the inverse of the tent's distribution on [-radius, radius].
 inline float sampleTent(float u, float radius) {
@@ -18,4 +18,4 @@ inline float sampleTent(float u, float radius) {
 
 inline Vec2f sampleFilterOffset(Vec2f u, float radius) { return {sampleTent(u.x, radius), sampleTent(u.y, radius)}; }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

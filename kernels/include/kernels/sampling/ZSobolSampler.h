@@ -9,7 +9,7 @@
 
 #include "kernels/scene/KernelMath.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 class ZSobolSampler {
 public:
@@ -37,4 +37,4 @@ private:
 uint64_t mixBits(uint64_t v);
 float sobolSample(uint32_t index, int dimension, uint32_t scramble);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

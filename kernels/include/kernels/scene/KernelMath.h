@@ -8,7 +8,7 @@
 
 #include "foundation/VectorTypes.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 using Vec2f = Veltra::Vec2<float>;
 using Vec3f = Veltra::Vec3<float>;
@@ -65,4 +65,4 @@ inline T loadAs(const void* bytes) {
     return value;
 }
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kernels {
+namespace Veltra::kernels {
 
 struct KernelParams {
     uint32_t integrationMode = 1;
@@ -39,4 +39,4 @@ inline constexpr size_t kKernelParamsBytes = 888;
 // Decodes a "cuParams" block of kKernelParamsBytes bytes.
 KernelParams decodeKernelParams(const std::byte* block);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -13,7 +13,7 @@
 #include "render/devicedata/CameraLayout.h"
 #include "render/devicedata/EnvironmentLayout.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 // "emit_cdf_tex", "emit_items_tex" and "emit_matinfo_tex" with the two counts of "cuGeo" (bytes 48 and 52).
 struct EmitterTables {
@@ -52,4 +52,4 @@ struct KernelScene {
     SurfaceShading shading;
 };
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -9,7 +9,7 @@
 #include "geometry/traversal/SceneTraversal.h"
 #include "kernels/scene/KernelMath.h"
 
-namespace kernels {
+namespace Veltra::kernels {
 
 struct SurfacePoint {
     Vec3f position;
@@ -57,4 +57,4 @@ void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t 
 // (pbrt-v4) and at least by epsilon.
 Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon);
 
-}  // namespace kernels
+}  // namespace Veltra::kernels

@@ -1,0 +1,314 @@
+// Sampling consistency of every lobe: a chi-square test of sampled directions against the density, the density
+// integrating to 1 over the sphere, reciprocity of reflection, energy conservation, and the estimator of the
+// sampled lobe matching the numerically integrated albedo.
+#include <gtest/gtest.h>
+
+#include <boost/math/special_functions/gamma.hpp>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MicrofacetReference.h"
+#include "shading/Bsdf.h"
+
+namespace Veltra::kernels {
+namespace {
+
+Vec3f direction(double theta, double phi) {
+    return {float(std::sin(theta) * std::cos(phi)), float(std::sin(theta) * std::sin(phi)), float(std::cos(theta))};
+}
+Vec3f outgoing(float cosTheta) { return normalize(Vec3f{std::sqrt(1.0f - cosTheta * cosTheta), 0.0f, cosTheta}); }
+
+using Sampler = std::function<std::optional<BsdfSample>(std::mt19937&)>;
+using Density = std::function<float(const Vec3f&)>;
+
+// Midpoint quadrature of a density over the sphere, in a frame whose pole is `pole` (put at -wo: reflection
+// densities are discontinuous there, and the pole's cells are the smallest).
+double integrateSphere(const Density& pdf, int thetaSteps, const Vec3f& pole) {
+    const Frame frame = Frame::fromZ(normalize(pole));
+    const int phiSteps = 2 * thetaSteps;
+    const double dt = M_PI / thetaSteps, dp = 2.0 * M_PI / phiSteps;
+    double sum = 0.0;
+    for (int i = 0; i < thetaSteps; ++i) {
+        const double theta = (i + 0.5) * dt;
+        double ring = 0.0;
+        for (int j = 0; j < phiSteps; ++j) ring += pdf(frame.fromLocal(direction(theta, (j + 0.5) * dp)));
+        sum += ring * std::sin(theta) * dt * dp;
+    }
+    return sum;
+}
+
+// Pearson's chi-square of sampled directions against the density over a theta x phi grid; bins expecting fewer
+// than 5 samples are pooled. Returns the p-value.
+double chiSquarePValue(const Sampler& sample, const Density& pdf, int count, uint32_t seed) {
+    constexpr int kTheta = 24, kPhi = 48, kSub = 8;
+    std::vector<double> observed(kTheta * kPhi, 0.0), expected(kTheta * kPhi, 0.0);
+    std::mt19937 rng(seed);
+    for (int n = 0; n < count; ++n) {
+        const std::optional<BsdfSample> s = sample(rng);
+        if (!s) continue;
+        const Vec3f w = normalize(s->wi);
+        double theta = std::acos(std::clamp(double(w.z), -1.0, 1.0));
+        double phi = std::atan2(double(w.y), double(w.x));
+        if (phi < 0.0) phi += 2.0 * M_PI;
+        const int i = std::min(kTheta - 1, int(theta / M_PI * kTheta));
+        const int j = std::min(kPhi - 1, int(phi / (2.0 * M_PI) * kPhi));
+        observed[i * kPhi + j] += 1.0;
+    }
+    const double dt = M_PI / kTheta, dp = 2.0 * M_PI / kPhi;
+    for (int i = 0; i < kTheta; ++i)
+        for (int j = 0; j < kPhi; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < kSub; ++a) {
+                const double theta = (i + (a + 0.5) / kSub) * dt;
+                for (int b = 0; b < kSub; ++b)
+                    sum += pdf(direction(theta, (j + (b + 0.5) / kSub) * dp)) * std::sin(theta);
+            }
+            expected[i * kPhi + j] = sum * dt * dp / (kSub * kSub) * count;
+        }
+    double chi2 = 0.0, pooledObserved = 0.0, pooledExpected = 0.0;
+    int bins = 0;
+    for (size_t k = 0; k < expected.size(); ++k) {
+        if (expected[k] < 5.0) {
+            pooledObserved += observed[k];
+            pooledExpected += expected[k];
+            continue;
+        }
+        chi2 += (observed[k] - expected[k]) * (observed[k] - expected[k]) / expected[k];
+        ++bins;
+    }
+    if (pooledExpected >= 5.0) {
+        chi2 += (pooledObserved - pooledExpected) * (pooledObserved - pooledExpected) / pooledExpected;
+        ++bins;
+    } else if (pooledObserved > 20.0) {
+        return 0.0;  // samples where the density has (almost) nothing
+    }
+    if (bins < 2) return 1.0;
+    return boost::math::gamma_q((bins - 1) * 0.5, chi2 * 0.5);
+}
+
+struct LobeCase {
+    std::string name;
+    std::function<Bsdf()> make;
+    std::vector<float> cosines;  // outgoing directions to test
+};
+
+Bsdf lambert() { return Bsdf(Frame{}, DiffuseLobe{SampledSpectrum(0.8f), SampledSpectrum(0.0f), 0.0f}); }
+Bsdf glossy(float alpha, float diffuse = 0.0f, float film = 0.0f) {
+    GlossyLobe l;
+    l.specular = SampledSpectrum(1.0f);
+    l.diffuse = SampledSpectrum(diffuse);
+    l.alpha = alpha;
+    l.fresnel.eta = 1.5f;
+    l.fresnel.filmThickness = film;
+    l.fresnel.filmEta = 1.33f;
+    for (int i = 0; i < 4; ++i) l.fresnel.lambda[i] = 420.0f + 80.0f * i;
+    return Bsdf(Frame{}, l);
+}
+Bsdf roughDielectric(float alpha, float eta) {
+    DielectricLobe l;
+    l.alpha = alpha;
+    l.eta = eta;
+    return Bsdf(Frame{}, l);
+}
+
+std::vector<LobeCase> lobeCases() {
+    return {
+        {"Lambert", lambert, {0.9f, 0.3f}},
+        {"OrenNayar", [] { return Bsdf(Frame{}, DiffuseLobe{SampledSpectrum(0.8f), SampledSpectrum(0.0f), 0.6f}); },
+         {0.9f, 0.3f}},
+        {"DiffuseTransmission",
+         [] { return Bsdf(Frame{}, DiffuseLobe{SampledSpectrum(0.5f), SampledSpectrum(0.3f), 0.0f}); }, {0.7f}},
+        {"Ggx005", [] { return glossy(0.05f); }, {0.9f, 0.4f}},
+        {"Ggx03", [] { return glossy(0.3f); }, {0.9f, 0.4f}},
+        {"Ggx08", [] { return glossy(0.8f); }, {0.9f, 0.2f}},
+        {"GgxOverDiffuse", [] { return glossy(0.3f, 0.6f); }, {0.8f, 0.3f}},
+        {"GgxThinFilm", [] { return glossy(0.3f, 0.2f, 350.0f); }, {0.7f}},
+        {"RoughDielectricEntering", [] { return roughDielectric(0.3f, 1.5f); }, {0.9f, 0.4f}},
+        {"RoughDielectricLeaving", [] { return roughDielectric(0.3f, 1.0f / 1.5f); }, {0.95f, 0.8f}},
+        {"RoughDielectricFromBelow", [] { return roughDielectric(0.5f, 1.5f); }, {-0.7f}},
+    };
+}
+
+class LobeSampling : public ::testing::TestWithParam<LobeCase> {};
+
+TEST_P(LobeSampling, SampledDirectionsFollowTheDensity) {
+    const LobeCase& c = GetParam();
+    const Bsdf bsdf = c.make();
+    for (float cosO : c.cosines) {
+        const Vec3f wo = cosO >= 0.0f ? outgoing(cosO) : -outgoing(-cosO);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        const Sampler sampler = [&](std::mt19937& rng) {
+            const float a = u(rng), b = u(rng), d = u(rng);
+            return bsdf.sampleLocal(wo, a, b, d);
+        };
+        const Density pdf = [&](const Vec3f& wi) { return bsdf.pdfLocal(wo, wi); };
+        const double p = chiSquarePValue(sampler, pdf, 100000, 7u + uint32_t(cosO * 1000.0f));
+        EXPECT_GT(p, 0.01) << c.name << " at cos " << cosO;
+    }
+}
+
+TEST_P(LobeSampling, DensityIntegratesToOneAndMatchesEachSample) {
+    const LobeCase& c = GetParam();
+    const Bsdf bsdf = c.make();
+    for (float cosO : c.cosines) {
+        const Vec3f wo = cosO >= 0.0f ? outgoing(cosO) : -outgoing(-cosO);
+        const double integral = integrateSphere([&](const Vec3f& wi) { return bsdf.pdfLocal(wo, wi); }, 400, -wo);
+        EXPECT_NEAR(integral, 1.0, 1e-3) << c.name << " at cos " << cosO;
+        // Each sample reports the density and value that pdf() and evaluate() give for its direction.
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        for (int n = 0; n < 200; ++n) {
+            const auto s = bsdf.sampleLocal(wo, u(rng), u(rng), u(rng));
+            if (!s) continue;
+            EXPECT_NEAR(s->pdf, bsdf.pdfLocal(wo, s->wi), 1e-3f * std::max(1.0f, s->pdf)) << c.name;
+            const SampledSpectrum f = bsdf.evaluateLocal(wo, s->wi);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(s->f[k], f[k], 1e-3f * std::max(1.0f, f[k])) << c.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lobes, LobeSampling, ::testing::ValuesIn(lobeCases()),
+                         [](const ::testing::TestParamInfo<LobeCase>& info) { return info.param.name; });
+
+TEST(LobeReciprocity, ReflectionIsSymmetricInItsDirections) {
+    const std::vector<Bsdf> lobes = {lambert(),
+                                     Bsdf(Frame{}, DiffuseLobe{SampledSpectrum(0.8f), SampledSpectrum(0.0f), 0.7f}),
+                                     glossy(0.05f), glossy(0.3f), glossy(0.8f, 0.5f), glossy(0.3f, 0.4f, 500.0f),
+                                     roughDielectric(0.3f, 1.5f)};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (size_t k = 0; k < lobes.size(); ++k) {
+        for (int n = 0; n < 300; ++n) {
+            const Vec3f a = direction(std::acos(u(rng)), 2.0 * M_PI * u(rng));
+            const Vec3f b = direction(std::acos(u(rng)), 2.0 * M_PI * u(rng));
+            const SampledSpectrum fab = lobes[k].evaluateLocal(a, b), fba = lobes[k].evaluateLocal(b, a);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(fab[i], fba[i], 1e-4f * std::max(1.0f, fab[i])) << "lobe " << k;
+        }
+    }
+}
+
+TEST(LobeReciprocity, TransmissionObeysTheIndexScaledSymmetry) {
+    // Radiance BTDFs: f(o, i) / n(o)^2 = f(i, o) / n(i)^2 with n the index of each direction's side.
+    const float eta = 1.5f;
+    const Bsdf outside = roughDielectric(0.4f, eta);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int checked = 0;
+    for (int n = 0; n < 400; ++n) {
+        const Vec3f o = direction(std::acos(u(rng)), 2.0 * M_PI * u(rng));          // outside (index 1)
+        const Vec3f i = -direction(std::acos(u(rng)), 2.0 * M_PI * u(rng));         // inside (index eta)
+        const float foi = outside.evaluateLocal(o, i)[0];
+        const float fio = outside.evaluateLocal(i, o)[0];
+        if (foi == 0.0f && fio == 0.0f) continue;
+        EXPECT_NEAR(foi / 1.0f, fio / (eta * eta), 1e-4f * std::max(1.0f, foi));
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+}
+
+// Albedo (integral of f cos) by quadrature over the sphere.
+double albedo(const Bsdf& b, const Vec3f& wo) {
+    return integrateSphere([&](const Vec3f& wi) { return b.evaluateLocal(wo, wi)[0] * std::fabs(wi.z); }, 300, -wo);
+}
+
+TEST(LobeEnergy, GlossyOverWhiteDiffuseNeverReflectsMoreThanArrives) {
+    for (float alpha : {0.05f, 0.3f, 0.6f, 1.0f})
+        for (float cosO : {1.0f, 0.6f, 0.25f, 0.05f}) {
+            const double a = albedo(glossy(alpha, 1.0f), outgoing(cosO));
+            EXPECT_LE(a, 1.0) << alpha << " " << cosO;
+            if (cosO > 0.2f) {
+                EXPECT_GT(a, 0.6) << alpha << " " << cosO;  // the base still shows
+            }
+        }
+    // Lambert and Oren-Nayar keep the albedo they are given at normal view.
+    EXPECT_NEAR(albedo(lambert(), outgoing(1.0f)), 0.8, 2e-3);
+    const double on = albedo(Bsdf(Frame{}, DiffuseLobe{SampledSpectrum(1.0f), SampledSpectrum(0.0f), 1.0f}),
+                             outgoing(0.5f));
+    EXPECT_LE(on, 1.0);
+}
+
+TEST(GlossyFurnaceReference, SampledEstimateMatchesTheIntegratedSingleScatteringAlbedo) {
+    const float alpha = 0.3f;
+    const Bsdf b = glossy(alpha);
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (float cosO : {0.95f, 0.6f, 0.3f}) {
+        const Vec3f wo = outgoing(cosO);
+        const double ref = reference::glossyReflectionAlbedo(cosO, alpha, 1.5, 256);
+        EXPECT_NEAR(albedo(b, wo), ref, 2e-3 * std::max(ref, 0.05));
+        double sum = 0.0;
+        const int n = 40000;
+        for (int k = 0; k < n; ++k) {
+            const auto s = b.sampleLocal(wo, u(rng), u(rng), u(rng));
+            if (s && s->pdf > 0.0f) sum += s->f[0] * std::fabs(s->wi.z) / s->pdf;
+        }
+        EXPECT_NEAR(sum / n, ref, 0.02 * ref) << cosO;
+    }
+    // With a perfect reflector the loss is what the rough surface scatters below the horizon or masks (GGX's
+    // long tails: about 13 % at alpha 0.3), and larger at grazing.
+    const double head = reference::glossyReflectionAlbedo(0.95, alpha, 0.0, 256);
+    const double grazing = reference::glossyReflectionAlbedo(0.2, alpha, 0.0, 256);
+    EXPECT_NEAR(head, 0.8726, 2e-3);
+    EXPECT_LT(head, 1.0);
+    EXPECT_LT(grazing, head);
+}
+
+TEST(SmoothDielectric, ChoosesByFresnelAndRefractsBySnellsLaw) {
+    const float eta = 1.5f;
+    DielectricLobe l;
+    l.eta = eta;
+    const Bsdf b(Frame{}, l);
+    const Vec3f wo = outgoing(0.6f);
+    const float R = fresnelDielectric(0.6f, eta);
+    EXPECT_TRUE(b.isSpecularOnly());
+    const auto reflected = b.sampleLocal(wo, 0.5f * R, 0.3f, 0.3f);
+    ASSERT_TRUE(reflected);
+    EXPECT_TRUE(reflected->flags & BSDF_REFLECTION);
+    EXPECT_NEAR(reflected->pdf, R, 1e-6f);
+    EXPECT_NEAR(reflected->f[0] * reflected->wi.z / reflected->pdf, 1.0f, 1e-5f);
+    const auto refracted = b.sampleLocal(wo, 0.5f + 0.5f * R, 0.3f, 0.3f);
+    ASSERT_TRUE(refracted);
+    EXPECT_TRUE(refracted->flags & BSDF_TRANSMISSION);
+    EXPECT_NEAR(refracted->eta, eta, 1e-6f);
+    const float sinO = std::sqrt(1.0f - 0.36f), sinT = std::sqrt(1.0f - refracted->wi.z * refracted->wi.z);
+    EXPECT_NEAR(sinO, eta * sinT, 1e-5f);
+    EXPECT_LT(refracted->wi.z, 0.0f);
+    EXPECT_NEAR(refracted->wi.x / sinT, -1.0f, 1e-5f);  // the azimuth turns round
+    // Radiance entering the denser medium is compressed by 1 / eta^2.
+    EXPECT_NEAR(refracted->f[0] * std::fabs(refracted->wi.z) / refracted->pdf, 1.0f / (eta * eta), 1e-5f);
+    // Beyond the critical angle from inside, everything is reflected.
+    DielectricLobe inside;
+    inside.eta = 1.0f / eta;
+    const auto tir = Bsdf(Frame{}, inside).sampleLocal(outgoing(0.3f), 0.99f, 0.5f, 0.5f);
+    ASSERT_TRUE(tir);
+    EXPECT_TRUE(tir->flags & BSDF_REFLECTION);
+    EXPECT_FLOAT_EQ(tir->pdf, 1.0f);
+    // Index 1 passes straight through.
+    DielectricLobe clear;
+    clear.eta = 1.0f;
+    const auto through = Bsdf(Frame{}, clear).sampleLocal(wo, 0.2f, 0.5f, 0.5f);
+    ASSERT_TRUE(through);
+    EXPECT_NEAR(through->wi.x, -wo.x, 1e-6f);
+    EXPECT_NEAR(through->wi.z, -wo.z, 1e-6f);
+}
+
+TEST(BsdfFrame, WorldDirectionsGoThroughTheShadingFrame) {
+    const Vec3f n = normalize(Vec3f{0.3f, -0.5f, 0.8f});
+    const Bsdf b(Frame::fromZ(n), DiffuseLobe{SampledSpectrum(0.5f), SampledSpectrum(0.0f), 0.0f});
+    const Vec3f wo = normalize(n + Vec3f{0.2f, 0.1f, 0.0f});
+    const auto s = b.sample(wo, 0.3f, 0.7f, 0.2f);
+    ASSERT_TRUE(s);
+    EXPECT_GT(dot(s->wi, n), 0.0f);
+    EXPECT_NEAR(s->pdf, dot(s->wi, n) * kInvPi, 1e-5f);
+    EXPECT_NEAR(b.evaluate(wo, s->wi)[0], 0.5f * kInvPi, 1e-6f);
+    EXPECT_EQ(b.evaluate(wo, -s->wi)[0], 0.0f);  // no transmission
+    EXPECT_EQ(b.pdf(wo, -s->wi), 0.0f);
+}
+
+}  // namespace
+}  // namespace Veltra::kernels

@@ -1,0 +1,174 @@
+// Wavelength sampling, the uploaded colour tables, RGB lifting, XYZ estimates and black bodies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "ShadingFixture.h"
+#include "spectral/Blackbody.h"
+#include "spectral/SampledWavelengths.h"
+
+namespace Veltra::kernels {
+namespace {
+
+using testing::SpectralFixture;
+
+TEST(VisibleWavelengthSampling, DensityIntegratesToOneAndInvertsItsDistribution) {
+    double integral = 0.0;
+    const int n = 34000;
+    const double step = (kVisibleMaxWavelength - kVisibleMinWavelength) / n;
+    for (int i = 0; i < n; ++i) integral += visibleWavelengthPdf(float(kVisibleMinWavelength + (i + 0.5) * step)) * step;
+    EXPECT_NEAR(integral, 1.0, 1e-4);
+    EXPECT_EQ(visibleWavelengthPdf(359.0f), 0.0f);
+    EXPECT_EQ(visibleWavelengthPdf(701.0f), 0.0f);
+
+    // The share of the density below sample(u) is u.
+    for (float u : {0.0f, 0.1f, 0.37f, 0.5f, 0.8f, 0.999f}) {
+        const float lambda = sampleVisibleWavelength(u);
+        double below = 0.0;
+        const int m = 20000;
+        const double s = (lambda - kVisibleMinWavelength) / m;
+        for (int i = 0; i < m; ++i) below += visibleWavelengthPdf(float(kVisibleMinWavelength + (i + 0.5) * s)) * s;
+        EXPECT_NEAR(below, u, 2e-4) << "u " << u;
+    }
+}
+
+TEST(VisibleWavelengthSampling, FourStratifiedWavelengthsAndTermination) {
+    SampledWavelengths w = SampledWavelengths::sampleVisible(0.9f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(w.lambda[i], kVisibleMinWavelength);
+        EXPECT_LE(w.lambda[i], kVisibleMaxWavelength);
+        EXPECT_FLOAT_EQ(w.pdf[i], visibleWavelengthPdf(w.lambda[i]));
+    }
+    // u = 0.9 wraps: the second wavelength is the one of u = 0.15.
+    EXPECT_FLOAT_EQ(w.lambda[1], sampleVisibleWavelength(0.15f));
+    const float first = w.pdf[0];
+    w.terminateSecondary();
+    EXPECT_TRUE(w.secondaryTerminated());
+    EXPECT_FLOAT_EQ(w.pdf[0], first / 4.0f);
+    EXPECT_EQ(w.pdf[1] + w.pdf[2] + w.pdf[3], 0.0f);
+    w.terminateSecondary();  // a second termination changes nothing
+    EXPECT_FLOAT_EQ(w.pdf[0], first / 4.0f);
+}
+
+// The mean XYZ estimate of a spectrum over many wavelength samples.
+template <typename Spectrum>
+XyzColor meanXyz(const SpectralTables& t, Spectrum&& spectrum, bool terminate = false) {
+    XyzColor sum;
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        SampledWavelengths w = SampledWavelengths::sampleVisible((i + 0.5f) / n);
+        if (terminate) w.terminateSecondary();
+        SampledSpectrum s;
+        for (int k = 0; k < 4; ++k) s[k] = spectrum(w.lambda[k]);
+        const XyzColor c = spectrumToXyz(t, s, w);
+        sum.x += c.x / n;
+        sum.y += c.y / n;
+        sum.z += c.z / n;
+    }
+    return sum;
+}
+
+TEST(ColourTables, ConstantSpectrumHasUnitLuminanceAndEstimatesMatchIntegration) {
+    SpectralFixture f;
+    const XyzColor flat = meanXyz(f.tables, [](float) { return 1.0f; });
+    EXPECT_NEAR(flat.y, 1.0f, 2e-3f);
+    const XyzColor direct = integrateToXyz(f.tables, [](float) { return 1.0f; });
+    EXPECT_NEAR(direct.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(flat.x, direct.x, 3e-3f);
+    EXPECT_NEAR(flat.z, direct.z, 3e-3f);
+    // Equal energy white is near x = y = z within the tables' range.
+    EXPECT_NEAR(direct.x, 1.0f, 0.05f);
+    EXPECT_NEAR(direct.z, 1.0f, 0.05f);
+
+    // A spectrum peaked in the green: sampled estimate and direct integration agree, also on one wavelength.
+    auto peak = [](float l) { return std::exp(-0.5f * (l - 550.0f) * (l - 550.0f) / 400.0f); };
+    const XyzColor sampled = meanXyz(f.tables, peak);
+    const XyzColor single = meanXyz(f.tables, peak, true);
+    const XyzColor exact = integrateToXyz(f.tables, peak);
+    EXPECT_NEAR(sampled.y, exact.y, 0.01f * exact.y);
+    EXPECT_NEAR(single.y, exact.y, 0.01f * exact.y);
+    EXPECT_NEAR(sampled.x, exact.x, 0.01f * exact.x);
+}
+
+TEST(ColourTables, XyzToRgbAppliesTheMatrixRowByRow) {
+    SpectralTables t;
+    const float m[3][3] = {{3.2406f, -1.5372f, -0.4986f}, {-0.9689f, 1.8758f, 0.0415f}, {0.0557f, -0.2040f, 1.0570f}};
+    std::memcpy(t.xyzToRgb, m, sizeof(m));
+    const RgbColor c = xyzToRgb(t, {0.5f, 0.25f, 0.125f});
+    EXPECT_NEAR(c.r, 3.2406f * 0.5f - 1.5372f * 0.25f - 0.4986f * 0.125f, 1e-6f);
+    EXPECT_NEAR(c.g, -0.9689f * 0.5f + 1.8758f * 0.25f + 0.0415f * 0.125f, 1e-6f);
+    EXPECT_NEAR(c.b, 0.0557f * 0.5f - 0.2040f * 0.25f + 1.0570f * 0.125f, 1e-6f);
+}
+
+TEST(RgbLifting, GreysAreConstantAndColoursFollowTheirHue) {
+    SpectralFixture f;
+    const SampledWavelengths blueGreenRed{{450.0f, 530.0f, 620.0f, 680.0f}, {1, 1, 1, 1}};
+    const SampledSpectrum g = liftRgb(f.tables, {0.8f, 0.8f, 0.8f}, blueGreenRed);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(g[i], 0.8f);
+
+    const SampledSpectrum red = liftReflectance(f.tables, {1.0f, 0.0f, 0.0f}, blueGreenRed);
+    EXPECT_LT(red[0], 0.1f);
+    EXPECT_LT(red[1], 0.1f);
+    EXPECT_GT(red[2], 0.9f);
+    const SampledSpectrum blue = liftReflectance(f.tables, {0.0f, 0.0f, 1.0f}, blueGreenRed);
+    EXPECT_GT(blue[0], 0.85f);
+    EXPECT_LT(blue[2], 0.1f);
+
+    // Reflectances stay in [0, 1]; unbounded lifting scales linearly (emission).
+    const SampledSpectrum over = liftReflectance(f.tables, {4.0f, 0.2f, -1.0f}, blueGreenRed);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(over[i], 0.0f);
+        EXPECT_LE(over[i], 1.0f);
+    }
+    const SampledSpectrum a = liftRgb(f.tables, {0.2f, 0.5f, 0.9f}, blueGreenRed);
+    const SampledSpectrum b = liftRgb(f.tables, {2.0f, 5.0f, 9.0f}, blueGreenRed);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], 10.0f * a[i], 1e-4f);
+}
+
+TEST(RgbLifting, LiftedColoursKeepTheirLuminanceOrder) {
+    SpectralFixture f;
+    auto luminance = [&](RgbColor c) {
+        return meanXyz(f.tables, [&](float l) {
+                   return liftRgb(f.tables, c, SampledWavelengths{{l, l, l, l}, {1, 1, 1, 1}})[0];
+               }).y;
+    };
+    const float green = luminance({0.0f, 1.0f, 0.0f}), red = luminance({1.0f, 0.0f, 0.0f}),
+                blue = luminance({0.0f, 0.0f, 1.0f});
+    EXPECT_GT(green, red);
+    EXPECT_GT(red, blue);
+    EXPECT_NEAR(green + red + blue, 1.0f, 0.08f);
+}
+
+TEST(Blackbody, PlanckPeakAndLuminanceNormalisation) {
+    SpectralFixture f;
+    // Wien's displacement law: the peak of 5000 K is at 579.6 nm.
+    const float peak = 2.8977721e6f / 5000.0f;
+    EXPECT_GT(planck(peak, 5000.0f), planck(peak - 20.0f, 5000.0f));
+    EXPECT_GT(planck(peak, 5000.0f), planck(peak + 20.0f, 5000.0f));
+    // The radiance at 500 nm and 6500 K from the constants of Planck's law.
+    EXPECT_NEAR(planck(500.0f, 6500.0f), 4.6097e13f, 0.0005e13f);
+    EXPECT_EQ(planck(500.0f, 0.0f), 0.0f);
+    EXPECT_EQ(planck(500.0f, -10.0f), 0.0f);
+
+    for (float kelvin : {2000.0f, 6500.0f, 12000.0f}) {
+        const XyzColor normalised = meanXyz(f.tables, [&](float l) {
+            return blackbodySpectrum(f.tables, kelvin, true, SampledWavelengths{{l, l, l, l}, {1, 1, 1, 1}})[0];
+        });
+        EXPECT_NEAR(normalised.y, 1.0f, 0.01f) << kelvin;
+    }
+    auto unnormalisedY = [&](float kelvin) {
+        return meanXyz(f.tables, [&](float l) {
+                   return blackbodySpectrum(f.tables, kelvin, false, SampledWavelengths{{l, l, l, l}, {1, 1, 1, 1}})[0];
+               }).y;
+    };
+    EXPECT_NEAR(unnormalisedY(6500.0f), 1.0f, 0.01f);
+    EXPECT_GT(unnormalisedY(9000.0f), 1.5f);
+    EXPECT_LT(unnormalisedY(3000.0f), 0.2f);
+    // Cooler bodies are redder: more X than Z.
+    const XyzColor warm = integrateToXyz(f.tables, [](float l) { return planck(l, 2500.0f); });
+    EXPECT_GT(warm.x, 3.0f * warm.z);
+}
+
+}  // namespace
+}  // namespace Veltra::kernels
