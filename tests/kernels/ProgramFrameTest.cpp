@@ -17,10 +17,10 @@ TEST_F(ProgramFrameTest, EveryModuleKernelHasABody) {
 
 TEST_F(ProgramFrameTest, AnUnwrittenKernelFailsItsLaunchAndPoisonsTheContext) {
     CUfunction function = nullptr;
-    ASSERT_EQ(drv().cuModuleGetFunction(&function, module, "kTraceLight_tex"), 0);
+    ASSERT_EQ(drv().cuModuleGetFunction(&function, module, "kDeepCreateBins"), 0);
     ASSERT_EQ(drv().cuLaunchKernel(function, 1, 1, 1, 1, 1, 1, 0, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(drv().cuCtxSynchronize(), 719);
-    EXPECT_NE(cpuDriverFaultText(context).find("kTraceLight_tex"), std::string::npos);
+    EXPECT_NE(cpuDriverFaultText(context).find("kDeepCreateBins"), std::string::npos);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ PathResult samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSob
             facing.geometricNormal = point.geometricNormal * -1.0f;
             facing.shadingNormal = point.shadingNormal * -1.0f;
         }
-        const SurfaceBsdf bsdf(material, Frame::fromNormal(facing.shadingNormal), frontFace);
+        const SurfaceBsdf bsdf(material, Frame::fromZ(facing.shadingNormal), frontFace);
 
         // Next-event estimation.
         const float uLight = sampler.get1D();
@@ -214,7 +214,7 @@ PathResult samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSob
         // Continue the path.
         const float uLobe = sampler.get1D();
         const Vec2f uDirection = sampler.get2D();
-        const BsdfSample s = bsdf.sample(wo, uLobe, uDirection);
+        const StandInSample s = bsdf.sample(wo, uLobe, uDirection);
         if (!s.valid) break;
         if (s.lobes & kLobeDiffuse) {
             if (diffuseBounces >= params.maxDiffuseDepth) break;

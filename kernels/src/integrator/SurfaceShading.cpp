@@ -41,15 +41,15 @@ Rgb SurfaceBsdf::evaluate(const Vec3f& wo, const Vec3f& wi, float& pdf) const {
     return mMaterial->albedo * (i.z * kInvPi);
 }
 
-BsdfSample SurfaceBsdf::sample(const Vec3f& wo, float uLobe, Vec2f u) const {
-    BsdfSample s;
+StandInSample SurfaceBsdf::sample(const Vec3f& wo, float uLobe, Vec2f u) const {
+    StandInSample s;
     if (!mMaterial) return s;
     const Vec3f o = mFrame.toLocal(wo);
     if (mMaterial->kind == StandInKind::diffuse) {
         if (o.z <= 0.0f) return s;
         const Vec3f i = cosineHemisphere(u);
         if (i.z <= 0.0f) return s;
-        s.wi = mFrame.toWorld(i);
+        s.wi = mFrame.fromLocal(i);
         s.pdf = i.z * kInvPi;
         s.weight = mMaterial->albedo;
         s.lobes = kLobeDiffuse;
@@ -62,12 +62,12 @@ BsdfSample SurfaceBsdf::sample(const Vec3f& wo, float uLobe, Vec2f u) const {
     float cosT = 0.0f;
     const float reflectance = dielectricFresnel(cosI, eta, cosT);
     if (uLobe < reflectance) {
-        s.wi = mFrame.toWorld({-o.x, -o.y, o.z});
+        s.wi = mFrame.fromLocal({-o.x, -o.y, o.z});
         s.lobes = kLobeSpecular;
     } else {
         const float inv = 1.0f / eta;
         const Vec3f t{-o.x * inv, -o.y * inv, -cosT};
-        s.wi = mFrame.toWorld(t);
+        s.wi = mFrame.fromLocal(t);
         s.lobes = kLobeSpecular | kLobeTransmission;
     }
     // Radiance, not importance: the 1/eta^2 scaling of transmitted radiance cancels over a closed path out of

@@ -68,8 +68,8 @@ bool sampleEmitter(const KernelScene& scene, const Vec3f& reference, float uEntr
         const float cosAlpha = sin2Theta / sinMax + cosTheta * safeSqrt(1.0f - sin2Theta / sin2Max);
         const float sinAlpha = safeSqrt(1.0f - cosAlpha * cosAlpha);
         const float phi = 2.0f * kPi * u.y;
-        const Frame frame = Frame::fromNormal(normalize(centre - reference));
-        const Vec3f n = frame.toWorld({-sinAlpha * std::cos(phi), -sinAlpha * std::sin(phi), -cosAlpha});
+        const Frame frame = Frame::fromZ(normalize(centre - reference));
+        const Vec3f n = frame.fromLocal({-sinAlpha * std::cos(phi), -sinAlpha * std::sin(phi), -cosAlpha});
         p.position = centre + n * radius;
         p.error = Vec3f{std::fabs(p.position.x), std::fabs(p.position.y), std::fabs(p.position.z)} * (5 * 0x1p-24f);
         p.geometricNormal = p.shadingNormal = n;

@@ -8,6 +8,7 @@
 #include "kernels/render/FilmRenderer.h"
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
+#include "program/KernelGroups.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -120,15 +121,6 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
 
 void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
 
-// Every queue block reports 0 entries for every queue asked for.
-void reportEmptyQueues(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
-    const uint64_t buffer = launch.parameterAs<uint64_t>(1);
-    const uint32_t asked = launch.gridDim(0), queueBlocks = launch.threadsPerBlock();
-    for (uint64_t b = blocks.begin; b < blocks.end; ++b)
-        for (uint32_t q = 0; q < queueBlocks; ++q)
-            if (!launch.store<uint16_t>(buffer + (uint64_t(q) * asked + b) * 2, uint16_t(0))) return;
-}
-
 }  // namespace
 
 void setRenderMaterials(const SurfaceShading& shading) {
@@ -138,22 +130,21 @@ void setRenderMaterials(const SurfaceShading& shading) {
 
 uint64_t droppedCameraSamples() { return gDroppedSamples.load(); }
 
-bool registerRenderKernels(std::string_view kernelSet) {
-    bool ok = registerCpuKernel(kernelSet, "kCamera", {1, 4}, cameraKernel);
-    ok = registerCpuKernel(kernelSet, "kReportQueueSize", {8, 8}, reportEmptyQueues) && ok;
+void registerRenderKernels(KernelRegistrar& registrar) {
+    registrar.add("kCamera", {1, 4}, cameraKernel);
+    // kCamera finishes every sample, so the stages of the wavefront loop find their queues empty.
     struct Quiet {
         const char* name;
         std::vector<uint32_t> sizes;
     };
     const Quiet quiet[] = {
-        {"kPrepareIntegration", {}}, {"kCalcQmc", {8}}, {"kResetQueueCounter", {4}}, {"kRayMarch", {}},
-        {"kLoadBrdf", {}}, {"kEvalDirt", {}}, {"kSampleLight", {}}, {"kLightExtend", {}}, {"kSampleBrdf", {}},
-        {"kSortBlocks", {4}}, {"kCompactSamples", {}}, {"kTraceGeometry_mem", {1, 1, 1, 1}},
-        {"kTraceGeometry_tex", {1, 1, 1, 1}}, {"kTraceGeometry_simple", {1, 1, 1, 1}},
-        {"kTraceLight_mem", {1, 1, 1, 1}}, {"kTraceLight_tex", {1, 1, 1, 1}}, {"kTraceLight_simple", {1, 1, 1, 1}},
+        {"kRayMarch", {}}, {"kLoadBrdf", {}}, {"kEvalDirt", {}}, {"kSampleLight", {}}, {"kLightExtend", {}},
+        {"kSampleBrdf", {}}, {"kSortBlocks", {4}}, {"kCompactSamples", {}},
+        {"kTraceGeometry_mem", {1, 1, 1, 1}}, {"kTraceGeometry_tex", {1, 1, 1, 1}},
+        {"kTraceGeometry_simple", {1, 1, 1, 1}}, {"kTraceLight_mem", {1, 1, 1, 1}},
+        {"kTraceLight_tex", {1, 1, 1, 1}}, {"kTraceLight_simple", {1, 1, 1, 1}},
     };
-    for (const Quiet& k : quiet) ok = registerCpuKernel(kernelSet, k.name, k.sizes, doNothing) && ok;
-    return ok;
+    for (const Quiet& k : quiet) registrar.add(k.name, k.sizes, doNothing);
 }
 
 }  // namespace Veltra::kernels

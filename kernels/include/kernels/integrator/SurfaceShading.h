@@ -27,7 +27,7 @@ enum LobeFlags : uint32_t {
     kLobeTransmission = 8,
 };
 
-struct BsdfSample {
+struct StandInSample {
     Vec3f wi;          // world space, away from the surface
     Rgb weight;        // f cos / pdf
     float pdf = 0;     // solid angle; 0 for a specular event
@@ -46,7 +46,7 @@ public:
     bool hasNonSpecular() const { return mMaterial && mMaterial->kind == StandInKind::diffuse; }
     // f cos for the pair of world directions, and the pdf of sampling wi from wo.
     Rgb evaluate(const Vec3f& wo, const Vec3f& wi, float& pdf) const;
-    BsdfSample sample(const Vec3f& wo, float uLobe, Vec2f u) const;
+    StandInSample sample(const Vec3f& wo, float uLobe, Vec2f u) const;
 
 private:
     const StandInMaterial* mMaterial = nullptr;

@@ -1,17 +1,14 @@
 // The render kernels of the CPU program: kCamera renders every sample of the slice at once through the path
 // sampler and leaves every queue empty, so the host's loops download at the first report; the other queue and
-// trace kernels of the render loops exist and do nothing (kReportQueueSize reports empty queues).
+// trace kernels of the render loops exist and do nothing. They register with the program's other groups
+// (registerRenderKernels in program/KernelGroups.h).
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "kernels/integrator/SurfaceShading.h"
 
 namespace Veltra::kernels {
-
-// Registers the render kernels under kernelSet; false when one of them could not be registered.
-bool registerRenderKernels(std::string_view kernelSet);
 
 // The material table kCamera shades with until the shader tables are evaluated (null: every surface the
 // default Lambert material). The table must outlive the launches.

@@ -1,45 +1,18 @@
-// Small vector and colour helpers of the CPU kernels: dot and cross products, normalising, an orthonormal
-// frame about a normal, and the RGB triple the stand-in transport carries.
+// Helpers of the path sampler beside the shading vector maths: unaligned loads, the largest float below 1
+// and the RGB triple the stand-in transport carries.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/VectorTypes.h"
+#include "shading/ShadingMath.h"
 
 namespace Veltra::kernels {
 
-using Vec2f = Veltra::Vec2<float>;
-using Vec3f = Veltra::Vec3<float>;
-
-inline constexpr float kPi = 3.14159265358979323846f;
-inline constexpr float kInvPi = 0.31830988618379067154f;
 inline constexpr float kOneMinusEpsilon = 0x1.fffffep-1f;
 
-inline float dot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3f cross(const Vec3f& a, const Vec3f& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float length(const Vec3f& a) { return std::sqrt(dot(a, a)); }
-inline Vec3f normalize(const Vec3f& a) {
-    const float l = length(a);
-    return l > 0.0f ? a * (1.0f / l) : a;
-}
 inline Vec3f loadVec3(const float* p) { return {p[0], p[1], p[2]}; }
-
-// A right-handed orthonormal frame (t, b, n) about the unit vector n (Duff et al. 2017).
-struct Frame {
-    Vec3f t, b, n;
-    static Frame fromNormal(const Vec3f& n) {
-        const float sign = std::copysign(1.0f, n.z);
-        const float a = -1.0f / (sign + n.z);
-        const float c = n.x * n.y * a;
-        return {{1.0f + sign * n.x * n.x * a, sign * c, -sign * n.x}, {c, sign + n.y * n.y * a, -n.y}, n};
-    }
-    Vec3f toLocal(const Vec3f& v) const { return {dot(v, t), dot(v, b), dot(v, n)}; }
-    Vec3f toWorld(const Vec3f& v) const { return t * v.x + b * v.y + n * v.z; }
-};
 
 // Linear RGB radiance or throughput.
 struct Rgb {
