@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "MicrofacetReference.h"
 #include "SceneFixture.h"
 #include "kernels/render/FilmRenderer.h"
 
@@ -32,7 +33,7 @@ std::vector<float> render(TestScene& scene, uint32_t spp, LightStrategy strategy
 
 struct FurnaceCase {
     const char* name;
-    StandInMaterial material;
+    MaterialSpec material;
     float expected;
 };
 
@@ -62,6 +63,24 @@ INSTANTIATE_TEST_SUITE_P(Spheres, WhiteFurnace,
                                            FurnaceCase{"Diffuse1", diffuse(1.0f), 1.0f},
                                            FurnaceCase{"SmoothDielectric15", dielectric(1.5f), 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A glossy sphere (white specular of roughness 0.3 over a black base) seen head-on through one narrow pixel: a
+// convex surface in a uniform environment scatters once, so the pixel reads the lobe's single-scattering
+// albedo, integrated numerically from the same microfacet model.
+TEST(WhiteFurnaceGlossy, SphereLosesOnlyTheSingleScatteringLoss) {
+    TestScene scene;
+    scene.width = scene.height = 1;
+    scene.sphere({0, 0, 0}, 1.0f, scene.material(glossy(0.3f, 1.5f)));
+    scene.uniformEnvironment(1.0f);
+    scene.lookAt({0, 0, 3}, {0, 0, 0}, 1.0f);
+    ASSERT_TRUE(scene.build());
+    const std::vector<float> film = render(scene, 4096);
+    const double albedo = Veltra::kernels::reference::glossyReflectionAlbedo(1.0, 0.3, 1.5, 256);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(film[c], 0.99 * albedo) << "channel " << c;
+        EXPECT_LE(film[c], 1.01 * albedo) << "channel " << c;
+    }
+}
 
 // A diffuse floor (y = 0) of albedo rho seen from above at an angle through a one-pixel film.
 void floorScene(TestScene& scene, uint32_t floorMaterial) {
@@ -164,7 +183,7 @@ TEST(Determinism, TwoDevicesSplittingTheSamplesMatchOneDeviceWithinNoise) {
 TEST(NonFiniteSamples, AreDroppedAndCounted) {
     TestScene scene;
     scene.width = scene.height = 2;
-    StandInMaterial broken = emitter(std::numeric_limits<float>::infinity());
+    const MaterialSpec broken = emitter(std::numeric_limits<float>::infinity());
     scene.quad({-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}, scene.material(broken));
     scene.lookAt({0, 0, 3}, {0, 0, 0}, 20.0f);
     ASSERT_TRUE(scene.build());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MeshFixtures.h"
+#include "ShadingFixture.h"
 #include "geometry/EmissionCdfBuilder.h"
 #include "geometry/GeometryCompiler.h"
 #include "kernels/scene/KernelScene.h"
@@ -20,15 +21,25 @@ namespace kernels = Veltra::kernels;
 
 namespace kernelfixtures {
 
-using kernels::Rgb;
-using kernels::StandInMaterial;
 using meshfixtures::Vec3f;
+
+// A material of the test scenes, turned into shader table entries when the scene is built.
+struct MaterialSpec {
+    enum Kind { diffuse, dielectric, glossy, emitter } kind = diffuse;
+    float albedo = 0.8f;
+    float ior = 1.5f;
+    float roughness = 0.0f;
+    float radiance = 0.0f;
+};
 
 struct TestScene {
     meshfixtures::FakeMeshLibrary library;
     std::vector<geometry::SourceTriangle> triangles;
     std::vector<geometry::SourceSphere> spheres;
-    std::vector<StandInMaterial> materials;
+    std::vector<MaterialSpec> materials;
+    Veltra::kernels::testing::SpectralFixture spectral;
+    Veltra::kernels::testing::TableBuilder shaderTables;
+    std::vector<Veltra::MaterialInfo> materialInfos;
     std::vector<Veltra::EmitterMaterialData> emitterSlots;
     std::vector<float> environment;  // RGB texels
     uint32_t environmentWidth = 0, environmentHeight = 0;
@@ -53,7 +64,7 @@ struct TestScene {
     void sphere(Vec3f centre, float radius, uint32_t material) {
         spheres.push_back(meshfixtures::sphere(centre, radius, material));
     }
-    uint32_t material(const StandInMaterial& m, Veltra::EmitterMaterialData slot = {}) {
+    uint32_t material(const MaterialSpec& m, Veltra::EmitterMaterialData slot = {}) {
         materials.push_back(m);
         emitterSlots.push_back(slot);
         return uint32_t(materials.size() - 1);
@@ -123,8 +134,60 @@ struct TestScene {
             view.environment.distribution = environmentDistribution.data();
             view.environment.distributionCount = environmentDistribution.size();
         }
-        view.shading = {materials.data(), uint32_t(materials.size())};
+        buildShaderTables();
         return true;
+    }
+
+    // One material entry (and a blank second entry) per material, and a material info naming it.
+    void buildShaderTables() {
+        using namespace Veltra;
+        using namespace Veltra::kernels;
+        Veltra::kernels::testing::TableBuilder& b = shaderTables;
+        constexpr uint16_t none = kNoShaderIndex;
+        materialInfos.clear();
+        for (const MaterialSpec& m : materials) {
+            uint16_t entry = none;
+            const uint16_t enabled = MATERIAL_FLAG_ENABLED;
+            switch (m.kind) {
+                case MaterialSpec::diffuse: {
+                    const uint16_t colour = b.rgb(m.albedo, m.albedo, m.albedo);
+                    entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled), none, colour});
+                    break;
+                }
+                case MaterialSpec::emitter: {
+                    const uint16_t colour = b.rgb(1, 1, 1);
+                    const uint16_t emission = b.add({0x4, b.addFloat(m.radiance), colour});
+                    const uint16_t black = b.rgb(0, 0, 0);
+                    entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled | MATERIAL_FLAG_EMISSION), none, black, none,
+                                   none, none, none, emission});
+                    break;
+                }
+                case MaterialSpec::dielectric: {
+                    const uint16_t white = b.rgb(1, 1, 1);
+                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white});
+                    break;
+                }
+                case MaterialSpec::glossy: {
+                    const uint16_t roughness = b.value(m.roughness), black = b.rgb(0, 0, 0), white = b.rgb(1, 1, 1);
+                    entry = b.add({uint16_t(MATERIAL_GLOSSY | enabled), roughness, black, white, none, none, none,
+                                   b.addFloat(m.ior)});
+                    break;
+                }
+            }
+            b.add({});
+            MaterialInfo info;
+            for (uint16_t& w : info.words) w = none;
+            info.words[0] = entry;
+            materialInfos.push_back(info);
+        }
+        // A matrix that shows an equal-energy white as RGB (1, 1, 1).
+        const XyzColor white = integrateToXyz(spectral.tables, [](float) { return 1.0f; });
+        spectral.tables.xyzToRgb[0][0] = 1.0f / white.x;
+        spectral.tables.xyzToRgb[1][1] = 1.0f / white.y;
+        spectral.tables.xyzToRgb[2][2] = 1.0f / white.z;
+        view.shading = b.view(&spectral.tables);
+        view.shading.materialInfos = materialInfos.data();
+        view.shading.materialInfoCount = uint32_t(materialInfos.size());
     }
 
     // The distribution the environment CDF kernels make from the environment's texels (luminance x sin theta),
@@ -163,23 +226,9 @@ private:
     }
 };
 
-inline StandInMaterial diffuse(float albedo) {
-    StandInMaterial m;
-    m.albedo = {albedo, albedo, albedo};
-    return m;
-}
-inline StandInMaterial dielectric(float ior) {
-    StandInMaterial m;
-    m.kind = kernels::StandInKind::dielectric;
-    m.albedo = {1, 1, 1};
-    m.ior = ior;
-    return m;
-}
-inline StandInMaterial emitter(float radiance) {
-    StandInMaterial m;
-    m.albedo = {0, 0, 0};
-    m.emission = {radiance, radiance, radiance};
-    return m;
-}
+inline MaterialSpec diffuse(float albedo) { return {MaterialSpec::diffuse, albedo}; }
+inline MaterialSpec dielectric(float ior) { return {MaterialSpec::dielectric, 1.0f, ior}; }
+inline MaterialSpec glossy(float roughness, float ior = 1.5f) { return {MaterialSpec::glossy, 1.0f, ior, roughness}; }
+inline MaterialSpec emitter(float radiance) { return {MaterialSpec::emitter, 0.0f, 1.5f, 0.0f, radiance}; }
 
 }  // namespace kernelfixtures

@@ -119,11 +119,4 @@ float emitterPdf(const KernelScene& scene, const Vec3f& reference, const Surface
     return choice / point.area * distance * distance / cosLight;
 }
 
-Rgb emittedRadiance(const KernelScene& scene, const SurfacePoint& point, const Vec3f& direction) {
-    const StandInMaterial& material = scene.shading.material(point.materialSlot);
-    if (material.emission.isBlack()) return {};
-    if (dot(point.geometricNormal, direction) >= 0.0f) return {};
-    return material.emission;
-}
-
 }  // namespace Veltra::kernels

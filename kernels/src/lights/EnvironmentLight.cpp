@@ -54,6 +54,13 @@ Rgb environmentRadiance(const EnvironmentView& e, const Vec3f& direction) {
     return {texel[0], texel[1], texel[2]};
 }
 
+SampledSpectrum environmentSpectrum(const EnvironmentView& e, const SpectralTables& spectral, const Vec3f& direction,
+                                    const SampledWavelengths& lambda) {
+    const Rgb c = environmentRadiance(e, direction);
+    if (c.isBlack()) return SampledSpectrum(0.0f);
+    return liftRgb(spectral, RgbColor{c.r, c.g, c.b}, lambda);
+}
+
 float environmentPdf(const EnvironmentView& e, const Vec3f& direction) {
     if (environmentIsBlack(e)) return 0.0f;
     if (!hasDistribution(e)) return 0.25f * kInvPi;

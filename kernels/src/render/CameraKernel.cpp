@@ -1,6 +1,6 @@
 // kCamera: binds the kernel's view of the device data, then renders each pixel's samples of the slice in one
-// thread and adds their sums into the film slice buffer. Film layout: four planes (R, G, B, alpha) of
-// pitch x height floats, pitch = (width + 3) & ~3, at the address in "cuFilm" byte 80.
+// thread and adds them into the film slice buffer at "cuFilm" byte 80: five planes of pitch x height floats
+// (pitch = (width + 3) & ~3): the sample weight, then the sums of R, G, B and alpha.
 #include <atomic>
 #include <mutex>
 
@@ -14,13 +14,7 @@ namespace Veltra::kernels {
 namespace {
 
 std::atomic<uint64_t> gDroppedSamples{0};
-std::mutex gShadingMutex;
-SurfaceShading gShading;
-
-SurfaceShading currentShading() {
-    std::lock_guard<std::mutex> lock(gShadingMutex);
-    return gShading;
-}
+constexpr uint64_t kFilmPlanes = 5;
 
 // A bound data texture as a plain array of T; null when unbound or not laid out without gaps.
 template <typename T>
@@ -37,11 +31,39 @@ const T* textureArray(const CpuKernelLaunch& launch, std::string_view name, size
 }
 
 template <typename T>
+uint32_t countOf(size_t n) {
+    return uint32_t(std::min<size_t>(n, UINT32_MAX));
+}
+
+template <typename T>
 bool globalAs(const CpuKernelLaunch& launch, std::string_view name, T& value) {
     const std::span<std::byte> bytes = launch.global(name);
     if (bytes.size() < sizeof(T)) return false;
     std::memcpy(&value, bytes.data(), sizeof(T));
     return true;
+}
+
+// The shader tables and the spectral tables as bound; images are not read by this program yet.
+void bindShadingTables(const CpuKernelLaunch& launch, ShadingTables& t) {
+    size_t n = 0;
+    t.nodes = textureArray<ShaderNode>(launch, "nodes_tex", n), t.nodeCount = countOf<ShaderNode>(n);
+    t.materialInfos = textureArray<MaterialInfo>(launch, "matinfo_tex", n), t.materialInfoCount = countOf<MaterialInfo>(n);
+    t.colors = textureArray<ShaderColor>(launch, "rgbdata_tex", n), t.colorCount = countOf<ShaderColor>(n);
+    t.floats = textureArray<float>(launch, "floatdata_tex", n), t.floatCount = countOf<float>(n);
+    t.matrices = textureArray<ShaderMatrix>(launch, "matrixdata_tex", n), t.matrixCount = countOf<ShaderMatrix>(n);
+    t.gradients = textureArray<float>(launch, "gradient_tex", n), t.gradientCount = countOf<float>(n);
+    t.noisePermutation = textureArray<int32_t>(launch, "noiseperm_tex", n), t.noiseCount = countOf<int32_t>(n);
+    const char* transfer[3] = {"TRANSFER_X", "TRANSFER_Y", "TRANSFER_Z"};
+    for (int c = 0; c < 3; ++c) {
+        const std::span<std::byte> g = launch.global(transfer[c]);
+        t.spectral.transfer[c] = g.size() >= kTransferEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
+    }
+    const char* basis[7] = {"WHITE", "CYAN", "MAGENTA", "YELLOW", "RED", "GREEN", "BLUE"};
+    for (int s = 0; s < 7; ++s) {
+        const std::span<std::byte> g = launch.global(basis[s]);
+        t.spectral.basis[s] = g.size() >= kBasisSpectrumEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
+    }
+    globalAs(launch, "cuXyzToRgbMatrix", t.spectral.xyzToRgb);
 }
 
 // The scene as the launch sees it; false (with a fault) when something it needs is missing.
@@ -81,7 +103,7 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, devicedata::Ke
     globalAs(launch, "cuEnvironment", scene.environment.block);
     globalAs(launch, "cuVisibleEnvironment", scene.visibleEnvironment.block);
     scene.environment.distribution = textureArray<float>(launch, "sky_cdf_tex", scene.environment.distributionCount);
-    scene.shading = currentShading();
+    bindShadingTables(launch, scene.shading);
     return true;
 }
 
@@ -97,7 +119,7 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     const std::span<std::byte> film = launch.global("cuFilm");
     if (film.size() < 88) return;
     const uint64_t pitch = (p.imageWidth + 3u) & ~3u;
-    float* planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), pitch * p.imageHeight * 4);
+    float* planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), pitch * p.imageHeight * kFilmPlanes);
     if (!planes) return;
 
     FlushDenormals flush;
@@ -114,7 +136,9 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
                                                      LightStrategy::multipleImportance, sum);
             if (dropped) gDroppedSamples += dropped;
             const uint64_t at = uint64_t(y) * pitch + x;
-            for (int c = 0; c < 4; ++c) planes[c * pitch * p.imageHeight + at] += sum[c];
+            const uint64_t plane = pitch * p.imageHeight;
+            planes[at] += float(samplesPerPixel - dropped);
+            for (int c = 0; c < 4; ++c) planes[(c + 1) * plane + at] += sum[c];
         }
     }
 }
@@ -122,11 +146,6 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
 void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
 
 }  // namespace
-
-void setRenderMaterials(const SurfaceShading& shading) {
-    std::lock_guard<std::mutex> lock(gShadingMutex);
-    gShading = shading;
-}
 
 uint64_t droppedCameraSamples() { return gDroppedSamples.load(); }
 

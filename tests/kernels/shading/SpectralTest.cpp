@@ -19,8 +19,8 @@ TEST(VisibleWavelengthSampling, DensityIntegratesToOneAndInvertsItsDistribution)
     const double step = (kVisibleMaxWavelength - kVisibleMinWavelength) / n;
     for (int i = 0; i < n; ++i) integral += visibleWavelengthPdf(float(kVisibleMinWavelength + (i + 0.5) * step)) * step;
     EXPECT_NEAR(integral, 1.0, 1e-4);
-    EXPECT_EQ(visibleWavelengthPdf(359.0f), 0.0f);
-    EXPECT_EQ(visibleWavelengthPdf(701.0f), 0.0f);
+    EXPECT_EQ(visibleWavelengthPdf(kVisibleMinWavelength - 1.0f), 0.0f);
+    EXPECT_EQ(visibleWavelengthPdf(kVisibleMaxWavelength + 1.0f), 0.0f);
 
     // The share of the density below sample(u) is u.
     for (float u : {0.0f, 0.1f, 0.37f, 0.5f, 0.8f, 0.999f}) {

@@ -9,6 +9,7 @@
 #include "kernels/camera/CameraRays.h"
 #include "kernels/sampling/ZSobolSampler.h"
 #include "kernels/scene/KernelScene.h"
+#include "spectral/SampledWavelengths.h"
 
 namespace Veltra::kernels {
 
@@ -17,15 +18,17 @@ namespace Veltra::kernels {
 enum class LightStrategy : uint8_t { multipleImportance, lightSamplingOnly, bsdfSamplingOnly };
 
 struct PathResult {
-    Rgb radiance;
+    Rgb radiance;     // the film's RGB of the path's radiance
     float alpha = 0;  // 1 when the camera ray hit geometry
 };
 
-PathResult samplePath(const KernelScene& scene, const CameraRay& ray, ZSobolSampler& sampler,
-                      LightStrategy strategy = LightStrategy::multipleImportance);
+// The radiance along ray at the path's wavelengths (lambda may lose its secondary wavelengths on the way).
+SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, ZSobolSampler& sampler,
+                           SampledWavelengths& lambda, float& alpha,
+                           LightStrategy strategy = LightStrategy::multipleImportance);
 
-// The camera sample of one pixel sample (film position by filter importance, lens, time, eye) followed by the
-// path; pixel (x, y) of the scene's film.
+// The camera sample of one pixel sample (film position by filter importance, lens, time, eye, four
+// wavelengths) followed by the path and its conversion to RGB; pixel (x, y) of the scene's film.
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
                        LightStrategy strategy = LightStrategy::multipleImportance);
 

@@ -27,7 +27,4 @@ bool sampleEmitter(const KernelScene& scene, const Vec3f& reference, float uEntr
 float emitterPdf(const KernelScene& scene, const Vec3f& reference, const SurfacePoint& point, const Vec3f& direction,
                  float distance, float time);
 
-// Radiance the primitive at point sends along -direction (front faces emit).
-Rgb emittedRadiance(const KernelScene& scene, const SurfacePoint& point, const Vec3f& direction);
-
 }  // namespace Veltra::kernels

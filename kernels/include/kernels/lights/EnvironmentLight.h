@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernels/scene/KernelScene.h"
+#include "spectral/SampledWavelengths.h"
 
 namespace Veltra::kernels {
 
@@ -12,6 +13,9 @@ Vec2f latLongFromDirection(const Vec3f& direction);
 
 bool environmentIsBlack(const EnvironmentView& environment);
 Rgb environmentRadiance(const EnvironmentView& environment, const Vec3f& direction);
+// The same lifted to the path's wavelengths.
+SampledSpectrum environmentSpectrum(const EnvironmentView& environment, const SpectralTables& spectral,
+                                    const Vec3f& direction, const SampledWavelengths& lambda);
 
 // Solid-angle density of sampleEnvironment for direction.
 float environmentPdf(const EnvironmentView& environment, const Vec3f& direction);

@@ -6,13 +6,8 @@
 
 #include <cstdint>
 
-#include "kernels/integrator/SurfaceShading.h"
 
 namespace Veltra::kernels {
-
-// The material table kCamera shades with until the shader tables are evaluated (null: every surface the
-// default Lambert material). The table must outlive the launches.
-void setRenderMaterials(const SurfaceShading& shading);
 
 // Samples dropped by kCamera because their value was not finite, since the process started.
 uint64_t droppedCameraSamples();

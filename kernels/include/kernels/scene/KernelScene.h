@@ -1,6 +1,6 @@
 // The kernel's view of the bound device data: the decoded "cuParams", the camera block "cu_cam", the
 // compiled geometry tables named by "cuGeo", the emitter sampling tables, the environment blocks with their
-// sampling distribution and the material table. Plain pointers into device memory or host arrays, so tests
+// sampling distribution and the shader tables with the spectral tables. Plain pointers into device memory or host arrays, so tests
 // can render a scene straight from the host's tables.
 #pragma once
 
@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "geometry/traversal/SceneTraversal.h"
-#include "kernels/integrator/SurfaceShading.h"
+#include "kernels/scene/KernelMath.h"
 #include "kernels/scene/KernelParams.h"
 #include "render/devicedata/CameraLayout.h"
 #include "render/devicedata/EnvironmentLayout.h"
+#include "shading/ShadingTables.h"
 
 namespace Veltra::kernels {
 
@@ -49,7 +50,8 @@ struct KernelScene {
     // "cuEnvironment" lights the scene; "cuVisibleEnvironment" is what camera rays that leave the scene see.
     EnvironmentView environment;
     EnvironmentView visibleEnvironment;
-    SurfaceShading shading;
+    // The shader tables; their spectral tables also turn path radiance into the film's RGB.
+    ShadingTables shading;
 };
 
 }  // namespace Veltra::kernels
