@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,13 +112,31 @@ benchscenes::Mesh loadObjMesh(const std::string& path) {
     return mesh;
 }
 
+// Storage aligned as the driver's device memory is (256 bytes), so that each 64-byte node is one cache line.
+template <typename T>
+struct DeviceArray {
+    T* data = nullptr;
+    explicit DeviceArray(const std::vector<T>& values) {
+        data = static_cast<T*>(::operator new(values.size() * sizeof(T) + 1, std::align_val_t{256}));
+        std::memcpy(static_cast<void*>(data), values.data(), values.size() * sizeof(T));
+    }
+    ~DeviceArray() { ::operator delete(data, std::align_val_t{256}); }
+    DeviceArray(const DeviceArray&) = delete;
+    DeviceArray& operator=(const DeviceArray&) = delete;
+};
+
 // Our side: the spatial-split hierarchy over the triangles and their kind-0 records, as the geometry compiler
 // uploads them for a single mesh.
 struct OurScene {
     std::vector<devicedata::BxhNode3> nodes;
     std::vector<uint32_t> ids;
     std::vector<float> records;
-    traversal::SceneTables tables() const { return {nodes.data(), ids.data(), records.data(), nullptr}; }
+    std::unique_ptr<DeviceArray<devicedata::BxhNode3>> deviceNodes;
+    std::unique_ptr<DeviceArray<uint32_t>> deviceIds;
+    std::unique_ptr<DeviceArray<float>> deviceRecords;
+    traversal::SceneTables tables() const {
+        return {deviceNodes->data, deviceIds->data, deviceRecords->data, nullptr};
+    }
 
     explicit OurScene(const benchscenes::Mesh& mesh) {
         const size_t n = mesh.triangleCount();
@@ -141,6 +161,9 @@ struct OurScene {
         bxh.buildSpatial(list);
         nodes = bxh.nodes;
         ids.assign(bxh.leafIds.begin(), bxh.leafIds.end());
+        deviceNodes = std::make_unique<DeviceArray<devicedata::BxhNode3>>(nodes);
+        deviceIds = std::make_unique<DeviceArray<uint32_t>>(ids);
+        deviceRecords = std::make_unique<DeviceArray<float>>(records);
     }
 
     TraceResult trace(const traversal::Ray& ray) const {

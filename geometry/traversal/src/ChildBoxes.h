@@ -25,6 +25,10 @@ struct BoxRay {
     __m128 inverse;
     // All bits set in the lanes of the axes whose direction is negative.
     __m128 negative;
+#ifdef __AVX2__
+    // The same, repeated for the two boxes.
+    __m256 origin2, inverse2, negative2;
+#endif
 };
 
 inline BoxRay prepareBoxRay(const Ray& ray) {
@@ -41,6 +45,11 @@ inline BoxRay prepareBoxRay(const Ray& ray) {
     prepared.origin = _mm_load_ps(origin);
     prepared.inverse = _mm_load_ps(inverse);
     prepared.negative = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(negative)));
+#ifdef __AVX2__
+    prepared.origin2 = _mm256_set_m128(prepared.origin, prepared.origin);
+    prepared.inverse2 = _mm256_set_m128(prepared.inverse, prepared.inverse);
+    prepared.negative2 = _mm256_set_m128(prepared.negative, prepared.negative);
+#endif
     return prepared;
 }
 
@@ -55,9 +64,9 @@ inline void childEntries(const devicedata::BxhNode3& node, const BoxRay& ray, fl
 #ifdef __AVX2__
     const __m256 mins = _mm256_set_m128(min1, min0);
     const __m256 maxs = _mm256_set_m128(max1, max0);
-    const __m256 negative = _mm256_set_m128(ray.negative, ray.negative);
-    const __m256 origin = _mm256_set_m128(ray.origin, ray.origin);
-    const __m256 inverse = _mm256_set_m128(ray.inverse, ray.inverse);
+    const __m256 negative = ray.negative2;
+    const __m256 origin = ray.origin2;
+    const __m256 inverse = ray.inverse2;
     const __m256 nearPlanes = _mm256_blendv_ps(mins, maxs, negative);
     const __m256 farPlanes = _mm256_blendv_ps(maxs, mins, negative);
     __m256 nearT = _mm256_mul_ps(_mm256_sub_ps(nearPlanes, origin), inverse);

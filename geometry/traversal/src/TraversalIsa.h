@@ -13,6 +13,7 @@
 #include "InstanceTransform.h"
 #include "TraversalEntryPoints.h"
 #include "WatertightTriangle.h"
+#include "WatertightTriangle4.h"
 #include "geometry/traversal/BxhTraversal.h"
 #include "geometry/traversal/SceneTraversal.h"
 #include "render/devicedata/BxhLayout.h"
@@ -38,7 +39,13 @@ inline WalkRay prepareWalkRay(const Ray& ray) { return {&ray, prepareBoxRay(ray)
 template <bool instanceRoots, typename Visit>
 inline bool walk(const devicedata::BxhNode3* nodes, int32_t start, const WalkRay& ray, float& tMax,
                  Visit&& visit) {
-    int32_t stack[kStackSize];
+    // Waiting nodes with the ray's entry distance into their box: one whose box starts beyond the closest hit
+    // found since it was pushed is dropped without being read.
+    struct Waiting {
+        int32_t node;
+        float entry;
+    };
+    Waiting stack[kStackSize];
     int top = 0;
     int32_t nodeIndex = start;
     const float tMin = ray.ray->tMin;
@@ -47,7 +54,7 @@ inline bool walk(const devicedata::BxhNode3* nodes, int32_t start, const WalkRay
         float entry[2];
         childEntries(node, ray.boxes, tMin, tMax, entry);
         const int first = entry[1] < entry[0] ? 1 : 0;
-        int32_t inner[2];
+        Waiting inner[2];
         int innerCount = 0;
         for (int k = 0; k < 2; ++k) {
             const int i = first ^ k;
@@ -63,26 +70,70 @@ inline bool walk(const devicedata::BxhNode3* nodes, int32_t start, const WalkRay
                 if (visit(child, tMax)) return true;
                 continue;
             }
-            inner[innerCount++] = child;
+            inner[innerCount++] = {child, entry[i]};
         }
         if (innerCount == 2) {
             // The far child waits on the stack; a hierarchy deeper than the stack walks it at once.
             if (top < kStackSize) {
                 stack[top++] = inner[1];
-            } else if (walk<instanceRoots>(nodes, inner[1], ray, tMax, visit)) {
+            } else if (walk<instanceRoots>(nodes, inner[1].node, ray, tMax, visit)) {
                 return true;
             }
-            nodeIndex = inner[0];
+            nodeIndex = inner[0].node;
         } else if (innerCount == 1) {
-            nodeIndex = inner[0];
+            nodeIndex = inner[0].node;
         } else {
-            if (top == 0) return false;
-            nodeIndex = stack[--top];
+            for (;;) {
+                if (top == 0) return false;
+                const Waiting& waiting = stack[--top];
+                if (waiting.entry <= tMax) {
+                    nodeIndex = waiting.node;
+                    break;
+                }
+            }
         }
     }
 }
 
 // --- Plain triangle arrays ------------------------------------------------------------------------------------
+
+// The rows (x, y, z, -) of a nine-float triangle's vertices, without reading past its last float.
+inline void triangleRows(const float* p, __m128& a, __m128& b, __m128& c) {
+    a = _mm_loadu_ps(p);
+    b = _mm_loadu_ps(p + 3);
+    const __m128 tail = _mm_loadu_ps(p + 5);
+    c = _mm_shuffle_ps(tail, tail, _MM_SHUFFLE(3, 3, 2, 1));
+}
+
+// Tests up to four triangles given by their vertex rows; closest hits keep the first of equal distances, as a
+// one-by-one scan does. Returns true when anyHit and something was hit.
+template <bool anyHit, typename Scalar, typename Accept>
+inline bool testGroup(const ShearedRay& sheared, const __m128 (&rows)[4][3], int count, float tMin, float& tMax,
+                      Scalar&& scalar, Accept&& accept) {
+    Triangles4 group;
+    transposeRows(rows[0][0], rows[1][0], rows[2][0], rows[3][0], group.a);
+    transposeRows(rows[0][1], rows[1][1], rows[2][1], rows[3][1], group.b);
+    transposeRows(rows[0][2], rows[1][2], rows[2][2], rows[3][2], group.c);
+    const Group4Result result = intersect4(sheared, group, tMin, tMax);
+    if (result.scalar) {
+        for (int k = 0; k < count; ++k)
+            if (scalar(k) && anyHit) return true;
+        return false;
+    }
+    const int mask = result.hitMask & ((1 << count) - 1);
+    if (mask == 0) return false;
+    if (anyHit) return true;
+    alignas(16) float t[4], u[4], v[4];
+    _mm_store_ps(t, result.t);
+    _mm_store_ps(u, result.u);
+    _mm_store_ps(v, result.v);
+    for (int k = 0; k < count; ++k)
+        if ((mask >> k & 1) && t[k] < tMax) {
+            tMax = t[k];
+            accept(k, t[k], u[k], v[k]);
+        }
+    return false;
+}
 
 template <bool anyHit>
 inline bool traceTriangles(const devicedata::BxhNode3* nodes, const int32_t* leafIds, const float* vertices,
@@ -92,15 +143,38 @@ inline bool traceTriangles(const devicedata::BxhNode3* nodes, const int32_t* lea
     float tMax = std::nextafter(ray.tMax, INFINITY);
     bool found = false;
     walk<false>(nodes, 0, walkRay, tMax, [&](int32_t reference, float& limit) {
-        for (const int32_t* id = leafIds + ~reference; *id != devicedata::kLeafEnd; ++id) {
-            const float* p =
-                vertices + 9 * static_cast<size_t>(static_cast<uint32_t>(*id) >> devicedata::kPrimitiveKindBits);
-            float t, u, v;
-            if (!intersectSheared(walkRay.sheared, p, p + 3, p + 6, ray.tMin, limit, t, u, v)) continue;
-            found = true;
-            if (anyHit) return true;
-            limit = t;
-            *hit = {t, *id, u, v};
+        const int32_t* id = leafIds + ~reference;
+        while (*id != devicedata::kLeafEnd) {
+            __m128 rows[4][3];
+            const float* triangles[4];
+            int count = 0;
+            for (; count < 4 && id[count] != devicedata::kLeafEnd; ++count) {
+                triangles[count] = vertices + 9 * static_cast<size_t>(static_cast<uint32_t>(id[count]) >>
+                                                                      devicedata::kPrimitiveKindBits);
+                triangleRows(triangles[count], rows[count][0], rows[count][1], rows[count][2]);
+            }
+            for (int k = count; k < 4; ++k)
+                for (int r = 0; r < 3; ++r) rows[k][r] = rows[count - 1][r];
+            const auto scalar = [&](int k) {
+                const float* p = triangles[k];
+                float t, u, v;
+                if (!intersectSheared(walkRay.sheared, p, p + 3, p + 6, ray.tMin, limit, t, u, v)) return false;
+                found = true;
+                if (!anyHit) {
+                    limit = t;
+                    *hit = {t, id[k], u, v};
+                }
+                return true;
+            };
+            const auto accept = [&](int k, float t, float u, float v) {
+                found = true;
+                *hit = {t, id[k], u, v};
+            };
+            if (testGroup<anyHit>(walkRay.sheared, rows, count, ray.tMin, limit, scalar, accept)) {
+                found = true;
+                return true;
+            }
+            id += count;
         }
         return false;
     });
@@ -150,7 +224,7 @@ struct SceneWalk {
     const float* element(uint32_t index) const { return tables.primitives + 4 * static_cast<size_t>(index); }
 
     // One primitive reference against the (object-space) ray; on a hit tMax becomes its distance.
-    bool testPrimitive(uint32_t id, const WalkRay& ray, float& tMax, float& u, float& v) const {
+    __attribute__((always_inline)) bool testPrimitive(uint32_t id, const WalkRay& ray, float& tMax, float& u, float& v) const {
         const uint32_t index = id >> devicedata::kPrimitiveKindBits;
         const uint32_t kind = id & 7u;
         float t;
@@ -186,16 +260,49 @@ struct SceneWalk {
         return true;
     }
 
-    // The leaf's primitives; anyHit ends at the first.
+    // The leaf's primitives; anyHit ends at the first. Static triangles go four at a time.
     template <bool anyHit>
     bool testLeaf(int32_t reference, const WalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
                   bool& found) const {
-        for (const uint32_t* id = tables.ids + ~reference; *id != kLeafEndId; ++id) {
-            float u, v;
-            if (!testPrimitive(*id, ray, tMax, u, v)) continue;
-            found = true;
-            if (anyHit) return true;
-            *hit = {tMax, *id, instanceOffset, u, v};
+        const uint32_t* id = tables.ids + ~reference;
+        while (*id != kLeafEndId) {
+            if ((*id & 7u) != 0) {
+                float u, v;
+                if (testPrimitive(*id, ray, tMax, u, v)) {
+                    found = true;
+                    if (anyHit) return true;
+                    *hit = {tMax, *id, instanceOffset, u, v};
+                }
+                ++id;
+                continue;
+            }
+            __m128 rows[4][3];
+            int count = 0;
+            for (; count < 4 && id[count] != kLeafEndId && (id[count] & 7u) == 0; ++count) {
+                const float* r = element(id[count] >> devicedata::kPrimitiveKindBits);
+                const __m128 a = _mm_loadu_ps(r);
+                rows[count][0] = a;
+                rows[count][1] = _mm_add_ps(a, _mm_loadu_ps(r + 4));
+                rows[count][2] = _mm_add_ps(a, _mm_loadu_ps(r + 8));
+            }
+            for (int k = count; k < 4; ++k)
+                for (int r = 0; r < 3; ++r) rows[k][r] = rows[count - 1][r];
+            const auto scalar = [&](int k) {
+                float u, v;
+                if (!testPrimitive(id[k], ray, tMax, u, v)) return false;
+                found = true;
+                if (!anyHit) *hit = {tMax, id[k], instanceOffset, u, v};
+                return true;
+            };
+            const auto accept = [&](int k, float t, float u, float v) {
+                found = true;
+                *hit = {t, id[k], instanceOffset, u, v};
+            };
+            if (testGroup<anyHit>(ray.sheared, rows, count, ray.ray->tMin, tMax, scalar, accept)) {
+                found = true;
+                return true;
+            }
+            id += count;
         }
         return false;
     }
