@@ -4,16 +4,20 @@
 # 20, a black world, default bounces, no denoising, no adaptive sampling, seed 0, 512 x 512 at 64 samples on
 # 8 threads, from (278, 273, -800) looking along +z with a 39.3 degree field of view. Prints samples per second
 # (render time only) and the relative MSE against a reference of its own (4096 samples unless given).
+# python3-numpy, which the figures need, is installed with it.
 #   cornell_benchmark_cycles.sh [reference samples]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 obj="$here/../samples/cornell_box/cornell_box.obj"
 reference=${1:-4096}
-if ! command -v blender >/dev/null; then
+missing=()
+command -v blender >/dev/null || missing+=(blender)
+/usr/bin/python3 -c "import numpy" 2>/dev/null || missing+=(python3-numpy)
+if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get install -y -q --no-install-recommends blender >/dev/null
+  $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

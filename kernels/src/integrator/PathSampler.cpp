@@ -83,10 +83,14 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
     return emissionRadiance(scene.shading, emission, s, lambda);
 }
 
-// Transmittance along a shadow ray: 0 when something opaque is in the way; with alpha shadows partly opaque
-// surfaces let (1 - opacity) through, and portals always let light through.
+// Transmittance along a shadow ray: 0 when something is in the way; with alpha shadows partly opaque surfaces
+// let (1 - opacity) through.
 float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance, float time,
                           float uMaterial) {
+    // Without alpha shadows any surface blocks: the walk stops at the first hit.
+    if (!scene.params.alphaShadows)
+        return traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time) ? 0.0f
+                                                                                                             : 1.0f;
     float transmittance = 1.0f;
     for (int i = 0; i < kMaxPassThroughs; ++i) {
         traversal::SceneHit hit{};
@@ -96,9 +100,8 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, direction, time);
         const SurfaceInteraction s = interactionAt(scene, p, -direction);
         const float opacity = materialOpacity(scene.shading, s, uMaterial);
-        // Fully transparent surfaces (portals, cut-outs) never shadow; partly opaque ones only with alpha
-        // shadows.
-        if (opacity > 0.0f && (!scene.params.alphaShadows || opacity >= 1.0f)) return 0.0f;
+        // With alpha shadows light passes what is not fully opaque, by its transparency.
+        if (opacity >= 1.0f) return 0.0f;
         transmittance *= 1.0f - opacity;
         if (transmittance <= 0.0f) return 0.0f;
         const Vec3f next = offsetRayOrigin(p, direction, scene.params.rayEpsilon);
