@@ -1,6 +1,7 @@
 // Scene and ray generators of the benchmarks (see BenchmarkScenes.h).
 #include "BenchmarkScenes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace benchscenes {
@@ -69,7 +70,7 @@ Camera heightFieldCamera() { return {{0.0f, 0.9f, -1.6f}, 50.0f}; }
 
 std::vector<traversal::Ray> primaryRays(const Camera& camera, int width, int height) {
     const V3 eye{camera.eye[0], camera.eye[1], camera.eye[2]};
-    const V3 forward = normalize(V3{0, 0, 0} - eye);
+    const V3 forward = normalize(V3{camera.target[0], camera.target[1], camera.target[2]} - eye);
     const V3 right = normalize(cross(V3{0, 1, 0}, forward));
     const V3 up = cross(forward, right);
     const float tanHalf = std::tan(camera.fovDegrees * 0.5f * 3.14159265f / 180.0f);
@@ -87,14 +88,14 @@ std::vector<traversal::Ray> primaryRays(const Camera& camera, int width, int hei
 }
 
 traversal::Ray bounceRay(const Mesh& mesh, const traversal::Ray& primary, const traversal::Hit& hit, float u1,
-                         float u2) {
+                         float u2, float offset) {
     const float* p = &mesh.vertices[9 * (static_cast<uint32_t>(hit.primitive) >> 3)];
     const V3 a{p[0], p[1], p[2]}, b{p[3], p[4], p[5]}, c{p[6], p[7], p[8]};
     V3 n = normalize(cross(b - a, c - a));
     const V3 d{primary.direction[0], primary.direction[1], primary.direction[2]};
     if (dot(n, d) > 0) n = n * -1.0f;
     const V3 o{primary.origin[0], primary.origin[1], primary.origin[2]};
-    const V3 position = o + d * hit.t + n * 1e-4f;
+    const V3 position = o + d * hit.t + n * offset;
     // Cosine-weighted direction in the frame of n.
     const V3 helper = std::fabs(n.x) > 0.9f ? V3{0, 1, 0} : V3{1, 0, 0};
     const V3 t = normalize(cross(helper, n));
@@ -104,6 +105,24 @@ traversal::Ray bounceRay(const Mesh& mesh, const traversal::Ray& primary, const 
     const V3 dir = normalize(t * (radius * std::cos(phi)) + s * (radius * std::sin(phi)) +
                              n * std::sqrt(std::max(0.0f, 1.0f - u1)));
     return {{position.x, position.y, position.z}, {dir.x, dir.y, dir.z}, 0.0f, INFINITY};
+}
+
+std::vector<traversal::Ray> refillCyclically(const std::vector<traversal::Ray>& rays, size_t count) {
+    std::vector<traversal::Ray> out;
+    if (rays.empty()) return out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) out.push_back(rays[i % rays.size()]);
+    return out;
+}
+
+float sceneScale(const Mesh& mesh) {
+    float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const float v = mesh.vertices[i];
+        low[i % 3] = std::min(low[i % 3], v);
+        high[i % 3] = std::max(high[i % 3], v);
+    }
+    return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2], 0.0f});
 }
 
 }  // namespace benchscenes

@@ -1,5 +1,6 @@
-// The benchmark scenes and rays shared by the hierarchy and traversal benchmarks: a displaced cube-sphere and
-// a height field (about a million triangles each), pinhole primary rays and cosine-weighted bounce rays.
+// The benchmark scenes and rays shared by the hierarchy, mesh compilation and traversal benchmarks: a displaced
+// cube-sphere and a height field (about a million triangles each), pinhole primary rays and cosine-weighted
+// bounce rays.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,8 @@ struct Mesh {
 
 struct Camera {
     float eye[3];
-    float fovDegrees;  // vertical field of view; the camera looks at the origin with +y up
+    float fovDegrees;  // vertical field of view; the camera looks at target with +y up
+    float target[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // 289 x 289 quads per cube face, projected onto the unit sphere and displaced radially by
@@ -37,15 +39,21 @@ Camera heightFieldCamera();  // eye (0, 0.9, -1.6), fov 50
 std::vector<traversal::Ray> primaryRays(const Camera& camera, int width, int height);
 
 // One cosine-weighted ray per primary hit, about the hit triangle's geometric normal turned towards the
-// viewer, leaving from the hit point nudged off the surface (mt19937 with the given seed). hitOf(ray, hit)
-// gives the closest hit of a primary ray.
+// viewer, leaving from the hit point nudged off the surface by offset (1e-4 x the scene's scale; mt19937 with
+// the given seed). hitOf(ray, hit) gives the closest hit of a primary ray.
 template <typename ClosestHit>
 std::vector<traversal::Ray> bounceRays(const Mesh& mesh, const std::vector<traversal::Ray>& primary,
-                                       ClosestHit&& hitOf, uint32_t seed);
+                                       ClosestHit&& hitOf, uint32_t seed, float offset = 1e-4f);
 
 // The bounce ray of one primary hit; u1, u2 uniform in [0, 1).
 traversal::Ray bounceRay(const Mesh& mesh, const traversal::Ray& primary, const traversal::Hit& hit, float u1,
-                         float u2);
+                         float u2, float offset = 1e-4f);
+
+// The rays repeated in order until there are count of them (none when rays is empty).
+std::vector<traversal::Ray> refillCyclically(const std::vector<traversal::Ray>& rays, size_t count);
+
+// The largest extent of the mesh's bounding box (the scale of the bounce offset).
+float sceneScale(const Mesh& mesh);
 
 }  // namespace benchscenes
 
@@ -53,7 +61,7 @@ traversal::Ray bounceRay(const Mesh& mesh, const traversal::Ray& primary, const 
 
 template <typename ClosestHit>
 std::vector<traversal::Ray> benchscenes::bounceRays(const Mesh& mesh, const std::vector<traversal::Ray>& primary,
-                                                    ClosestHit&& hitOf, uint32_t seed) {
+                                                    ClosestHit&& hitOf, uint32_t seed, float offset) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<traversal::Ray> rays;
@@ -62,7 +70,7 @@ std::vector<traversal::Ray> benchscenes::bounceRays(const Mesh& mesh, const std:
         traversal::Hit hit;
         const float u1 = unit(rng);
         const float u2 = unit(rng);
-        if (hitOf(ray, hit)) rays.push_back(bounceRay(mesh, ray, hit, u1, u2));
+        if (hitOf(ray, hit)) rays.push_back(bounceRay(mesh, ray, hit, u1, u2, offset));
     }
     return rays;
 }

@@ -8,6 +8,7 @@
 
 #include "MeshFixtures.h"
 #include "geometry/GeometryCompiler.h"
+#include "geometry/traversal/RayOffset.h"
 #include "geometry/traversal/SceneTraversal.h"
 #include "testsupport/LogCapture.h"
 
@@ -532,7 +533,7 @@ struct BruteForce {
             float t, u, v;
             const bool h = p.sphere ? traversal::intersectSphere(p.centre, p.radius, ray, tMax, t)
                                     : traversal::intersectTriangle(p.vertices, ray, tMax, t, u, v);
-            if (h) tMax = t, hit = {t, p.reference, p.instanceOffset}, found = true;
+            if (h) tMax = t, hit = {t, p.reference, p.instanceOffset, 0.0f, 0.0f}, found = true;
         }
         return found;
     }
@@ -576,6 +577,7 @@ TEST(SceneTraversal, MergedTablesHitWhatBruteForceHits) {
             const bool bruteHit = brute.closest(ray, expected);
             const bool sceneHit = traversal::intersectScene(tables, ray, atClose ? 1.0f : 0.0f, actual);
             ASSERT_EQ(sceneHit, bruteHit) << "ray " << r;
+            ASSERT_EQ(traversal::occludedScene(tables, ray, atClose ? 1.0f : 0.0f), bruteHit) << "ray " << r;
             if (!bruteHit) continue;
             ++hits;
             EXPECT_NEAR(actual.t, expected.t, 1e-4f * std::max(1.0f, expected.t)) << "ray " << r;
@@ -584,6 +586,87 @@ TEST(SceneTraversal, MergedTablesHitWhatBruteForceHits) {
         }
         EXPECT_GT(hits, 1000);
     }
+}
+
+// Hits on instanced triangles and spheres far from the origin: the surface point lies on the ray, and a ray
+// leaving it from the offset origin (reflected, or passing through) never hits the surface it leaves.
+TEST(SceneTraversal, OffsetOriginsLeaveTheirSurfaceWithoutHittingItAgain) {
+    FakeMeshLibrary library;
+    library[1].triangles = triangleGrid(3);
+    library[1].spheres = {sphere({1.5f, 1.5f, 0.5f}, 0.4f)};
+    Matrix34 far = rotatedScaled();
+    far.m[0][3] += 2000.0f, far.m[1][3] -= 1500.0f, far.m[2][3] += 800.0f;
+    auto source = library.source(1);
+    Pass pass(group({under(far, leaf(source)), under(translation(3000, 0, 0), leaf(source))}));
+    ASSERT_TRUE(pass.run());
+    const traversal::SceneTables tables{pass.out.hierarchyNodes.table->data(), pass.out.hierarchyIds.table->data(),
+                                        &pass.out.primitives.table->data()->x,
+                                        &pass.out.instanceMatrices.table->data()->x};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int hits = 0;
+    for (int r = 0; r < 4000; ++r) {
+        // Rays from around each instance's neighbourhood towards it.
+        const bool first = r % 2 == 0;
+        const float centre[3] = {first ? 1998.0f : 3001.5f, first ? -1494.0f : 1.5f, first ? 810.0f : 0.5f};
+        traversal::Ray ray;
+        for (int a = 0; a < 3; ++a) {
+            ray.origin[a] = centre[a] + 30.0f * (unit(random) - 0.5f);
+            ray.direction[a] = centre[a] + 6.0f * (unit(random) - 0.5f) - ray.origin[a];
+        }
+        ray.origin[2] = centre[2] + 20.0f;
+        ray.direction[2] = -20.0f + 2.0f * unit(random);
+        ray.tMin = 0.0f;
+        ray.tMax = INFINITY;
+        traversal::SceneHit hit{};
+        if (!traversal::intersectScene(tables, ray, 0.0f, hit)) continue;
+        ++hits;
+        const traversal::SurfacePoint point = traversal::surfacePoint(tables, ray, 0.0f, hit);
+        for (int a = 0; a < 3; ++a) {
+            const float onRay = ray.origin[a] + hit.t * ray.direction[a];
+            EXPECT_NEAR(point.position[a], onRay, 2e-3f) << "ray " << r;
+        }
+        EXPECT_NEAR(point.normal[0] * point.normal[0] + point.normal[1] * point.normal[1] +
+                        point.normal[2] * point.normal[2],
+                    1.0f, 1e-5f);
+        const float* n = point.normal;
+        const float dn = ray.direction[0] * n[0] + ray.direction[1] * n[1] + ray.direction[2] * n[2];
+        const float reflected[3] = {ray.direction[0] - 2 * dn * n[0], ray.direction[1] - 2 * dn * n[1],
+                                    ray.direction[2] - 2 * dn * n[2]};
+        for (const float* direction : {reflected, static_cast<const float*>(ray.direction)}) {
+            traversal::Ray next{{0, 0, 0}, {direction[0], direction[1], direction[2]}, 0.0f, INFINITY};
+            traversal::offsetRayOrigin(point, direction, 1e-7f, next.origin);
+            traversal::SceneHit again{};
+            const bool sphere = (hit.primitive & 7u) == 4u;
+            if (!traversal::intersectScene(tables, next, 0.0f, again)) continue;
+            const bool sameSurface = again.primitive == hit.primitive && again.instanceOffset == hit.instanceOffset;
+            // Only a ray entering a sphere may meet it again, on its far side.
+            if (sameSurface && sphere && direction != reflected) {
+                EXPECT_GT(again.t * std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                              direction[2] * direction[2]),
+                          0.1f)
+                    << "ray " << r;
+            } else {
+                EXPECT_FALSE(sameSurface) << "ray " << r << " t " << again.t;
+            }
+        }
+    }
+    EXPECT_GT(hits, 1000);
+}
+
+TEST(SceneTraversal, OffsetIsAtLeastTheRayEpsilonOnTheSideOfTheNewDirection) {
+    traversal::SurfacePoint point{{1, 2, 3}, {0, 0, 0}, {0, 0, 1}};
+    float origin[3];
+    const float up[3] = {0.3f, 0, 1}, down[3] = {0.3f, 0, -1};
+    traversal::offsetRayOrigin(point, up, 1e-3f, origin);
+    EXPECT_GE(origin[2] - 3.0f, 1e-3f);
+    EXPECT_EQ(origin[0], 1.0f);
+    traversal::offsetRayOrigin(point, down, 1e-3f, origin);
+    EXPECT_LE(origin[2] - 3.0f, -1e-3f);
+    // A larger error bound than the epsilon wins.
+    point.error[2] = 0.5f;
+    traversal::offsetRayOrigin(point, up, 1e-3f, origin);
+    EXPECT_GE(origin[2], 3.5f);
 }
 
 TEST(SceneTraversal, SingleMeshTablesAreWalkedInWorldSpace) {

@@ -4,7 +4,6 @@
 
 namespace Veltra::kernels {
 
-void registerRenderKernels(KernelRegistrar&) {}
 void registerPickAndPreviewKernels(KernelRegistrar&) {}
 void registerDeepKernels(KernelRegistrar&) {}
 

@@ -1,7 +1,17 @@
-// The CPU traversal of a compiled scene's merged tables: the top level over instance roots (each carrying its
-// block in "instance_mats"), the meshes' own nodes behind them, and the primitive records of
-// "tri_primitive_tex" (static and moving triangles, spheres) named by the relocated ids of "bvh_id_tex".
-// A scene of one untransformed mesh (no instance table) is walked in world space. Reads only the arrays.
+// The CPU traversal of a compiled scene's merged tables, as the render kernels call it: the top level over
+// instance roots (each carrying its block in "instance_mats", with its motion samples), the meshes' own nodes
+// behind them, and the primitive records of "tri_primitive_tex" (kind 0 static triangle, 1 moving triangle,
+// 4 sphere) named by the relocated ids of "bvh_id_tex". A scene of one untransformed mesh (no instance table)
+// is walked in world space. Reads only the arrays.
+//
+// The kernels fill SceneTables with the start of each table whatever the device's texture mode: in modes 0
+// and 1 the tables are linear memory bound to the data textures "bvh_tex", "bvh_id_tex", "tri_primitive_tex"
+// and "instance_mats"; in mode 2 the first three are read through the addresses at "cuGeo" bytes 96, 104 and
+// 72, and "instance_mats" is always at byte 56. Every table is one contiguous array in each mode.
+//
+// Entry points for the kernels: intersectScene (closest hit of a camera or bounce ray), occludedScene
+// (shadow rays: stops at the first hit), surfacePoint and offsetRayOrigin (RayOffset.h) for the next ray's
+// origin.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +34,18 @@ struct SceneHit {
     uint32_t primitive;
     // The float4 position of the instance's block in "instance_mats", -1 without instances.
     int32_t instanceOffset;
+    // Triangles: the barycentric weights of the second and third vertex (P_A + e1, P_A + e2). Spheres: 0.
+    float u;
+    float v;
 };
 
 // The closest hit at time (0 = shutter open, 1 = shutter close) within [ray.tMin, ray.tMax].
 bool intersectScene(const SceneTables& tables, const Ray& ray, float time, SceneHit& hit);
 
-// The ray's hit on a sphere strictly closer than tMax and not before ray.tMin.
+// Whether anything is hit at time within [ray.tMin, ray.tMax]; the walk ends at the first hit it finds.
+bool occludedScene(const SceneTables& tables, const Ray& ray, float time);
+
+// The ray's hit on a sphere strictly closer than tMax and not before ray.tMin; the traversal's own test.
 bool intersectSphere(const float* centre, float radius, const Ray& ray, float tMax, float& t);
 
 }  // namespace traversal

@@ -1,0 +1,310 @@
+// Traversal benchmark: single-ray closest hits through our traversal of the spatial-split hierarchy (the
+// kernels' entry point, intersectScene over kind-0 triangle records) against Embree 3's rtcIntersect1 on the
+// same triangles, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted bounce rays, on the
+// Cornell box and the bumpy cube-sphere, on 1 and 8 threads. Threads pull chunks of 256 rays from an atomic
+// counter with denormals flushed. Prints Mrays/s of both, their ratio and how many rays agree (same triangle
+// and t within 1e-4 relative).
+//   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj]
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchmarkScenes.h"
+#include "files/ObjReader.h"
+#include "geometry/Bxh.h"
+#include "geometry/CompiledPrimitive.h"
+#include "geometry/traversal/SceneTraversal.h"
+
+#ifdef VELTRA_HAVE_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+#ifndef VELTRA_SAMPLES_FOLDER
+#define VELTRA_SAMPLES_FOLDER "samples"
+#endif
+
+namespace {
+
+constexpr size_t kChunk = 256;
+constexpr size_t kBounceRays = 1048576;
+// A static triangle record is seven float4 in "tri_primitive_tex".
+constexpr size_t kRecordFloats = 28;
+
+struct Options {
+    int runs = 3;
+    int size = 1024;
+    std::string cornell = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
+};
+
+struct TraceResult {
+    int32_t triangle = -1;
+    float t = 0.0f;
+};
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Rays per second over threads pulling chunks from an atomic counter; results kept per ray.
+template <typename TraceOne>
+double traceRate(const std::vector<traversal::Ray>& rays, int threads, int runs, std::vector<TraceResult>& results,
+                 TraceOne&& traceOne) {
+    results.assign(rays.size(), {});
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        std::atomic<size_t> next{0};
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+                _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+                for (;;) {
+                    const size_t first = next.fetch_add(kChunk);
+                    if (first >= rays.size()) break;
+                    const size_t end = std::min(rays.size(), first + kChunk);
+                    for (size_t r = first; r < end; ++r) results[r] = traceOne(rays[r]);
+                }
+            });
+        for (auto& w : workers) w.join();
+        times.push_back(seconds(start));
+    }
+    return static_cast<double>(rays.size()) / median(times);
+}
+
+// The OBJ through our reader, polygons split into fans.
+benchscenes::Mesh loadObjMesh(const std::string& path) {
+    benchscenes::Mesh mesh{"Cornell box", {}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return mesh;
+    ObjReadState state;
+    const std::string folderPath = path.substr(0, path.find_last_of('/'));
+    FileName folder;
+    folder.set(folderPath.c_str());
+    if (parseObjFile(state, in, folder, nullptr, nullptr) != kObjParseDone) return mesh;
+    size_t corner = 0;
+    for (const int32_t count : state.verticesPerPoly) {
+        for (int32_t k = 1; k + 1 < count; ++k)
+            for (const int32_t c : {0, k, k + 1}) {
+                const auto& v = state.vertices[state.polyVertexIndices[corner + static_cast<size_t>(c)]];
+                mesh.vertices.insert(mesh.vertices.end(), {v.x, v.y, v.z});
+            }
+        corner += static_cast<size_t>(count);
+    }
+    return mesh;
+}
+
+// Storage aligned as the driver's device memory is (256 bytes), so that each 64-byte node is one cache line.
+template <typename T>
+struct DeviceArray {
+    T* data = nullptr;
+    explicit DeviceArray(const std::vector<T>& values) {
+        data = static_cast<T*>(::operator new(values.size() * sizeof(T) + 1, std::align_val_t{256}));
+        std::memcpy(static_cast<void*>(data), values.data(), values.size() * sizeof(T));
+    }
+    ~DeviceArray() { ::operator delete(data, std::align_val_t{256}); }
+    DeviceArray(const DeviceArray&) = delete;
+    DeviceArray& operator=(const DeviceArray&) = delete;
+};
+
+// Our side: the spatial-split hierarchy over the triangles and their kind-0 records, as the geometry compiler
+// uploads them for a single mesh.
+struct OurScene {
+    std::vector<devicedata::BxhNode3> nodes;
+    std::vector<uint32_t> ids;
+    std::vector<float> records;
+    std::unique_ptr<DeviceArray<devicedata::BxhNode3>> deviceNodes;
+    std::unique_ptr<DeviceArray<uint32_t>> deviceIds;
+    std::unique_ptr<DeviceArray<float>> deviceRecords;
+    traversal::SceneTables tables() const {
+        return {deviceNodes->data, deviceIds->data, deviceRecords->data, nullptr};
+    }
+
+    explicit OurScene(const benchscenes::Mesh& mesh) {
+        const size_t n = mesh.triangleCount();
+        std::vector<geometry::CompiledTriangle> triangles;
+        triangles.reserve(n);
+        records.assign(n * kRecordFloats, 0.0f);
+        const float* v = mesh.vertices.data();
+        for (size_t i = 0; i < n; ++i, v += 9) {
+            triangles.emplace_back(static_cast<uint32_t>(8 * kRecordFloats / 4 * i), geometry::Vec3f{v[0], v[1], v[2]},
+                                   geometry::Vec3f{v[3], v[4], v[5]}, geometry::Vec3f{v[6], v[7], v[8]});
+            float* r = &records[i * kRecordFloats];
+            for (int k = 0; k < 3; ++k) {
+                r[k] = v[k];
+                r[4 + k] = v[3 + k] - v[k];
+                r[8 + k] = v[6 + k] - v[k];
+            }
+        }
+        std::vector<const geometry::CompiledPrimitive<3u>*> list;
+        list.reserve(n);
+        for (const auto& t : triangles) list.push_back(&t);
+        geometry::Bxh<3u> bxh;
+        bxh.buildSpatial(list);
+        nodes = bxh.nodes;
+        ids.assign(bxh.leafIds.begin(), bxh.leafIds.end());
+        deviceNodes = std::make_unique<DeviceArray<devicedata::BxhNode3>>(nodes);
+        deviceIds = std::make_unique<DeviceArray<uint32_t>>(ids);
+        deviceRecords = std::make_unique<DeviceArray<float>>(records);
+    }
+
+    TraceResult trace(const traversal::Ray& ray) const {
+        traversal::SceneHit hit;
+        if (!traversal::intersectScene(tables(), ray, 0.0f, hit)) return {};
+        return {static_cast<int32_t>((hit.primitive >> 3) / (kRecordFloats / 4)), hit.t};
+    }
+};
+
+#ifdef VELTRA_HAVE_EMBREE
+struct EmbreeScene {
+    RTCDevice device = nullptr;
+    RTCScene scene = nullptr;
+
+    explicit EmbreeScene(const benchscenes::Mesh& mesh) {
+        device = rtcNewDevice("threads=8");
+        if (!device) return;
+        const size_t n = mesh.triangleCount();
+        scene = rtcNewScene(device);
+        rtcSetSceneFlags(scene, RTC_SCENE_FLAG_NONE);
+        rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_HIGH);
+        RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_HIGH);
+        auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0,
+                                                                     RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
+        std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(float));
+        auto* indices = static_cast<unsigned*>(
+            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
+        for (size_t i = 0; i < 3 * n; ++i) indices[i] = static_cast<unsigned>(i);
+        rtcCommitGeometry(geometry);
+        rtcAttachGeometry(scene, geometry);
+        rtcReleaseGeometry(geometry);
+        rtcCommitScene(scene);
+    }
+    ~EmbreeScene() {
+        if (scene) rtcReleaseScene(scene);
+        if (device) rtcReleaseDevice(device);
+    }
+
+    TraceResult trace(const traversal::Ray& ray) const {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRayHit rayHit;
+        rayHit.ray.org_x = ray.origin[0];
+        rayHit.ray.org_y = ray.origin[1];
+        rayHit.ray.org_z = ray.origin[2];
+        rayHit.ray.dir_x = ray.direction[0];
+        rayHit.ray.dir_y = ray.direction[1];
+        rayHit.ray.dir_z = ray.direction[2];
+        rayHit.ray.tnear = ray.tMin;
+        rayHit.ray.tfar = ray.tMax;
+        rayHit.ray.time = 0.0f;
+        rayHit.ray.mask = 0xFFFFFFFFu;
+        rayHit.ray.id = 0;
+        rayHit.ray.flags = 0;
+        rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+        rtcIntersect1(scene, &context, &rayHit);
+        if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return {};
+        return {static_cast<int32_t>(rayHit.hit.primID), rayHit.ray.tfar};
+    }
+};
+#endif
+
+// Share of rays on which both agree: both miss, or the same triangle at t within 1e-4 relative.
+double agreement(const std::vector<TraceResult>& a, const std::vector<TraceResult>& b) {
+    size_t same = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].triangle != b[i].triangle) continue;
+        if (a[i].triangle < 0 || std::fabs(a[i].t - b[i].t) <= 1e-4f * std::max(std::fabs(a[i].t), std::fabs(b[i].t)))
+            ++same;
+    }
+    return a.empty() ? 100.0 : 100.0 * static_cast<double>(same) / static_cast<double>(a.size());
+}
+
+void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, const Options& options) {
+    if (mesh.triangleCount() == 0) {
+        std::printf("%s: no triangles (could not read the scene), skipped\n", mesh.name.c_str());
+        return;
+    }
+    std::printf("%s: %zu triangles\n", mesh.name.c_str(), mesh.triangleCount());
+    const OurScene ours(mesh);
+    const auto primary = benchscenes::primaryRays(camera, options.size, options.size);
+    const float offset = 1e-4f * benchscenes::sceneScale(mesh);
+    const auto bounceHits = benchscenes::bounceRays(
+        mesh, primary,
+        [&](const traversal::Ray& ray, traversal::Hit& hit) {
+            const TraceResult result = ours.trace(ray);
+            hit = {result.t, 8 * result.triangle, 0.0f, 0.0f};
+            return result.triangle >= 0;
+        },
+        12345u, offset);
+    const auto bounce = benchscenes::refillCyclically(bounceHits, kBounceRays);
+#ifdef VELTRA_HAVE_EMBREE
+    const EmbreeScene embree(mesh);
+    if (!embree.scene) std::printf("  Embree: no device\n");
+#endif
+    struct RaySet {
+        const char* name;
+        const std::vector<traversal::Ray>* rays;
+    };
+    for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
+        for (const int threads : {1, 8}) {
+            std::vector<TraceResult> ourResults;
+            const double ourRate = traceRate(*set.rays, threads, options.runs, ourResults,
+                                             [&](const traversal::Ray& ray) { return ours.trace(ray); });
+#ifdef VELTRA_HAVE_EMBREE
+            if (embree.scene) {
+                std::vector<TraceResult> embreeResults;
+                const double embreeRate = traceRate(*set.rays, threads, options.runs, embreeResults,
+                                                    [&](const traversal::Ray& ray) { return embree.trace(ray); });
+                std::printf("  %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree %.2f Mrays/s, ratio %.2f, "
+                            "agreement %.4f %%\n",
+                            set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate / 1e6,
+                            embreeRate / 1e6, ourRate / embreeRate, agreement(ourResults, embreeResults));
+                continue;
+            }
+#endif
+            std::printf("  %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree skipped\n", set.name,
+                        set.rays->size(), threads, threads == 1 ? " " : "s", ourRate / 1e6);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
+        if (flag == "--size") options.size = std::max(16, std::atoi(argv[i + 1]));
+        if (flag == "--cornell") options.cornell = argv[i + 1];
+    }
+    std::printf("traversal benchmark: median of %d runs, %d x %d primary rays, traversal build %s\n", options.runs,
+                options.size, options.size, traversal::traversalInstructionSet());
+#ifndef VELTRA_HAVE_EMBREE
+    std::printf("Embree: skipped (libembree-dev was not found when this benchmark was built)\n");
+#endif
+    benchscenes::Camera cornellCamera{{278.0f, 273.0f, -800.0f}, 39.3f, {278.0f, 273.0f, 0.0f}};
+    runScene(loadObjMesh(options.cornell), cornellCamera, options);
+    runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The entry points that each instruction-set build of the traversal defines (namespaces sse4 and avx2); the
+// public functions dispatch to one of them by the processor.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/traversal/BxhTraversal.h"
+#include "geometry/traversal/SceneTraversal.h"
+#include "render/devicedata/BxhLayout.h"
+
+#define VELTRA_TRAVERSAL_DECLARE_ENTRY_POINTS(isa)                                                                 \
+    namespace traversal::isa {                                                                                     \
+    bool closestTriangles(const devicedata::BxhNode3* nodes, const int32_t* leafIds, const float* vertices,       \
+                          const Ray& ray, Hit& hit);                                                               \
+    bool anyTriangle(const devicedata::BxhNode3* nodes, const int32_t* leafIds, const float* vertices,            \
+                     const Ray& ray);                                                                              \
+    bool closestScene(const SceneTables& tables, const Ray& ray, float time, SceneHit& hit);                       \
+    bool anyScene(const SceneTables& tables, const Ray& ray, float time);                                          \
+    }
+
+VELTRA_TRAVERSAL_DECLARE_ENTRY_POINTS(sse4)
+VELTRA_TRAVERSAL_DECLARE_ENTRY_POINTS(avx2)

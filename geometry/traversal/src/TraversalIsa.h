@@ -1,0 +1,367 @@
+// The body of the traversal, compiled once per instruction set (TraversalSse4.cpp, TraversalAvx2.cpp) inside the
+// namespace VELTRA_TRAVERSAL_ISA: the walk over the two-way nodes (both child boxes at once, nearer child first,
+// a small fixed stack), the leaves of the plain triangle arrays and of the merged scene tables (static and
+// moving triangles, spheres), and the instance roots with their motion samples. Everything here has internal
+// linkage except the entry points of TraversalIsa, which the dispatcher picks by the processor.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "ChildBoxes.h"
+#include "InstanceTransform.h"
+#include "TraversalEntryPoints.h"
+#include "WatertightTriangle.h"
+#include "WatertightTriangle4.h"
+#include "geometry/traversal/BxhTraversal.h"
+#include "geometry/traversal/SceneTraversal.h"
+#include "render/devicedata/BxhLayout.h"
+
+namespace traversal::VELTRA_TRAVERSAL_ISA {
+namespace {
+
+constexpr int kStackSize = 64;
+constexpr uint32_t kLeafEndId = 0xFFFFFFFFu;
+
+// The two forms of the same ray that the walk needs.
+struct WalkRay {
+    const Ray* ray;
+    BoxRay boxes;
+    ShearedRay sheared;
+};
+
+inline WalkRay prepareWalkRay(const Ray& ray) { return {&ray, prepareBoxRay(ray), shearRay(ray)}; }
+
+// Walks the nodes from start. visit(reference, tMax&) is called for every child the ray enters that is a leaf
+// (reference < 0) or, when instanceRoots is set, an instance root (its node index); it returns true to end the
+// walk. Inner children are visited nearer first; tMax shrinks as hits are found.
+template <bool instanceRoots, typename Visit>
+inline bool walk(const devicedata::BxhNode3* nodes, int32_t start, const WalkRay& ray, float& tMax,
+                 Visit&& visit) {
+    // Waiting nodes with the ray's entry distance into their box: one whose box starts beyond the closest hit
+    // found since it was pushed is dropped without being read.
+    struct Waiting {
+        int32_t node;
+        float entry;
+    };
+    Waiting stack[kStackSize];
+    int top = 0;
+    int32_t nodeIndex = start;
+    const float tMin = ray.ray->tMin;
+    for (;;) {
+        const devicedata::BxhNode3& node = nodes[nodeIndex];
+        float entry[2];
+        childEntries(node, ray.boxes, tMin, tMax, entry);
+        const int first = entry[1] < entry[0] ? 1 : 0;
+        Waiting inner[2];
+        int innerCount = 0;
+        for (int k = 0; k < 2; ++k) {
+            const int i = first ^ k;
+            if (entry[i] == INFINITY) continue;
+            const int32_t reference = node.child[i];
+            if (reference == devicedata::kDefaultChildReference) continue;
+            if (reference < 0) {
+                if (visit(reference, tMax)) return true;
+                continue;
+            }
+            const int32_t child = reference / devicedata::BxhNode3::kNodeUnits;
+            if (instanceRoots && nodes[child].instanceOffset >= 0) {
+                if (visit(child, tMax)) return true;
+                continue;
+            }
+            inner[innerCount++] = {child, entry[i]};
+        }
+        if (innerCount == 2) {
+            // The far child waits on the stack; a hierarchy deeper than the stack walks it at once.
+            if (top < kStackSize) {
+                stack[top++] = inner[1];
+            } else if (walk<instanceRoots>(nodes, inner[1].node, ray, tMax, visit)) {
+                return true;
+            }
+            nodeIndex = inner[0].node;
+        } else if (innerCount == 1) {
+            nodeIndex = inner[0].node;
+        } else {
+            for (;;) {
+                if (top == 0) return false;
+                const Waiting& waiting = stack[--top];
+                if (waiting.entry <= tMax) {
+                    nodeIndex = waiting.node;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// --- Plain triangle arrays ------------------------------------------------------------------------------------
+
+// The rows (x, y, z, -) of a nine-float triangle's vertices, without reading past its last float.
+inline void triangleRows(const float* p, __m128& a, __m128& b, __m128& c) {
+    a = _mm_loadu_ps(p);
+    b = _mm_loadu_ps(p + 3);
+    const __m128 tail = _mm_loadu_ps(p + 5);
+    c = _mm_shuffle_ps(tail, tail, _MM_SHUFFLE(3, 3, 2, 1));
+}
+
+// Tests up to four triangles given by their vertex rows; closest hits keep the first of equal distances, as a
+// one-by-one scan does. Returns true when anyHit and something was hit.
+template <bool anyHit, typename Scalar, typename Accept>
+inline bool testGroup(const ShearedRay& sheared, const __m128 (&rows)[4][3], int count, float tMin, float& tMax,
+                      Scalar&& scalar, Accept&& accept) {
+    Triangles4 group;
+    transposeRows(rows[0][0], rows[1][0], rows[2][0], rows[3][0], group.a);
+    transposeRows(rows[0][1], rows[1][1], rows[2][1], rows[3][1], group.b);
+    transposeRows(rows[0][2], rows[1][2], rows[2][2], rows[3][2], group.c);
+    const Group4Result result = intersect4(sheared, group, tMin, tMax);
+    if (result.scalar) {
+        for (int k = 0; k < count; ++k)
+            if (scalar(k) && anyHit) return true;
+        return false;
+    }
+    const int mask = result.hitMask & ((1 << count) - 1);
+    if (mask == 0) return false;
+    if (anyHit) return true;
+    alignas(16) float t[4], u[4], v[4];
+    _mm_store_ps(t, result.t);
+    _mm_store_ps(u, result.u);
+    _mm_store_ps(v, result.v);
+    for (int k = 0; k < count; ++k)
+        if ((mask >> k & 1) && t[k] < tMax) {
+            tMax = t[k];
+            accept(k, t[k], u[k], v[k]);
+        }
+    return false;
+}
+
+template <bool anyHit>
+inline bool traceTriangles(const devicedata::BxhNode3* nodes, const int32_t* leafIds, const float* vertices,
+                           const Ray& ray, Hit* hit) {
+    const WalkRay walkRay = prepareWalkRay(ray);
+    // A hit exactly at ray.tMax still counts.
+    float tMax = std::nextafter(ray.tMax, INFINITY);
+    bool found = false;
+    walk<false>(nodes, 0, walkRay, tMax, [&](int32_t reference, float& limit) {
+        const int32_t* id = leafIds + ~reference;
+        while (*id != devicedata::kLeafEnd) {
+            __m128 rows[4][3];
+            const float* triangles[4];
+            int count = 0;
+            for (; count < 4 && id[count] != devicedata::kLeafEnd; ++count) {
+                triangles[count] = vertices + 9 * static_cast<size_t>(static_cast<uint32_t>(id[count]) >>
+                                                                      devicedata::kPrimitiveKindBits);
+                triangleRows(triangles[count], rows[count][0], rows[count][1], rows[count][2]);
+            }
+            for (int k = count; k < 4; ++k)
+                for (int r = 0; r < 3; ++r) rows[k][r] = rows[count - 1][r];
+            const auto scalar = [&](int k) {
+                const float* p = triangles[k];
+                float t, u, v;
+                if (!intersectSheared(walkRay.sheared, p, p + 3, p + 6, ray.tMin, limit, t, u, v)) return false;
+                found = true;
+                if (!anyHit) {
+                    limit = t;
+                    *hit = {t, id[k], u, v};
+                }
+                return true;
+            };
+            const auto accept = [&](int k, float t, float u, float v) {
+                found = true;
+                *hit = {t, id[k], u, v};
+            };
+            if (testGroup<anyHit>(walkRay.sheared, rows, count, ray.tMin, limit, scalar, accept)) {
+                found = true;
+                return true;
+            }
+            id += count;
+        }
+        return false;
+    });
+    return found;
+}
+
+// --- Merged scene tables --------------------------------------------------------------------------------------
+
+// The nearer of the ray's two distances to the sphere within [ray.tMin, tMax). The discriminant b^2 - ac is
+// taken as a (r^2 - |f|^2), f the centre's offset from the ray's line, which keeps small far spheres exact, and
+// the two roots as q / a and c / q (no cancellation).
+inline bool intersectSphereRecord(const float* centre, float radius, const Ray& ray, float tMax, float& t) {
+    const float* d = ray.direction;
+    const float oc[3] = {ray.origin[0] - centre[0], ray.origin[1] - centre[1], ray.origin[2] - centre[2]};
+    const float a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (!(a > 0.0f)) return false;
+    const float b = oc[0] * d[0] + oc[1] * d[1] + oc[2] * d[2];
+    const float c = oc[0] * oc[0] + oc[1] * oc[1] + oc[2] * oc[2] - radius * radius;
+    const float along = b / a;
+    const float f[3] = {oc[0] - along * d[0], oc[1] - along * d[1], oc[2] - along * d[2]};
+    const float discriminant = a * (radius * radius - (f[0] * f[0] + f[1] * f[1] + f[2] * f[2]));
+    if (!(discriminant >= 0.0f)) return false;
+    const float root = std::sqrt(discriminant);
+    const float q = b > 0.0f ? -(b + root) : -(b - root);
+    float t0 = q / a;
+    float t1 = q != 0.0f ? c / q : t0;
+    if (t0 > t1) {
+        const float swap = t0;
+        t0 = t1;
+        t1 = swap;
+    }
+    if (t0 >= ray.tMin && t0 < tMax) {
+        t = t0;
+        return true;
+    }
+    if (t1 >= ray.tMin && t1 < tMax) {
+        t = t1;
+        return true;
+    }
+    return false;
+}
+
+struct SceneWalk {
+    const SceneTables& tables;
+    float time;
+
+    const float* element(uint32_t index) const { return tables.primitives + 4 * static_cast<size_t>(index); }
+
+    // One primitive reference against the (object-space) ray; on a hit tMax becomes its distance.
+    __attribute__((always_inline)) bool testPrimitive(uint32_t id, const WalkRay& ray, float& tMax, float& u, float& v) const {
+        const uint32_t index = id >> devicedata::kPrimitiveKindBits;
+        const uint32_t kind = id & 7u;
+        float t;
+        if (kind == 0) {
+            const float* r = element(index);
+            const float b[3] = {r[0] + r[4], r[1] + r[5], r[2] + r[6]};
+            const float c[3] = {r[0] + r[8], r[1] + r[9], r[2] + r[10]};
+            if (!intersectSheared(ray.sheared, r, b, c, ray.ray->tMin, tMax, t, u, v)) return false;
+        } else if (kind == 1) {
+            const float* l = element(index - 2);
+            const float* r = element(index);
+            const float open[9] = {l[0], l[1], l[4], l[5], r[0], r[1], r[4], r[5], r[8]};
+            const float close[9] = {l[2], l[3], l[6], l[7], r[2], r[3], r[6], r[7], r[10]};
+            float a[3], b[3], c[3];
+            for (int k = 0; k < 3; ++k) {
+                a[k] = open[k] + (close[k] - open[k]) * time;
+                b[k] = a[k] + (open[3 + k] + (close[3 + k] - open[3 + k]) * time);
+                c[k] = a[k] + (open[6 + k] + (close[6 + k] - open[6 + k]) * time);
+            }
+            if (!intersectSheared(ray.sheared, a, b, c, ray.ray->tMin, tMax, t, u, v)) return false;
+        } else if (kind == 4) {
+            const float* r = element(index);
+            const float* close = element(index + 2);
+            float centre[3] = {r[0], r[1], r[2]};
+            if (!std::isnan(close[0]))
+                for (int k = 0; k < 3; ++k) centre[k] += (close[k] - centre[k]) * time;
+            if (!intersectSphereRecord(centre, r[3], *ray.ray, tMax, t)) return false;
+            u = v = 0.0f;
+        } else {
+            return false;
+        }
+        tMax = t;
+        return true;
+    }
+
+    // The leaf's primitives; anyHit ends at the first. Static triangles go four at a time.
+    template <bool anyHit>
+    bool testLeaf(int32_t reference, const WalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
+                  bool& found) const {
+        const uint32_t* id = tables.ids + ~reference;
+        while (*id != kLeafEndId) {
+            if ((*id & 7u) != 0) {
+                float u, v;
+                if (testPrimitive(*id, ray, tMax, u, v)) {
+                    found = true;
+                    if (anyHit) return true;
+                    *hit = {tMax, *id, instanceOffset, u, v};
+                }
+                ++id;
+                continue;
+            }
+            __m128 rows[4][3];
+            int count = 0;
+            for (; count < 4 && id[count] != kLeafEndId && (id[count] & 7u) == 0; ++count) {
+                const float* r = element(id[count] >> devicedata::kPrimitiveKindBits);
+                const __m128 a = _mm_loadu_ps(r);
+                rows[count][0] = a;
+                rows[count][1] = _mm_add_ps(a, _mm_loadu_ps(r + 4));
+                rows[count][2] = _mm_add_ps(a, _mm_loadu_ps(r + 8));
+            }
+            for (int k = count; k < 4; ++k)
+                for (int r = 0; r < 3; ++r) rows[k][r] = rows[count - 1][r];
+            const auto scalar = [&](int k) {
+                float u, v;
+                if (!testPrimitive(id[k], ray, tMax, u, v)) return false;
+                found = true;
+                if (!anyHit) *hit = {tMax, id[k], instanceOffset, u, v};
+                return true;
+            };
+            const auto accept = [&](int k, float t, float u, float v) {
+                found = true;
+                *hit = {t, id[k], instanceOffset, u, v};
+            };
+            if (testGroup<anyHit>(ray.sheared, rows, count, ray.ray->tMin, tMax, scalar, accept)) {
+                found = true;
+                return true;
+            }
+            id += count;
+        }
+        return false;
+    }
+
+    // The instance's root node walked with its object-space ray.
+    template <bool anyHit>
+    bool walkInstance(int32_t root, const Ray& ray, float& tMax, SceneHit* hit, bool& found) const {
+        const int32_t instanceOffset = tables.nodes[root].instanceOffset;
+        InstanceTransform transform;
+        instanceTransformAt(tables.instanceMatrices, instanceOffset, time, transform);
+        Ray local = ray;
+        transform.toObjectRay(ray, local);
+        const WalkRay localRay = prepareWalkRay(local);
+        return walk<false>(tables.nodes, root, localRay, tMax, [&](int32_t reference, float& limit) {
+            return testLeaf<anyHit>(reference, localRay, limit, instanceOffset, hit, found);
+        });
+    }
+
+    template <bool anyHit>
+    bool trace(const Ray& ray, SceneHit* hit) const {
+        // A hit exactly at ray.tMax still counts.
+        float tMax = std::nextafter(ray.tMax, INFINITY);
+        bool found = false;
+        if (tables.instanceMatrices && tables.nodes[0].instanceOffset >= 0) {
+            walkInstance<anyHit>(0, ray, tMax, hit, found);
+            return found;
+        }
+        const WalkRay walkRay = prepareWalkRay(ray);
+        if (!tables.instanceMatrices) {
+            walk<false>(tables.nodes, 0, walkRay, tMax, [&](int32_t reference, float& limit) {
+                return testLeaf<anyHit>(reference, walkRay, limit, -1, hit, found);
+            });
+            return found;
+        }
+        walk<true>(tables.nodes, 0, walkRay, tMax, [&](int32_t reference, float& limit) {
+            if (reference < 0) return testLeaf<anyHit>(reference, walkRay, limit, -1, hit, found);
+            return walkInstance<anyHit>(reference, ray, limit, hit, found);
+        });
+        return found;
+    }
+};
+
+}  // namespace
+
+bool closestTriangles(const devicedata::BxhNode3* nodes, const int32_t* leafIds, const float* vertices,
+                      const Ray& ray, Hit& hit) {
+    return traceTriangles<false>(nodes, leafIds, vertices, ray, &hit);
+}
+
+bool anyTriangle(const devicedata::BxhNode3* nodes, const int32_t* leafIds, const float* vertices, const Ray& ray) {
+    return traceTriangles<true>(nodes, leafIds, vertices, ray, nullptr);
+}
+
+bool closestScene(const SceneTables& tables, const Ray& ray, float time, SceneHit& hit) {
+    return SceneWalk{tables, time}.trace<false>(ray, &hit);
+}
+
+bool anyScene(const SceneTables& tables, const Ray& ray, float time) {
+    return SceneWalk{tables, time}.trace<true>(ray, nullptr);
+}
+
+}  // namespace traversal::VELTRA_TRAVERSAL_ISA

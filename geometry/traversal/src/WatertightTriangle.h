@@ -1,0 +1,76 @@
+// The watertight ray-triangle test (Woop, Benthin and Wald, "Watertight Ray/Triangle Intersection", 2013): the
+// ray is sheared so that it runs along +z through the origin, and the three 2D edge functions of the sheared
+// triangle decide the hit. Two triangles that share an edge evaluate the same edge function with opposite sign,
+// so a ray through a shared edge or vertex hits at least one of them. Included by each instruction-set build of
+// the traversal inside its own namespace (VELTRA_TRAVERSAL_ISA), so every copy keeps internal linkage.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/traversal/BxhTraversal.h"
+
+namespace traversal::VELTRA_TRAVERSAL_ISA {
+namespace {
+
+// The ray's shear: the axis of largest direction magnitude becomes z (kz); kx and ky are swapped when the
+// direction along z is negative, which keeps the triangles' winding.
+struct ShearedRay {
+    float origin[3];
+    int kx, ky, kz;
+    float sx, sy, sz;
+};
+
+inline ShearedRay shearRay(const Ray& ray) {
+    ShearedRay s;
+    const float* d = ray.direction;
+    const float ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
+    s.kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
+    s.kx = s.kz == 2 ? 0 : s.kz + 1;
+    s.ky = s.kx == 2 ? 0 : s.kx + 1;
+    if (d[s.kz] < 0.0f) {
+        const int k = s.kx;
+        s.kx = s.ky;
+        s.ky = k;
+    }
+    s.sx = d[s.kx] / d[s.kz];
+    s.sy = d[s.ky] / d[s.kz];
+    s.sz = 1.0f / d[s.kz];
+    for (int a = 0; a < 3; ++a) s.origin[a] = ray.origin[a];
+    return s;
+}
+
+// The hit strictly before tMax and not before tMin; u and v are the barycentric weights of b and c.
+inline bool intersectSheared(const ShearedRay& s, const float* a, const float* b, const float* c, float tMin,
+                             float tMax, float& t, float& u, float& v) {
+    const float A[3] = {a[0] - s.origin[0], a[1] - s.origin[1], a[2] - s.origin[2]};
+    const float B[3] = {b[0] - s.origin[0], b[1] - s.origin[1], b[2] - s.origin[2]};
+    const float C[3] = {c[0] - s.origin[0], c[1] - s.origin[1], c[2] - s.origin[2]};
+    const float ax = A[s.kx] - s.sx * A[s.kz], ay = A[s.ky] - s.sy * A[s.kz];
+    const float bx = B[s.kx] - s.sx * B[s.kz], by = B[s.ky] - s.sy * B[s.kz];
+    const float cx = C[s.kx] - s.sx * C[s.kz], cy = C[s.ky] - s.sy * C[s.kz];
+    float U = cx * by - cy * bx;
+    float V = ax * cy - ay * cx;
+    float W = bx * ay - by * ax;
+    // An edge function of exactly zero is decided again in double precision, as the paper does.
+    if (U == 0.0f || V == 0.0f || W == 0.0f) {
+        U = static_cast<float>(static_cast<double>(cx) * by - static_cast<double>(cy) * bx);
+        V = static_cast<float>(static_cast<double>(ax) * cy - static_cast<double>(ay) * cx);
+        W = static_cast<float>(static_cast<double>(bx) * ay - static_cast<double>(by) * ax);
+    }
+    if ((U < 0.0f || V < 0.0f || W < 0.0f) && (U > 0.0f || V > 0.0f || W > 0.0f)) return false;
+    const float det = U + V + W;
+    if (det == 0.0f || !(std::fabs(det) < INFINITY)) return false;
+    const float az = s.sz * A[s.kz], bz = s.sz * B[s.kz], cz = s.sz * C[s.kz];
+    const float T = U * az + V * bz + W * cz;
+    const float inverse = 1.0f / det;
+    const float distance = T * inverse;
+    if (!(distance >= tMin && distance < tMax)) return false;
+    t = distance;
+    u = V * inverse;
+    v = W * inverse;
+    return true;
+}
+
+}  // namespace
+}  // namespace traversal::VELTRA_TRAVERSAL_ISA

@@ -1,0 +1,81 @@
+// Four triangles of a leaf against one ray in one SSE pass: the same watertight test as WatertightTriangle.h,
+// lane by lane with the same operations, so every lane gives exactly the scalar test's result (the group goes
+// to the scalar test when any edge function is exactly zero, where the scalar test re-tests in double).
+// Included by each instruction-set build of the traversal inside its own namespace (VELTRA_TRAVERSAL_ISA).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "WatertightTriangle.h"
+
+namespace traversal::VELTRA_TRAVERSAL_ISA {
+namespace {
+
+// Vertices of four triangles, one SSE vector per coordinate (lanes without a triangle repeat the last one).
+struct Triangles4 {
+    __m128 a[3], b[3], c[3];
+};
+
+// Outcome of a group: hit lanes as bits, or every lane to be decided by the scalar test.
+struct Group4Result {
+    int hitMask;
+    bool scalar;
+    __m128 t, u, v;
+};
+
+inline Group4Result intersect4(const ShearedRay& s, const Triangles4& tri, float tMin, float tMax) {
+    Group4Result result{0, false, _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    const __m128 ox = _mm_set1_ps(s.origin[s.kx]), oy = _mm_set1_ps(s.origin[s.ky]), oz = _mm_set1_ps(s.origin[s.kz]);
+    const __m128 sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy), sz = _mm_set1_ps(s.sz);
+    const __m128 A[3] = {_mm_sub_ps(tri.a[s.kx], ox), _mm_sub_ps(tri.a[s.ky], oy), _mm_sub_ps(tri.a[s.kz], oz)};
+    const __m128 B[3] = {_mm_sub_ps(tri.b[s.kx], ox), _mm_sub_ps(tri.b[s.ky], oy), _mm_sub_ps(tri.b[s.kz], oz)};
+    const __m128 C[3] = {_mm_sub_ps(tri.c[s.kx], ox), _mm_sub_ps(tri.c[s.ky], oy), _mm_sub_ps(tri.c[s.kz], oz)};
+    const __m128 ax = _mm_sub_ps(A[0], _mm_mul_ps(sx, A[2])), ay = _mm_sub_ps(A[1], _mm_mul_ps(sy, A[2]));
+    const __m128 bx = _mm_sub_ps(B[0], _mm_mul_ps(sx, B[2])), by = _mm_sub_ps(B[1], _mm_mul_ps(sy, B[2]));
+    const __m128 cx = _mm_sub_ps(C[0], _mm_mul_ps(sx, C[2])), cy = _mm_sub_ps(C[1], _mm_mul_ps(sy, C[2]));
+    const __m128 U = _mm_sub_ps(_mm_mul_ps(cx, by), _mm_mul_ps(cy, bx));
+    const __m128 V = _mm_sub_ps(_mm_mul_ps(ax, cy), _mm_mul_ps(ay, cx));
+    const __m128 W = _mm_sub_ps(_mm_mul_ps(bx, ay), _mm_mul_ps(by, ax));
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 anyZero =
+        _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(U, zero), _mm_cmpeq_ps(V, zero)), _mm_cmpeq_ps(W, zero));
+    const __m128 anyNegative =
+        _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(U, zero), _mm_cmplt_ps(V, zero)), _mm_cmplt_ps(W, zero));
+    const __m128 anyPositive =
+        _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(U, zero), _mm_cmpgt_ps(V, zero)), _mm_cmpgt_ps(W, zero));
+    const __m128 inside = _mm_andnot_ps(_mm_and_ps(anyNegative, anyPositive), _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    // A zero edge function needs the scalar test's double re-test.
+    if (_mm_movemask_ps(anyZero) != 0) {
+        result.scalar = true;
+        return result;
+    }
+    if (_mm_movemask_ps(inside) == 0) return result;
+    const __m128 det = _mm_add_ps(_mm_add_ps(U, V), W);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 finiteNonZero = _mm_and_ps(_mm_cmpneq_ps(det, zero),
+                                            _mm_cmplt_ps(_mm_and_ps(det, absMask), _mm_set1_ps(INFINITY)));
+    const __m128 az = _mm_mul_ps(sz, A[2]), bz = _mm_mul_ps(sz, B[2]), cz = _mm_mul_ps(sz, C[2]);
+    const __m128 T = _mm_add_ps(_mm_add_ps(_mm_mul_ps(U, az), _mm_mul_ps(V, bz)), _mm_mul_ps(W, cz));
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), det);
+    const __m128 distance = _mm_mul_ps(T, inverse);
+    const __m128 inRange =
+        _mm_and_ps(_mm_cmpge_ps(distance, _mm_set1_ps(tMin)), _mm_cmplt_ps(distance, _mm_set1_ps(tMax)));
+    result.hitMask = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(inside, finiteNonZero), inRange));
+    result.t = distance;
+    result.u = _mm_mul_ps(V, inverse);
+    result.v = _mm_mul_ps(W, inverse);
+    return result;
+}
+
+// Transposes four rows (x, y, z, any) into one vector per coordinate.
+inline void transposeRows(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 out[3]) {
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    out[0] = r0;
+    out[1] = r1;
+    out[2] = r2;
+}
+
+}  // namespace
+}  // namespace traversal::VELTRA_TRAVERSAL_ISA

@@ -1,0 +1,35 @@
+// The one path sampler of the CPU program: it follows a camera ray through the scene (traversal, surface
+// point, material), adds emitted and environment light with next-event estimation and multiple importance
+// sampling (power heuristic) over the emitters and the environment, and continues by BSDF sampling with
+// Russian roulette and the diffuse and glossy depth limits. Every render kernel calls it.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/camera/CameraRays.h"
+#include "kernels/sampling/ZSobolSampler.h"
+#include "kernels/scene/KernelScene.h"
+#include "spectral/SampledWavelengths.h"
+
+namespace Veltra::kernels {
+
+// How light reaches a non-specular vertex. Rendering uses multiple importance sampling; the single
+// strategies exist to check it.
+enum class LightStrategy : uint8_t { multipleImportance, lightSamplingOnly, bsdfSamplingOnly };
+
+struct PathResult {
+    Rgb radiance;     // the film's RGB of the path's radiance
+    float alpha = 0;  // 1 when the camera ray hit geometry
+};
+
+// The radiance along ray at the path's wavelengths (lambda may lose its secondary wavelengths on the way).
+SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, ZSobolSampler& sampler,
+                           SampledWavelengths& lambda, float& alpha,
+                           LightStrategy strategy = LightStrategy::multipleImportance);
+
+// The camera sample of one pixel sample (film position by filter importance, lens, time, eye, four
+// wavelengths) followed by the path and its conversion to RGB; pixel (x, y) of the scene's film.
+PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
+                       LightStrategy strategy = LightStrategy::multipleImportance);
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,48 @@
+// Renders samples of a scene's pixels into an RGBA film: each pixel's samples are drawn and summed by one task
+// in sample order, so the film is the same bit for bit whatever the number of threads. Samples whose value is
+// not finite are dropped and counted. The worker threads flush denormals to zero.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/integrator/PathSampler.h"
+
+namespace Veltra::kernels {
+
+struct FilmRequest {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // The sample indices to draw for every pixel: firstSample, firstSample + 1, ...
+    uint32_t firstSample = 0;
+    uint32_t samplesPerPixel = 1;
+    uint32_t seed = 0;
+    // Worker threads; 0 uses every core.
+    unsigned threads = 0;
+    LightStrategy strategy = LightStrategy::multipleImportance;
+};
+
+struct FilmTotals {
+    uint64_t samples = 0;
+    uint64_t droppedSamples = 0;
+};
+
+// Sets FTZ and DAZ for the calling thread while it lives and restores the previous state.
+class FlushDenormals {
+public:
+    FlushDenormals();
+    ~FlushDenormals();
+    FlushDenormals(const FlushDenormals&) = delete;
+    FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+private:
+    unsigned mPrevious;
+};
+
+// Draws one pixel's samples in order into sum (r, g, b, alpha); returns the number of samples dropped.
+uint32_t accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
+                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4]);
+
+// The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom).
+FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba);
+
+}  // namespace Veltra::kernels

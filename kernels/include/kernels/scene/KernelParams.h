@@ -1,0 +1,42 @@
+// The render settings a kernel reads from "cuParams", decoded once per launch from the 888-byte block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Veltra::kernels {
+
+struct KernelParams {
+    uint32_t integrationMode = 1;
+    float rayEpsilon = 1e-4f;
+    float pathTermPower = 0.3f;
+    // Radius of the pixel filter in pixels (0.5 x the filter size).
+    float filterRadius = 0.5f;
+    float causticBlur = 0.0f;
+    float giClamp = 1e30f;
+    int32_t maxDiffuseDepth = 4;
+    int32_t maxGlossyDepth = 8;
+    bool alphaChannel = false;
+    bool alphaShadows = false;
+    bool keepEnvironment = true;
+    bool staticNoise = false;
+    uint32_t imageWidth = 0;
+    uint32_t imageHeight = 0;
+    // Samples of the slice, all pixels together.
+    uint32_t sliceSamples = 0;
+    uint32_t subsampling = 1;
+    uint16_t layerId = 0;
+    bool layerInvert = false;
+    uint32_t layerMode = 0;
+    // Seed of the sample scrambles: 0 with static noise, else the first word of the table at offset 476.
+    uint32_t seed = 0;
+    // The sample indices of the slice's samples per pixel (at most 64).
+    uint32_t sampleIndices[64] = {};
+};
+
+inline constexpr size_t kKernelParamsBytes = 888;
+
+// Decodes a "cuParams" block of kKernelParamsBytes bytes.
+KernelParams decodeKernelParams(const std::byte* block);
+
+}  // namespace Veltra::kernels

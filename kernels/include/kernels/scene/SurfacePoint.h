@@ -1,0 +1,60 @@
+// A ray's hit turned into a surface point: world position with its floating-point error bound, geometric and
+// shading normals, texture coordinates, the material slot and the primitive's area, read from the primitive
+// records of "tri_primitive_tex" (static and moving triangles, spheres) and the instance blocks of
+// "instance_mats".
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/traversal/SceneTraversal.h"
+#include "kernels/scene/KernelMath.h"
+
+namespace Veltra::kernels {
+
+struct SurfacePoint {
+    Vec3f position;
+    Vec3f error;            // absolute error bound of position, per axis
+    Vec3f geometricNormal;  // unit, as the primitive is wound (outwards for spheres)
+    Vec3f shadingNormal;    // unit, on the geometric normal's side
+    Vec2f uv;
+    uint32_t materialSlot = 0;
+    uint32_t objectIndex = 0;
+    uint32_t primitive = 0;     // merged primitive reference
+    int32_t instanceOffset = -1;
+    float area = 0;             // world-space area of the primitive
+};
+
+// A 3x4 object-to-world transform of an instance at one time.
+struct InstanceTransform {
+    float m[3][4];
+    Vec3f apply(const Vec3f& p) const;
+    Vec3f applyVector(const Vec3f& v) const;
+    // Normals transform by the cofactor matrix (the inverse transpose up to a positive scale).
+    Vec3f applyNormal(const Vec3f& n) const;
+    // The linear part's determinant's magnitude scales areas only for uniform scales; callers use vectors.
+};
+
+// The transform of the instance block at the float4 position offset, at time (0..1).
+InstanceTransform instanceTransform(const float* instanceMatrices, int32_t offset, float time);
+// The material map index of the instance block (0 without instances).
+uint32_t instanceMaterialBase(const float* instanceMatrices, int32_t offset);
+
+// The surface point of hit for the ray (origin, direction) at time.
+SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal::SceneHit& hit, const Vec3f& origin,
+                          const Vec3f& direction, float time);
+
+// The point of a primitive for area sampling: u in [0,1)^2 picks a point uniformly on a triangle; spheres are
+// sampled by the caller through their cone. Fills position, normals, error, slot and area.
+SurfacePoint triangleSurfacePoint(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
+                                  float time, Vec2f u);
+
+// A sphere record's world centre and radius at time (instances: centre transformed, radius scaled by the
+// transform's average axis length).
+void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
+              Vec3f& centre, float& radius, uint32_t& materialSlot);
+
+// The spawn origin of a ray leaving point p along direction d: moved off the surface by the error bound
+// (pbrt-v4) and at least by epsilon.
+Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon);
+
+}  // namespace Veltra::kernels

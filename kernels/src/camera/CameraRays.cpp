@@ -1,0 +1,157 @@
+// Ray generation for the thin-lens and panoramic cameras.
+#include "kernels/camera/CameraRays.h"
+
+#include <algorithm>
+
+namespace Veltra::kernels {
+namespace {
+
+struct EyeView {
+    Vec3f position, forward, up, right;
+    Vec3f topLeft, column, row;
+};
+
+Vec3f lerp(const Vec3f& a, const Vec3f& b, float t) { return a + (b - a) * t; }
+
+EyeView eyeAt(const devicedata::KernelCameraBlock& c, int eye, float time) {
+    const devicedata::CameraFrame& start = c.frames[eye == 0 ? devicedata::FRAME_START_EYE1 : devicedata::FRAME_START_EYE2];
+    EyeView v;
+    v.position = loadVec3(start.position);
+    v.forward = loadVec3(start.axis[0]);
+    v.up = loadVec3(start.axis[1]);
+    v.right = loadVec3(start.axis[2]);
+    const devicedata::CameraPixelStepping& s = c.thinLensStart[eye];
+    v.topLeft = loadVec3(s.topLeft), v.column = loadVec3(s.column), v.row = loadVec3(s.row);
+    if (c.motion && time > 0.0f) {
+        const devicedata::CameraFrame& end = c.frames[eye == 0 ? devicedata::FRAME_END_EYE1 : devicedata::FRAME_END_EYE2];
+        v.position = lerp(v.position, loadVec3(end.position), time);
+        v.forward = lerp(v.forward, loadVec3(end.axis[0]), time);
+        v.up = lerp(v.up, loadVec3(end.axis[1]), time);
+        v.right = lerp(v.right, loadVec3(end.axis[2]), time);
+        if (c.type == devicedata::KERNEL_CAMERA_THIN_LENS) {
+            const devicedata::CameraPixelStepping& e = c.endOrMode.thinLensEnd[eye];
+            v.topLeft = lerp(v.topLeft, loadVec3(e.topLeft), time);
+            v.column = lerp(v.column, loadVec3(e.column), time);
+            v.row = lerp(v.row, loadVec3(e.row), time);
+        }
+    }
+    return v;
+}
+
+// Uniform point on the unit disc (concentric mapping of Shirley and Chiu).
+Vec2f concentricDisc(Vec2f u) {
+    const float x = 2.0f * u.x - 1.0f, y = 2.0f * u.y - 1.0f;
+    if (x == 0.0f && y == 0.0f) return {0, 0};
+    float r, theta;
+    if (std::fabs(x) > std::fabs(y)) {
+        r = x, theta = 0.25f * kPi * (y / x);
+    } else {
+        r = y, theta = 0.5f * kPi - 0.25f * kPi * (x / y);
+    }
+    return {r * std::cos(theta), r * std::sin(theta)};
+}
+
+// Which eye a film position belongs to and where it lies in that eye's image.
+int selectEye(const devicedata::KernelCameraBlock& c, uint32_t width, uint32_t height, const CameraSample& s,
+              Vec2f& film, Rgb& weight) {
+    film = s.film;
+    switch (c.stereoOutput) {
+        case 2:
+            return 1;
+        case 3: {  // side by side: each half of the width shows one eye over the whole view
+            const float half = 0.5f * float(width);
+            const int eye = film.x >= half ? 1 : 0;
+            film.x = (film.x - (eye ? half : 0.0f)) * 2.0f;
+            return eye;
+        }
+        case 4: {  // anaglyphic: both eyes, each through its filter
+            const int eye = s.eye < 0.5f ? 0 : 1;
+            const float* filter = eye ? c.rightFilter : c.leftFilter;
+            weight = Rgb{filter[0], filter[1], filter[2]} * 2.0f;
+            return eye;
+        }
+        case 5: {  // over-under: the top half is the first eye
+            const float half = 0.5f * float(height);
+            const int eye = film.y >= half ? 1 : 0;
+            film.y = (film.y - (eye ? half : 0.0f)) * 2.0f;
+            return eye;
+        }
+        default:
+            return 0;
+    }
+}
+
+CameraRay thinLensRay(const devicedata::KernelCameraBlock& c, const EyeView& v, Vec2f film, const CameraSample& s) {
+    CameraRay ray;
+    // The stepping names pixel centres; film positions count from the top-left corner.
+    const Vec3f onPlane = v.topLeft + v.column * (film.x - 0.5f) + v.row * (film.y - 0.5f);
+    const Vec3f forward = normalize(v.forward);
+    if (c.orthographic) {
+        ray.origin = onPlane;
+        ray.direction = forward;
+    } else {
+        ray.origin = v.position;
+        Vec3f direction = onPlane;
+        if (c.aperture > 0.0f) {
+            // Points at the focal depth stay sharp: the ray from a lens point aims at where the pinhole ray
+            // crosses the plane of focus.
+            const float along = dot(direction, forward);
+            const Vec3f focus = v.position + direction * (c.focalDepth / std::max(along, 1e-8f));
+            const Vec2f d = concentricDisc(s.lens);
+            ray.origin = v.position + normalize(v.right) * (d.x * c.aperture) +
+                         normalize(v.up) * (d.y * c.apertureAspect);
+            direction = focus - ray.origin;
+        }
+        ray.direction = normalize(direction);
+    }
+    const float cosine = std::max(dot(ray.direction, forward), 1e-8f);
+    ray.tMin = std::max(0.0f, c.nearClipDepth) / cosine;
+    ray.tMax = c.farClipDepth > 0.0f ? c.farClipDepth / cosine : 1e30f;
+    ray.valid = true;
+    return ray;
+}
+
+CameraRay panoramicRay(const devicedata::KernelCameraBlock& c, const EyeView& v, Vec2f film) {
+    CameraRay ray;
+    const int mode = c.endOrMode.panoramic.cameraMode;
+    const Vec3f forward = normalize(v.forward), up = normalize(v.up), right = normalize(v.right);
+    const float phi = c.panoramic[0] - film.x * c.panoramic[2];
+    Vec3f direction;
+    if (mode == 0) {
+        const float theta = c.panoramic[1] + film.y * c.panoramic[3];
+        const float s = std::sin(theta);
+        direction = (right * std::cos(phi) + forward * std::sin(phi)) * s + up * std::cos(theta);
+    } else if (mode == 1) {
+        const float height = c.panoramic[4] + film.y * c.panoramic[5];
+        direction = right * std::cos(phi) + forward * std::sin(phi) + up * height;
+    } else {
+        return ray;  // the cube-map modes are not rendered by this program
+    }
+    ray.origin = v.position;
+    ray.direction = normalize(direction);
+    ray.tMin = std::max(0.0f, c.nearClipDepth);
+    ray.tMax = c.farClipDepth > 0.0f ? c.farClipDepth : 1e30f;
+    ray.valid = true;
+    return ray;
+}
+
+}  // namespace
+
+CameraRay generateCameraRay(const devicedata::KernelCameraBlock& camera, uint32_t width, uint32_t height,
+                            const CameraSample& sample) {
+    Vec2f film;
+    Rgb weight{1, 1, 1};
+    const int eye = selectEye(camera, width, height, sample, film, weight);
+    const float time = camera.motion ? sample.time : 0.0f;
+    const EyeView view = eyeAt(camera, eye, time);
+    CameraRay ray;
+    if (camera.type == devicedata::KERNEL_CAMERA_THIN_LENS)
+        ray = thinLensRay(camera, view, film, sample);
+    else if (camera.type == devicedata::KERNEL_CAMERA_PANORAMIC)
+        ray = panoramicRay(camera, view, film);
+    ray.time = time;
+    ray.weight = weight;
+    return ray;
+}
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,231 @@
+// Surface points from the primitive records and instance blocks.
+#include "kernels/scene/SurfacePoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cuda_driver/CpuTextureFetch.h"
+#include "render/devicedata/GeometryLayout.h"
+
+namespace Veltra::kernels {
+namespace {
+
+constexpr float kMachineEpsilon = 0x1p-24f;
+constexpr float gamma(int n) { return (n * kMachineEpsilon) / (1 - n * kMachineEpsilon); }
+
+Vec3f absolute(const Vec3f& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+Vec3f halfNormal(const float* record, size_t byte) {
+    uint16_t h[3];
+    std::memcpy(h, reinterpret_cast<const unsigned char*>(record) + byte, sizeof h);
+    return {cpuHalfToFloat(h[0]), cpuHalfToFloat(h[1]), cpuHalfToFloat(h[2])};
+}
+
+uint32_t wordAt(const float* record, size_t byte) {
+    return loadAs<uint32_t>(reinterpret_cast<const unsigned char*>(record) + byte);
+}
+
+struct TriangleAtTime {
+    Vec3f a, e1, e2;
+    const float* body;  // the record at the reference
+    bool moving;
+};
+
+TriangleAtTime triangleAt(const float* primitives, uint32_t primitive, float time) {
+    const float* body = primitives + size_t(primitive >> 3) * 4;
+    TriangleAtTime t{};
+    t.body = body;
+    if ((primitive & 7u) == devicedata::kMovingTriangle) {
+        const float* lead = body - 8;
+        auto mix = [time](float p, float q) { return p + (q - p) * time; };
+        t.a = {mix(lead[0], lead[2]), mix(lead[1], lead[3]), mix(lead[4], lead[6])};
+        t.e1 = {mix(lead[5], lead[7]), mix(body[0], body[2]), mix(body[1], body[3])};
+        t.e2 = {mix(body[4], body[6]), mix(body[5], body[7]), mix(body[8], body[10])};
+        t.moving = true;
+    } else {
+        t.a = loadVec3(body);
+        t.e1 = loadVec3(body + 4);
+        t.e2 = loadVec3(body + 8);
+        t.moving = false;
+    }
+    return t;
+}
+
+}  // namespace
+
+Vec3f InstanceTransform::apply(const Vec3f& p) const {
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+}
+
+Vec3f InstanceTransform::applyVector(const Vec3f& v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
+Vec3f InstanceTransform::applyNormal(const Vec3f& n) const {
+    const Vec3f c0{m[0][0], m[1][0], m[2][0]}, c1{m[0][1], m[1][1], m[2][1]}, c2{m[0][2], m[1][2], m[2][2]};
+    // Rows of the cofactor matrix are the cross products of the columns.
+    return cross(c1, c2) * n.x + cross(c2, c0) * n.y + cross(c0, c1) * n.z;
+}
+
+InstanceTransform instanceTransform(const float* instanceMatrices, int32_t offset, float time) {
+    InstanceTransform t{};
+    const float* block = instanceMatrices + size_t(offset) * 4;
+    devicedata::InstanceBlockHeader header;
+    std::memcpy(&header, block, sizeof header);
+    const uint32_t samples = uint32_t(header.lastSample) + 1;
+    const float position = std::clamp(time, 0.0f, 1.0f) * float(samples - 1);
+    const uint32_t first = std::min(uint32_t(position), samples - 1);
+    const uint32_t second = std::min(first + 1, samples - 1);
+    const float w = position - float(first);
+    auto matrixOf = [block](uint32_t sample) {
+        return block + (devicedata::kInstanceHeaderFloat4 + sample * devicedata::kInstanceSampleFloat4) * 4 + 12;
+    };
+    const float *a = matrixOf(first), *b = matrixOf(second);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) t.m[r][c] = a[4 * r + c] + (b[4 * r + c] - a[4 * r + c]) * w;
+    return t;
+}
+
+uint32_t instanceMaterialBase(const float* instanceMatrices, int32_t offset) {
+    if (!instanceMatrices || offset < 0) return 0;
+    return wordAt(instanceMatrices + size_t(offset) * 4, 0);
+}
+
+static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
+                           const InstanceTransform* transform) {
+    const float b0 = 1.0f - b1 - b2;
+    Vec3f a = tri.a, b = tri.a + tri.e1, c = tri.a + tri.e2;
+    Vec3f ng = cross(tri.e1, tri.e2);
+    const Vec3f unitObjectNormal = normalize(ng);
+    Vec3f ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
+    if (tri.moving) ns = ns + unitObjectNormal;
+    if (transform) {
+        a = transform->apply(a), b = transform->apply(b), c = transform->apply(c);
+        ng = cross(b - a, c - a);
+        ns = transform->applyNormal(ns);
+    }
+    s.position = a * b0 + b * b1 + c * b2;
+    s.error = (absolute(a * b0) + absolute(b * b1) + absolute(c * b2)) * gamma(7);
+    s.area = 0.5f * length(ng);
+    s.geometricNormal = normalize(ng);
+    ns = normalize(ns);
+    if (!(dot(ns, ns) > 0.5f)) ns = s.geometricNormal;
+    if (dot(ns, s.geometricNormal) < 0.0f) ns = ns * -1.0f;
+    s.shadingNormal = ns;
+    float uv[6];
+    std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
+    s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
+    s.materialSlot += wordAt(tri.body, 48);
+    s.objectIndex = wordAt(tri.body, 52);
+}
+
+void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
+              Vec3f& centre, float& radius, uint32_t& materialSlot) {
+    const float* record = tables.primitives + size_t(primitive >> 3) * 4;
+    centre = loadVec3(record);
+    radius = record[3];
+    if (!std::isnan(record[8])) centre = centre + (loadVec3(record + 8) - centre) * time;
+    materialSlot = wordAt(record, 16);
+    if (tables.instanceMatrices && instanceOffset >= 0) {
+        const InstanceTransform transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
+        centre = transform.apply(centre);
+        const float scale = (length(transform.applyVector({1, 0, 0})) + length(transform.applyVector({0, 1, 0})) +
+                             length(transform.applyVector({0, 0, 1}))) *
+                            (1.0f / 3.0f);
+        radius *= scale;
+        materialSlot += instanceMaterialBase(tables.instanceMatrices, instanceOffset);
+    }
+}
+
+SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal::SceneHit& hit, const Vec3f& origin,
+                          const Vec3f& direction, float time) {
+    SurfacePoint s;
+    s.primitive = hit.primitive;
+    s.instanceOffset = tables.instanceMatrices ? hit.instanceOffset : -1;
+    const uint32_t kind = hit.primitive & 7u;
+    InstanceTransform transform{};
+    const bool instanced = s.instanceOffset >= 0;
+    if (instanced) transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
+
+    if (kind == devicedata::kSphere) {
+        Vec3f centre;
+        float radius;
+        sphereAt(tables, hit.primitive, s.instanceOffset, time, centre, radius, s.materialSlot);
+        const Vec3f p = origin + direction * hit.t;
+        Vec3f n = normalize(p - centre);
+        s.position = centre + n * radius;
+        s.error = absolute(s.position) * gamma(5);
+        s.geometricNormal = s.shadingNormal = n;
+        s.area = 4.0f * kPi * radius * radius;
+        const float* record = tables.primitives + size_t(hit.primitive >> 3) * 4;
+        s.objectIndex = wordAt(record, 20);
+        s.uv = {std::atan2(n.z, n.x) * (0.5f * kInvPi) + 0.5f, std::acos(std::clamp(n.y, -1.0f, 1.0f)) * kInvPi};
+        return s;
+    }
+
+    const TriangleAtTime tri = triangleAt(tables.primitives, hit.primitive, time);
+    // Barycentrics of the hit in the primitive's own space.
+    Vec3f p = origin + direction * hit.t;
+    if (instanced) {
+        // Object-space point through the transform's inverse applied by solving with the cofactors.
+        const Vec3f q = p - Vec3f{transform.m[0][3], transform.m[1][3], transform.m[2][3]};
+        const Vec3f c0{transform.m[0][0], transform.m[1][0], transform.m[2][0]};
+        const Vec3f c1{transform.m[0][1], transform.m[1][1], transform.m[2][1]};
+        const Vec3f c2{transform.m[0][2], transform.m[1][2], transform.m[2][2]};
+        const float det = dot(c0, cross(c1, c2));
+        if (det != 0.0f) {
+            const float inv = 1.0f / det;
+            p = {dot(q, cross(c1, c2)) * inv, dot(q, cross(c2, c0)) * inv, dot(q, cross(c0, c1)) * inv};
+        }
+        s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+    }
+    const Vec3f v = p - tri.a;
+    const float d00 = dot(tri.e1, tri.e1), d01 = dot(tri.e1, tri.e2), d11 = dot(tri.e2, tri.e2);
+    const float d20 = dot(v, tri.e1), d21 = dot(v, tri.e2);
+    const float denom = d00 * d11 - d01 * d01;
+    float b1 = denom != 0.0f ? (d11 * d20 - d01 * d21) / denom : 0.0f;
+    float b2 = denom != 0.0f ? (d00 * d21 - d01 * d20) / denom : 0.0f;
+    b1 = std::clamp(b1, 0.0f, 1.0f), b2 = std::clamp(b2, 0.0f, 1.0f - b1);
+    finishTriangle(s, tri, b1, b2, instanced ? &transform : nullptr);
+    return s;
+}
+
+SurfacePoint triangleSurfacePoint(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
+                                  float time, Vec2f u) {
+    SurfacePoint s;
+    s.primitive = primitive;
+    s.instanceOffset = instanceOffset;
+    const TriangleAtTime tri = triangleAt(tables.primitives, primitive, time);
+    // Uniform barycentrics (the square-root warp).
+    const float r = std::sqrt(u.x);
+    const float b1 = r * (1.0f - u.y), b2 = r * u.y;
+    InstanceTransform transform{};
+    const bool instanced = tables.instanceMatrices && instanceOffset >= 0;
+    if (instanced) {
+        transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
+        s.materialSlot = instanceMaterialBase(tables.instanceMatrices, instanceOffset);
+    }
+    finishTriangle(s, tri, b1, b2, instanced ? &transform : nullptr);
+    return s;
+}
+
+Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon) {
+    const Vec3f n = p.geometricNormal;
+    const float d = std::max(dot(absolute(n), p.error), epsilon);
+    Vec3f offset = n * d;
+    if (dot(direction, n) < 0.0f) offset = offset * -1.0f;
+    Vec3f o = p.position + offset;
+    // Round away from the surface (pbrt-v4's next float up or down per axis).
+    auto away = [](float v, float off) {
+        if (off > 0.0f) return std::nextafter(v, INFINITY);
+        if (off < 0.0f) return std::nextafter(v, -INFINITY);
+        return v;
+    };
+    o = {away(o.x, offset.x), away(o.y, offset.y), away(o.z, offset.z)};
+    return o;
+}
+
+}  // namespace Veltra::kernels

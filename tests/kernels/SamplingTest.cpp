@@ -1,0 +1,185 @@
+// Samples, camera rays and environment sampling: the Sobol sampler's stratification and keys, the tent
+// filter's distribution, thin-lens and panoramic rays from the kernel camera record, and the environment
+// distribution's density against its own draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "SceneFixture.h"
+#include "kernels/camera/CameraRays.h"
+#include "kernels/lights/EnvironmentLight.h"
+#include "kernels/sampling/FilterSampling.h"
+#include "kernels/sampling/ZSobolSampler.h"
+
+namespace {
+
+using kernels::Vec2f;
+using kernels::ZSobolSampler;
+
+TEST(ZSobolSampler, SixteenSamplesOfAPixelFillEveryStratumOfEachDimensionPair) {
+    for (uint32_t dimensionPair = 0; dimensionPair < 4; ++dimensionPair) {
+        std::set<int> cells, columns, rows;
+        for (uint32_t i = 0; i < 16; ++i) {
+            ZSobolSampler sampler(5, 9, i, 3);
+            sampler.skip(2 * dimensionPair);
+            const Vec2f u = sampler.get2D();
+            ASSERT_TRUE(u.x >= 0 && u.x < 1 && u.y >= 0 && u.y < 1);
+            cells.insert(int(u.x * 4) * 4 + int(u.y * 4));
+            columns.insert(int(u.x * 16));
+            rows.insert(int(u.y * 16));
+        }
+        EXPECT_EQ(cells.size(), 16u) << "pair " << dimensionPair;
+        EXPECT_EQ(columns.size(), 16u) << "pair " << dimensionPair;
+        EXPECT_EQ(rows.size(), 16u) << "pair " << dimensionPair;
+    }
+}
+
+TEST(ZSobolSampler, ValuesDependOnPixelSampleAndSeedOnly) {
+    auto first = [](uint32_t x, uint32_t y, uint32_t i, uint32_t seed) {
+        ZSobolSampler s(x, y, i, seed);
+        return s.get2D().x;
+    };
+    EXPECT_EQ(first(3, 4, 5, 6), first(3, 4, 5, 6));
+    EXPECT_NE(first(3, 4, 5, 6), first(4, 3, 5, 6));
+    EXPECT_NE(first(3, 4, 5, 6), first(3, 4, 6, 6));
+    EXPECT_NE(first(3, 4, 5, 6), first(3, 4, 5, 7));
+    // Sample indices past the stratified range still give fresh values.
+    EXPECT_NE(first(3, 4, 5, 6), first(3, 4, 5 + (1u << ZSobolSampler::kLog2SamplesPerPixel), 6));
+}
+
+TEST(ZSobolSampler, MeanOfManySamplesIsOneHalf) {
+    double sum = 0;
+    const int n = 4096;
+    for (int i = 0; i < n; ++i) {
+        ZSobolSampler s(1, 2, uint32_t(i), 11);
+        s.skip(5);
+        sum += s.get1D();
+    }
+    EXPECT_NEAR(sum / n, 0.5, 1e-3);
+}
+
+TEST(FilterSampling, TentOffsetsFollowTheTentDensity) {
+    const float radius = 1.5f;
+    int inner = 0;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) {
+        const float x = kernels::sampleTent((i + 0.5f) / n, radius);
+        ASSERT_LE(std::fabs(x), radius);
+        if (std::fabs(x) < 0.5f * radius) ++inner;
+    }
+    // The tent puts 3/4 of its weight within half its radius.
+    EXPECT_NEAR(double(inner) / n, 0.75, 1e-3);
+    EXPECT_EQ(kernels::sampleTent(0.3f, 0.0f), 0.0f);
+}
+
+// Camera records from the host's kernel camera.
+struct CameraFixture {
+    Veltra::KernelCamera camera;
+    CameraSettingsData settings;
+    CameraFixture() {
+        settings.cameraType = Veltra::NT_CAM_THINLENS;
+        settings.fov = 90.0f;
+        settings.pixelAspectRatio = 1.0f;
+        settings.focalDepth = 4.0f;
+        settings.farClipDepth = 1e10f;
+        settings.position = {1, 2, 3};
+        settings.target = {1, 2, -7};
+        settings.up = {0, 1, 0};
+        settings.stereoMode = 1;
+    }
+    kernels::CameraRay ray(float fx, float fy, Vec2f lens = {0.5f, 0.5f}) {
+        camera.fill(settings);
+        camera.prepare(100, 100);
+        return kernels::generateCameraRay(camera.device, 100, 100, {{fx, fy}, lens, 0.0f, 0.0f});
+    }
+};
+
+TEST(CameraRays, ThinLensCentreAndCornersFollowTheFieldOfView) {
+    CameraFixture f;
+    const kernels::CameraRay centre = f.ray(50, 50);
+    ASSERT_TRUE(centre.valid);
+    EXPECT_NEAR(centre.direction.z, -1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(centre.origin.x, 1.0f);
+    // The top-left corner of a 90 degree film is 45 degrees off in x and in y.
+    const kernels::CameraRay corner = f.ray(0, 0);
+    EXPECT_NEAR(corner.direction.x / -corner.direction.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(corner.direction.y / -corner.direction.z, 1.0f, 1e-5f);
+}
+
+TEST(CameraRays, LensRaysMeetAtTheFocalDepth) {
+    CameraFixture f;
+    f.settings.aperture = 20.0f;  // 0.2 units
+    const kernels::CameraRay a = f.ray(30, 60, {0.1f, 0.2f}), b = f.ray(30, 60, {0.9f, 0.7f});
+    ASSERT_TRUE(a.valid && b.valid);
+    EXPECT_GT(kernels::length(a.origin - b.origin), 0.05f);
+    // Both cross the plane z = 3 - 4 at the same point.
+    auto atFocus = [](const kernels::CameraRay& r) { return r.origin + r.direction * ((-1.0f - r.origin.z) / r.direction.z); };
+    const kernels::Vec3f pa = atFocus(a), pb = atFocus(b);
+    EXPECT_NEAR(pa.x, pb.x, 1e-4f);
+    EXPECT_NEAR(pa.y, pb.y, 1e-4f);
+}
+
+TEST(CameraRays, SphericalPanoramaSpansItsFieldOfView) {
+    CameraFixture f;
+    f.settings.cameraType = Veltra::NT_CAM_PANORAMIC;
+    f.settings.fov = 360.0f;
+    f.settings.fovY = 180.0f;
+    const kernels::CameraRay centre = f.ray(50, 50), left = f.ray(25, 50), top = f.ray(50, 0.001f);
+    ASSERT_TRUE(centre.valid);
+    EXPECT_NEAR(centre.direction.z, -1.0f, 1e-5f);
+    // A quarter of the width to the left is 90 degrees to the left.
+    EXPECT_NEAR(left.direction.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(top.direction.y, 1.0f, 1e-4f);
+}
+
+TEST(CameraRays, NearClipStartsRaysAtTheClipPlane) {
+    CameraFixture f;
+    f.settings.nearClipDepth = 2.0f;
+    const kernels::CameraRay corner = f.ray(0, 0);
+    EXPECT_NEAR(corner.tMin * -corner.direction.z, 2.0f, 1e-4f);
+}
+
+// An environment of one bright texel among dim ones.
+void brightTexelEnvironment(kernelfixtures::TestScene& scene) {
+    scene.environmentWidth = 16, scene.environmentHeight = 8;
+    scene.environment.assign(16 * 8 * 3, 0.01f);
+    for (int c = 0; c < 3; ++c) scene.environment[(3 * 16 + 5) * 3 + c] = 500.0f;
+    scene.buildEnvironmentDistribution();
+}
+
+TEST(EnvironmentSampling, DrawsMatchTheDensityAndTheDensityIntegratesToOne) {
+    kernelfixtures::TestScene scene;
+    brightTexelEnvironment(scene);
+    kernels::EnvironmentView env;
+    env.radiance = scene.environment.data();
+    env.radianceWidth = 16, env.radianceHeight = 8;
+    env.block.distributionWidth = 16, env.block.distributionHeight = 8;
+    env.distribution = scene.environmentDistribution.data();
+    env.distributionCount = scene.environmentDistribution.size();
+    // Each draw's density is the one the evaluation gives for its direction.
+    int inBright = 0;
+    for (uint32_t i = 0; i < 1024; ++i) {
+        ZSobolSampler s(0, 0, i, 1);
+        kernels::Vec3f d;
+        float pdf;
+        ASSERT_TRUE(kernels::sampleEnvironment(env, s.get2D(), d, pdf));
+        EXPECT_NEAR(kernels::environmentPdf(env, d), pdf, 1e-3f * pdf);
+        const Vec2f uv = kernels::latLongFromDirection(d);
+        if (int(uv.x * 16) == 5 && int(uv.y * 8) == 3) ++inBright;
+    }
+    EXPECT_GT(inBright, 900);
+    // The density integrates to one over the sphere (uniform directions).
+    double integral = 0;
+    const int n = 1 << 16;
+    for (int i = 0; i < n; ++i) {
+        ZSobolSampler s(1, 1, uint32_t(i), 2);
+        const Vec2f u = s.get2D();
+        const float z = 1 - 2 * u.x, r = std::sqrt(std::max(0.0f, 1 - z * z));
+        const kernels::Vec3f d{r * std::cos(2 * kernels::kPi * u.y), z, r * std::sin(2 * kernels::kPi * u.y)};
+        integral += kernels::environmentPdf(env, d) * 4 * kernels::kPi;
+    }
+    EXPECT_NEAR(integral / n, 1.0, 1e-2);
+}
+
+}  // namespace
