@@ -70,8 +70,12 @@ TEST_F(CornellBox, RedWallIsOnTheCameraLeftAndTheLightUnderTheCeiling) {
         const std::string& name = state.materials.at(state.polyMaterialIndices[p]).name;
         for (size_t k = 4 * p; k < 4 * p + 4; ++k) {
             const Veltra::Vec3<float> v = state.vertices[state.polyVertexIndices[k]];
-            if (name == "red") EXPECT_GT(v.x, 549.0f);
-            if (name == "green") EXPECT_EQ(v.x, 0.0f);
+            if (name == "red") {
+                EXPECT_GT(v.x, 549.0f);
+            }
+            if (name == "green") {
+                EXPECT_EQ(v.x, 0.0f);
+            }
             if (name == "light") {
                 EXPECT_TRUE(v.x == 213.0f || v.x == 343.0f);
                 EXPECT_TRUE(v.z == 227.0f || v.z == 332.0f);
