@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include "foundation/FileName.h"
+#include "files/binary/BinaryTableFile.h"
+#include "foundation/WorkerThreadPool.h"
+#include "imaging/CompositingProject.h"
 #include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
 #include "package/TarqPackage.h"
@@ -16,6 +20,8 @@
 #include "package/container/BML.h"
 #include "package/container/TarqWriter.h"
 #include "package/rolz/mFastCodec.h"
+#include "render/film/RenderFilm.h"
+#include "../tests/render/FilmTestFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +204,45 @@ void textSeeds() {
     }
 }
 
+void compositingSeeds() {
+    std::vector<CompositingLayer> layers(2);
+    layers[0].source = "/renders/beauty.exr";
+    layers[0].format = "exr";
+    layers[0].passes = {{"Beauty", true, true, true}, {"Z-depth", false, true, true}};
+    layers[1].source = "/renders/wire.png";
+    layers[1].format = "png";
+    layers[1].passes = {{"Wireframe", false, false, false}};
+    const fs::path path = root / "compositing.vlprj";
+    fs::create_directories(root);
+    if (writeCompositingProject(layers, path.string())) {
+        std::ifstream in(path, std::ios::binary);
+        put("fuzz_compositing_project", "twoLayers", std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    fs::remove(path);
+}
+
+void filmStateSeeds() {
+    static WorkerThreadPool pool(1);
+    for (uint32_t deep : {0u, 4u}) {
+        RenderFilm film("beauty", nullptr, &pool);
+        filmtest::Configuration config;
+        config.maxDepthSamples = deep;
+        if (!filmtest::configureFilm(film, filmtest::filmSettings(20, 12), filmtest::passesOf({0}), config)) continue;
+        std::ostringstream out;
+        if (writeBinaryTableFile(kModuleDataMagic, kBinaryFileContentVersion, film.saveState(), out))
+            put("fuzz_film_state", "deep" + std::to_string(deep), out.str());
+    }
+}
+
+void listSeeds() {
+    put("fuzz_matrix_list", "two", "1 0 0 0 0 1 0 0 0 0 1 0\n1 0 0 5 0 1 0 -2.5 0 0 1 1e3");
+    put("fuzz_matrix_list", "separators", "x 1e2 2 3 4\r\n5 6 7 8; 9 10 11 -12.5");
+    put("fuzz_shortcut_mappings", "mappings",
+        "<mappings><mapping><commandId>16</commandId><shortcutKeys><shortcutKey default=\"true\">ctrl + S"
+        "</shortcutKey></shortcutKeys></mapping><mapping><commandId>20</commandId><shortcutKeys><shortcutKey>"
+        "ctrl + Z</shortcutKey><shortcutKey>alt + backspace</shortcutKey></shortcutKeys></mapping></mappings>");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,5 +259,8 @@ int main(int argc, char** argv) {
     exrSeeds();
     freeImageSeeds();
     textSeeds();
+    compositingSeeds();
+    filmStateSeeds();
+    listSeeds();
     return 0;
 }
