@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const boost::property_tree::ptree_error&) {
         return 0;
     }
-    std::map<int32_t, ShortcutMapping> mappings;
-    ShortcutRouter::readMappings(tree, mappings);
+    std::map<int32_t, Veltra::ShortcutMapping> mappings;
+    Veltra::ShortcutRouter::readMappings(tree, mappings);
     return 0;
 }
