@@ -23,7 +23,8 @@ std::array<uint32_t, dataTextureCount> dataTextureSlotOrder() {
     return order;
 }
 
-CudaTextureContexts::CudaTextureContexts(CudaDevice& owner) : device(owner) {
+CudaTextureContexts::CudaTextureContexts(CudaDevice& owner, const std::array<uint32_t, 4>& imageReferenceCounts)
+    : device(owner) {
     const auto types = dataTextureTypes();
     const auto order = dataTextureSlotOrder();
     for (uint32_t slot = 0; slot < dataTextureCount; ++slot) {
@@ -36,6 +37,7 @@ CudaTextureContexts::CudaTextureContexts(CudaDevice& owner) : device(owner) {
     }
     for (uint32_t kind = 0; kind < 4; ++kind) {
         for (const TextureTypeInfo& type : *imageTextureTypes(kind)) {
+            if (imageReferences_[kind].size() >= imageReferenceCounts[kind]) break;
             KernelTexture texture;
             texture.type = type;
             imageReferences_[kind].push_back(texture);

@@ -37,6 +37,7 @@ class SpaceNavigator;
 class Statistics;
 class StatusBarComponent;
 class IconSet;
+class FileChooser;
 class VeltraWindow;
 
 class VeltraApp : public NodeItemObserver {
@@ -76,6 +77,29 @@ public:
     // failure is shown as "Veltra Benchmark Error" and sets the return value to 100.
     void runBenchmark(const std::vector<std::string>& arguments);
 
+    // Creates every service in its fixed order and runs the work of a run without a main window. True when
+    // the application stays running for interactive work; false when the start-up failed or the run has
+    // ended, and the caller quits. The services come from appServiceFactory().
+    bool startup(std::string& error);
+    // Deletes every service in its fixed order; nothing unless started is set.
+    void shutdown();
+    // applicationFolder becomes the folder of the running executable.
+    void initApplicationFolder();
+    // Creates and evaluates the application settings graph, observes the local preferences and drops the
+    // recent projects that no longer name an existing file.
+    void createApplicationSettings();
+    // Builds the system statistics text once the render device manager exists; logs otherwise.
+    void writeSystemStatistics();
+    // A copy of the system statistics text; callable from any thread.
+    std::string systemStatistics();
+    // Runs the command-line script; its result (or 100 on failure) becomes the return value.
+    void runCommandLineScript();
+    // Waits until every queued image is written, then asks the toolkit to quit.
+    void quitAfterImageSaves();
+    // Set by a command-line render that keeps the message loop running until it quits; a run without a
+    // main window otherwise ends right after its start-up.
+    std::atomic<bool> keepMessageLoopRunning{false};
+
     // Number of application objects alive.
     static int32_t instanceCount();
 
@@ -97,12 +121,19 @@ public:
     ModuleLoader* moduleLoader = nullptr;  // never created here; the shut-down still releases one that is set
     VeltraWindow* window = nullptr;        // stays null in runs without a user interface
     SpaceNavigator* spaceNavigator = nullptr;
+    FileChooser* fileChooser = nullptr;     // the chooser behind the file-chooser service slot
     ApplicationSettingsGraph* applicationSettings = nullptr;
     PreviewSettingsGraph* previewSettings = nullptr;
     FileName applicationFolder;              // the folder of the running executable
-    std::recursive_mutex statisticsLock;     // guards systemStatistics
-    std::string systemStatistics;            // the system statistics XML text, empty until written
+    std::recursive_mutex statisticsLock;     // guards systemStatisticsText
+    std::string systemStatisticsText;        // the system statistics XML text, empty until written
     int returnValue = 0;                     // the return value of the process
+
+private:
+    // Sets the return value, shuts down and gives false: the start-up's way of failing.
+    bool failStartup(int code);
+    // The local preferences node's recent project list without relative or missing files.
+    void pruneRecentProjects();
 };
 
 // The application object, built before main runs.

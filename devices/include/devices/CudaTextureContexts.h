@@ -58,7 +58,10 @@ struct ImageEntry {
 
 class CudaTextureContexts {
 public:
-    explicit CudaTextureContexts(CudaDevice& device);
+    // imageReferenceCounts limits the reference list of each image kind (a device below compute model 3.0 has
+    // fewer references); by default every reference of imageTextureTypes() is used.
+    explicit CudaTextureContexts(CudaDevice& device, const std::array<uint32_t, 4>& imageReferenceCounts = {
+                                                         UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX});
     ~CudaTextureContexts();
     CudaTextureContexts(const CudaTextureContexts&) = delete;
     CudaTextureContexts& operator=(const CudaTextureContexts&) = delete;
@@ -82,7 +85,9 @@ public:
     void releaseEverything();
 
     KernelTexture& imageReference(uint32_t kind, uint16_t code) { return imageReferences_[kind][code]; }
+    uint32_t imageReferenceCount(uint32_t kind) const { return static_cast<uint32_t>(imageReferences_[kind].size()); }
     std::map<const PixelBytes*, ImageEntry>& images() { return images_; }
+    const std::map<const PixelBytes*, ImageEntry>& images() const { return images_; }
 
     CudaDevice& device;
     std::array<DataTextureSlot, dataTextureCount> slots;

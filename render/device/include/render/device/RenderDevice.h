@@ -49,6 +49,8 @@ public:
 
     // True for a device that is not a local GPU of the driver; it reports compute model 0.
     virtual bool isRemote() const = 0;
+    // The compute capability as 10 x major + minor (52 for 5.2); 0 for a remote device.
+    virtual int32_t deviceComputeModel() const { return 0; }
     // True when a GPU program for the device's compute capability exists; fixed at construction.
     virtual bool isSupported() const = 0;
     // The device's index in the manager's list; the number in every "device %u: ..." log line.

@@ -21,6 +21,11 @@ public:
     virtual uint32_t activeDeviceCount(uint32_t* failedCount = nullptr) const = 0;
     // Whether the device may run tonemapping requests; false for an invalid index.
     virtual bool isDeviceUsedForTonemapping(uint32_t index) const = 0;
+    // The global render priority (0 low, 1 medium, 2 high) and whether a device honours it: a device that does
+    // holds back while the priority is below high. Both are read by render threads during their passes, so an
+    // implementation answers them without a lock that is held while render threads are deleted.
+    virtual uint32_t renderPriority() const { return 2; }
+    virtual bool deviceUsesPriority(uint32_t) const { return false; }
 
     // Gives every active device without a render thread one, with the global render target; a device whose
     // thread cannot be created is deactivated.

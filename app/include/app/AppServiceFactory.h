@@ -1,0 +1,96 @@
+// Where the start-up gets the process's parameters and the application-wide services from, and how the
+// shut-down gives them back. The default factory reads the toolkit's parameters and makes the real services;
+// tests install their own to run the start-up and shut-down with instrumented doubles. Every create may
+// answer null for a service the build does not have; shut-down calls destroy only for what exists.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/FileName.h"
+
+class WorkerThreadPool;
+
+namespace Veltra {
+
+class AppLookAndFeel;
+class ApplicationSettingsGraph;
+class ChangeManager;
+class Clipboard;
+class FileChooser;
+class MaterialPreviewManager;
+class ModuleLoader;
+class PreviewSettingsGraph;
+class ProjectManager;
+class RenderDeviceManager;
+class RenderTarget;
+class RenderTargetManager;
+class ScriptManager;
+class ShortcutRouter;
+class SpaceNavigator;
+class Statistics;
+class VeltraApp;
+class VeltraWindow;
+
+class AppServiceFactory {
+public:
+    virtual ~AppServiceFactory() = default;
+
+    // ---- the process
+    // The command-line parameters as the toolkit hands them over, without the program name.
+    virtual std::vector<std::string> commandLineParameters();
+    // The folder of the running executable.
+    virtual FileName executableFolder();
+    // The number of processors the toolkit reports.
+    virtual int processorCount();
+
+    // ---- the services, in the order the start-up makes them
+    virtual ChangeManager* createChangeManager();
+    virtual ApplicationSettingsGraph* createApplicationSettings();
+    virtual Statistics* createStatistics();
+    virtual PreviewSettingsGraph* createPreviewSettings();
+    // The node-graph clipboard comes with the graph editor: null here.
+    virtual Clipboard* createClipboard();
+    virtual ProjectManager* createProjectManager();
+    // Without a scripting host every script run fails.
+    virtual ScriptManager* createScriptManager();
+    virtual RenderTarget* createRenderTarget();
+    // Enumerates the devices once and activates them all.
+    virtual RenderDeviceManager* createRenderDeviceManager(RenderTarget* target);
+    virtual RenderTargetManager* createRenderTargetManager(ChangeManager* changes, RenderTarget* target);
+    virtual MaterialPreviewManager* createMaterialPreviewManager();
+    virtual ShortcutRouter* createShortcutRouter();
+    virtual FileChooser* createFileChooser(VeltraApp& app);
+    // The 3D-mouse input and the main window come with the user interface: null here.
+    virtual SpaceNavigator* createSpaceNavigator();
+    virtual VeltraWindow* createWindow(bool quiet);
+    virtual WorkerThreadPool* createWorkerPool(unsigned threadCount);
+
+    // ---- the deletions
+    virtual void destroy(ChangeManager* service);
+    virtual void destroy(ApplicationSettingsGraph* service);
+    virtual void destroy(Statistics* service);
+    virtual void destroy(PreviewSettingsGraph* service);
+    virtual void destroy(Clipboard* service);
+    virtual void destroy(ProjectManager* service);
+    virtual void destroy(ScriptManager* service);
+    virtual void destroy(RenderTarget* service);
+    virtual void destroy(RenderDeviceManager* service);
+    virtual void destroy(RenderTargetManager* service);
+    virtual void destroy(MaterialPreviewManager* service);
+    virtual void destroy(ShortcutRouter* service);
+    virtual void destroy(FileChooser* service);
+    virtual void destroy(VeltraWindow* service);
+    virtual void destroy(WorkerThreadPool* service);
+    // The user interface and the module system own these kinds; this build never makes one.
+    virtual void destroy(SpaceNavigator* service);
+    virtual void destroy(ModuleLoader* service);
+    virtual void destroy(AppLookAndFeel* service);
+};
+
+// The factory the start-up uses; the default one unless another was installed.
+AppServiceFactory& appServiceFactory();
+// Installs a factory (null restores the default) and returns the one installed before (null for the default).
+AppServiceFactory* setAppServiceFactory(AppServiceFactory* factory);
+
+}  // namespace Veltra

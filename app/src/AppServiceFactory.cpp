@@ -1,0 +1,110 @@
+// The default service factory: the toolkit's parameters and the real services of this build.
+#include "app/AppServiceFactory.h"
+
+#include <juce_events/juce_events.h>
+
+#include "app/Clipboard.h"
+#include "app/FileChoosers.h"
+#include "app/ProvisionalProjectManager.h"
+#include "app/ScriptManager.h"
+#include "app/ShortcutRouter.h"
+#include "app/VeltraWindow.h"
+#include "devices/CudaRenderDeviceManager.h"
+#include "foundation/WorkerThreadPool.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/Statistics.h"
+#include "nodetypes/graphs/ApplicationSettingsGraph.h"
+#include "nodetypes/graphs/PreviewSettingsGraph.h"
+#include "nodetypes/preview/MaterialPreviewManager.h"
+#include "nodetypes/services/SettingsServices.h"
+#include "render/device/RenderDeviceManager.h"
+#include "render/target/RenderTarget.h"
+#include "render/target/RenderTargetSelectionManager.h"
+
+namespace Veltra {
+
+namespace {
+
+AppServiceFactory defaultFactory;
+AppServiceFactory* installedFactory = nullptr;
+
+}  // namespace
+
+std::vector<std::string> AppServiceFactory::commandLineParameters() {
+    std::vector<std::string> parameters;
+    for (const juce::String& parameter : juce::JUCEApplicationBase::getCommandLineParameterArray())
+        parameters.push_back(parameter.toStdString());
+    return parameters;
+}
+
+FileName AppServiceFactory::executableFolder() {
+    return FileName(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                        .getParentDirectory()
+                        .getFullPathName()
+                        .toStdString());
+}
+
+int AppServiceFactory::processorCount() { return juce::SystemStats::getNumCpus(); }
+
+ChangeManager* AppServiceFactory::createChangeManager() { return new ChangeManager(); }
+ApplicationSettingsGraph* AppServiceFactory::createApplicationSettings() { return new ApplicationSettingsGraph(); }
+Statistics* AppServiceFactory::createStatistics() { return new Statistics(); }
+PreviewSettingsGraph* AppServiceFactory::createPreviewSettings() { return new PreviewSettingsGraph(); }
+Clipboard* AppServiceFactory::createClipboard() { return nullptr; }
+ProjectManager* AppServiceFactory::createProjectManager() { return new ProvisionalProjectManager(); }
+ScriptManager* AppServiceFactory::createScriptManager() { return new UnavailableScriptManager(); }
+RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }
+RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget* target) {
+    auto* manager = new CudaRenderDeviceManager(target);
+    SettingsServices::setDeviceAccess(&manager->deviceAccess());
+    return manager;
+}
+
+RenderTargetManager* AppServiceFactory::createRenderTargetManager(ChangeManager* changes, RenderTarget* target) {
+    if (changes == nullptr || target == nullptr) return nullptr;
+    return new RenderTargetSelectionManager(*changes, *target);
+}
+
+MaterialPreviewManager* AppServiceFactory::createMaterialPreviewManager() { return new MaterialPreviewManager(); }
+ShortcutRouter* AppServiceFactory::createShortcutRouter() { return new ShortcutRouter(); }
+FileChooser* AppServiceFactory::createFileChooser(VeltraApp& app) { return new ApplicationFileChooser(app); }
+SpaceNavigator* AppServiceFactory::createSpaceNavigator() { return nullptr; }
+VeltraWindow* AppServiceFactory::createWindow(bool) { return nullptr; }
+
+WorkerThreadPool* AppServiceFactory::createWorkerPool(unsigned threadCount) {
+    return new WorkerThreadPool(threadCount);
+}
+
+void AppServiceFactory::destroy(ChangeManager* service) { delete service; }
+void AppServiceFactory::destroy(ApplicationSettingsGraph* service) { delete service; }
+void AppServiceFactory::destroy(Statistics* service) { delete service; }
+void AppServiceFactory::destroy(PreviewSettingsGraph* service) { delete service; }
+void AppServiceFactory::destroy(Clipboard* service) { delete service; }
+void AppServiceFactory::destroy(ProjectManager* service) { delete service; }
+void AppServiceFactory::destroy(ScriptManager* service) { delete service; }
+void AppServiceFactory::destroy(RenderTarget* service) { delete service; }
+void AppServiceFactory::destroy(RenderDeviceManager* service) {
+    auto* cuda = dynamic_cast<CudaRenderDeviceManager*>(service);
+    if (cuda != nullptr && SettingsServices::deviceAccess() == &cuda->deviceAccess())
+        SettingsServices::setDeviceAccess(nullptr);
+    delete service;
+}
+void AppServiceFactory::destroy(RenderTargetManager* service) { delete service; }
+void AppServiceFactory::destroy(MaterialPreviewManager* service) { delete service; }
+void AppServiceFactory::destroy(ShortcutRouter* service) { delete service; }
+void AppServiceFactory::destroy(FileChooser* service) { delete service; }
+void AppServiceFactory::destroy(VeltraWindow* service) { delete service; }
+void AppServiceFactory::destroy(WorkerThreadPool* service) { delete service; }
+void AppServiceFactory::destroy(SpaceNavigator*) {}
+void AppServiceFactory::destroy(ModuleLoader*) {}
+void AppServiceFactory::destroy(AppLookAndFeel*) {}
+
+AppServiceFactory& appServiceFactory() { return installedFactory != nullptr ? *installedFactory : defaultFactory; }
+
+AppServiceFactory* setAppServiceFactory(AppServiceFactory* factory) {
+    AppServiceFactory* previous = installedFactory;
+    installedFactory = factory;
+    return previous;
+}
+
+}  // namespace Veltra

@@ -1,0 +1,33 @@
+// The start-up's project: new, or the command line's positional project.
+#include "app/CommandLineProject.h"
+
+#include "app/CommandLineOptions.h"
+#include "app/ProvisionalProjectManager.h"
+#include "foundation/Log.h"
+
+namespace Veltra {
+
+namespace {
+
+constexpr int kOpenFailureReturnValue = 100;
+
+void makeNewProject(ProjectManager& projects) {
+    if (auto* provisional = dynamic_cast<ProvisionalProjectManager*>(&projects)) provisional->newProject();
+}
+
+}  // namespace
+
+int openCommandLineProject(ProjectManager& projects, const CommandLineOptions& options, bool hasArguments,
+                           std::string& error) {
+    FileName file;
+    if (!hasArguments || !CommandLineOptions::getFileName(options.project, file)) {
+        makeNewProject(projects);
+        return 0;
+    }
+    if (projects.openFile(file)) return 0;
+    error = "Failed to open project " + file.getFullString();
+    logErrorLine(error);
+    return kOpenFailureReturnValue;
+}
+
+}  // namespace Veltra

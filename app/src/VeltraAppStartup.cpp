@@ -1,0 +1,340 @@
+// The application's start-up and shut-down: the services appear in a fixed order and go in a fixed order,
+// and a run without a main window (benchmark, command-line script) does its work inside the start-up.
+#include <unistd.h>
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include <juce_events/juce_events.h>
+
+#include "app/ApiLogWindow.h"
+#include "app/AppServiceFactory.h"
+#include "app/ApplicationUndoHistory.h"
+#include "app/Clipboard.h"
+#include "app/CommandLineOptions.h"
+#include "app/CommandLineProject.h"
+#include "app/ResourceRecordTable.h"
+#include "app/ScriptManager.h"
+#include "app/ShortcutRouter.h"
+#include "app/VeltraApp.h"
+#include "app/VeltraWindow.h"
+#include "devices/CudaProfiling.h"
+#include "files/ResourceData.h"
+#include "foundation/FileLock.h"
+#include "foundation/Log.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Sockets.h"
+#include "foundation/Version.h"
+#include "foundation/WorkerThreadPool.h"
+#include "imaging/ImageSaving.h"
+#include "nodes/AppServices.h"
+#include "nodes/Attribute.h"
+#include "nodes/FileChooser.h"
+#include "nodes/IconSet.h"
+#include "nodes/Node.h"
+#include "nodes/Statistics.h"
+#include "nodetypes/graphs/ApplicationSettingsGraph.h"
+#include "nodetypes/graphs/PreviewSettingsGraph.h"
+#include "nodetypes/preview/MaterialPreviewManager.h"
+#include "render/device/RenderDeviceManager.h"
+#include "render/target/RenderTarget.h"
+
+namespace Veltra {
+
+namespace {
+
+constexpr int kFailureReturnValue = 100;
+constexpr uint64_t kMemoryLogLines = 5000;
+constexpr int kImageSavingThreads = 2;
+
+// Usage and version texts are what the user asked for: they go to standard output as they are.
+void writeToStandardOutput(const std::string& text) {
+    const char* bytes = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+// A run without a window shows the argument error on the terminal in place of the dialog.
+void showArgumentError(const std::string& text, bool usageRequested) {
+    if (usageRequested)
+        writeToStandardOutput(text);
+    else
+        showMessageBox("Argument Error", text, nullptr, MESSAGE_BOX_WARNING);
+}
+
+template <typename Service>
+void destroyService(AppServiceFactory& factory, Service*& field) {
+    Service* service = field;
+    field = nullptr;
+    if (service != nullptr) factory.destroy(service);
+}
+
+}  // namespace
+
+bool VeltraApp::failStartup(int code) {
+    returnValue = code;
+    shutdown();
+    return false;
+}
+
+void VeltraApp::initApplicationFolder() { applicationFolder = appServiceFactory().executableFolder(); }
+
+bool VeltraApp::startup(std::string& error) {
+    AppServiceFactory& factory = appServiceFactory();
+
+    // 1. The argument vector; a verbose run also logs to standard error.
+    std::vector<std::string> arguments{"veltra"};
+    for (const std::string& parameter : factory.commandLineParameters()) {
+        arguments.push_back(parameter);
+        if (parameter == "-v" || parameter == "--verbose") logToStdout = 2;
+    }
+    // 2. and 3.
+    setMessageMode(0);
+    createSharedEmptyArrays();
+    // 4. to 6.
+    initApplicationFolder();
+    startMemoryLog(kMemoryLogLines);
+    startLogging("veltra", applicationFolder.getFullString().c_str());
+    logFmt("%s (%u)", applicationDisplayName().c_str(), static_cast<unsigned>(kVersionNumber));
+    logLine(std::string());
+
+    // 7. and 8.
+    if (instanceCount() != 1) {
+        error = "Veltra was instantiated multiple times.";
+        logError("%s", error.c_str());
+        return false;
+    }
+    if (started) {
+        error = "Tried to start Veltra application multiple times.";
+        logError("%s", error.c_str());
+        return false;
+    }
+
+    // 9. The look-and-feel comes with the user interface.
+    started = true;
+    initSockets();
+    FreeImage_Initialise(FALSE);
+
+    // 10. The icon set and the scripting documentation of step 11 come with the user interface.
+    installResourceRecordBinding();
+    if (!loadResourceDataFile(error, applicationFolder)) {
+        showMessageBox("Binary Data Failure", "Failed to load binary data:\n" + error, nullptr, MESSAGE_BOX_WARNING);
+        return failStartup(kFailureReturnValue);
+    }
+
+    // 12. The command line.
+    options = new CommandLineOptions();
+    if (!options->parse(arguments, error)) {
+        if (messageMode() != 0)
+            logErrorLine(error);
+        else
+            showArgumentError(error, options->usageRequested);
+        if (!options->usageRequested) return failStartup(kFailureReturnValue);
+        shutdown();
+        return false;
+    }
+    // 13. and 14.: the display scale and the splash screen belong to the user interface.
+
+    // 15. The main window is wanted unless a benchmark or a script without a user interface runs.
+    const bool wantWindow = !options->benchmark.getValue() && (!options->hasScript() || !options->noGui.getValue());
+
+    // 16. and 17. The services.
+    changeManager = factory.createChangeManager();
+    AppServices::setChangeManager(changeManager);
+    createApplicationSettings();
+    statistics = factory.createStatistics();
+    AppServices::setStatistics(statistics);
+    previewSettings = factory.createPreviewSettings();
+    clipboard = factory.createClipboard();
+    projectManager = factory.createProjectManager();
+    AppServices::setProjectManager(projectManager);
+    scriptManager = factory.createScriptManager();
+    renderTarget = factory.createRenderTarget();
+    renderDeviceManager = factory.createRenderDeviceManager(renderTarget);
+    setRenderDeviceManager(renderDeviceManager);
+    writeSystemStatistics();
+    renderTargetManager = factory.createRenderTargetManager(changeManager, renderTarget);
+    AppServices::setRenderTargetManager(renderTargetManager);
+    materialPreviewManager = factory.createMaterialPreviewManager();
+    if (renderTarget != nullptr) renderTarget->setMaterialPreviewManager(materialPreviewManager);
+    shortcutRouter = factory.createShortcutRouter();
+    fileChooser = factory.createFileChooser(*this);
+    AppServices::setFileChooser(fileChooser);
+    spaceNavigator = factory.createSpaceNavigator();
+    if (wantWindow) window = factory.createWindow(options->quiet.getValue());
+
+    // 18. The project. The arguments left after the parse are those besides the program name.
+    if (projectManager != nullptr) {
+        const int result = openCommandLineProject(*projectManager, *options, !arguments.empty(), error);
+        if (result != 0) return failStartup(result);
+    }
+    // 19. The window's keyboard focus belongs to the user interface.
+
+    // 20.
+    startImageSaving(kImageSavingThreads);
+    ApplicationUndoHistory& undo = ApplicationUndoHistory::instance();
+    AppServices::setUndoHistory(&undo);
+    undo.reset();
+
+    // 22. Half the processors work for the pool (21, the splash screen, belongs to the user interface).
+    workerPool = factory.createWorkerPool(static_cast<unsigned>(std::max(1, factory.processorCount() / 2)));
+
+    // 23. The run's work.
+    if (options->benchmark.getValue()) {
+        runBenchmark(options->scriptArguments());
+        shutdown();
+        return false;
+    }
+    if (options->hasScript()) {
+        runCommandLineScript();
+        if (options->stopAfterScript.getValue() || options->noGui.getValue()) {
+            waitForImageSaves();
+            shutdown();
+            return false;
+        }
+    }
+    // The command table with its default keys comes with the module registry.
+    if (shortcutRouter != nullptr) shortcutRouter->buildMappings({});
+    return true;
+}
+
+void VeltraApp::shutdown() {
+    if (!started) return;
+    AppServiceFactory& factory = appServiceFactory();
+
+    // 1. Image saving stops first: every queued image is written to its end.
+    started = false;
+    ApplicationUndoHistory::instance().release();
+    if (AppServices::undoHistory() == &ApplicationUndoHistory::instance()) AppServices::setUndoHistory(nullptr);
+    stopImageSaving();
+
+    // 2. Rendering stops: the render threads go now, before anything they read is deleted.
+    if (renderTarget != nullptr) renderTarget->stop();
+    if (renderDeviceManager != nullptr) renderDeviceManager->stopRendering();
+
+    // 3. The user interface's services.
+    destroyService(factory, window);
+    destroyService(factory, spaceNavigator);
+    if (AppServices::fileChooser() == fileChooser) AppServices::setFileChooser(nullptr);
+    destroyService(factory, fileChooser);
+
+    // 4.
+    shutdownCudaProfiling();
+    closeApiLogWindow();
+
+    // 5.
+    destroyService(factory, moduleLoader);
+    if (AppServices::projectManager() == projectManager) AppServices::setProjectManager(nullptr);
+    destroyService(factory, projectManager);
+    destroyService(factory, shortcutRouter);
+    if (renderTarget != nullptr) renderTarget->setMaterialPreviewManager(nullptr);
+    destroyService(factory, materialPreviewManager);
+    if (AppServices::renderTargetManager() == renderTargetManager) AppServices::setRenderTargetManager(nullptr);
+    destroyService(factory, renderTargetManager);
+    if (Veltra::renderDeviceManager() == renderDeviceManager) setRenderDeviceManager(nullptr);
+    destroyService(factory, renderDeviceManager);
+    destroyService(factory, renderTarget);
+    destroyService(factory, workerPool);
+    destroyService(factory, scriptManager);
+    if (AppServices::statistics() == statistics) AppServices::setStatistics(nullptr);
+    destroyService(factory, statistics);
+    destroyService(factory, previewSettings);
+
+    // 6.
+    if (applicationSettings != nullptr) {
+        if (changeManager != nullptr) changeManager->stopObserving(this);
+        destroyService(factory, applicationSettings);
+    }
+
+    // 7.
+    destroyService(factory, clipboard);
+    if (AppServices::changeManager() == changeManager) AppServices::setChangeManager(nullptr);
+    destroyService(factory, changeManager);
+
+    // 8. and 9.
+    releaseResourceData();
+    destroyService(factory, lookAndFeel);
+    delete iconSet;
+    iconSet = nullptr;
+    delete options;
+    options = nullptr;
+
+    // 10.
+    releaseSharedEmptyArrays();
+    shutdownSockets();
+    stopLogging();
+    platformShutdown();
+    FreeImage_DeInitialise();
+}
+
+void VeltraApp::createApplicationSettings() {
+    applicationSettings = appServiceFactory().createApplicationSettings();
+    if (applicationSettings == nullptr) return;
+    applicationSettings->evaluate(true, true);
+    Node* preferences = localPreferences();
+    if (changeManager != nullptr && preferences != nullptr)
+        changeManager->observeItem(preferences, this, ITEM_VALUE_CHANGED, nullptr);
+    // The import preference nodes are looked up once, into their service slots, by the graph itself.
+    pruneRecentProjects();
+}
+
+void VeltraApp::pruneRecentProjects() {
+    Node* preferences = localPreferences();
+    if (preferences == nullptr) return;
+    // A missing attribute is reported by the lookup and reads as empty.
+    Attribute& attribute = preferences->attributes().attribute(A_RECENT_PROJECT_FILES);
+    const RefPtr<ConstRefArray<char const*>> entries = attribute.getStringArray();
+    if (!entries) return;
+    size_t count = 0;
+    std::vector<const char*> kept;
+    for (const char* text : *entries) {
+        ++count;
+        if (text == nullptr) continue;
+        const FileName file{std::string(text)};
+        std::error_code failure;
+        if (file.isAbsolute() && std::filesystem::is_regular_file(file.getFullString(), failure)) kept.push_back(text);
+    }
+    if (kept.size() == count) return;
+    attribute.setStringArray(RefPtr<ConstRefArray<char const*>>(new ConstRefArray<char const*>(kept.data(), kept.size())));
+    preferences->attributes().markDirty(attribute.changed());
+    preferences->evaluate(true, true);
+}
+
+void VeltraApp::runCommandLineScript() {
+    std::string file;
+    options->scriptFile(file);
+    const std::vector<std::string> arguments = options->scriptArguments();
+    std::string error;
+    int result = 0;
+    // With a main window the run gets a status-bar item as its listener; that item comes with the window.
+    bool succeeded = false;
+    if (scriptManager != nullptr) {
+        succeeded = scriptManager->runScriptFile(file, arguments, nullptr, error, result);
+    } else {
+        error = UnavailableScriptManager::kErrorText;
+        result = -1;
+    }
+    if (succeeded) {
+        returnValue = result;
+        return;
+    }
+    logErrorFmt("%s (line: %d)", error.c_str(), result);
+    returnValue = kFailureReturnValue;
+}
+
+void VeltraApp::quitAfterImageSaves() {
+    waitForImageSaves();
+    juce::JUCEApplicationBase::quit();
+}
+
+}  // namespace Veltra

@@ -1,0 +1,59 @@
+// A program for the signal tests: the application's start-up and message loop as the command-line render
+// holds them, with an image save queued once the start-up is done. VELTRA_SIGNAL_TEST_IMAGE names the image
+// to save; VELTRA_SIGNAL_TEST_FAULT=1 raises SIGSEGV in place of waiting; VELTRA_SIGNAL_TEST_QUIT=1 quits
+// after the image saves, as the main window's close button does. "ready" on standard output says the
+// save is queued and the message loop is about to run.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "app/JuceVeltraApp.h"
+#include "app/VeltraApp.h"
+#include "foundation/FileName.h"
+#include "imaging/ImageBuffer.h"
+#include "imaging/ImageSaving.h"
+
+namespace {
+
+constexpr uint32_t kImageSide = 1024;
+
+class SignalTestApp : public Veltra::JuceVeltraApp {
+public:
+    void initialise(const juce::String& commandLine) override {
+        Veltra::veltraApp.keepMessageLoopRunning = true;
+        Veltra::JuceVeltraApp::initialise(commandLine);
+        const char* fault = std::getenv("VELTRA_SIGNAL_TEST_FAULT");
+        if (fault != nullptr && std::string(fault) == "1") std::raise(SIGSEGV);
+        if (const char* image = std::getenv("VELTRA_SIGNAL_TEST_IMAGE")) queueImage(image);
+        const char* quitAfterSaves = std::getenv("VELTRA_SIGNAL_TEST_QUIT");
+        if (quitAfterSaves != nullptr && std::string(quitAfterSaves) == "1")
+            juce::MessageManager::callAsync([] { Veltra::veltraApp.quitAfterImageSaves(); });
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    void queueImage(const char* target) {
+        pixels_.resize(size_t(kImageSide) * kImageSide * 4);
+        for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = static_cast<unsigned char>((i * 7919u) >> 3);
+        RefPtr<ImageSaveJob> job(new ImageSaveJob(pixels_.data(), Veltra::uint32_2{kImageSide, kImageSide},
+                                                  int64_t(kImageSide) * 4, Veltra::LDR_RGBA, false, true,
+                                                  FileName(std::string(target)), ImageMetadata(), nullptr));
+        if (!queueImageSave(job)) std::fputs("not queued\n", stdout);
+    }
+
+    std::vector<unsigned char> pixels_;
+};
+
+juce::JUCEApplicationBase* createSignalTestApp() { return new SignalTestApp(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    juce::JUCEApplicationBase::createInstance = &createSignalTestApp;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}
