@@ -67,7 +67,7 @@ bool CudaRenderDevice::uploadImages(uint32_t, const std::vector<ShaderImage>&, u
     return unavailable(*this, "uploadImages");
 }
 void CudaRenderDevice::buildImageTable(uint32_t, const std::vector<ShaderImage>&, const std::vector<ImageLink>&,
-                                       const std::vector<ShaderNode>&) {
+                                       std::vector<ShaderNode>&) {
     unavailable(*this, "buildImageTable");
 }
 bool CudaRenderDevice::uploadGeometryParams(const GeometryParams&, uint32_t, uint32_t) {

@@ -98,7 +98,7 @@ public:
     bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) override;
     bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images, uint64_t bytesToKeepFree) override;
     void buildImageTable(uint32_t textureSet, const std::vector<ShaderImage>& images,
-                         const std::vector<ImageLink>& links, const std::vector<ShaderNode>& nodes) override;
+                         const std::vector<ImageLink>& links, std::vector<ShaderNode>& nodes) override;
     uint32_t selectTextureMode(bool noInstanceMatrices, uint64_t elementCount) override;
     bool uploadGeometryParams(const GeometryParams& params, uint32_t firstCount, uint32_t secondCount) override;
     bool uploadEnvironment(const EnvironmentSamplingParams& sampling, const DaylightModelData& daylight,
