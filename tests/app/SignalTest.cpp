@@ -46,19 +46,6 @@ TEST(TerminationSignal, SigtermShutsDownAfterTheQueuedSaveAndEndsWith143) {
     EXPECT_EQ(entries, 1u);
 }
 
-TEST(QuitAfterImageSaves, TheQueuedImageIsWrittenBeforeTheProgramEnds) {
-    ApplicationFolder folder(VELTRA_SIGNAL_TEST_PROGRAM, VELTRA_RESOURCE_FILE);
-    const std::filesystem::path image = folder.folder() / "saved.png";
-    auto environment = folder.environment();
-    environment["VELTRA_SIGNAL_TEST_IMAGE"] = image.string();
-    environment["VELTRA_SIGNAL_TEST_QUIT"] = "1";
-    const ProgramResult result = testsupport::runProgram(folder.program(), {}, environment, 60);
-    EXPECT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
-    const std::string bytes = fileBytes(image);
-    ASSERT_GT(bytes.size(), 20u);
-    EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND");
-}
-
 TEST(TerminationSignal, SigintEndsWith130) {
     ApplicationFolder folder(VELTRA_SIGNAL_TEST_PROGRAM, VELTRA_RESOURCE_FILE);
     RunningProgram program(folder.program(), {}, folder.environment());

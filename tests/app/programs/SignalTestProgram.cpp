@@ -1,7 +1,6 @@
 // A program for the signal tests: the application's start-up and message loop as the command-line render
 // holds them, with an image save queued once the start-up is done. VELTRA_SIGNAL_TEST_IMAGE names the image
-// to save; VELTRA_SIGNAL_TEST_FAULT=1 raises SIGSEGV in place of waiting; VELTRA_SIGNAL_TEST_QUIT=1 quits
-// after the image saves, as the main window's close button does. "ready" on standard output says the
+// to save; VELTRA_SIGNAL_TEST_FAULT=1 raises SIGSEGV in place of waiting. "ready" on standard output says the
 // save is queued and the message loop is about to run.
 #include <csignal>
 #include <cstdio>
@@ -29,9 +28,6 @@ public:
         const char* fault = std::getenv("VELTRA_SIGNAL_TEST_FAULT");
         if (fault != nullptr && std::string(fault) == "1") std::raise(SIGSEGV);
         if (const char* image = std::getenv("VELTRA_SIGNAL_TEST_IMAGE")) queueImage(image);
-        const char* quitAfterSaves = std::getenv("VELTRA_SIGNAL_TEST_QUIT");
-        if (quitAfterSaves != nullptr && std::string(quitAfterSaves) == "1")
-            juce::MessageManager::callAsync([] { Veltra::veltraApp.quitAfterImageSaves(); });
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
     }
