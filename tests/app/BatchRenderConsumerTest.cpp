@@ -4,15 +4,14 @@
 
 #include "app/BatchRenderConsumer.h"
 #include "foundation/MessageBox.h"
-#include "rendertestsupport/FakeRenderDeviceManager.h"
 
 using namespace Veltra;
 
 namespace {
 
-// The render target and application as the consumer sees them, over the render core's fake device manager.
+// The render target, devices and application as the consumer sees them.
 struct FakeBatchWorld {
-    testsupport::FakeRenderDeviceManager devices{2};
+    uint32_t activeDevices = 2, failedDevices = 0;
     bool hasImage = false;
     uint32_t samplesPerPixel = 0, maxSamples = 4;
     int removals = 0, quits = 0, returnValue = 0;
@@ -31,7 +30,10 @@ public:
         statistics.beautyMaxSamplesPerPixel = world_.maxSamples;
         return true;
     }
-    uint32_t activeDeviceCount(uint32_t* failed) override { return world_.devices.activeDeviceCount(failed); }
+    uint32_t activeDeviceCount(uint32_t* failed) override {
+        *failed = world_.failedDevices;
+        return world_.activeDevices;
+    }
     bool writeImage(const BatchImageOutput& output, std::string& error) override {
         if (output.path == world_.failingPath) {
             error = "Cannot write '" + output.path + "'";
@@ -118,7 +120,7 @@ TEST_F(BatchRenderConsumerTest, FailureQuitsOnlyWhenEveryActiveDeviceFailed) {
     };
     for (const Row& row : rows) {
         FakeBatchWorld local;
-        for (int i = 0; i < row.failedDevices; ++i) local.devices.setThreadFailed(static_cast<uint32_t>(i), true);
+        local.failedDevices = static_cast<uint32_t>(row.failedDevices);
         auto watch = consumerIn(local, row.exitWhenDone);
         watch->onRenderFailure();
         EXPECT_EQ(local.quits, row.quits) << row.failedDevices;
@@ -128,8 +130,7 @@ TEST_F(BatchRenderConsumerTest, FailureQuitsOnlyWhenEveryActiveDeviceFailed) {
 }
 
 TEST_F(BatchRenderConsumerTest, NoActiveDeviceCountsAsTotalFailure) {
-    world.devices.setActive(0, false);
-    world.devices.setActive(1, false);
+    world.activeDevices = 0;
     auto watch = consumer(true);
     watch->onRenderFailure();
     EXPECT_EQ(world.returnValue, 1);
