@@ -124,6 +124,24 @@ int applyCameraOverrides(Node& camera, const CommandLineOptions& options) {
     return 0;
 }
 
+// Makes the environment a daylight environment when it is none and replaces only the given sun components.
+void applySunDirection(Node& renderTarget, const CommandLineOptions& options) {
+    NodePin* environmentPin = renderTarget.pin(P_ENVIRONMENT);
+    if (environmentPin == nullptr) return;
+    Node* daylight = environmentPin->inputNode();
+    if (daylight == nullptr || daylight->type() != NT_ENV_DAYLIGHT)
+        daylight = environmentPin->createNode(NT_ENV_DAYLIGHT, kEvaluated, "", false, true, {0.0f, 0.0f});
+    if (daylight == nullptr) return;
+    NodePin* sunPin = daylight->pin(P_SUN_DIR);
+    if (sunPin == nullptr) return;
+    Vec3<float> direction = sunPin->getFloat3();
+    Node* value = sunPin->inputNode();
+    if (value == nullptr || value->type() != NT_FLOAT)
+        sunPin->createNode(NT_FLOAT, kEvaluated, "", false, true, {0.0f, 0.0f});
+    overrideComponents(direction, options.daylightSunDirX, options.daylightSunDirY, options.daylightSunDirZ);
+    sunPin->setFloat3(direction, kEvaluated, false);
+}
+
 int applyFilmSize(Node& renderTarget, const CommandLineOptions& options) {
     int width = 0, height = 0;
     const bool hasWidth = CommandLineOptions::getInt(options.filmWidth, width);
@@ -205,6 +223,7 @@ int runCommandLineAutomation(ApplicationProjectManager& projects, CommandLineOpt
         if (Node* imager = orNull(renderTarget->pin(P_IMAGER)).inputNode())
             orNull(imager->pin(P_EXPOSURE)).setFloat(exposure, kEvaluated, false);
     }
+    if (options.hasSunDirection()) applySunDirection(*renderTarget, options);
     int samples = 0;
     if (CommandLineOptions::getInt(options.samples, samples) && samples >= 1 && samples <= kMaxSamples) {
         if (Node* kernel = orNull(renderTarget->pin(P_KERNEL)).inputNode())

@@ -121,3 +121,18 @@ TEST_F(CommandLineAutomationTest, Refusals) {
         EXPECT_TRUE(log.contains(row.message)) << row.message;
     }
 }
+
+TEST_F(CommandLineAutomationTest, SunDirectionMakesADaylightEnvironmentAndChangesOnlyTheGivenComponents) {
+    ASSERT_EQ(automate({"--daylight-sundir-x", "0.5"}), 0);
+    Node* daylight = renderTarget().pin(P_ENVIRONMENT)->inputNode();
+    ASSERT_NE(daylight, nullptr);
+    EXPECT_EQ(daylight->type(), NT_ENV_DAYLIGHT);
+    const Vec3<float> before = daylight->pin(P_SUN_DIR)->getFloat3();
+    EXPECT_FLOAT_EQ(before.x, 0.5f);
+    ASSERT_EQ(automate({"--daylight-sundir-z", "0.25"}), 0);
+    Node* same = renderTarget().pin(P_ENVIRONMENT)->inputNode();
+    const Vec3<float> after = same->pin(P_SUN_DIR)->getFloat3();
+    EXPECT_FLOAT_EQ(after.x, 0.5f);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.z, 0.25f);
+}
