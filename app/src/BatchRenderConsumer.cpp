@@ -2,6 +2,13 @@
 // command-line render, and the image files written at the sample limit.
 #include "app/BatchRenderConsumer.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
 #include "app/CommandLineOptions.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
@@ -64,6 +71,14 @@ public:
 
     void setReturnValue(int value) override { app_.returnValue = value; }
     void quitAfterImageSaves() override { app_.quitAfterImageSaves(); }
+    bool progressToTerminal() override { return ::isatty(2) == 1; }
+    void writeProgress(const std::string& text) override {
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    double now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
 private:
     VeltraApp& app_;
@@ -76,6 +91,20 @@ private:
 std::unique_ptr<BatchRenderEnvironment> makeApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target,
                                                                         RenderDeviceManager* devices) {
     return std::make_unique<ApplicationBatchEnvironment>(app, target, devices);
+}
+
+std::string batchProgressLine(const RenderResultStatistics& statistics) {
+    const uint32_t done = statistics.samplesPerPixel(RENDER_PASS_BEAUTY);
+    const uint32_t maximum = statistics.maxSamplesPerPixel(RENDER_PASS_BEAUTY);
+    const double rate = statistics.samplesPerSecond(RENDER_PASS_BEAUTY);
+    double left = 0.0;
+    if (done > 0 && done < maximum && statistics.renderTime > 0.0)
+        left = statistics.renderTime * static_cast<double>(maximum - done) / static_cast<double>(done);
+    const long seconds = std::lround(std::max(0.0, left));
+    char line[128];
+    std::snprintf(line, sizeof line, "Rendering: %u/%u spp, %.2f Msamples/s, %02ld:%02ld:%02ld left", done, maximum,
+                  rate / 1.0e6, seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return line;
 }
 
 std::vector<BatchImageOutput> requestedImageOutputs(const CommandLineOptions& options) {
@@ -115,12 +144,25 @@ void BatchRenderConsumer::quit() { environment_->quitAfterImageSaves(); }
 
 void BatchRenderConsumer::onRenderStop() { unregister(); }
 
+void BatchRenderConsumer::onNewStatistics() {
+    if (!registered_ || !environment_->progressToTerminal()) return;
+    const double now = environment_->now();
+    if (lastProgress_ >= 0.0 && now - lastProgress_ < 0.25) return;
+    RenderResultStatistics statistics;
+    if (!environment_->latestStatistics(statistics)) return;
+    lastProgress_ = now;
+    progressShown_ = true;
+    environment_->writeProgress("\r" + batchProgressLine(statistics) + "\x1b[K");
+}
+
 void BatchRenderConsumer::onNewImage() {
     if (!registered_) return;
     RenderResultStatistics statistics;
     if (!environment_->latestStatistics(statistics)) return;
     if (!statistics.finished(RENDER_PASS_BEAUTY)) return;
     unregister();
+    if (environment_->progressToTerminal())
+        environment_->writeProgress(std::string(progressShown_ ? "\r" : "") + batchProgressLine(statistics) + "\x1b[K\n");
     bool allWritten = true;
     for (const BatchImageOutput& output : outputs_) {
         std::string error;

@@ -17,6 +17,9 @@ struct FakeBatchWorld {
     int removals = 0, quits = 0, returnValue = 0;
     std::vector<std::string> written;
     std::string failingPath;
+    bool terminal = false;
+    double clock = 0.0;
+    std::string progress;
 };
 
 class FakeEnvironment : public BatchRenderEnvironment {
@@ -44,6 +47,9 @@ public:
     }
     void setReturnValue(int value) override { world_.returnValue = value; }
     void quitAfterImageSaves() override { ++world_.quits; }
+    bool progressToTerminal() override { return world_.terminal; }
+    void writeProgress(const std::string& text) override { world_.progress += text; }
+    double now() override { return world_.clock; }
 
 private:
     FakeBatchWorld& world_;
@@ -145,4 +151,38 @@ TEST_F(BatchRenderConsumerTest, StopUnregistersAndDoesNotQuit) {
     EXPECT_FALSE(watch->registered());
     watch.reset();
     EXPECT_EQ(world.removals, 1);
+}
+
+TEST_F(BatchRenderConsumerTest, ProgressLineOnlyOnATerminalAtMostFourTimesASecond) {
+    world.hasImage = true;
+    world.samplesPerPixel = 1;
+    auto quiet = consumer(true);
+    quiet->onNewStatistics();
+    EXPECT_EQ(world.progress, "");  // standard error is no terminal
+
+    world.terminal = true;
+    auto watch = consumer(true);
+    watch->onNewStatistics();
+    world.clock = 0.1;
+    world.samplesPerPixel = 2;
+    watch->onNewStatistics();  // too soon: not written
+    EXPECT_EQ(world.progress.find("2/4 spp"), std::string::npos);
+    world.clock = 0.3;
+    watch->onNewStatistics();
+    EXPECT_NE(world.progress.find("Rendering: 2/4 spp"), std::string::npos);
+    world.samplesPerPixel = 4;
+    watch->onNewImage();
+    EXPECT_NE(world.progress.find("Rendering: 4/4 spp"), std::string::npos);
+    EXPECT_EQ(world.progress.back(), '\n');
+}
+
+TEST(BatchProgressLine, SpeedAndTimeLeftFromTheCurrentRate) {
+    RenderResultStatistics statistics;
+    statistics.clear();
+    statistics.beautySamplesPerPixel = 12;
+    statistics.beautyMaxSamplesPerPixel = 64;
+    statistics.renderTime = 12.0;  // one second per sample per pixel: 52 left
+    const std::string line = batchProgressLine(statistics);
+    EXPECT_EQ(line.rfind("Rendering: 12/64 spp, ", 0), 0u) << line;
+    EXPECT_NE(line.find("Msamples/s, 00:00:52 left"), std::string::npos) << line;
 }

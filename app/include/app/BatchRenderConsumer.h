@@ -37,7 +37,16 @@ public:
     virtual bool writeImage(const BatchImageOutput& output, std::string& error) = 0;
     virtual void setReturnValue(int value) = 0;
     virtual void quitAfterImageSaves() = 0;
+    // Whether standard error is a terminal, and the writer of the progress text there.
+    virtual bool progressToTerminal() = 0;
+    virtual void writeProgress(const std::string& text) = 0;
+    // Seconds on a steady clock.
+    virtual double now() = 0;
 };
+
+// "Rendering: 12/64 spp, 3.41 Msamples/s, 00:00:07 left": samples per pixel done of the maximum, pixel
+// samples per second and the time left at the current rate.
+std::string batchProgressLine(const RenderResultStatistics& statistics);
 
 // The environment of the running application.
 std::unique_ptr<BatchRenderEnvironment> makeApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target,
@@ -59,6 +68,8 @@ public:
     BatchRenderConsumer& operator=(const BatchRenderConsumer&) = delete;
 
     void onRenderStop() override;
+    // Updates the progress line in place, at most four times a second, when standard error is a terminal.
+    void onNewStatistics() override;
     void onNewImage() override;
     void onRenderFailure() override;
 
@@ -73,6 +84,8 @@ private:
     std::vector<BatchImageOutput> outputs_;
     std::unique_ptr<BatchRenderEnvironment> environment_;
     bool registered_ = false;
+    bool progressShown_ = false;
+    double lastProgress_ = -1.0;
 };
 
 }  // namespace Veltra
