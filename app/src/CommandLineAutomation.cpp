@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "app/ApplicationProjectManager.h"
 #include "app/BatchRenderConsumer.h"
@@ -15,6 +16,8 @@
 #include "foundation/MessageBox.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/AppServices.h"
+#include "nodes/AttributeAnimator.h"
+#include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
@@ -142,6 +145,36 @@ void applySunDirection(Node& renderTarget, const CommandLineOptions& options) {
     sunPin->setFloat3(direction, kEvaluated, false);
 }
 
+// Two samples a frame apart at 24 frames per second, played once: the pin's value, then the value with the
+// given motion components.
+void animatePin(NodePin& pin, const NumberArg<float>& x, const NumberArg<float>& y, const NumberArg<float>& z,
+                bool normalise) {
+    const Vec3<float> first = pin.getFloat3();
+    Vec3<float> second = first;
+    if (!overrideComponents(second, x, y, z)) return;
+    if (normalise) {
+        const float length = std::sqrt(second.x * second.x + second.y * second.y + second.z * second.z);
+        if (length > 0.0f) second = Vec3<float>{second.x / length, second.y / length, second.z / length};
+    }
+    Node* value = pin.inputNode();
+    if (value == nullptr) return;
+    RefPtr<RegularAnimator> animator(
+        new RegularAnimator(std::vector<float>{0.0f}, 1.0f / 24.0f, std::numeric_limits<float>::lowest()));
+    animator->setData(RefPtr<ConstRefArray<Vec3<float>>>(new ConstRefArray<Vec3<float>>({first, second})),
+                      ANIMATION_ONCE);
+    value->setAnimator(A_VALUE, RefPtr<AttributeAnimator>(animator.get()), kEvaluated);
+}
+
+void applyCameraMotion(Project& project, Node& camera, const CommandLineOptions& options) {
+    if (!options.hasCameraMotion()) return;
+    if (Node* settings = project.projectSettings()) settings->attributes().attribute(A_FRAMES_PER_SECOND).setFloat(24.0f);
+    animatePin(orNull(camera.pin(P_POSITION)), options.camMotionPosX, options.camMotionPosY, options.camMotionPosZ,
+               false);
+    animatePin(orNull(camera.pin(P_TARGET)), options.camMotionTargetX, options.camMotionTargetY,
+               options.camMotionTargetZ, false);
+    animatePin(orNull(camera.pin(P_UP)), options.camMotionUpX, options.camMotionUpY, options.camMotionUpZ, true);
+}
+
 int applyFilmSize(Node& renderTarget, const CommandLineOptions& options) {
     int width = 0, height = 0;
     const bool hasWidth = CommandLineOptions::getInt(options.filmWidth, width);
@@ -217,6 +250,7 @@ int runCommandLineAutomation(ApplicationProjectManager& projects, CommandLineOpt
 
     if (Node* camera = orNull(renderTarget->pin(P_CAMERA)).inputNode()) {
         if (const int code = applyCameraOverrides(*camera, options); code != 0) return code;
+        applyCameraMotion(project, *camera, options);
     }
     float exposure = 0.0f;
     if (CommandLineOptions::getFloat(options.imagerExposure, exposure)) {

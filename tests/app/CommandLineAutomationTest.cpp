@@ -11,6 +11,8 @@
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineOptions.h"
 #include "foundation/MessageBox.h"
+#include "nodes/Attribute.h"
+#include "nodes/AttributeAnimator.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
@@ -136,4 +138,24 @@ TEST_F(CommandLineAutomationTest, SunDirectionMakesADaylightEnvironmentAndChange
     EXPECT_FLOAT_EQ(after.x, 0.5f);
     EXPECT_FLOAT_EQ(after.y, before.y);
     EXPECT_FLOAT_EQ(after.z, 0.25f);
+}
+
+TEST_F(CommandLineAutomationTest, CameraMotionGivesTwoSamplesPlayedOnceAt24FramesPerSecond) {
+    ASSERT_EQ(automate({"--cam-motion-pos-x", "3"}), 0);
+    ASSERT_NE(camera(), nullptr);
+    Node* settings = manager.currentProject()->projectSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FLOAT_EQ(settings->attributes().attribute(A_FRAMES_PER_SECOND).getFloat(), 24.0f);
+    Node* position = camera()->pin(P_POSITION)->inputNode();
+    ASSERT_NE(position, nullptr);
+    auto* animator = dynamic_cast<RegularAnimator*>(position->attributes().attribute(A_VALUE).animator().get());
+    ASSERT_NE(animator, nullptr);
+    auto* values = dynamic_cast<ConstRefArray<Vec3<float>>*>(animator->values().get());
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->size(), 2u);
+    EXPECT_EQ(animator->animationType(), ANIMATION_ONCE);
+    // The target had no motion option: it keeps its value without an animator.
+    Node* target = camera()->pin(P_TARGET)->inputNode();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->attributes().attribute(A_VALUE).animator(), nullptr);
 }
