@@ -175,6 +175,28 @@ void applyCameraMotion(Project& project, Node& camera, const CommandLineOptions&
     animatePin(orNull(camera.pin(P_UP)), options.camMotionUpX, options.camMotionUpY, options.camMotionUpZ, true);
 }
 
+// A mesh node at (500, 200) of the root graph that loads the file; logged and removed again when the file is
+// missing or gives no mesh. Neither failure changes the result.
+void linkMesh(ApplicationProject& project, const FileName& file, const std::string& meshName) {
+    if (!file.existsAsFile()) {
+        showMessageBox("Automation Error", "Mesh file for import '" + file.getFullString() + "' not found.", nullptr,
+                       1);
+        return;
+    }
+    NodeGraph& root = *project.rootGraph();
+    const std::string name = meshName.empty() ? file.getFileString() : meshName;
+    Node* mesh = root.createNode(NT_GEO_MESH, kEvaluated, name, false, true, {500.0f, 200.0f});
+    if (mesh == nullptr) return;
+    mesh->attributes().attribute(A_FILENAME).setString(file.getFullString().c_str());
+    mesh->evaluate(true, true);
+    RefPtr<ConstRefArray<int>> verticesPerPoly = mesh->attributes().attribute(A_VERTICES_PER_POLY).getIntArray();
+    if (!verticesPerPoly || verticesPerPoly->size() == 0) {
+        showMessageBox("Automation Error",
+                       "Failed to load '" + file.getFullString() + "', or the mesh was empty.", nullptr, 1);
+        root.deleteItem(mesh, true);
+    }
+}
+
 int applyFilmSize(Node& renderTarget, const CommandLineOptions& options) {
     int width = 0, height = 0;
     const bool hasWidth = CommandLineOptions::getInt(options.filmWidth, width);
@@ -234,6 +256,9 @@ int runCommandLineAutomation(ApplicationProjectManager& projects, CommandLineOpt
         projects.newProject();
     }
     ApplicationProject& project = *projects.applicationProject();
+
+    FileName linkFile;
+    if (!relinking && CommandLineOptions::getFileName(options.linkMeshNode, linkFile)) linkMesh(project, linkFile, meshName);
 
     if (options.gpu.isSet()) {
         const std::vector<int>& gpus = options.gpu.getValue();

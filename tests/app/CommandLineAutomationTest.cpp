@@ -15,6 +15,7 @@
 #include "nodes/AttributeAnimator.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
+#include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "testsupport/LogCapture.h"
 
@@ -158,4 +159,12 @@ TEST_F(CommandLineAutomationTest, CameraMotionGivesTwoSamplesPlayedOnceAt24Frame
     Node* target = camera()->pin(P_TARGET)->inputNode();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->attributes().attribute(A_VALUE).animator(), nullptr);
+}
+
+TEST_F(CommandLineAutomationTest, MissingMeshFileIsReportedAndCreatesNoNode) {
+    LogCapture log;
+    EXPECT_EQ(automate({"--link-meshnode", "/nonexistent-folder/m.obj"}), 0);
+    EXPECT_TRUE(log.contains("Mesh file for import '/nonexistent-folder/m.obj' not found."));
+    auto* project = static_cast<ApplicationProject*>(manager.currentProject());
+    EXPECT_TRUE(project->rootGraph()->items().empty());
 }
