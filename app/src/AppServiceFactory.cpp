@@ -5,7 +5,7 @@
 
 #include "app/Clipboard.h"
 #include "app/FileChoosers.h"
-#include "app/ProvisionalProjectManager.h"
+#include "app/ApplicationProjectManager.h"
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraWindow.h"
@@ -53,7 +53,7 @@ ApplicationSettingsGraph* AppServiceFactory::createApplicationSettings() { retur
 Statistics* AppServiceFactory::createStatistics() { return new Statistics(); }
 PreviewSettingsGraph* AppServiceFactory::createPreviewSettings() { return new PreviewSettingsGraph(); }
 Clipboard* AppServiceFactory::createClipboard() { return nullptr; }
-ProjectManager* AppServiceFactory::createProjectManager() { return new ProvisionalProjectManager(); }
+ProjectManager* AppServiceFactory::createProjectManager() { return new ApplicationProjectManager(); }
 ScriptManager* AppServiceFactory::createScriptManager() { return new UnavailableScriptManager(); }
 RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }
 RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget* target) {

@@ -2,7 +2,7 @@
 #include "app/CommandLineProject.h"
 
 #include "app/CommandLineOptions.h"
-#include "app/ProvisionalProjectManager.h"
+#include "app/ApplicationProjectManager.h"
 #include "foundation/Log.h"
 
 namespace Veltra {
@@ -12,7 +12,7 @@ namespace {
 constexpr int kOpenFailureReturnValue = 100;
 
 void makeNewProject(ProjectManager& projects) {
-    if (auto* provisional = dynamic_cast<ProvisionalProjectManager*>(&projects)) provisional->newProject();
+    if (auto* manager = dynamic_cast<ApplicationProjectManager*>(&projects)) manager->newProject();
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/Clipboard.h"
 #include "app/CommandLineOptions.h"
+#include "app/ApplicationProjectManager.h"
+#include "app/CommandLineAutomation.h"
 #include "app/CommandLineProject.h"
 #include "app/ResourceRecordTable.h"
 #include "app/ScriptManager.h"
@@ -173,8 +175,12 @@ bool VeltraApp::startup(std::string& error) {
     spaceNavigator = factory.createSpaceNavigator();
     if (wantWindow) window = factory.createWindow(options->quiet.getValue());
 
-    // 18. The project. The arguments left after the parse are those besides the program name.
-    if (projectManager != nullptr) {
+    // 18. The project and the command-line automation. The arguments left after the parse are those besides
+    // the program name; without any the project manager keeps its new project.
+    if (auto* projects = dynamic_cast<ApplicationProjectManager*>(projectManager)) {
+        const int result = runCommandLineAutomation(*projects, *options, !arguments.empty());
+        if (result != 0) return failStartup(result);
+    } else if (projectManager != nullptr) {
         const int result = openCommandLineProject(*projectManager, *options, !arguments.empty(), error);
         if (result != 0) return failStartup(result);
     }

@@ -68,7 +68,8 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     factory.events.clear();
     veltraApp.shutdown();
     EXPECT_EQ(factory.events,
-              (Names{"stopRendering", "-Window", "-FileChooser", "-ProjectManager", "-ShortcutRouter",
+              // The project manager stops rendering once more as it releases its project.
+              (Names{"stopRendering", "-Window", "-FileChooser", "-ProjectManager", "stopRendering", "-ShortcutRouter",
                      "-MaterialPreviewManager", "-RenderTargetManager", "-RenderDeviceManager", "-RenderTarget",
                      "-WorkerPool", "-ScriptManager", "-Statistics", "-PreviewSettings", "-ApplicationSettings",
                      "-Clipboard", "-ChangeManager"}));

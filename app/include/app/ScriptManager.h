@@ -49,6 +49,9 @@ public:
                                LuaScriptListener* listener, std::string& error, int& result) = 0;
     // Built-in entries first.
     virtual const std::vector<ScriptEntry>& scripts() const = 0;
+    // The render engine is about to be reset (the project is replaced): a running script's render callbacks
+    // are detached. Nothing without a scripting host.
+    virtual void onRenderEngineReset() {}
 };
 
 // The script manager of a build without a scripting host: every run fails.

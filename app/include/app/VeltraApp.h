@@ -24,6 +24,8 @@ class Clipboard;
 class CommandLineOptions;
 class MaterialPreviewManager;
 class ModuleLoader;
+class ModuleRegistry;
+struct CommandParameters;
 class Node;
 class PreviewSettingsGraph;
 class ProjectManager;
@@ -94,6 +96,12 @@ public:
     std::string systemStatistics();
     // Runs the command-line script; its result (or 100 on failure) becomes the return value.
     void runCommandLineScript();
+    // Runs the command module of the id with the parameters (or with empty ones) on the message thread; false
+    // for an unregistered id, a work pane's id, another thread or a failed command.
+    bool executeCommand(int32_t commandId);
+    bool executeCommand(int32_t commandId, CommandParameters& parameters);
+    // The process-wide module registry.
+    ModuleRegistry& moduleRegistry() const;
     // Waits until every queued image is written, then asks the toolkit to quit.
     void quitAfterImageSaves();
     // Set by a command-line render that keeps the message loop running until it quits; a run without a

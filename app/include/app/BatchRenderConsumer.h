@@ -1,0 +1,91 @@
+// Watches the render started from the command line: at the sample limit it writes the requested image
+// files and quits, on failure of every active device it quits with 1, and a stop ends the watch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/RefCounter.h"
+#include "render/RenderTypes.h"
+#include "render/events/RenderConsumer.h"
+
+namespace Veltra {
+
+class CommandLineOptions;
+class RenderDeviceManager;
+class RenderTarget;
+class VeltraApp;
+
+// One image file the command line asked for, with the tonemap it is written from.
+struct BatchImageOutput {
+    enum Kind { Png8, Png16, Exr, ExrTonemapped };
+    Kind kind = Png8;
+    std::string path;
+};
+
+// What the consumer reads and changes of the running application; the application's own form binds the
+// render target, the device manager and the application object.
+class BatchRenderEnvironment {
+public:
+    virtual ~BatchRenderEnvironment() = default;
+    virtual void removeConsumer(RenderConsumer& consumer) = 0;
+    // The latest tonemap result's beauty statistics; false when there is none yet.
+    virtual bool latestStatistics(RenderResultStatistics& statistics) = 0;
+    virtual uint32_t activeDeviceCount(uint32_t* failedCount) = 0;
+    // Writes one image file; false with the writer's message when it could not be written.
+    virtual bool writeImage(const BatchImageOutput& output, std::string& error) = 0;
+    virtual void setReturnValue(int value) = 0;
+    virtual void quitAfterImageSaves() = 0;
+    // Whether standard error is a terminal, and the writer of the progress text there.
+    virtual bool progressToTerminal() = 0;
+    virtual void writeProgress(const std::string& text) = 0;
+    // Seconds on a steady clock.
+    virtual double now() = 0;
+};
+
+// "Rendering: 12/64 spp, 3.41 Msamples/s, 00:00:07 left": samples per pixel done of the maximum, pixel
+// samples per second and the time left at the current rate.
+std::string batchProgressLine(const RenderResultStatistics& statistics);
+
+// The environment of the running application.
+std::unique_ptr<BatchRenderEnvironment> makeApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target,
+                                                                        RenderDeviceManager* devices);
+
+// The image outputs the options name, in the order png, png16, exr, exr-tm.
+std::vector<BatchImageOutput> requestedImageOutputs(const CommandLineOptions& options);
+
+class BatchRenderConsumer : public RenderConsumer {
+public:
+    // Quits when done with "exit", and always in a run without a window (nothing would keep the image on
+    // screen).
+    BatchRenderConsumer(const CommandLineOptions* options, std::unique_ptr<BatchRenderEnvironment> environment);
+    BatchRenderConsumer(bool exitWhenDone, std::vector<BatchImageOutput> outputs,
+                        std::unique_ptr<BatchRenderEnvironment> environment);
+    // Unregisters from the render target.
+    ~BatchRenderConsumer();
+    BatchRenderConsumer(const BatchRenderConsumer&) = delete;
+    BatchRenderConsumer& operator=(const BatchRenderConsumer&) = delete;
+
+    void onRenderStop() override;
+    // Updates the progress line in place, at most four times a second, when standard error is a terminal.
+    void onNewStatistics() override;
+    void onNewImage() override;
+    void onRenderFailure() override;
+
+    bool registered() const { return registered_; }
+    void markRegistered() { registered_ = true; }
+
+private:
+    void unregister();
+    void quit();
+
+    bool exitWhenDone_;
+    std::vector<BatchImageOutput> outputs_;
+    std::unique_ptr<BatchRenderEnvironment> environment_;
+    bool registered_ = false;
+    bool progressShown_ = false;
+    double lastProgress_ = -1.0;
+};
+
+}  // namespace Veltra

@@ -1,0 +1,83 @@
+// The project manager: project replacement, the scene-file check and the listeners.
+#include "app/ApplicationProjectManager.h"
+
+#include <algorithm>
+
+#include "app/BatchRenderConsumer.h"
+#include "app/ScriptManager.h"
+#include "app/VeltraApp.h"
+#include "foundation/Log.h"
+#include "foundation/MessageBox.h"
+#include "nodes/AppServices.h"
+#include "nodes/ChangeManager.h"
+#include "nodetypes/graphs/ApplicationSettingsGraph.h"
+#include "render/device/RenderDeviceManager.h"
+
+namespace Veltra {
+
+ApplicationProjectManager::ApplicationProjectManager() : project_(std::make_unique<ApplicationProject>()) {}
+
+ApplicationProjectManager::~ApplicationProjectManager() {
+    releaseCurrentProject();
+    batchConsumer_.reset();
+    project_.reset();
+}
+
+void ApplicationProjectManager::removeListener(ProjectManagerListener* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end()) listeners_.erase(it);
+}
+
+void ApplicationProjectManager::releaseCurrentProject() {
+    if (ChangeManager* changes = AppServices::changeManager()) changes->clearSelection();
+    if (veltraApp.scriptManager != nullptr) veltraApp.scriptManager->onRenderEngineReset();
+    if (veltraApp.renderDeviceManager != nullptr) veltraApp.renderDeviceManager->stopRendering();
+}
+
+void ApplicationProjectManager::replaceProject(std::unique_ptr<ApplicationProject> project) {
+    std::unique_ptr<ApplicationProject> previous = std::exchange(project_, std::move(project));
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->projectChanged();
+    previous.reset();
+}
+
+void ApplicationProjectManager::newProject() {
+    releaseCurrentProject();
+    auto project = std::make_unique<ApplicationProject>();
+    project->reset();
+    replaceProject(std::move(project));
+}
+
+bool ApplicationProjectManager::checkSceneFile(const FileName& file) {
+    const std::string suffix = file.getSuffix(true);
+    const bool sceneKind = suffix == ".vls" || suffix == ".vlm" || suffix == ".tarq";
+    // A relative name logs that only absolute names can be tested and counts as missing.
+    const bool exists = file.existsAsFile();
+    if (sceneKind && exists) return true;
+    const std::string name = file.getFileString();
+    showMessageBox("File error", (sceneKind ? "File not found (" : "Wrong file type (") + name + ")", nullptr, 0);
+    return false;
+}
+
+bool ApplicationProjectManager::openFile(const FileName& file, AssetResolveCallback callback, void* userData) {
+    if (!checkSceneFile(file)) return false;
+    return loadProject(file, nullptr, callback, userData);
+}
+
+bool ApplicationProjectManager::loadProject(const FileName& file, const RelinkMap* relinkMap,
+                                            AssetResolveCallback callback, void* userData) {
+    releaseCurrentProject();
+    auto project = std::make_unique<ApplicationProject>();
+    if (!project->load(file, relinkMap, callback, userData)) return false;
+    if (veltraApp.applicationSettings != nullptr) {
+        if (Node* preferences = veltraApp.localPreferences())
+            addRecentFile(*preferences, A_RECENT_PROJECT_FILES, file);
+    }
+    replaceProject(std::move(project));
+    return true;
+}
+
+void ApplicationProjectManager::setBatchConsumer(std::unique_ptr<BatchRenderConsumer> consumer) {
+    batchConsumer_ = std::move(consumer);
+}
+
+}  // namespace Veltra

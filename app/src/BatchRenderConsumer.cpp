@@ -1,0 +1,191 @@
+// The batch render consumer and the application's environment for it: completion, stop and failure of the
+// command-line render, and the image files written at the sample limit.
+#include "app/BatchRenderConsumer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/CommandLineOptions.h"
+#include "app/VeltraApp.h"
+#include "foundation/Log.h"
+#include "foundation/MessageBox.h"
+#include "imaging/ImageSaving.h"
+#include "render/TonemapResult.h"
+#include "render/device/RenderDeviceManager.h"
+#include "render/settings/RenderPassIdSet.h"
+#include "render/target/RenderTarget.h"
+
+namespace Veltra {
+namespace {
+
+class ApplicationBatchEnvironment : public BatchRenderEnvironment {
+public:
+    ApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target, RenderDeviceManager* devices)
+        : app_(app), target_(target), devices_(devices) {}
+
+    void removeConsumer(RenderConsumer& consumer) override { target_.removeRenderConsumer(&consumer); }
+
+    bool latestStatistics(RenderResultStatistics& statistics) override {
+        RefPtr<TonemapResult> result = target_.getTonemapResult();
+        if (!result) return false;
+        statistics = result->statistics();
+        return true;
+    }
+
+    uint32_t activeDeviceCount(uint32_t* failedCount) override {
+        if (devices_ == nullptr) {
+            if (failedCount != nullptr) *failedCount = 0;
+            return 0;
+        }
+        return devices_->activeDeviceCount(failedCount);
+    }
+
+    bool writeImage(const BatchImageOutput& output, std::string& error) override {
+        TonemapType type = HDR_TONEMAP;
+        if (output.kind == BatchImageOutput::Png8) type = LDR_TONEMAP;
+        if (output.kind == BatchImageOutput::Exr) type = HDR_TONEMAP_LINEAR;
+        RefPtr<TonemapResult> result;
+        if (!target_.synchronousTonemap(RenderPassIdSet(RENDER_PASS_BEAUTY), type, result) || !result) {
+            error = "Cannot write '" + output.path + "': the render result could not be tonemapped";
+            return false;
+        }
+        RefPtr<TonemapResultBuffer> buffer = result->findBuffer(RENDER_PASS_BEAUTY);
+        if (!buffer) {
+            error = "Cannot write '" + output.path + "': the render result has no beauty image";
+            return false;
+        }
+        RenderResultStatistics statistics = result->statistics();
+        const RenderPassId beauty = RENDER_PASS_BEAUTY;
+        statistics.setTonemapPasses({&beauty, 1});
+        ImageSaveJob job(false, FileName(output.path), buffer, statistics, ImageMetadata());
+        if (!runImageSaveJob(job)) {
+            error = "Cannot write '" + output.path + "'";
+            return false;
+        }
+        return true;
+    }
+
+    void setReturnValue(int value) override { app_.returnValue = value; }
+    void quitAfterImageSaves() override { app_.quitAfterImageSaves(); }
+    bool progressToTerminal() override { return ::isatty(2) == 1; }
+    void writeProgress(const std::string& text) override {
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    double now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+private:
+    VeltraApp& app_;
+    RenderTarget& target_;
+    RenderDeviceManager* devices_;
+};
+
+}  // namespace
+
+std::unique_ptr<BatchRenderEnvironment> makeApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target,
+                                                                        RenderDeviceManager* devices) {
+    return std::make_unique<ApplicationBatchEnvironment>(app, target, devices);
+}
+
+std::string batchProgressLine(const RenderResultStatistics& statistics) {
+    const uint32_t done = statistics.samplesPerPixel(RENDER_PASS_BEAUTY);
+    const uint32_t maximum = statistics.maxSamplesPerPixel(RENDER_PASS_BEAUTY);
+    const double rate = statistics.samplesPerSecond(RENDER_PASS_BEAUTY);
+    double left = 0.0;
+    if (done > 0 && done < maximum && statistics.renderTime > 0.0)
+        left = statistics.renderTime * static_cast<double>(maximum - done) / static_cast<double>(done);
+    const long seconds = std::lround(std::max(0.0, left));
+    char line[128];
+    std::snprintf(line, sizeof line, "Rendering: %u/%u spp, %.2f Msamples/s, %02ld:%02ld:%02ld left", done, maximum,
+                  rate / 1.0e6, seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return line;
+}
+
+std::vector<BatchImageOutput> requestedImageOutputs(const CommandLineOptions& options) {
+    std::vector<BatchImageOutput> outputs;
+    const std::pair<const TextArg*, BatchImageOutput::Kind> named[] = {
+        {&options.outputPng, BatchImageOutput::Png8},
+        {&options.outputPng16, BatchImageOutput::Png16},
+        {&options.outputExr, BatchImageOutput::Exr},
+        {&options.outputExrTm, BatchImageOutput::ExrTonemapped},
+    };
+    for (const auto& [option, kind] : named) {
+        std::string path;
+        if (CommandLineOptions::getString(*option, path) && !path.empty()) outputs.push_back({kind, path});
+    }
+    return outputs;
+}
+
+BatchRenderConsumer::BatchRenderConsumer(const CommandLineOptions* options,
+                                         std::unique_ptr<BatchRenderEnvironment> environment)
+    : BatchRenderConsumer((options != nullptr && options->exit.getValue()) || veltraApp.window == nullptr,
+                          options != nullptr ? requestedImageOutputs(*options) : std::vector<BatchImageOutput>(),
+                          std::move(environment)) {}
+
+BatchRenderConsumer::BatchRenderConsumer(bool exitWhenDone, std::vector<BatchImageOutput> outputs,
+                                         std::unique_ptr<BatchRenderEnvironment> environment)
+    : exitWhenDone_(exitWhenDone), outputs_(std::move(outputs)), environment_(std::move(environment)) {}
+
+BatchRenderConsumer::~BatchRenderConsumer() { unregister(); }
+
+void BatchRenderConsumer::unregister() {
+    if (!registered_) return;
+    registered_ = false;
+    environment_->removeConsumer(*this);
+}
+
+void BatchRenderConsumer::quit() { environment_->quitAfterImageSaves(); }
+
+void BatchRenderConsumer::onRenderStop() { unregister(); }
+
+void BatchRenderConsumer::onNewStatistics() {
+    if (!registered_ || !environment_->progressToTerminal()) return;
+    const double now = environment_->now();
+    if (lastProgress_ >= 0.0 && now - lastProgress_ < 0.25) return;
+    RenderResultStatistics statistics;
+    if (!environment_->latestStatistics(statistics)) return;
+    lastProgress_ = now;
+    progressShown_ = true;
+    environment_->writeProgress("\r" + batchProgressLine(statistics) + "\x1b[K");
+}
+
+void BatchRenderConsumer::onNewImage() {
+    if (!registered_) return;
+    RenderResultStatistics statistics;
+    if (!environment_->latestStatistics(statistics)) return;
+    if (!statistics.finished(RENDER_PASS_BEAUTY)) return;
+    unregister();
+    if (environment_->progressToTerminal())
+        environment_->writeProgress(std::string(progressShown_ ? "\r" : "") + batchProgressLine(statistics) + "\x1b[K\n");
+    bool allWritten = true;
+    for (const BatchImageOutput& output : outputs_) {
+        std::string error;
+        if (!environment_->writeImage(output, error)) {
+            showMessageBox("Automation Error", error, nullptr, 1);
+            allWritten = false;
+        }
+    }
+    if (!allWritten) environment_->setReturnValue(1);
+    if (exitWhenDone_) quit();
+}
+
+void BatchRenderConsumer::onRenderFailure() {
+    if (!registered_) return;
+    uint32_t failed = 0;
+    const uint32_t active = environment_->activeDeviceCount(&failed);
+    if (active > failed) return;
+    if (exitWhenDone_) {
+        environment_->setReturnValue(1);
+        quit();
+        return;
+    }
+    unregister();
+}
+
+}  // namespace Veltra
