@@ -126,8 +126,8 @@ protected:
 TEST_F(RenderSequencesTest, AnEmptyFirstPassUsesOneBlockAndDownloadsEveryShape) {
     std::vector<float> host(32, 0);
     for (size_t i = 0; i < host.size(); ++i) host[i] = float(i);
-    recorder.script("kCamera", {1, 4}, [&](const CpuKernelLaunch&, const CpuBlockRange&) {
-        device->copyMemory(host.data(), film, true, 0, 128);  // the film written by the passes
+    recorder.script("kCamera", {1, 4}, [&](const CpuKernelLaunch& l, const CpuBlockRange&) {
+        std::memcpy(l.deviceSpan<float>(film.address, 32), host.data(), 128);  // the film written by the passes
     });
     ASSERT_TRUE(sequences.renderPaths(launch));
     EXPECT_EQ(order(), (std::vector<std::string>{"kPrepareIntegration", "R9", "kCalcQmc", "kCamera",
@@ -246,10 +246,10 @@ TEST_F(RenderSequencesTest, DeepBuffersAreCopiedIntoTheAuxiliaryArraysInOrder) {
     ASSERT_TRUE(result.resize(4096, 16, 16, 8));
     const std::vector<float> p{1, 2, 3, 4}, b{5, 6, 7, 8};
     const std::vector<uint32_t> c{9, 10};
-    recorder.script("kCamera", {1, 4}, [&](const CpuKernelLaunch&, const CpuBlockRange&) {
-        device->copyMemory(const_cast<float*>(p.data()), pixels, true);
-        device->copyMemory(const_cast<float*>(b.data()), bins, true);
-        device->copyMemory(const_cast<uint32_t*>(c.data()), counts, true);
+    recorder.script("kCamera", {1, 4}, [&](const CpuKernelLaunch& l, const CpuBlockRange&) {
+        std::memcpy(l.deviceSpan<float>(pixels.address, 4), p.data(), 16);
+        std::memcpy(l.deviceSpan<float>(bins.address, 4), b.data(), 16);
+        std::memcpy(l.deviceSpan<uint32_t>(counts.address, 2), c.data(), 8);
     });
     launch.deepPixels = pixels;
     launch.deepBins = bins;
@@ -374,7 +374,7 @@ TEST_F(PmcSequenceTest, TheHundredthRoundDividesTheNormalisationOnceAndThenChain
     queue->bootstrapIterations = 99;
     queue->luminanceNormalisation = 1000.0f;
     seedLuminance = 638400.0f;
-    setParam<uint32_t>(KernelParamsLayout::sliceSamples, 5096);  // rounded to 6144: one round, then 2048 more
+    setParam<uint32_t>(KernelParamsLayout::sliceSamples, 5096);  // rounded to 8192: one round, then 4096 more
     // The last bootstrap round (a pass with work, its shadow loop, an empty pass), then the mutating slice:
     // two passes with work (the second in block 1 only), each with its shadow loop, and an empty one.
     reports = {{{0, 1, 0, 0}}, {}, {}, {{0, 0, 1, 0}}, {}, {{0, 0, 0, 0}, {0, 0, 0, 1}}, {}, {}};
@@ -385,7 +385,7 @@ TEST_F(PmcSequenceTest, TheHundredthRoundDividesTheNormalisationOnceAndThenChain
     EXPECT_FLOAT_EQ(queue->luminanceNormalisation, 639400.0f / (2 * 204800));
     EXPECT_EQ(uploaded<uint8_t>(KernelParamsLayout::bootstrapping), 0u);
     EXPECT_FLOAT_EQ(uploaded<float>(KernelParamsLayout::luminanceNormalisation), queue->luminanceNormalisation);
-    EXPECT_EQ(result.sampleCount(), 6144u);
+    EXPECT_EQ(result.sampleCount(), 8192u);
 
     auto expected = start;
     std::vector<int32_t> mutations;
