@@ -2,7 +2,6 @@
 #include "kernels/CpuProgram.h"
 
 #include "program/KernelGroups.h"
-#include "program/KernelNames.h"
 
 #include <mutex>
 
@@ -20,7 +19,7 @@ bool registerOnce() {
     kernels::registerPickAndPreviewKernels(registrar);
     kernels::registerDeepKernels(registrar);
     bool complete = true;
-    for (const char* name : kernels::programKernelNames)
+    for (const char* name : cpuModuleKernelNames())
         if (!registrar.has(name)) complete = registrar.add(name, {}, failUnwrittenKernel) && complete;
     return complete;
 }

@@ -49,6 +49,8 @@ void clearScriptedKernels() {
 
 }  // namespace cpudriver
 
+std::span<const char* const> cpuModuleKernelNames() { return cpudriver::moduleKernelNames(); }
+
 bool registerCpuKernel(std::string_view kernelSet, std::string_view kernelName, std::vector<uint32_t> parameterSizes,
                        CpuKernelBody body) {
     using namespace cpudriver;

@@ -102,3 +102,5 @@ using CpuKernelBody = std::function<void(const CpuKernelLaunch& launch, const Cp
 // module has or a second registration of the same name in the set. Safe from static initialisers.
 bool registerCpuKernel(std::string_view kernelSet, std::string_view kernelName,
                        std::vector<uint32_t> parameterSizes, CpuKernelBody body);
+// The kernel names every module has, in the module descriptor's order.
+std::span<const char* const> cpuModuleKernelNames();
