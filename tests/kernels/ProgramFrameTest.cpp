@@ -15,13 +15,13 @@ TEST_F(ProgramFrameTest, EveryModuleKernelHasABody) {
     EXPECT_TRUE(Veltra::registerCpuProgram()) << "a second call finds the program complete";
 }
 
-// The deep-image kernels are among the last to be written; once every kernel has a body this test has no subject.
+// Picking is among the last kernels to be written; once every kernel has a body this test has no subject.
 TEST_F(ProgramFrameTest, AnUnwrittenKernelFailsItsLaunchAndPoisonsTheContext) {
     CUfunction function = nullptr;
-    ASSERT_EQ(drv().cuModuleGetFunction(&function, module, "kDeepCreateBins"), 0);
+    ASSERT_EQ(drv().cuModuleGetFunction(&function, module, "kPick"), 0);
     ASSERT_EQ(drv().cuLaunchKernel(function, 1, 1, 1, 1, 1, 1, 0, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(drv().cuCtxSynchronize(), 719);
-    EXPECT_NE(cpuDriverFaultText(context).find("kDeepCreateBins"), std::string::npos);
+    EXPECT_NE(cpuDriverFaultText(context).find("kPick"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/sampling/FilterSampling.h"
+#include "kernels/sampling/PrimarySampleSampler.h"
 #include "kernels/scene/SurfacePoint.h"
 #include "shading/Material.h"
 
@@ -113,10 +114,12 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
 
 }  // namespace
 
-SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSobolSampler& sampler,
-                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy) {
+template <typename Sampler>
+SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
+                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details) {
     SampledSpectrum radiance(0.0f);
     alpha = 0.0f;
+    if (details) *details = PathDetails{};
     if (!cameraRay.valid) return radiance;
     const KernelParams& params = scene.params;
     const LightChoice choice = lightChoice(scene);
@@ -137,6 +140,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     // Light found after two or more bounces is indirect and held to the GI clamp.
     auto addHit = [&](const SampledSpectrum& contribution) {
         radiance += bounces >= 2 ? clampContribution(contribution, params.giClamp) : contribution;
+        if (details && bounces < 2) details->direct += contribution;
     };
 
     for (;;) {
@@ -178,6 +182,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             continue;
         }
         passThroughs = 0;
+        if (details && bounces == 0) details->firstHitDistance = length(point.position - cameraRay.origin);
 
         // Light the path finds on the surface.
         if (shaded.flags & SHADING_EMISSIVE) {
@@ -243,6 +248,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
                         SampledSpectrum c = beta * f * le * (transmittance * weight / lightPdf);
                         // Light sampled from any vertex after the first is indirect.
                         if (bounces >= 1) c = clampContribution(c, params.giClamp);
+                        else if (details) details->direct += c;
                         radiance += c;
                     }
                 }
@@ -289,11 +295,11 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     return radiance;
 }
 
-PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy) {
-    ZSobolSampler sampler(x, y, sampleIndex, seed);
+template <typename Sampler>
+PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
+                           LightStrategy strategy) {
     CameraSample cs;
-    const Vec2f offset = sampleFilterOffset(sampler.get2D(), scene.params.filterRadius);
+    const Vec2f offset = sampleFilterOffset(filterSample, scene.params.filterRadius);
     cs.film = {float(x) + 0.5f + offset.x, float(y) + 0.5f + offset.y};
     cs.lens = sampler.get2D();
     cs.time = sampler.get1D();
@@ -302,10 +308,35 @@ PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_
     PathResult r;
     if (!scene.camera) return r;
     const CameraRay ray = generateCameraRay(*scene.camera, scene.params.imageWidth, scene.params.imageHeight, cs);
-    const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy);
-    const RgbColor rgb = xyzToRgb(scene.shading.spectral, spectrumToXyz(scene.shading.spectral, radiance, lambda));
+    PathDetails details;
+    const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy, &details);
+    const SpectralTables& spectral = scene.shading.spectral;
+    const RgbColor rgb = xyzToRgb(spectral, spectrumToXyz(spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};
+    if (!details.direct.isBlack()) {
+        const RgbColor direct = xyzToRgb(spectral, spectrumToXyz(spectral, details.direct, lambda));
+        r.direct = {direct.r, direct.g, direct.b};
+    }
+    if (details.firstHitDistance != kNoDepth) r.depth = details.firstHitDistance * ray.depthPerDistance;
     return r;
 }
+
+PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
+                       LightStrategy strategy) {
+    ZSobolSampler sampler(x, y, sampleIndex, seed);
+    const Vec2f filterSample = sampler.get2D();
+    return samplePixelWith(scene, x, y, filterSample, sampler, strategy);
+}
+
+// The samplers the render kernels trace with.
+template SampledSpectrum samplePath<ZSobolSampler>(const KernelScene&, const CameraRay&, ZSobolSampler&,
+                                                   SampledWavelengths&, float&, LightStrategy, PathDetails*);
+template SampledSpectrum samplePath<PrimarySampleSampler>(const KernelScene&, const CameraRay&,
+                                                          PrimarySampleSampler&, SampledWavelengths&, float&,
+                                                          LightStrategy, PathDetails*);
+template PathResult samplePixelWith<ZSobolSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f, ZSobolSampler&,
+                                                   LightStrategy);
+template PathResult samplePixelWith<PrimarySampleSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f,
+                                                          PrimarySampleSampler&, LightStrategy);
 
 }  // namespace Veltra::kernels

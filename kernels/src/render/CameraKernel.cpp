@@ -1,6 +1,7 @@
 // kCamera: binds the kernel's view of the device data, then renders each pixel's samples of the slice in one
 // thread and adds them into the film slice buffer at "cuFilm" byte 80: five planes of pitch x height floats
-// (pitch = (width + 3) & ~3): the sample weight, then the sums of R, G, B and alpha.
+// (pitch = (width + 3) & ~3): the sample weight, then the sums of R, G, B and alpha. With deep data ("cuDeep")
+// each sample also goes to the slice's deep seeds or bins. In integration mode 0 it runs the PMC passes.
 #include <atomic>
 #include <mutex>
 
@@ -9,6 +10,8 @@
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
+#include "render/DeepSamples.h"
+#include "render/PmcKernels.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -112,6 +115,10 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     devicedata::KernelCameraBlock camera;
     if (!bindScene(launch, scene, camera)) return;
     const KernelParams& p = scene.params;
+    if (p.integrationMode == 0) {
+        gDroppedSamples += renderPmcPass(launch, blocks, scene, launch.parameterAs<int32_t>(1));
+        return;
+    }
     const uint64_t pixels = uint64_t(p.imageWidth) * p.imageHeight;
     if (pixels == 0) return;
     const uint32_t samplesPerPixel = uint32_t(std::min<uint64_t>(p.sliceSamples / pixels, 64));
@@ -121,6 +128,9 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     const uint64_t pitch = (p.imageWidth + 3u) & ~3u;
     float* planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), pitch * p.imageHeight * kFilmPlanes);
     if (!planes) return;
+    DeepSlice deep;
+    const bool deepOutput = bindDeepSlice(launch, p, deep);
+    if (launch.faulted()) return;
 
     FlushDenormals flush;
     const uint32_t threads = launch.threadsPerBlock();
@@ -132,8 +142,10 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
             if (pixel >= pixels) continue;
             const uint32_t x = uint32_t(pixel % p.imageWidth), y = uint32_t(pixel / p.imageWidth);
             float sum[4] = {0, 0, 0, 0};
+            DeepPixelWriter deepPixel(deep, x, y);
             const uint32_t dropped = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
-                                                     LightStrategy::multipleImportance, sum);
+                                                     LightStrategy::multipleImportance, sum,
+                                                     deepOutput ? &deepPixel : nullptr);
             if (dropped) gDroppedSamples += dropped;
             const uint64_t at = uint64_t(y) * pitch + x;
             const uint64_t plane = pitch * p.imageHeight;
@@ -151,6 +163,7 @@ uint64_t droppedCameraSamples() { return gDroppedSamples.load(); }
 
 void registerRenderKernels(KernelRegistrar& registrar) {
     registrar.add("kCamera", {1, 4}, cameraKernel);
+    registerPmcKernels(registrar);
     // kCamera finishes every sample, so the stages of the wavefront loop find their queues empty.
     struct Quiet {
         const char* name;

@@ -15,7 +15,8 @@ FlushDenormals::FlushDenormals() : mPrevious(_mm_getcsr()) { _mm_setcsr(mPreviou
 FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
 
 uint32_t accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
-                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4]) {
+                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
+                         PixelSampleSink* sink) {
     uint32_t dropped = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy);
@@ -24,6 +25,7 @@ uint32_t accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const
             continue;
         }
         sum[0] += r.radiance.r, sum[1] += r.radiance.g, sum[2] += r.radiance.b, sum[3] += r.alpha;
+        if (sink) sink->add(r);
     }
     return dropped;
 }

@@ -5,6 +5,5 @@
 namespace Veltra::kernels {
 
 void registerPickAndPreviewKernels(KernelRegistrar&) {}
-void registerDeepKernels(KernelRegistrar&) {}
 
 }  // namespace Veltra::kernels

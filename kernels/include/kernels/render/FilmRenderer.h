@@ -38,9 +38,20 @@ private:
     unsigned mPrevious;
 };
 
-// Draws one pixel's samples in order into sum (r, g, b, alpha); returns the number of samples dropped.
+// Receives the kept samples of a pixel one by one, in sample order.
+class PixelSampleSink {
+public:
+    virtual void add(const PathResult& sample) = 0;
+
+protected:
+    ~PixelSampleSink() = default;
+};
+
+// Draws one pixel's samples in order into sum (r, g, b, alpha), handing each kept sample to sink as well;
+// returns the number of samples dropped.
 uint32_t accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
-                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4]);
+                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
+                         PixelSampleSink* sink = nullptr);
 
 // The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom).
 FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba);

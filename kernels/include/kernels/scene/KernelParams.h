@@ -32,6 +32,18 @@ struct KernelParams {
     uint32_t seed = 0;
     // The sample indices of the slice's samples per pixel (at most 64).
     uint32_t sampleIndices[64] = {};
+    // The slice's tile offset in the film (x, y).
+    uint32_t tileOffset[2] = {0, 0};
+
+    // PMC: the weight of direct light in the chains' importance, the rejections in a row after which a
+    // proposal is taken, the mean importance of the image (0 until the bootstrap is done), whether the
+    // slice bootstraps and which round, and the probability of a large step.
+    float directLightImportance = 1.0f;
+    int32_t maxRejects = 0;
+    float luminanceNormalisation = 0.0f;
+    bool bootstrapping = false;
+    uint32_t bootstrapIteration = 0;
+    float largeStepProbability = 0.3f;
 };
 
 inline constexpr size_t kKernelParamsBytes = 888;
