@@ -91,7 +91,10 @@ struct PrimaryPoint {
 void pointOfKey(uint64_t key, PrimaryPoint& point) {
     point.film[0] = uint32_t(primaryHash(key, 0) >> 32);
     point.film[1] = uint32_t(primaryHash(key, 1) >> 32);
-    for (uint32_t d = 0; d < kPrimaryStoredDimensions; ++d) point.values[d] = uint16_t(primaryHash(key, d + 2) >> 48);
+    for (uint32_t d = 0; d < kPrimaryStoredDimensions; d += 4) {
+        const uint64_t bits = primaryHash(key, 2 + d / 4);
+        for (uint32_t k = 0; k < 4 && d + k < kPrimaryStoredDimensions; ++k) point.values[d + k] = uint16_t(bits >> (16 * k));
+    }
 }
 
 // The path of a point with its tail key; false for a value that is not finite (the caller drops it).

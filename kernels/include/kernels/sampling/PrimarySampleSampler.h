@@ -17,11 +17,12 @@ inline constexpr uint32_t kPrimaryStoredDimensions = devicedata::kPmcStoredDimen
 // The uniform number a stored 16-bit value stands for.
 inline float primaryValue(uint16_t v) { return (float(v) + 0.5f) * (1.0f / 65536.0f); }
 
-// The hash of key and dimension that gives a fresh sample its stored values (top 16 bits) and film
-// dimensions (top 32 bits), and the tail its numbers.
-inline uint64_t primaryHash(uint64_t key, uint32_t dimension) {
-    return mixBits(key ^ (uint64_t(dimension + 1) * 0x9E3779B97F4A7C15ull));
+// The hash of key and an index that gives a fresh sample its film dimensions (indices 0 and 1, top 32 bits)
+// and stored values (four per index from 2), and the tail its numbers (indices from kTailHashes).
+inline uint64_t primaryHash(uint64_t key, uint32_t index) {
+    return mixBits(key ^ (uint64_t(index + 1) * 0x9E3779B97F4A7C15ull));
 }
+inline constexpr uint32_t kTailHashes = 0x10000;
 
 class PrimarySampleSampler {
 public:
@@ -30,7 +31,7 @@ public:
     float get1D() {
         const uint32_t d = mDimension++;
         if (d < kPrimaryStoredDimensions) return primaryValue(mValues[d]);
-        return float(primaryHash(mTailKey, d) >> 40) * 0x1p-24f;
+        return float(primaryHash(mTailKey, kTailHashes + d) >> 40) * 0x1p-24f;
     }
     Vec2f get2D() {
         const float x = get1D();
