@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PmcFixture.h"
+#include "kernels/sampling/PrimarySampleSampler.h"
 
 namespace {
 
@@ -240,5 +241,112 @@ TEST_F(PmcTest, SameSeedGivesTheSameSplatsForOneAndThreeWorkers) {
     ASSERT_EQ(one.size(), three.size());
     EXPECT_EQ(std::memcmp(one.data(), three.data(), one.size() * sizeof(float)), 0);
 }
+
+// The seeding of one bootstrap round, as the host launches it, over samples written into the path slots.
+struct SeedingCase {
+    const char* name;
+    uint32_t blocks;
+    float (*importance)(uint32_t slot);
+};
+
+class PmcSeeding : public PmcTest, public ::testing::WithParamInterface<SeedingCase> {
+protected:
+    // Writes one bootstrap sample per slot of the active blocks: slot i has key 1000 + i and pixel i.
+    std::vector<devicedata::PmcBootstrapSample> writeSamples() {
+        const uint32_t slots = chains();
+        std::vector<devicedata::PmcBootstrapSample> samples(slots);
+        std::vector<uint8_t> bytes(size_t(slots) * devicedata::kPathStateBytes, 0);
+        for (uint32_t i = 0; i < slots; ++i) {
+            devicedata::PmcBootstrapSample& s = samples[i];
+            s.key = 1000 + i;
+            s.importance = GetParam().importance(i);
+            s.pixel = i;
+            s.values[0] = float(i), s.values[1] = 2.0f, s.values[2] = 3.0f, s.values[3] = 0.5f;
+            s.selected = ~0u;
+            std::memcpy(bytes.data() + size_t(i) * devicedata::kPathStateBytes, &s, sizeof s);
+        }
+        EXPECT_TRUE(device->copyMemory(bytes.data(), queue->pathState, true, 0, bytes.size()));
+        return samples;
+    }
+    // The three seeding launches for count seeds into chains start..start + count; the report's float 0.
+    float seed(int32_t start, int32_t count) {
+        const uint32_t blocks = settings.chainBlocks;
+        CUdeviceptr report = queue->reportBuffer.address;
+        void* prefix[] = {&start};
+        void* select[] = {&report, &count};
+        void* copy[] = {&start, &count};
+        EXPECT_TRUE(device->launchKernel2D(table->kernels[Veltra::kMltPrefixSum], 1, blocks, 1024, 1, 0, prefix, false));
+        EXPECT_TRUE(device->launchKernel2D(table->kernels[Veltra::kMltSelectSeedingSamples], 1, blocks, 1024, 1, 0,
+                                           select, false));
+        EXPECT_TRUE(device->launchKernel(table->kernels[Veltra::kMltCopySeedingSamples], (uint32_t(count) + 255) / 256,
+                                         1024, 0, copy, true));
+        float sum = 0;
+        std::memcpy(&sum, queue->reportBuffer.host, 4);
+        return sum;
+    }
+};
+
+// Systematic resampling by the defensive importance I + 0.1 x mean: every sample seeds the floor or the ceiling
+// of its expected share of the chains, the report carries the round's importance sum, and each seeded chain
+// holds the sample's pixel, importance, values and primary point.
+TEST_P(PmcSeeding, SeedsChainsInProportionToTheDefensiveImportance) {
+    TestScene scene;
+    litFloor(scene);
+    ASSERT_TRUE(scene.build());
+    PmcSettings s;
+    s.chainBlocks = GetParam().blocks;
+    start(scene, s);
+    const std::vector<devicedata::PmcBootstrapSample> samples = writeSamples();
+    const uint32_t slots = chains();
+    double total = 0;
+    for (const auto& sample : samples) total += sample.importance;
+    // Seeds for every chain but the first 48, so the start offset is seen.
+    const int32_t first = 48, count = int32_t(slots) - first;
+    EXPECT_NEAR(seed(first, count), total, 1e-5 * std::max(total, 1.0));
+
+    const std::vector<devicedata::PmcChainState> states = chainStates();
+    const std::vector<float> current = download<float>(queue->chainSamples1, size_t(slots) * kChannels);
+    std::vector<uint32_t> seeds(slots, 0);
+    uint32_t wrong = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const devicedata::PmcChainState& c = states[first + j];
+        ASSERT_LT(c.pixel, slots);
+        const devicedata::PmcBootstrapSample& from = samples[c.pixel];
+        ++seeds[c.pixel];
+        const float* v = &current[size_t(first + j) * kChannels];
+        wrong += c.flags != devicedata::kPmcChainSeeded || c.importance != from.importance || c.passes != 0 ||
+                 c.rejections != 0 || v[0] != 1.0f || v[1] != from.values[0] || v[2] != 2.0f || v[3] != 3.0f ||
+                 v[4] != 0.5f;
+        wrong += c.film[0] != uint32_t(kernels::primaryHash(from.key, 0) >> 32) ||
+                 c.film[1] != uint32_t(kernels::primaryHash(from.key, 1) >> 32) ||
+                 c.values[5] != uint16_t(kernels::primaryHash(from.key, 3) >> 16);
+    }
+    EXPECT_EQ(wrong, 0u);
+    for (int32_t c = 0; c < first; ++c) EXPECT_EQ(states[c].flags, 0u) << "chain " << c << " was not to be seeded";
+    const double uniform = 0.1 * total / slots, all = 1.1 * total;
+    uint32_t offShare = 0;
+    for (uint32_t i = 0; i < slots; ++i) {
+        const double expected = total > 0 ? count * (samples[i].importance + uniform) / all : 0.0;
+        offShare += seeds[i] + 1e-6 < std::floor(expected) || seeds[i] > std::ceil(expected) + 1e-6;
+    }
+    if (total > 0) {
+        EXPECT_EQ(offShare, 0u);
+    } else {
+        // Nothing to weigh by: the samples in order.
+        for (int32_t j = 0; j < count; ++j) EXPECT_EQ(states[first + j].pixel, uint32_t(j));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, PmcSeeding,
+    ::testing::Values(
+        // One sample in four bright, the rest dark: the dark ones still seed about 0.1 / 1.1 of the chains.
+        SeedingCase{"SparseOneBlock", 1, [](uint32_t i) { return i % 4 == 0 ? 10.0f : 0.0f; }},
+        // A ramp over two blocks: the seeds cross the block boundary in order of the running sums.
+        SeedingCase{"RampTwoBlocks", 2, [](uint32_t i) { return float(i) * 0.01f; }},
+        // Only the second block's samples carry importance.
+        SeedingCase{"SecondBlockOnly", 2, [](uint32_t i) { return i >= 2048 ? 1.0f : 0.0f; }},
+        SeedingCase{"AllDark", 1, [](uint32_t) { return 0.0f; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
