@@ -11,7 +11,7 @@ namespace {
 
 using namespace kernelfixtures;
 
-// Each channel's image mean within 2 %, and the luminance of at least 97 % of the pixels within 3 combined
+// Each channel's image mean within 2 %, and the luminance of at least 99 % of the pixels within 3 combined
 // standard errors.
 void expectAgreement(const PixelEstimate& pmc, const PixelEstimate& reference) {
     for (int c = 0; c < 3; ++c)
@@ -27,12 +27,12 @@ void expectAgreement(const PixelEstimate& pmc, const PixelEstimate& reference) {
             outside += " pixel " + std::to_string(p) + ": " + std::to_string(pmc.mean[3][p]) + " against " +
                        std::to_string(reference.mean[3][p]) + " (bound " + std::to_string(bound) + ");";
     }
-    EXPECT_GE(double(inside), 0.97 * double(pixels)) << inside << " of " << pixels << outside;
+    EXPECT_GE(double(inside), 0.99 * double(pixels)) << inside << " of " << pixels << outside;
 }
 
 // A diffuse sphere of albedo 0.8 inside a box that emits radiance 1 everywhere.
 void furnace(TestScene& scene) {
-    scene.width = scene.height = 8;
+    scene.width = scene.height = 10;
     emittingBox(scene, 2.0f);
     scene.sphere({0, 0, 0}, 0.7f, scene.material(diffuse(0.8f)));
     scene.lookAt({0, 0, 1.9f}, {0, 0, 0}, 50.0f);
@@ -40,7 +40,7 @@ void furnace(TestScene& scene) {
 
 // A box open towards the camera: grey walls, a brighter back wall, a light quad under the ceiling and a block.
 void cornell(TestScene& scene) {
-    scene.width = scene.height = 8;
+    scene.width = scene.height = 10;
     const uint32_t wall = scene.material(diffuse(0.7f)), back = scene.material(diffuse(0.9f));
     const uint32_t light = scene.material(emitter(3.0f), {1, 3.0f, false, 1.0f});
     scene.quad({-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, wall);    // floor
