@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "SceneFixture.h"
@@ -175,6 +176,30 @@ INSTANTIATE_TEST_SUITE_P(Radii, EnvironmentMedium,
                                            EnvironmentMediumCase{"Infinite", std::numeric_limits<float>::infinity(), 0.0f},
                                            EnvironmentMediumCase{"Zero", 0.0f, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Free-flight sampling draws only from the pixel sample's own sequence: a scattering medium renders the same
+// film bit for bit on one and on eight threads.
+TEST(MediumDeterminism, FilmIsBitIdenticalForOneAndEightThreads) {
+    TestScene scene;
+    scene.width = scene.height = 6;
+    scene.sphere({0, 0, 0}, 1.0f, scene.material(mediumBoundary(scatteringMedium(0.5f, 1.0f, 2.0f, 0.4f))));
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.6f)));
+    scene.uniformEnvironment(1.0f);
+    scene.lookAt({0, 0.5f, 3}, {0, 0, 0}, 40.0f);
+    ASSERT_TRUE(scene.build());
+    scene.environmentMedium(absorbingMedium(0.05f), 10.0f);
+    std::vector<float> films[2];
+    for (int i = 0; i < 2; ++i) {
+        films[i].resize(size_t(scene.width) * scene.height * 4);
+        kernels::FilmRequest request;
+        request.width = scene.width;
+        request.height = scene.height;
+        request.samplesPerPixel = 8;
+        request.threads = i == 0 ? 1 : 8;
+        kernels::renderFilm(scene.view, request, films[i].data());
+    }
+    EXPECT_EQ(std::memcmp(films[0].data(), films[1].data(), films[0].size() * sizeof(float)), 0);
+}
 
 // The phase function integrates to 1 over the sphere, and its samples follow it: a histogram of the sampled
 // cosines matches the density's integral over each bin.
