@@ -24,8 +24,8 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
     const uint32_t spp = 4, pixels = scene.width * scene.height;
 
     const std::array<uint8_t, 888> params = sceneParams(scene, spp);
-    ASSERT_TRUE(setGlobal("cuParams", params.data(), params.size()));
     uploadScene(scene);
+    ASSERT_TRUE(setGlobal("cuParams", params.data(), params.size()));
 
     const uint32_t pitch = (scene.width + 3) & ~3u;
     const DeviceMemory film = allocate(uint64_t(pitch) * scene.height * 5 * 4);

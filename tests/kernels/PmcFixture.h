@@ -133,8 +133,7 @@ protected:
     void stopPmc() {
         sequences.reset();
         queue.reset();
-        for (Veltra::KernelTexture& t : textures) device->unbindTexture(t, false);
-        textures.clear();
+        unbindTables();
     }
 
     // One kCamera pass of the given mutation with mean importance b, after the resets the host makes before a

@@ -38,6 +38,7 @@ public:
         return {x, get1D()};
     }
     uint32_t dimension() const { return mDimension; }
+    void skip(uint32_t dimensions) { mDimension += dimensions; }
 
 private:
     const uint16_t* mValues;
