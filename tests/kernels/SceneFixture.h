@@ -30,6 +30,8 @@ struct MaterialSpec {
     float ior = 1.5f;
     float roughness = 0.0f;
     float radiance = 0.0f;
+    // Below 1 the material lets 1 - opacity of the rays through (a constant opacity texture).
+    float opacity = 1.0f;
     // A homogeneous medium inside (dielectric materials only): absorption and scattering colours times the
     // density, with the Schlick asymmetry g. No medium without absorption and scattering.
     struct Medium {
@@ -163,11 +165,14 @@ struct TestScene {
             // Entries a material refers to come before its two consecutive entries.
             const uint16_t medium = m.medium.present() ? addMedium(m.medium) : none;
             uint16_t entry = none;
-            const uint16_t enabled = MATERIAL_FLAG_ENABLED;
+            // The opacity texture goes in word 4 of the entry.
+            const bool partlyOpaque = m.opacity < 1.0f;
+            const uint16_t enabled = MATERIAL_FLAG_ENABLED | (partlyOpaque ? MATERIAL_FLAG_OPACITY : 0);
+            const uint16_t opacity = partlyOpaque ? b.value(m.opacity) : none;
             switch (m.kind) {
                 case MaterialSpec::diffuse: {
                     const uint16_t colour = b.rgb(m.albedo, m.albedo, m.albedo);
-                    entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled), none, colour});
+                    entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled), none, colour, none, opacity});
                     break;
                 }
                 case MaterialSpec::emitter: {
@@ -175,17 +180,17 @@ struct TestScene {
                     const uint16_t emission = b.add({0x4, b.addFloat(m.radiance), colour});
                     const uint16_t black = b.rgb(0, 0, 0);
                     entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled | MATERIAL_FLAG_EMISSION), none, black, none,
-                                   none, none, none, emission});
+                                   opacity, none, none, emission});
                     break;
                 }
                 case MaterialSpec::dielectric: {
                     const uint16_t white = b.rgb(1, 1, 1);
-                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white});
+                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white, opacity});
                     break;
                 }
                 case MaterialSpec::glossy: {
                     const uint16_t roughness = b.value(m.roughness), black = b.rgb(0, 0, 0), white = b.rgb(1, 1, 1);
-                    entry = b.add({uint16_t(MATERIAL_GLOSSY | enabled), roughness, black, white, none, none, none,
+                    entry = b.add({uint16_t(MATERIAL_GLOSSY | enabled), roughness, black, white, opacity, none, none,
                                    b.addFloat(m.ior)});
                     break;
                 }

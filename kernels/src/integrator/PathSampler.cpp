@@ -380,6 +380,8 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             continue;
         }
         passThroughs = 0;
+        // The camera ray stops here: the pixel is covered, whatever it passed through on the way.
+        if (bounces == 0) alpha = 1.0f;
         if (details && bounces == 0) details->firstHitDistance = length(point.position - cameraRay.origin);
 
         // Light the path finds on the surface.

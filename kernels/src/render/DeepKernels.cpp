@@ -1,7 +1,8 @@
 // The deep-image kernels. kDeepCreateBins turns each pixel's seeds into at most maxDepthSamples depth bins:
 // the seeds' ranges are sorted, ranges that overlap (within the depth tolerance) merge, and when more ranges
 // are left than bins the sorted ranges are cut into groups of about equal weight, so bins never overlap and
-// come front to back. kDeepTonemap turns the film's bin sums into the deep image: per pixel maxDepthSamples
+// come front to back. A bin starts with the sums of its seeds, so the samples of the seeding slices stay in
+// the deep image as they stay in the flat one. kDeepTonemap turns the film's bin sums into the deep image: per pixel maxDepthSamples
 // RGBA samples in the form deep images composite with "over" front to back (premultiplied colour, alpha of
 // the light that is left), so that the composite is the flat image of the surfaces.
 #include <algorithm>
@@ -14,7 +15,14 @@ namespace Veltra::kernels {
 namespace {
 
 struct DepthRange {
-    float front = 0, back = 0, weight = 0;
+    float front = 0, back = 0;
+    float values[kDeepValueFloats] = {};  // W, then the sums of R, G, B and alpha
+
+    float weight() const { return values[0]; }
+    void take(const DepthRange& other) {
+        back = std::max(back, other.back);
+        for (uint32_t k = 0; k < kDeepValueFloats; ++k) values[k] += other.values[k];
+    }
 };
 
 // The bins of one pixel's n seeds into ranges; returns their number (at most maxBins).
@@ -26,8 +34,12 @@ uint32_t binsOfSeeds(const float* values, const float* depths, uint32_t n, const
         float front = depths[2 * k], back = depths[2 * k + 1];
         if (!std::isfinite(front) || !std::isfinite(back)) continue;
         if (front > back) std::swap(front, back);
-        const float weight = values[kDeepValueFloats * k];
-        seeds[count++] = {front, back, std::isfinite(weight) && weight > 0.0f ? weight : 0.0f};
+        DepthRange& seed = seeds[count++];
+        seed.front = front, seed.back = back;
+        const float* v = values + kDeepValueFloats * k;
+        // A seed without a usable weight keeps its range but adds nothing.
+        if (std::isfinite(v[0]) && v[0] > 0.0f)
+            for (uint32_t c = 0; c < kDeepValueFloats; ++c) seed.values[c] = std::isfinite(v[c]) ? v[c] : 0.0f;
     }
     std::sort(seeds, seeds + count, [](const DepthRange& a, const DepthRange& b) {
         return a.front < b.front || (a.front == b.front && a.back < b.back);
@@ -37,8 +49,7 @@ uint32_t binsOfSeeds(const float* values, const float* depths, uint32_t n, const
     uint32_t m = 0;
     for (uint32_t k = 0; k < count; ++k) {
         if (m > 0 && depthsTouch(merged[m - 1].back, seeds[k].front, p.tolerance)) {
-            merged[m - 1].back = std::max(merged[m - 1].back, seeds[k].back);
-            merged[m - 1].weight += seeds[k].weight;
+            merged[m - 1].take(seeds[k]);
         } else {
             merged[m++] = seeds[k];
         }
@@ -49,26 +60,25 @@ uint32_t binsOfSeeds(const float* values, const float* depths, uint32_t n, const
     }
     // More surfaces than bins: neighbouring ranges share a bin, cut by their weight.
     double total = 0.0;
-    for (uint32_t k = 0; k < m; ++k) total += merged[k].weight;
+    for (uint32_t k = 0; k < m; ++k) total += merged[k].weight();
     uint32_t out = 0, lastGroup = UINT32_MAX;
     double before = 0.0;
     for (uint32_t k = 0; k < m; ++k) {
-        const double centre = total > 0.0 ? (before + 0.5 * merged[k].weight) / total : (k + 0.5) / m;
-        before += merged[k].weight;
+        const double centre = total > 0.0 ? (before + 0.5 * merged[k].weight()) / total : (k + 0.5) / m;
+        before += merged[k].weight();
         const uint32_t group = std::min<uint32_t>(p.maxBins - 1, uint32_t(centre * p.maxBins));
         if (group != lastGroup) {
             bins[out++] = merged[k];
             lastGroup = group;
         } else {
-            bins[out - 1].back = std::max(bins[out - 1].back, merged[k].back);
-            bins[out - 1].weight += merged[k].weight;
+            bins[out - 1].take(merged[k]);
         }
     }
     return out;
 }
 
 // (int32 count, values, depths, counts): count pixels of the film's deep arrays (stride seedSamplesPerPixel),
-// rewritten in place with their bins, bin counts and cleared sums.
+// rewritten in place with their bins, the bins' starting sums and bin counts.
 void createDeepBins(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
     devicedata::DeepDataBlock block;
     DeepParams p;
@@ -95,7 +105,10 @@ void createDeepBins(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
             const uint32_t made = binsOfSeeds(v, z, n, p, bins);
             std::fill(v, v + d * kDeepValueFloats, 0.0f);
             std::fill(z, z + d * kDeepDepthFloats, 0.0f);
-            for (uint32_t k = 0; k < made; ++k) z[2 * k] = bins[k].front, z[2 * k + 1] = bins[k].back;
+            for (uint32_t k = 0; k < made; ++k) {
+                z[2 * k] = bins[k].front, z[2 * k + 1] = bins[k].back;
+                std::copy(bins[k].values, bins[k].values + kDeepValueFloats, v + k * kDeepValueFloats);
+            }
             counts[2 * pixel] = uint8_t(made);
             counts[2 * pixel + 1] = 0;
         }
