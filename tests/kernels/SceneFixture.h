@@ -15,7 +15,9 @@
 #include "render/integration/EmitterData.h"
 #include "render/integration/GeometryData.h"
 #include "render/kernel/KernelCamera.h"
+#include "render/scenetree/SceneGraphNodes.h"
 #include "render/settings/CameraSettings.h"
+#include "rendertestsupport/FakeSceneSources.h"
 
 namespace kernels = Veltra::kernels;
 
@@ -48,11 +50,28 @@ struct MaterialSpec {
     } medium;
 };
 
+// A voxel-grid volume of the test scenes: a voxel source placed by its transform (voxel space to world) with
+// a volume medium: the medium's colours times its density per unit of voxel value, or ramps in their place.
+struct VolumeSpec {
+    RefPtr<rendertestsupport::FakeVolumeSource> source;
+    Veltra::Matrix<float> transform = Veltra::Matrix<float>::identity();
+    MaterialSpec::Medium medium;
+    // A linear ramp from the start colour (position 0) to the end colour (position 1, grid value maxValue).
+    struct Ramp {
+        bool present = false;
+        float start[3] = {0, 0, 0};
+        float end[3] = {1, 1, 1};
+        float maxValue = 1.0f;
+    } absorptionRamp, scatteringRamp;
+};
+
 struct TestScene {
     meshfixtures::FakeMeshLibrary library;
     std::vector<geometry::SourceTriangle> triangles;
     std::vector<geometry::SourceSphere> spheres;
     std::vector<MaterialSpec> materials;
+    std::vector<VolumeSpec> volumes;
+    std::vector<uint16_t> volumeMedia;  // per volume the entry of its medium
     Veltra::kernels::testing::SpectralFixture spectral;
     Veltra::kernels::testing::TableBuilder shaderTables;
     std::vector<Veltra::MaterialInfo> materialInfos;
@@ -107,8 +126,17 @@ struct TestScene {
     bool build() {
         library[1].triangles = triangles;
         library[1].spheres = spheres;
-        compiler = std::make_unique<geometry::GeometryCompiler>(
-            makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u), uint32_t(materials.size()), 1);
+        RefPtr<scenetree::SceneGraphNode> root = makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u);
+        if (!volumes.empty()) {
+            // The mesh (when there is one) and each volume under its transform, its medium at its position.
+            auto group = makeRef<scenetree::GroupSceneGraphNode>();
+            if (!triangles.empty() || !spheres.empty()) group->addChild(root);
+            for (uint32_t k = 0; k < volumes.size(); ++k)
+                group->addChild(makeRef<scenetree::TransformSceneGraphNode>(
+                    volumes[k].transform, true, makeRef<scenetree::VolumeSceneGraphNode>(volumes[k].source, k, 0u)));
+            root = group;
+        }
+        compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(std::max<size_t>(materials.size(), 1)), 1);
         bool cancel = false;
         geometry::compileSceneGeometry(*compiler, &cancel, nullptr);
         if (!compiler->compiled) return false;
@@ -124,18 +152,32 @@ struct TestScene {
         view.params.maxGlossyDepth = 64;
         view.params.rayEpsilon = 1e-4f;
         view.camera = &camera.device;
-        view.geometry = {geometry.hierarchyNodes.table->data(), geometry.hierarchyIds.table->data(),
-                         &geometry.primitives.table->data()->x,
+        // A scene of volumes alone has no primitives.
+        view.geometry = {geometry.hierarchyNodes.table->data(),
+                         geometry.hierarchyIds.table ? geometry.hierarchyIds.table->data() : nullptr,
+                         geometry.primitives.table ? &geometry.primitives.table->data()->x : nullptr,
                          geometry.instanceMatrices.table && !geometry.instanceMatrices.table->empty()
                              ? &geometry.instanceMatrices.table->data()->x
                              : nullptr};
+        auto tableOf = [](const auto& ref, auto*& data, size_t& count) {
+            data = ref.table && !ref.table->empty() ? ref.table->data() : nullptr;
+            count = data ? ref.table->size() : 0;
+        };
+        if (!volumes.empty()) {
+            kernels::VolumeTables& vt = view.volumes;
+            tableOf(geometry.volumeHierarchyNodes, vt.nodes, vt.nodeCount);
+            tableOf(geometry.volumeHierarchyIds, vt.ids, vt.idCount);
+            tableOf(geometry.volumes, vt.volumes, vt.volumeCount);
+            tableOf(geometry.voxelLeaves, vt.leaves, vt.leafCount);
+            tableOf(geometry.voxelNodes, vt.words, vt.wordCount);
+            const Veltra::Vec4<float>* records = nullptr;
+            tableOf(geometry.volumeInstanceMatrices, records, vt.instanceFloat4Count);
+            vt.instances = records ? &records->x : nullptr;
+        }
         kernels::EmitterTables& e = view.emitters;
-        e.cdf = emitters.emitCdf.table->data();
-        e.cdfCount = emitters.emitCdf.table->size();
-        e.items = emitters.emitItems.table->data();
-        e.itemCount = emitters.emitItems.table->size();
-        e.materialFactors = emitters.emitMatInfo.table->data();
-        e.materialFactorCount = emitters.emitMatInfo.table->size();
+        tableOf(emitters.emitCdf, e.cdf, e.cdfCount);
+        tableOf(emitters.emitItems, e.items, e.itemCount);
+        tableOf(emitters.emitMatInfo, e.materialFactors, e.materialFactorCount);
         e.topCount = emitters.topCount;
         e.blockCount = emitters.blockCount;
         if (!environment.empty()) {
@@ -202,6 +244,11 @@ struct TestScene {
             info.words[0] = entry;
             materialInfos.push_back(info);
         }
+        volumeMedia.clear();
+        for (const VolumeSpec& v : volumes)
+            volumeMedia.push_back(addMedium(v.medium, true, addRamp(v.absorptionRamp), addRamp(v.scatteringRamp)));
+        view.volumes.media = volumeMedia.empty() ? nullptr : volumeMedia.data();
+        view.volumes.mediaCount = volumeMedia.size();
         // A matrix that shows an equal-energy white as RGB (1, 1, 1).
         const XyzColor white = integrateToXyz(spectral.tables, [](float) { return 1.0f; });
         spectral.tables.xyzToRgb[0][0] = 1.0f / white.x;
@@ -213,7 +260,8 @@ struct TestScene {
     }
 
     // A medium entry and its extension entry as the medium compiler writes them; the entry's index.
-    uint16_t addMedium(const MaterialSpec::Medium& m) {
+    uint16_t addMedium(const MaterialSpec::Medium& m, bool volumeMedium = false, uint16_t absorptionRamp = 0xFFFE,
+                       uint16_t scatteringRamp = 0xFFFE) {
         using namespace Veltra;
         Veltra::kernels::testing::TableBuilder& b = shaderTables;
         const float* a = m.absorption;
@@ -224,10 +272,29 @@ struct TestScene {
         const uint16_t scattering = b.rgb(sc[0], sc[1], sc[2]);
         uint16_t flags = MEDIUM_FLAG_ABSORPTION | MEDIUM_FLAG_SCATTERING;
         if (m.invertAbsorption) flags |= MEDIUM_FLAG_INVERT_ABSORPTION;
+        if (volumeMedium) flags |= MEDIUM_FLAG_VOLUME;
         const uint16_t density = b.addFloat(m.density), g = b.addFloat(m.g);
-        const uint16_t extension = b.add({kNoShaderIndex, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex,
+        const uint16_t extension = b.add({absorptionRamp, scatteringRamp, kNoShaderIndex, kNoShaderIndex,
                                           absorptionColour, scatteringColour});
         return b.add({flags, absorption, density, scattering, kNoShaderIndex, g, extension});
+    }
+
+    // A volume ramp's entry (opcode 605) and its block of 73 rows {t, A, B} as the ramp compiler writes a
+    // linear ramp without control points; 0xFFFE for none.
+    uint16_t addRamp(const VolumeSpec::Ramp& r) {
+        using namespace Veltra;
+        if (!r.present) return kNoShaderIndex;
+        std::vector<float>& g = shaderTables.gradients();
+        g.resize((g.size() + kGradientUnitFloats - 1) / kGradientUnitFloats * kGradientUnitFloats, 0.0f);
+        const uint16_t unit = uint16_t(g.size() / kGradientUnitFloats);
+        g.resize(g.size() + kGradientBlockFloats, 0.0f);
+        float* block = g.data() + size_t(unit) * kGradientUnitFloats;
+        for (uint32_t i = 0; i < kVolumeRampRows; ++i) {
+            float* row = block + i * kVolumeRampRowFloats;
+            row[0] = float(i) / float(kVolumeRampRows - 1);
+            for (int c = 0; c < 3; ++c) row[1 + c] = r.end[c], row[4 + c] = r.start[c];
+        }
+        return shaderTables.add({OP_GRADIENT, unit, shaderTables.addFloat(r.maxValue), 2});
     }
 
     // The environment medium: filling the sphere of radius about the camera.

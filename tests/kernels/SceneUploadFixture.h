@@ -68,6 +68,7 @@ protected:
         bindTable("matinfo_tex", s.materialInfos, s.materialInfoCount);
         bindTable("rgbdata_tex", s.colors, s.colorCount);
         bindTable("floatdata_tex", s.floats, s.floatCount);
+        if (s.gradientCount) bindTable("gradient_tex", s.gradients, s.gradientCount);
         const char* transfer[3] = {"TRANSFER_X", "TRANSFER_Y", "TRANSFER_Z"};
         for (int c = 0; c < 3; ++c) ASSERT_TRUE(setGlobal(transfer[c], s.spectral.transfer[c], 680));
         const char* basis[7] = {"WHITE", "CYAN", "MAGENTA", "YELLOW", "RED", "GREEN", "BLUE"};
@@ -91,6 +92,16 @@ protected:
         bindTable("emit_items_tex", v.emitters.items, v.emitters.itemCount);
         bindTable("emit_matinfo_tex", v.emitters.materialFactors, v.emitters.materialFactorCount);
         uploadShading(v.shading);
+        if (!v.volumes.empty()) {
+            const kernels::VolumeTables& t = v.volumes;
+            bindTable("volume_bvh_tex", t.nodes, t.nodeCount);
+            bindTable("volume_bvh_id_tex", t.ids, t.idCount);
+            bindTable("volume_instance_mats", t.instances, t.instanceFloat4Count * 4);
+            bindTable("volumes_tex", t.volumes, t.volumeCount);
+            bindTable("volume_leaves_tex", t.leaves, t.leafCount);
+            bindTable("volume_nodes_tex", t.words, t.wordCount);
+            bindTable("volume_media_tex", t.media, t.mediaCount);
+        }
         pitch = (scene.width + 3) & ~3u;
         planeSize = size_t(pitch) * scene.height;
         const Veltra::DeviceMemory film = allocate(planeSize * channels * 4);

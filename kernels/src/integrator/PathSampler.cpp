@@ -7,6 +7,7 @@
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/media/Medium.h"
+#include "kernels/media/VoxelVolumes.h"
 #include "kernels/sampling/FilterSampling.h"
 #include "kernels/sampling/PrimarySampleSampler.h"
 #include "shading/Material.h"
@@ -233,6 +234,15 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     // Light found after two or more bounces is indirect and held to the GI clamp.
     auto addHit = [&](const SampledSpectrum& contribution) { add(contribution, bounces >= 2); };
 
+    // The transmittance of the media and voxel volumes along a shadow ray.
+    auto transmittanceAlong = [&](const Vec3f& o, const Vec3f& d, float distance) {
+        SampledSpectrum tr = media.transmittance(o, d, 0.0f, distance);
+        if (tr.isBlack() || scene.volumes.empty()) return tr;
+        VolumeCrossings crossings;
+        findVolumeCrossings(scene.volumes, scene.shading, o, d, 0.0f, distance, lambda, crossings);
+        return crossings.count > 0 ? tr * volumeTransmittance(crossings, o, d) : tr;
+    };
+
     // Next-event estimation from position: f(wi) is the scattering value with its cosine, pdf(wi) its density.
     auto sampleDirectLight = [&](const Vec3f& position, const SurfacePoint* surface, auto&& f, auto&& pdf) {
         const float uLight = sampler.get1D();
@@ -277,7 +287,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         const float surfaces =
             shadowTransmittance(scene, shadowOrigin, shadowDirection, shadowDistance, time, uLightMaterial);
         if (!(surfaces > 0.0f)) return;
-        const SampledSpectrum tr = media.transmittance(shadowOrigin, shadowDirection, 0.0f, shadowDistance);
+        const SampledSpectrum tr = transmittanceAlong(shadowOrigin, shadowDirection, shadowDistance);
         if (tr.isBlack()) return;
         const float weight = useHits ? powerHeuristic(lightPdf, pdf(wi)) : 1.0f;
         // Light sampled from any vertex after the first is indirect.
@@ -305,11 +315,18 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         const bool found =
             traversal::intersectScene(scene.geometry, traversalRay(origin, direction, tMin, tMax), time, hit);
 
-        // The medium between the ray's origin and what it hit.
+        // The medium and the voxel volumes between the ray's origin and what it hit.
         const BoundMedium* medium = nullptr;
         float m0 = 0.0f, m1 = 0.0f;
-        if (media.segment(origin, direction, tMin, found ? hit.t : tMax, medium, m0, m1)) {
-            const FreeFlight flight = sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
+        const float segmentEnd = found ? hit.t : tMax;
+        const bool inMedium = media.segment(origin, direction, tMin, segmentEnd, medium, m0, m1);
+        VolumeCrossings crossings;
+        findVolumeCrossings(scene.volumes, scene.shading, origin, direction, tMin, segmentEnd, lambda, crossings);
+        if (inMedium || crossings.count > 0) {
+            const FreeFlight flight =
+                crossings.count > 0 ? sampleFreeFlightWithVolumes(crossings, inMedium ? medium : nullptr, m0, m1, origin,
+                                                                  direction, sampler, beta, rU)
+                                    : sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
             if (!flight.emitted.isBlack()) add(flight.emitted, bounces >= 1);
             if (flight.event == FreeFlight::absorbed || beta.isBlack()) break;
             if (flight.event == FreeFlight::scattered) {
@@ -449,7 +466,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
                         : liftRgb(spectral, evaluateTexture(scene.shading, params.aoTexture, TextureContext::at(surface),
                                                             {1.0f, 1.0f, 1.0f}),
                                   lambda);
-                add(beta * a * media.transmittance(aoOrigin, s->wi, 0.0f, params.aoDistance), true);
+                add(beta * a * transmittanceAlong(aoOrigin, s->wi, params.aoDistance), true);
             }
             finalSegment = environmentCounted = true;
         }

@@ -44,11 +44,13 @@ struct BoundMedium {
     bool isVacuum() const { return kind == MediumKind::vacuum; }
 };
 
-// A stretch [tMin, tMax) of a ray over which sigmaMaj bounds the extinction in every channel.
+// A stretch [tMin, tMax) of a ray over which sigmaMaj bounds the extinction in every channel; exact when the
+// extinction is sigmaMaj all along it.
 struct MajorantSegment {
     float tMin = 0.0f;
     float tMax = 0.0f;
     SampledSpectrum sigmaMaj;
+    bool exact = false;
 };
 
 // Binds the medium node `entry` of the shader tables (absorption, scattering and volume media) at the path's

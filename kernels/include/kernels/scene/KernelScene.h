@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "geometry/traversal/SceneTraversal.h"
+#include "kernels/media/VoxelVolumes.h"
 #include "kernels/scene/KernelMath.h"
 #include "kernels/scene/KernelParams.h"
 #include "render/devicedata/CameraLayout.h"
@@ -64,6 +65,8 @@ struct KernelScene {
     traversal::SceneTables geometry{};
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
+    // The voxel-grid volumes and their hierarchy.
+    VolumeTables volumes;
     EmitterTables emitters;
     ObjectLayerTables objectLayers;
     // "cuEnvironment" lights the scene; "cuVisibleEnvironment" is what camera rays that leave the scene see.
