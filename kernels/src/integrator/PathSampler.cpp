@@ -1,8 +1,10 @@
 // Unidirectional spectral path tracing with next-event estimation and the power heuristic, through the media
-// that surfaces and the environment bound, and the direct-lighting settings of the same walk.
+// that surfaces and the environment bound and the voxel-grid volumes, and the direct-lighting settings of the
+// same walk.
 #include "kernels/integrator/PathSampler.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
@@ -207,6 +209,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     const bool useHits = strategy != LightStrategy::lightSamplingOnly;
     const SpectralTables& spectral = scene.shading.spectral;
     MediumTracker media(scene, lambda);
+    // The voxel volumes along the current ray and along a shadow ray (made only for scenes that have any).
+    std::optional<VolumeCrossings> rayVolumes, shadowVolumes;
+    if (!scene.volumes.empty()) rayVolumes.emplace(), shadowVolumes.emplace();
 
     SampledSpectrum beta = liftRgb(spectral, {cameraRay.weight.r, cameraRay.weight.g, cameraRay.weight.b}, lambda);
     // The path's probability at each wavelength relative to the hero wavelength's (spectral MIS of chromatic
@@ -237,10 +242,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     // The transmittance of the media and voxel volumes along a shadow ray.
     auto transmittanceAlong = [&](const Vec3f& o, const Vec3f& d, float distance) {
         SampledSpectrum tr = media.transmittance(o, d, 0.0f, distance);
-        if (tr.isBlack() || scene.volumes.empty()) return tr;
-        VolumeCrossings crossings;
-        findVolumeCrossings(scene.volumes, scene.shading, o, d, 0.0f, distance, lambda, crossings);
-        return crossings.count > 0 ? tr * volumeTransmittance(crossings, o, d) : tr;
+        if (tr.isBlack() || !shadowVolumes) return tr;
+        findVolumeCrossings(scene.volumes, scene.shading, o, d, 0.0f, distance, lambda, *shadowVolumes);
+        return shadowVolumes->count > 0 ? tr * volumeTransmittance(*shadowVolumes, o, d) : tr;
     };
 
     // Next-event estimation from position: f(wi) is the scattering value with its cosine, pdf(wi) its density.
@@ -320,13 +324,16 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         float m0 = 0.0f, m1 = 0.0f;
         const float segmentEnd = found ? hit.t : tMax;
         const bool inMedium = media.segment(origin, direction, tMin, segmentEnd, medium, m0, m1);
-        VolumeCrossings crossings;
-        findVolumeCrossings(scene.volumes, scene.shading, origin, direction, tMin, segmentEnd, lambda, crossings);
-        if (inMedium || crossings.count > 0) {
+        bool inVolumes = false;
+        if (rayVolumes) {
+            findVolumeCrossings(scene.volumes, scene.shading, origin, direction, tMin, segmentEnd, lambda, *rayVolumes);
+            inVolumes = rayVolumes->count > 0;
+        }
+        if (inMedium || inVolumes) {
             const FreeFlight flight =
-                crossings.count > 0 ? sampleFreeFlightWithVolumes(crossings, inMedium ? medium : nullptr, m0, m1, origin,
-                                                                  direction, sampler, beta, rU)
-                                    : sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
+                inVolumes ? sampleFreeFlightWithVolumes(*rayVolumes, inMedium ? medium : nullptr, m0, m1, origin,
+                                                        direction, sampler, beta, rU)
+                          : sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
             if (!flight.emitted.isBlack()) add(flight.emitted, bounces >= 1);
             if (flight.event == FreeFlight::absorbed || beta.isBlack()) break;
             if (flight.event == FreeFlight::scattered) {

@@ -4,9 +4,8 @@
 // path tracer) and transmittance are written once over that interface.
 //
 // Homogeneous media have one majorant segment equal to their extinction, so they need no null collisions,
-// and purely absorbing ones are attenuated in closed form. Voxel-grid media add a MediumKind with their own
-// majorant walk (a coarse grid of maxima stepped through by the ray) and point lookup; the samplers below
-// stay as they are.
+// and purely absorbing ones are attenuated in closed form. Voxel-grid volumes (VoxelVolumes.h) are tracked by
+// the same walk over their own majorant segments, added to those of the medium the path is in.
 #pragma once
 
 #include <cstdint>
