@@ -1,7 +1,8 @@
 // Voxel-grid volumes in the path sampler: cubes of absorbing voxels (uniform, bricks of rising density,
 // through a ramp, placed by rotated transforms) transmit exp(-tau) along their axis, scattering voxels of
-// albedo 1 keep the white furnace, the grid lookup finds each voxel of a brick through the instance's
-// transform, and a volume inside a homogeneous medium adds its extinction to the medium's.
+// albedo 1 keep the white furnace, films do not depend on the thread count, the grid lookup finds each voxel
+// of a brick through the instance's transform, and a volume inside a homogeneous medium adds its extinction
+// to the medium's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +180,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       });
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same seed renders the same film on one and eight threads through a scattering brick.
+TEST(VoxelVolumeDeterminism, FilmIsBitIdenticalForOneAndEightThreads) {
+    TestScene scene;
+    scene.width = scene.height = 4;
+    VolumeSpec v;
+    v.source = brickSource(1, risingDensity);
+    v.transform = cubeTransform(2.0f, 0.4f);
+    v.medium = voxelMedium(0.3f, 1.0f);
+    scene.volumes.push_back(v);
+    scene.uniformEnvironment(1.0f);
+    scene.lookAt({0, 0, 20}, {0, 0, 0}, 3.0f);
+    ASSERT_TRUE(scene.build());
+    std::vector<float> films[2];
+    const uint32_t threads[2] = {1, 8};
+    for (int i = 0; i < 2; ++i) {
+        films[i].resize(size_t(scene.width) * scene.height * 4);
+        kernels::FilmRequest request;
+        request.width = scene.width, request.height = scene.height, request.samplesPerPixel = 8;
+        request.seed = 9, request.threads = threads[i];
+        kernels::renderFilm(scene.view, request, films[i].data());
+    }
+    EXPECT_EQ(films[0], films[1]);
+}
 
 // ---- the grid lookup ----
 
