@@ -301,7 +301,10 @@ PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_
     SampledWavelengths lambda = SampledWavelengths::sampleVisible(sampler.get1D());
     PathResult r;
     if (!scene.camera) return r;
-    const CameraRay ray = generateCameraRay(*scene.camera, scene.params.imageWidth, scene.params.imageHeight, cs);
+    const KernelParams& p = scene.params;
+    const bool wholeFilm = p.filmWidth == 0 || p.filmHeight == 0;
+    const CameraRay ray = generateCameraRay(*scene.camera, wholeFilm ? p.imageWidth : p.filmWidth,
+                                            wholeFilm ? p.imageHeight : p.filmHeight, cs);
     const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy);
     const RgbColor rgb = xyzToRgb(scene.shading.spectral, spectrumToXyz(scene.shading.spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};

@@ -1,6 +1,7 @@
 // kCamera: binds the kernel's view of the device data, then renders each pixel's samples of the slice in one
-// thread and adds them into the film slice buffer at "cuFilm" byte 80: five planes of pitch x height floats
-// (pitch = (width + 3) & ~3): the sample weight, then the sums of R, G, B and alpha.
+// thread and adds them into the film slice buffer at "cuFilm" byte 80, laid out as the beauty film's channels:
+// channel-count planes of pitch x height floats (pitch = (width + 3) & ~3), the sample weight in channel 0,
+// the alpha sum in channel 1 when the film has alpha, the R, G, B sums at the channel of the beauty bit.
 #include <atomic>
 #include <mutex>
 
@@ -9,12 +10,14 @@
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
+#include "render/devicedata/ImagerLayout.h"
 
 namespace Veltra::kernels {
 namespace {
 
 std::atomic<uint64_t> gDroppedSamples{0};
-constexpr uint64_t kFilmPlanes = 5;
+// The beauty film's kernel channel bit of the beauty pass.
+constexpr uint32_t kBeautyBit = 0;
 
 // A bound data texture as a plain array of T; null when unbound or not laid out without gaps.
 template <typename T>
@@ -117,9 +120,22 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     const uint32_t samplesPerPixel = uint32_t(std::min<uint64_t>(p.sliceSamples / pixels, 64));
     if (samplesPerPixel == 0) return;
     const std::span<std::byte> film = launch.global("cuFilm");
-    if (film.size() < 88) return;
+    namespace F = FilmBlockLayout;
+    if (film.size() < F::totalBytes) return;
+    // The slice is a tile of the film: its pixels sit at the tile offset, the camera covers the whole film.
+    scene.params.filmWidth = loadAs<uint32_t>(film.data() + F::width);
+    scene.params.filmHeight = loadAs<uint32_t>(film.data() + F::height);
+    const uint32_t channels = loadAs<uint8_t>(film.data() + F::channelCount);
+    const bool alphaPlane = loadAs<uint8_t>(film.data() + F::alphaChannel) != 0;
+    const bool beautyPlanes = (loadAs<uint32_t>(film.data() + F::kernelChannelFlags) & (1u << kBeautyBit)) != 0;
+    const uint32_t colourChannel = loadAs<uint8_t>(film.data() + F::channelOffsets + kBeautyBit);
+    if (channels == 0 || (alphaPlane && channels < 2) || (beautyPlanes && colourChannel + 3 > channels)) {
+        launch.reportFault("cuFilm names no channel layout the beauty film can have");
+        return;
+    }
     const uint64_t pitch = (p.imageWidth + 3u) & ~3u;
-    float* planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), pitch * p.imageHeight * kFilmPlanes);
+    const uint64_t plane = pitch * p.imageHeight;
+    float* planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + F::filmBuffer), plane * channels);
     if (!planes) return;
 
     FlushDenormals flush;
@@ -132,13 +148,15 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
             if (pixel >= pixels) continue;
             const uint32_t x = uint32_t(pixel % p.imageWidth), y = uint32_t(pixel / p.imageWidth);
             float sum[4] = {0, 0, 0, 0};
-            const uint32_t dropped = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
+            const uint32_t dropped = accumulatePixel(scene, p.tileOffset[0] + x, p.tileOffset[1] + y,
+                                                     p.sampleIndices, samplesPerPixel, p.seed,
                                                      LightStrategy::multipleImportance, sum);
             if (dropped) gDroppedSamples += dropped;
             const uint64_t at = uint64_t(y) * pitch + x;
-            const uint64_t plane = pitch * p.imageHeight;
             planes[at] += float(samplesPerPixel - dropped);
-            for (int c = 0; c < 4; ++c) planes[(c + 1) * plane + at] += sum[c];
+            if (alphaPlane) planes[plane + at] += sum[3];
+            if (beautyPlanes)
+                for (uint32_t c = 0; c < 3; ++c) planes[(colourChannel + c) * plane + at] += sum[c];
         }
     }
 }
