@@ -66,7 +66,9 @@ TEST_F(CudaRenderDeviceTest, BindingFromAnotherThreadFailsWithoutADriverCall) {
     clearCpuDriverCallLog();
     EXPECT_FALSE(device.bindToRenderThread());
     setCpuDriverCallLogEnabled(false);
-    EXPECT_TRUE(cpuDriverCallLog().empty());
+    // The render thread goes on with its own calls; none may come from this one.
+    for (const CpuDriverCall& call : cpuDriverCallLog())
+        EXPECT_NE(call.thread, std::this_thread::get_id()) << call.function;
     char expected[160];
     std::snprintf(expected, sizeof expected, "device 0: can't bind to render thread (%p) in scope of other thread",
                   static_cast<void*>(thread));
