@@ -1,7 +1,8 @@
 // A whole render on the CPU substitute of a GPU: a small scene (a diffuse sphere under an emitting quad, a
-// thin-lens camera, a 32 x 32 film, the path tracing kernel, a few samples) built in memory, compiled by the
-// render target's own scene graph and compiler, rendered by the real device manager's CUDA device on the CPU
-// driver with the CPU program to the sample limit, and tonemapped synchronously. The image is not black, one
+// thin-lens camera with its default auto-focus, which picks on the device, a 32 x 32 film, the path tracing
+// kernel, a few samples) built in memory, compiled by the render target's own scene graph and compiler,
+// rendered by the real device manager's CUDA device on the CPU driver with the CPU program to the sample
+// limit, and tonemapped synchronously. The image is not black, one
 // seed gives the same bytes twice and another seed changes them. With a camera kernel that queues no work,
 // the program's queue report ends every slice after its first pass.
 #include <gtest/gtest.h>
@@ -160,7 +161,6 @@ protected:
         camera->pin(P_POSITION)->setFloat3({0, 0.4f, 2.5f}, 0, false);
         camera->pin(P_TARGET)->setFloat3({0, 0, 0}, 0, false);
         camera->pin(P_UP)->setFloat3({0, 1, 0}, 0, false);
-        camera->pin(P_AUTOFOCUS)->setBool(false, 0, false);
         renderTargetNode->pin(P_CAMERA)->connectTo(camera, 0);
         Node* film = add(NT_FILM_SETTINGS);
         film->pin(P_RESOLUTION)->setInt2({int(kFilmSize), int(kFilmSize)}, 0, false);
