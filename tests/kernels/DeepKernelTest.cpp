@@ -214,9 +214,9 @@ protected:
         setUpDeep(8, pixels, pixels, 1e-3f);
         queue = std::make_unique<Veltra::CudaWorkQueue>(*device);
         ASSERT_TRUE(queue->findGlobal());
-        ASSERT_TRUE(queue->setupWorkQueue(1, 1, 5));
-        film = allocate(uint64_t(pitch) * built.height * 5 * 4);
-        ASSERT_TRUE(setFilmBlock(built.width, built.height, film.address));
+        ASSERT_TRUE(queue->setupWorkQueue(1, 1, kFilm.count));
+        film = allocate(uint64_t(pitch) * built.height * kFilm.count * 4);
+        ASSERT_TRUE(setFilmBlock(built.width, built.height, film.address, 0, kFilm));
         sequences = std::make_unique<Veltra::CudaRenderSequences>(nullptr, random);
         flat.assign(size_t(pixels) * 5, 0.0);
     }
@@ -258,6 +258,39 @@ protected:
         for (unsigned item; blend.nextItem(item);) blend.processItem(item);
     }
 
+    // One seeding slice of spp samples per pixel over the width x height tile at the offset in the film: the
+    // seeds it keeps per tile pixel (values, ranges and counts as the slice's result holds them).
+    struct TileSeeds {
+        std::vector<float> values, depths;
+        std::vector<uint32_t> counts;
+    };
+    TileSeeds seedTile(uint32_t spp, uint32_t width, uint32_t height, uint32_t offsetX, uint32_t offsetY) {
+        namespace L = Veltra::KernelParamsLayout;
+        std::array<uint8_t, 888> params = sceneParams(*scene, spp);
+        put<uint32_t>(params, L::imageWidth, width);
+        put<uint32_t>(params, L::imageHeight, height);
+        put<uint64_t>(params, L::sliceValue160, uint64_t(offsetX) | uint64_t(offsetY) << 32);
+        put<uint32_t>(params, L::sliceSamples, spp * width * height);
+        const uint64_t tilePixels = uint64_t(width) * height;
+        const uint64_t planeBytes = uint64_t((width + 3) & ~3u) * height * 4;
+        RenderFilmResult result;
+        EXPECT_TRUE(result.resize(planeBytes * kFilm.count, tilePixels * bins * kDeepValueFloats * 4,
+                                  tilePixels * bins * kDeepDepthFloats * 4, tilePixels * 4));
+        Veltra::RenderLaunch launch;
+        launch.kernels = table.get();
+        launch.workQueue = queue.get();
+        launch.params = &params;
+        launch.textureMode = 0;
+        launch.filmBuffer = film;
+        launch.downloadBytes = planeBytes * kFilm.count;
+        launch.result = &result;
+        launch.deepPixels = deep->pixels();
+        launch.deepBins = deep->bins();
+        launch.deepCounts = deep->counts();
+        EXPECT_TRUE(sequences->renderPaths(launch));
+        return {result.auxiliaryArray1(), result.auxiliaryArray2(), result.auxiliaryArray3()};
+    }
+
     // The deep tonemap of the film: per pixel `bins` RGBA samples.
     std::vector<float> deepTonemap(const DeepFilm& deepFilm) {
         std::vector<float> weights(pixels);
@@ -274,7 +307,9 @@ protected:
     Veltra::DeviceMemory film;
     Veltra::CudaRenderSequences::RandomState random{1, 2, 3, 4};
     std::unique_ptr<Veltra::CudaRenderSequences> sequences;
-    std::vector<double> flat;  // per pixel the weight and the sums of R, G, B and alpha
+    // Per pixel the film's channels: the weight, the alpha sum and the sums of R, G, B.
+    static constexpr FilmChannels kFilm{};
+    std::vector<double> flat;
 };
 
 // Seeding, the bins from the seeds, more slices into the bins and the deep tonemap, written as a deep EXR
@@ -359,13 +394,40 @@ TEST_F(DeepRender, TwoTranslucentPlanesGiveTwoSamplesThatCompositeToTheFlatImage
             left *= 1.0 - storage[3][p][s];
         }
         const double* f = &flat[size_t(p) * 5];
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(colour[c], f[c + 1] / f[0], 0.01 * f[c + 1] / f[0]) << "channel " << c;
-        EXPECT_NEAR(alpha, f[4] / f[0], 0.01 * f[4] / f[0]);
+        const double* rgb = f + kFilm.colourChannel;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(colour[c], rgb[c] / f[0], 0.01 * rgb[c] / f[0]) << "channel " << c;
+        EXPECT_NEAR(alpha, f[1] / f[0], 0.01 * f[1] / f[0]);
         frontAlpha += storage[3][p][0] / pixels;
         backAlpha += storage[3][p][1] / pixels;
     }
     EXPECT_NEAR(frontAlpha, 0.5, 0.06);
     EXPECT_NEAR(backAlpha, 0.5, 0.06);
+}
+
+// A seeding slice over a tile of the film keeps for each of its pixels the seeds that the slice of the whole
+// film keeps for that film pixel: the same samples, at the tile pixel's records.
+TEST_F(DeepRender, ATileSeedsItsOwnPixelsOfTheFilm) {
+    TestScene built;
+    translucentPlanes(built);
+    ASSERT_TRUE(built.build());
+    start(built);
+    const TileSeeds whole = seedTile(8, scene->width, scene->height, 0, 0);
+    const uint32_t tileWidth = 2, tileHeight = 3, offsetX = 1, offsetY = 1;
+    const TileSeeds tile = seedTile(8, tileWidth, tileHeight, offsetX, offsetY);
+    ASSERT_EQ(whole.counts.size(), size_t(pixels));
+    ASSERT_EQ(tile.counts.size(), size_t(tileWidth) * tileHeight);
+    for (uint32_t q = 0; q < tileWidth * tileHeight; ++q) {
+        const uint32_t p = (offsetY + q / tileWidth) * scene->width + offsetX + q % tileWidth;
+        SCOPED_TRACE("tile pixel " + std::to_string(q));
+        ASSERT_EQ(tile.counts[q], whole.counts[p]);
+        EXPECT_GE(tile.counts[q], 1u);
+        for (uint32_t k = 0; k < tile.counts[q] * kDeepValueFloats; ++k)
+            EXPECT_EQ(tile.values[size_t(q) * bins * kDeepValueFloats + k],
+                      whole.values[size_t(p) * bins * kDeepValueFloats + k]);
+        for (uint32_t k = 0; k < tile.counts[q] * kDeepDepthFloats; ++k)
+            EXPECT_EQ(tile.depths[size_t(q) * bins * kDeepDepthFloats + k],
+                      whole.depths[size_t(p) * bins * kDeepDepthFloats + k]);
+    }
 }
 
 }  // namespace

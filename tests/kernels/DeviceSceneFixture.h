@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneUploadFixture.h"
+#include "render/devicedata/ImagerLayout.h"
 
 namespace kernelfixtures {
 
@@ -33,6 +34,16 @@ inline std::array<uint8_t, 888> sceneParams(const TestScene& scene, uint32_t spp
     return params;
 }
 
+// A beauty film's channels as the film block gives them: the weight in channel 0, the alpha sum in channel 1
+// with alpha, the R, G, B sums from colourChannel with the beauty bit. The default is the film of a beauty
+// pass with alpha.
+struct FilmChannels {
+    uint8_t count = 5;
+    bool alpha = true;
+    bool colour = true;
+    uint8_t colourChannel = 2;
+};
+
 class DeviceSceneTest : public SceneLaunchTest {
 protected:
     // Everything of a built scene that kCamera reads, with a "cuParams" block of one sample per pixel; the test
@@ -43,14 +54,21 @@ protected:
         SceneLaunchTest::uploadScene(scene, block, 5);
     }
 
-    // The 88-byte film block: size, PMC output capacity (byte 12), channel count (53) and film buffer (80).
-    bool setFilmBlock(uint32_t width, uint32_t height, uint64_t buffer, uint32_t capacity = 0, uint8_t channels = 5) {
-        std::vector<uint8_t> film(88, 0);
-        put<uint32_t>(film, 0, width);
-        put<uint32_t>(film, 4, height);
+    // The 88-byte film block: size, PMC output capacity (byte 12), the beauty film's channel layout (alpha
+    // byte 16, the beauty bit in the flags at 20 and its first channel at 24, the channel count at 53) and the
+    // film buffer (80).
+    bool setFilmBlock(uint32_t width, uint32_t height, uint64_t buffer, uint32_t capacity = 0,
+                      const FilmChannels& channels = {}) {
+        namespace F = Veltra::FilmBlockLayout;
+        std::vector<uint8_t> film(F::totalBytes, 0);
+        put<uint32_t>(film, F::width, width);
+        put<uint32_t>(film, F::height, height);
         put<uint32_t>(film, 12, capacity);
-        put<uint8_t>(film, 53, channels);
-        put<uint64_t>(film, 80, buffer);
+        put<uint8_t>(film, F::alphaChannel, channels.alpha ? 1 : 0);
+        put<uint32_t>(film, F::kernelChannelFlags, channels.colour ? 1u : 0u);
+        put<uint8_t>(film, F::channelOffsets, channels.colourChannel);
+        put<uint8_t>(film, F::channelCount, channels.count);
+        put<uint64_t>(film, F::filmBuffer, buffer);
         return setGlobal("cuFilm", film.data(), film.size());
     }
 };

@@ -76,7 +76,9 @@ inline PixelEstimate pathTracedEstimate(const TestScene& scene, uint32_t spp, ui
 
 class PmcTest : public DeviceSceneTest {
 protected:
-    static constexpr uint32_t kChannels = 5;  // weight, R, G, B, alpha
+    // The beauty film's channels: the weight, the alpha sum (channel 1) and the R, G, B sums (from 2).
+    static constexpr FilmChannels kFilm{};
+    static constexpr uint32_t kChannels = kFilm.count, kAlpha = 1, kColour = kFilm.colourChannel;
 
     void TearDown() override {
         sequences.reset();
@@ -98,7 +100,7 @@ protected:
         queue->prepareWorkQueue(chains());
         ASSERT_EQ(queue->activeBlocks, s.chainBlocks);
         output = allocate(uint64_t(queue->chainSlots) * s.chainBlocks * 24576);
-        ASSERT_TRUE(setFilmBlock(built.width, built.height, output.address, capacity(), kChannels));
+        ASSERT_TRUE(setFilmBlock(built.width, built.height, output.address, capacity(), kFilm));
         namespace L = Veltra::KernelParamsLayout;
         params = sceneParams(built, 1, 1);
         put<uint32_t>(params, L::integrationMode, 0);
@@ -207,7 +209,7 @@ protected:
             if (x >= scene->width || y >= scene->height) continue;
             const size_t at = size_t(r % n) * pixels + y * scene->width + x;
             weights[at] += records[pitch + r];
-            for (int c = 0; c < 3; ++c) sums[at * 4 + c] += records[(c + 2) * pitch + r];
+            for (int c = 0; c < 3; ++c) sums[at * 4 + c] += records[(1 + kColour + c) * pitch + r];
         }
         for (uint32_t p = 0; p < pixels; ++p)
             for (int c = 0; c < 4; ++c) {

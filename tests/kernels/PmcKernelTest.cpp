@@ -124,7 +124,8 @@ TEST_P(PmcOutput, StaysWithinItsCapacityAndIsFlushedOverALongSlice) {
     std::vector<float> film;
     blendInto(film);
     double lit = 0;
-    for (uint32_t p = 0; p < scene.width * scene.height; ++p) lit += film[p] > 0 ? film[scene.width * scene.height + p] : 0;
+    const uint32_t pixels = scene.width * scene.height;
+    for (uint32_t p = 0; p < pixels; ++p) lit += film[p] > 0 ? film[kColour * pixels + p] : 0;
     EXPECT_GT(lit, 0.0);
 }
 
@@ -288,7 +289,7 @@ protected:
 
 // Systematic resampling by the defensive importance I + 0.1 x mean: every sample seeds the floor or the ceiling
 // of its expected share of the chains, the report carries the round's importance sum, and each seeded chain
-// holds the sample's pixel, importance, values and primary point.
+// holds the sample's pixel, importance, values (in the film's channels) and primary point.
 TEST_P(PmcSeeding, SeedsChainsInProportionToTheDefensiveImportance) {
     TestScene scene;
     litFloor(scene);
@@ -315,8 +316,8 @@ TEST_P(PmcSeeding, SeedsChainsInProportionToTheDefensiveImportance) {
         ++seeds[c.pixel];
         const float* v = &current[size_t(first + j) * kChannels];
         wrong += c.flags != devicedata::kPmcChainSeeded || c.importance != from.importance || c.passes != 0 ||
-                 c.rejections != 0 || v[0] != 1.0f || v[1] != from.values[0] || v[2] != 2.0f || v[3] != 3.0f ||
-                 v[4] != 0.5f;
+                 c.rejections != 0 || v[0] != 1.0f || v[kColour] != from.values[0] || v[kColour + 1] != 2.0f ||
+                 v[kColour + 2] != 3.0f || v[kAlpha] != 0.5f;
         wrong += c.film[0] != uint32_t(kernels::primaryHash(from.key, 0) >> 32) ||
                  c.film[1] != uint32_t(kernels::primaryHash(from.key, 1) >> 32) ||
                  c.values[5] != uint16_t(kernels::primaryHash(from.key, 3) >> 16);

@@ -90,8 +90,8 @@ bool bindDeepSlice(const CpuKernelLaunch& launch, const KernelParams& params, De
 
 DeepPixelWriter::DeepPixelWriter(const DeepSlice& slice, uint32_t x, uint32_t y)
     : mSlice(slice),
-      mTilePixel(uint64_t(y) * slice.tileWidth + x),
-      mFilmPixel(uint64_t(slice.tileY + y) * slice.filmWidth + slice.tileX + x) {}
+      mTilePixel(uint64_t(y - slice.tileY) * slice.tileWidth + (x - slice.tileX)),
+      mFilmPixel(uint64_t(y) * slice.filmWidth + x) {}
 
 void DeepPixelWriter::add(const PathResult& sample) {
     const float z = sample.depth;

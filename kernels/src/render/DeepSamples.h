@@ -54,7 +54,7 @@ struct DeepSlice {
 // small for the tile.
 bool bindDeepSlice(const CpuKernelLaunch& launch, const KernelParams& params, DeepSlice& slice);
 
-// Hands the samples of tile pixel (x, y) to the slice's deep buffers.
+// Hands the samples of film pixel (x, y), a pixel of the slice's tile, to the slice's deep buffers.
 class DeepPixelWriter final : public PixelSampleSink {
 public:
     DeepPixelWriter(const DeepSlice& slice, uint32_t x, uint32_t y);

@@ -24,6 +24,7 @@
 #include "kernels/integrator/PathSampler.h"
 #include "kernels/render/FilmRenderer.h"
 #include "kernels/sampling/PrimarySampleSampler.h"
+#include "render/BeautyChannels.h"
 #include "render/devicedata/PmcLayout.h"
 #include "render/devicedata/QueueLayout.h"
 
@@ -35,11 +36,8 @@ using devicedata::PmcChainState;
 
 constexpr uint32_t kBlockChains = devicedata::kQueueBlockSize;
 constexpr float kDefensiveShare = 0.1f;
-// Channels a splat carries: the weight, R, G, B and alpha, as kCamera's film planes.
-constexpr uint32_t kSplatChannels = 5;
-// "cuFilm": the output capacity (chain blocks x 6144), the film's channel count and its buffer.
+// "cuFilm": the output capacity (chain blocks x 6144) and the output buffer.
 constexpr uint32_t kFilmCapacityOffset = 12;
-constexpr uint32_t kFilmChannelCountOffset = 53;
 constexpr uint32_t kFilmBufferOffset = 80;
 
 uint64_t nextRandom(uint64_t& state) {
@@ -102,8 +100,10 @@ bool tracePoint(const KernelScene& scene, const PrimaryPoint& point, uint64_t ta
                 uint32_t& pixel) {
     const PrimarySampleFilm film = primaryFilm(point.film, scene.params.imageWidth, scene.params.imageHeight);
     PrimarySampleSampler sampler(point.values, tailKey);
-    r = samplePixelWith(scene, film.x, film.y, film.filterSample, sampler);
-    pixel = packPixel(film.x, film.y);
+    // The slice's pixel in the film, as kCamera's beauty pass has it.
+    const uint32_t x = scene.params.tileOffset[0] + film.x, y = scene.params.tileOffset[1] + film.y;
+    r = samplePixelWith(scene, x, y, film.filterSample, sampler);
+    pixel = packPixel(x, y);
     const bool finite = r.radiance.isFinite() && r.direct.isFinite() && std::isfinite(r.alpha);
     if (!finite) r = PathResult{};
     return finite;
@@ -144,6 +144,7 @@ bool readQueues(const CpuKernelLaunch& launch, devicedata::WorkQueueBlock& queue
 struct ChainBuffers {
     uint64_t chains = 0;          // chain slots of the work queue
     uint32_t requested = 0;       // channels per chain sample (the film's channel count)
+    BeautyChannels layout;        // where a sample's weight, colour and alpha go among them
     uint64_t capacity = 0;        // records per output plane
     PmcChainState* states = nullptr;
     float* current = nullptr;     // chain samples 1: the current state's channel values, chain-major
@@ -155,12 +156,13 @@ struct ChainBuffers {
 bool bindChains(const CpuKernelLaunch& launch, const devicedata::WorkQueueBlock& queues, bool withOutput,
                 ChainBuffers& c) {
     const std::span<std::byte> film = launch.global("cuFilm");
-    if (film.size() < 88) {
+    if (film.size() < FilmBlockLayout::totalBytes) {
         launch.reportFault("cuFilm missing");
         return false;
     }
+    if (!beautyChannelsOf(launch, c.layout)) return false;
     c.capacity = loadAs<uint32_t>(film.data() + kFilmCapacityOffset);
-    c.requested = loadAs<uint8_t>(film.data() + kFilmChannelCountOffset);
+    c.requested = c.layout.count;
     c.chains = c.capacity / 3;
     if (c.chains == 0 || c.chains % kBlockChains != 0 || c.requested == 0 || queues.chainState == 0) {
         launch.reportFault("the work queue has no chains");
@@ -311,9 +313,10 @@ uint64_t mutationPass(const CpuKernelLaunch& launch, const CpuBlockRange& blocks
             uint32_t pixel = 0;
             if (!tracePoint(scene, proposal, tailKey, r, pixel)) dropped.fetch_add(1, std::memory_order_relaxed);
             const float importance = importanceOf(r, p.directLightImportance);
-            const float proposed[kSplatChannels] = {1.0f, r.radiance.r, r.radiance.g, r.radiance.b, r.alpha};
+            const float rgba[4] = {r.radiance.r, r.radiance.g, r.radiance.b, r.alpha};
             float* last = c.proposed + chain * c.requested;
-            for (uint32_t k = 0; k < c.requested; ++k) last[k] = k < kSplatChannels ? proposed[k] : 0.0f;
+            std::fill(last, last + c.requested, 0.0f);
+            c.layout.put(1.0f, rgba, last);
 
             const float from = s.importance + defensive, to = importance + defensive;
             const float acceptance = from > 0.0f ? std::min(1.0f, to / from) : 1.0f;
@@ -469,8 +472,8 @@ void mltCopySeedingSamples(const CpuKernelLaunch& launch, const CpuBlockRange& r
             s.film[0] = point.film[0], s.film[1] = point.film[1];
             std::copy(point.values, point.values + kPrimaryStoredDimensions, s.values);
             float* current = c.current + chain * c.requested;
-            const float values[kSplatChannels] = {1.0f, seed.values[0], seed.values[1], seed.values[2], seed.values[3]};
-            for (uint32_t k = 0; k < c.requested; ++k) current[k] = k < kSplatChannels ? values[k] : 0.0f;
+            std::fill(current, current + c.requested, 0.0f);
+            c.layout.put(1.0f, seed.values, current);
         }
 }
 

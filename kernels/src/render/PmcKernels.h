@@ -6,7 +6,8 @@
 // chains a seed each, picked in proportion to the samples' importance, and leave the round's importance sum at
 // the start of the report buffer. Afterwards every pass of kCamera makes one mutation per chain (2 a large
 // step, 1 a small one), accepts it by the Metropolis ratio and writes one splat per chain into the output
-// planes, until the slice's mutation budget is spent.
+// planes, until the slice's mutation budget is spent. A chain's values and its splats carry the beauty film's
+// channels (render/BeautyChannels.h), which the film's splat blend adds channel by channel.
 #pragma once
 
 #include <cstdint>

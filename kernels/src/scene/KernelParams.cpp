@@ -25,6 +25,8 @@ KernelParams decodeKernelParams(const std::byte* block) {
     p.staticNoise = loadAs<uint8_t>(block + L::staticNoise) != 0;
     p.imageWidth = loadAs<uint32_t>(block + L::imageWidth);
     p.imageHeight = loadAs<uint32_t>(block + L::imageHeight);
+    const uint64_t tileOffset = loadAs<uint64_t>(block + L::sliceValue160);
+    p.tileOffset[0] = uint32_t(tileOffset), p.tileOffset[1] = uint32_t(tileOffset >> 32);
     p.sliceSamples = loadAs<uint32_t>(block + L::sliceSamples);
     p.subsampling = std::max<uint32_t>(1, loadAs<uint32_t>(block + L::subsampling));
     p.layerId = loadAs<uint16_t>(block + L::layerId);
@@ -46,8 +48,6 @@ KernelParams decodeKernelParams(const std::byte* block) {
     p.previewSize = loadAs<float>(block + L::previewSize);
     p.seed = p.staticNoise ? 0u : loadAs<uint32_t>(block + L::renderTable);
     std::memcpy(p.sampleIndices, block + L::sampleRatios, sizeof p.sampleIndices);
-    const uint64_t offset = loadAs<uint64_t>(block + L::sliceValue160);
-    p.tileOffset[0] = uint32_t(offset), p.tileOffset[1] = uint32_t(offset >> 32);
     if (p.integrationMode == 0) {
         p.directLightImportance = loadAs<float>(block + L::directLightImportance);
         p.maxRejects = loadAs<int32_t>(block + L::maxRejects);
