@@ -1,10 +1,12 @@
 // Traversal benchmark: single-ray closest hits through our traversal of the spatial-split hierarchy (the
-// kernels' entry point, intersectScene over kind-0 triangle records) against Embree 3's rtcIntersect1 on the
-// same triangles, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted bounce rays, on the
-// Cornell box and the bumpy cube-sphere, on 1 and 8 threads. Threads pull chunks of 256 rays from an atomic
-// counter with denormals flushed. Prints Mrays/s of both, their ratio and how many rays agree (same triangle
-// and t within 1e-4 relative).
-//   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj]
+// kernels' entry point, intersectScene over kind-0 triangle records, with the eight-way layout derived from it
+// as the kernels derive it) against Embree 3's rtcIntersect1 on the same triangles, and any hits (occludedScene
+// against rtcOccluded1) on the same rays, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted
+// bounce rays, on the Cornell box and the bumpy cube-sphere, on 1 and 8 threads. Threads pull chunks of 256
+// rays from an atomic counter with denormals flushed. Prints Mrays/s of both, their ratio and how many rays
+// agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer).
+//   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj] [--two-way 1]
+// --two-way 1 walks the two-way hierarchy as uploaded instead of the derived layout.
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
@@ -15,11 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BenchmarkScenes.h"
@@ -27,6 +31,7 @@
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/traversal/SceneTraversal.h"
+#include "geometry/traversal/WideHierarchy.h"
 
 #ifdef VELTRA_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -47,6 +52,7 @@ struct Options {
     int runs = 3;
     int size = 1024;
     std::string cornell = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
+    bool twoWay = false;
 };
 
 struct TraceResult {
@@ -63,31 +69,66 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Rays per second over threads pulling chunks from an atomic counter; results kept per ray.
+struct Rate {
+    double wall = 0.0;  // rays per second
+    double cpu = 0.0;   // rays per second of the threads' own processor time (less sensitive to a loaded machine)
+};
+
+double threadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// One run of threads pulling chunks from an atomic counter; results kept per ray. Gives wall and thread
+// processor seconds.
 template <typename TraceOne>
-double traceRate(const std::vector<traversal::Ray>& rays, int threads, int runs, std::vector<TraceResult>& results,
-                 TraceOne&& traceOne) {
+std::pair<double, double> traceOnce(const std::vector<traversal::Ray>& rays, int threads,
+                                    std::vector<TraceResult>& results, TraceOne&& traceOne) {
     results.assign(rays.size(), {});
-    std::vector<double> times;
+    std::atomic<size_t> next{0};
+    std::atomic<int64_t> cpuNanoseconds{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+            _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+            const double cpuStart = threadSeconds();
+            for (;;) {
+                const size_t first = next.fetch_add(kChunk);
+                if (first >= rays.size()) break;
+                const size_t end = std::min(rays.size(), first + kChunk);
+                for (size_t r = first; r < end; ++r) results[r] = traceOne(rays[r]);
+            }
+            cpuNanoseconds += static_cast<int64_t>((threadSeconds() - cpuStart) * 1e9);
+        });
+    for (auto& w : workers) w.join();
+    return {seconds(start), static_cast<double>(cpuNanoseconds.load()) * 1e-9};
+}
+
+// Two tracers over the same rays, their runs alternating so that a change of the machine's load touches both;
+// medians of the runs.
+template <typename TraceA, typename TraceB>
+std::pair<Rate, Rate> traceRates(const std::vector<traversal::Ray>& rays, int threads, int runs,
+                                 std::vector<TraceResult>& resultsA, std::vector<TraceResult>& resultsB, TraceA&& a,
+                                 TraceB* b) {
+    std::vector<double> wallA, cpuA, wallB, cpuB;
     for (int run = 0; run < runs; ++run) {
-        std::atomic<size_t> next{0};
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&] {
-                _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-                _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
-                for (;;) {
-                    const size_t first = next.fetch_add(kChunk);
-                    if (first >= rays.size()) break;
-                    const size_t end = std::min(rays.size(), first + kChunk);
-                    for (size_t r = first; r < end; ++r) results[r] = traceOne(rays[r]);
-                }
-            });
-        for (auto& w : workers) w.join();
-        times.push_back(seconds(start));
+        const auto [wa, ca] = traceOnce(rays, threads, resultsA, a);
+        wallA.push_back(wa);
+        cpuA.push_back(ca);
+        if (b) {
+            const auto [wb, cb] = traceOnce(rays, threads, resultsB, *b);
+            wallB.push_back(wb);
+            cpuB.push_back(cb);
+        }
     }
-    return static_cast<double>(rays.size()) / median(times);
+    const double n = static_cast<double>(rays.size());
+    Rate rateA{n / median(wallA), n / median(cpuA)};
+    Rate rateB;
+    if (b) rateB = {n / median(wallB), n / median(cpuB)};
+    return {rateA, rateB};
 }
 
 // The OBJ through our reader, polygons split into fans.
@@ -134,11 +175,13 @@ struct OurScene {
     std::unique_ptr<DeviceArray<devicedata::BxhNode3>> deviceNodes;
     std::unique_ptr<DeviceArray<uint32_t>> deviceIds;
     std::unique_ptr<DeviceArray<float>> deviceRecords;
+    std::shared_ptr<const traversal::WideHierarchy> wide;
+    double wideBuildSeconds = 0.0;
     traversal::SceneTables tables() const {
-        return {deviceNodes->data, deviceIds->data, deviceRecords->data, nullptr};
+        return {deviceNodes->data, deviceIds->data, deviceRecords->data, nullptr, wide.get()};
     }
 
-    explicit OurScene(const benchscenes::Mesh& mesh) {
+    OurScene(const benchscenes::Mesh& mesh, bool twoWay) {
         const size_t n = mesh.triangleCount();
         std::vector<geometry::CompiledTriangle> triangles;
         triangles.reserve(n);
@@ -164,12 +207,19 @@ struct OurScene {
         deviceNodes = std::make_unique<DeviceArray<devicedata::BxhNode3>>(nodes);
         deviceIds = std::make_unique<DeviceArray<uint32_t>>(ids);
         deviceRecords = std::make_unique<DeviceArray<float>>(records);
+        if (twoWay) return;
+        const auto start = std::chrono::steady_clock::now();
+        wide = traversal::buildWideHierarchy(tables(), {nodes.size(), ids.size(), records.size() / 4});
+        wideBuildSeconds = seconds(start);
     }
 
     TraceResult trace(const traversal::Ray& ray) const {
         traversal::SceneHit hit;
         if (!traversal::intersectScene(tables(), ray, 0.0f, hit)) return {};
         return {static_cast<int32_t>((hit.primitive >> 3) / (kRecordFloats / 4)), hit.t};
+    }
+    TraceResult occluded(const traversal::Ray& ray) const {
+        return {traversal::occludedScene(tables(), ray, 0.0f) ? 1 : -1, 0.0f};
     }
 };
 
@@ -225,6 +275,26 @@ struct EmbreeScene {
         if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return {};
         return {static_cast<int32_t>(rayHit.hit.primID), rayHit.ray.tfar};
     }
+    TraceResult occluded(const traversal::Ray& ray) const {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRay r;
+        r.org_x = ray.origin[0];
+        r.org_y = ray.origin[1];
+        r.org_z = ray.origin[2];
+        r.dir_x = ray.direction[0];
+        r.dir_y = ray.direction[1];
+        r.dir_z = ray.direction[2];
+        r.tnear = ray.tMin;
+        r.tfar = ray.tMax;
+        r.time = 0.0f;
+        r.mask = 0xFFFFFFFFu;
+        r.id = 0;
+        r.flags = 0;
+        rtcOccluded1(scene, &context, &r);
+        // A hit sets tfar to -inf.
+        return {r.tfar < 0.0f ? 1 : -1, 0.0f};
+    }
 };
 #endif
 
@@ -244,8 +314,13 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         std::printf("%s: no triangles (could not read the scene), skipped\n", mesh.name.c_str());
         return;
     }
-    std::printf("%s: %zu triangles\n", mesh.name.c_str(), mesh.triangleCount());
-    const OurScene ours(mesh);
+    const OurScene ours(mesh, options.twoWay);
+    if (ours.wide)
+        std::printf("%s: %zu triangles, eight-way layout built in %.1f ms (%.1f MB)\n", mesh.name.c_str(),
+                    mesh.triangleCount(), ours.wideBuildSeconds * 1e3,
+                    static_cast<double>(traversal::wideHierarchyBytes(*ours.wide)) / 1e6);
+    else
+        std::printf("%s: %zu triangles, two-way hierarchy\n", mesh.name.c_str(), mesh.triangleCount());
     const auto primary = benchscenes::primaryRays(camera, options.size, options.size);
     const float offset = 1e-4f * benchscenes::sceneScale(mesh);
     const auto bounceHits = benchscenes::bounceRays(
@@ -265,25 +340,38 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         const char* name;
         const std::vector<traversal::Ray>* rays;
     };
-    for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
-        for (const int threads : {1, 8}) {
-            std::vector<TraceResult> ourResults;
-            const double ourRate = traceRate(*set.rays, threads, options.runs, ourResults,
-                                             [&](const traversal::Ray& ray) { return ours.trace(ray); });
+    for (const bool anyHit : {false, true}) {
+        for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
+            for (const int threads : {1, 8}) {
+                const char* kind = anyHit ? "any hit" : "closest";
+                std::vector<TraceResult> ourResults, embreeResults;
+                const auto ourTrace = [&](const traversal::Ray& ray) {
+                    return anyHit ? ours.occluded(ray) : ours.trace(ray);
+                };
 #ifdef VELTRA_HAVE_EMBREE
-            if (embree.scene) {
-                std::vector<TraceResult> embreeResults;
-                const double embreeRate = traceRate(*set.rays, threads, options.runs, embreeResults,
-                                                    [&](const traversal::Ray& ray) { return embree.trace(ray); });
-                std::printf("  %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree %.2f Mrays/s, ratio %.2f, "
-                            "agreement %.4f %%\n",
-                            set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate / 1e6,
-                            embreeRate / 1e6, ourRate / embreeRate, agreement(ourResults, embreeResults));
-                continue;
-            }
+                const auto embreeTrace = [&](const traversal::Ray& ray) {
+                    return anyHit ? embree.occluded(ray) : embree.trace(ray);
+                };
+                const auto [ourRate, embreeRate] =
+                    traceRates(*set.rays, threads, options.runs, ourResults, embreeResults, ourTrace,
+                               embree.scene ? &embreeTrace : nullptr);
+                if (embree.scene) {
+                    std::printf("  %-7s %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree %.2f Mrays/s, ratio %.2f "
+                                "(per CPU second %.2f / %.2f, ratio %.2f), agreement %.4f %%\n",
+                                kind, set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate.wall / 1e6,
+                                embreeRate.wall / 1e6, ourRate.wall / embreeRate.wall, ourRate.cpu / 1e6,
+                                embreeRate.cpu / 1e6, ourRate.cpu / embreeRate.cpu, agreement(ourResults, embreeResults));
+                    continue;
+                }
+#else
+                const auto [ourRate, unused] = traceRates(*set.rays, threads, options.runs, ourResults, embreeResults,
+                                                          ourTrace, static_cast<decltype(ourTrace)*>(nullptr));
+                (void)unused;
 #endif
-            std::printf("  %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree skipped\n", set.name,
-                        set.rays->size(), threads, threads == 1 ? " " : "s", ourRate / 1e6);
+                std::printf("  %-7s %-7s %zu rays, %d thread%s: ours %.2f Mrays/s (per CPU second %.2f), Embree skipped\n",
+                            kind, set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate.wall / 1e6,
+                            ourRate.cpu / 1e6);
+            }
         }
     }
 }
@@ -297,6 +385,7 @@ int main(int argc, char** argv) {
         if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
         if (flag == "--size") options.size = std::max(16, std::atoi(argv[i + 1]));
         if (flag == "--cornell") options.cornell = argv[i + 1];
+        if (flag == "--two-way") options.twoWay = std::atoi(argv[i + 1]) != 0;
     }
     std::printf("traversal benchmark: median of %d runs, %d x %d primary rays, traversal build %s\n", options.runs,
                 options.size, options.size, traversal::traversalInstructionSet());
