@@ -7,6 +7,7 @@
 // Included by each build of the traversal inside its own namespace (VELTRA_TRAVERSAL_ISA).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,7 +126,7 @@ inline bool intersectHair(const HairCone& cone, const Ray& ray, float tMin, floa
         if (hairDot(cone.startPlane, point) > cone.startPlane[3] || hairDot(cone.endPlane, point) > cone.endPlane[3])
             continue;
         t = distance;
-        along = p0 + x * p1;
+        along = std::clamp(p0 + x * p1, 0.0f, 1.0f);
         return true;
     }
     return false;
