@@ -2,7 +2,7 @@
 // whose radius grows linearly from r0 at S to r1 at E (measured across the axis at a point's projection onto
 // it), cut by the start plane A.X = A.S and the end plane B.X = B.E (A the negated start tangent, B the end
 // tangent, so consecutive segments of a strand meet without gap or overlap). A moving segment's two keys are
-// blended by the time: its end points, radii and plane offsets. The hit is solved as a quadratic in the ray
+// blended by the time: its end points and plane offsets (the radii are key 0's; widths do not move). The hit is solved as a quadratic in the ray
 // distance after moving the ray's origin to its point nearest the axis, which keeps thin far segments exact.
 // Included by each build of the traversal inside its own namespace (VELTRA_TRAVERSAL_ISA).
 #pragma once

@@ -1,7 +1,7 @@
 // The CPU traversal of a compiled scene's merged tables, as the render kernels call it: the top level over
 // instance roots (each carrying its block in "instance_mats", with its motion samples), the meshes' own nodes
 // behind them, and the primitive records of "tri_primitive_tex" (kind 0 static triangle, 1 moving triangle,
-// 4 sphere) named by the relocated ids of "bvh_id_tex". A scene of one untransformed mesh (no instance table)
+// 2 displaced triangle, 3 hair segment, 4 sphere) named by the relocated ids of "bvh_id_tex". A scene of one untransformed mesh (no instance table)
 // is walked in world space. Reads only the arrays.
 //
 // The kernels fill SceneTables with the start of each table whatever the device's texture mode: in modes 0
