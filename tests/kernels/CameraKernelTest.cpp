@@ -14,6 +14,7 @@
 #include "devices/DataTextureTypes.h"
 #include "kernels/camera/CameraRays.h"
 #include "kernels/render/FilmRenderer.h"
+#include "render/devicedata/ImagerLayout.h"
 #include "render/devicedata/KernelParamsLayout.h"
 
 namespace {
@@ -26,6 +27,9 @@ template <typename T>
 void put(std::vector<uint8_t>& block, uint32_t offset, T value) {
     std::memcpy(block.data() + offset, &value, sizeof value);
 }
+
+// The films below: alpha on, so channel 0 is the weight, 1 the alpha sum and 2-4 the colour sums.
+constexpr uint32_t kChannels = 5, kAlphaChannel = 1, kColourChannel = 2;
 
 class CameraKernelTest : public HostLaunchTest {
 protected:
@@ -70,8 +74,10 @@ protected:
         HostLaunchTest::TearDown();
     }
 
-    // cuParams for spp samples per pixel, sample indices first .. first + spp - 1.
-    std::vector<uint8_t> cameraParams(const TestScene& scene, uint32_t first, uint32_t spp, float filterRadius) const {
+    // cuParams of a slice of width x height pixels at the offset in the film, spp samples per pixel with sample
+    // indices first .. first + spp - 1.
+    std::vector<uint8_t> cameraParams(uint32_t width, uint32_t height, uint32_t first, uint32_t spp, float filterRadius,
+                                      uint32_t offsetX = 0, uint32_t offsetY = 0) const {
         namespace L = Veltra::KernelParamsLayout;
         std::vector<uint8_t> params(888, 0xCE);
         put<uint32_t>(params, L::integrationMode, 1);
@@ -82,15 +88,31 @@ protected:
         put<float>(params, L::giClamp, 1e30f);
         put<int32_t>(params, L::maxDiffuseDepth, 3);
         put<int32_t>(params, L::maxGlossyDepth, 3);
-        for (uint32_t o : {L::alphaChannel, L::alphaShadows}) put<uint8_t>(params, o, 0);
+        put<uint8_t>(params, L::alphaChannel, 1);
+        put<uint8_t>(params, L::alphaShadows, 0);
         put<uint8_t>(params, L::keepEnvironment, 1);
         put<uint8_t>(params, L::staticNoise, 1);
-        put<uint32_t>(params, L::imageWidth, scene.width);
-        put<uint32_t>(params, L::imageHeight, scene.height);
-        put<uint32_t>(params, L::sliceSamples, spp * scene.width * scene.height);
+        put<uint32_t>(params, L::imageWidth, width);
+        put<uint32_t>(params, L::imageHeight, height);
+        put<uint64_t>(params, L::sliceValue160, uint64_t(offsetX) | uint64_t(offsetY) << 32);
+        put<uint32_t>(params, L::sliceSamples, spp * width * height);
         put<uint32_t>(params, L::subsampling, 1);
         for (uint32_t i = 0; i < spp; ++i) put<uint32_t>(params, L::sampleRatios + 4 * i, first + i);
         return params;
+    }
+
+    // Points "cuFilm" at the memory: the scene's film size, the weight, alpha and beauty channels.
+    void setFilm(const TestScene& scene, const DeviceMemory& memory) {
+        namespace F = Veltra::FilmBlockLayout;
+        std::vector<uint8_t> filmBlock(88, 0);
+        put<uint32_t>(filmBlock, F::width, scene.width);
+        put<uint32_t>(filmBlock, F::height, scene.height);
+        put<uint8_t>(filmBlock, F::alphaChannel, 1);
+        put<uint32_t>(filmBlock, F::kernelChannelFlags, 1);  // the beauty pass only
+        put<uint8_t>(filmBlock, F::channelOffsets, kColourChannel);
+        put<uint8_t>(filmBlock, F::channelCount, kChannels);
+        put<uint64_t>(filmBlock, F::filmBuffer, memory.address);
+        ASSERT_TRUE(setGlobal("cuFilm", filmBlock.data(), filmBlock.size()));
     }
 
     // Uploads and binds the scene's tables and the module globals kCamera reads, with a cleared film.
@@ -125,16 +147,12 @@ protected:
         ASSERT_TRUE(setGlobal("cuXyzToRgbMatrix", s.spectral.xyzToRgb, 36));
 
         pitch = (scene.width + 3) & ~3u;
-        film = allocate(uint64_t(pitch) * scene.height * 5 * 4);
-        std::vector<uint8_t> filmBlock(88, 0);
-        put<uint32_t>(filmBlock, 0, scene.width);
-        put<uint32_t>(filmBlock, 4, scene.height);
-        put<uint64_t>(filmBlock, 80, film.address);
-        ASSERT_TRUE(setGlobal("cuFilm", filmBlock.data(), filmBlock.size()));
+        film = allocate(uint64_t(pitch) * scene.height * kChannels * 4);
+        setFilm(scene, film);
     }
 
-    // One kCamera launch over the samples of params (spp per pixel), added into the film.
-    void renderSlice(const TestScene& scene, const std::vector<uint8_t>& params, uint32_t spp) {
+    // One kCamera launch over the samples of params (spp per pixel of a width x height slice), added into the film.
+    void renderSlice(const std::vector<uint8_t>& params, uint32_t spp, uint32_t width, uint32_t height) {
         ASSERT_TRUE(setGlobal("cuParams", params.data(), params.size()));
         Veltra::KernelFunction camera;
         camera.name = camera.label = "kCamera";
@@ -142,20 +160,20 @@ protected:
         uint8_t mode = 0;
         int32_t mutation = 0;
         void* arguments[] = {&mode, &mutation};
-        const uint32_t blocks = (spp * scene.width * scene.height + 2047) / 2048;
+        const uint32_t blocks = (spp * width * height + 2047) / 2048;
         ASSERT_TRUE(device->launchKernel2D(camera, 8, blocks, 256, 1, 64, arguments, true));
     }
 
-    // The film's five planes (weight, R, G, B, alpha), pitch x height floats each.
+    // The film's kChannels planes, pitch x height floats each.
     std::vector<float> filmPlanes(const TestScene& scene) {
-        return download<float>(film, uint64_t(pitch) * scene.height * 5);
+        return download<float>(film, uint64_t(pitch) * scene.height * kChannels);
     }
 
     // Mean alpha of each pixel after slices of 64 samples per pixel up to spp, with a tent filter of radius 1
     // (whose shifted copies sum to one, so a column's alphas sum to the covered length in pixels).
     std::vector<float> renderAlpha(const TestScene& scene, uint32_t spp) {
         for (uint32_t first = 0; first < spp; first += 64) {
-            renderSlice(scene, cameraParams(scene, first, 64, 1.0f), 64);
+            renderSlice(cameraParams(scene.width, scene.height, first, 64, 1.0f), 64, scene.width, scene.height);
             if (HasFatalFailure()) return {};
         }
         const std::vector<float> planes = filmPlanes(scene);
@@ -165,7 +183,7 @@ protected:
             for (uint32_t x = 0; x < scene.width; ++x) {
                 const size_t at = size_t(y) * pitch + x;
                 EXPECT_EQ(planes[at], float(spp));
-                alpha[size_t(y) * scene.width + x] = planes[4 * plane + at] / planes[at];
+                alpha[size_t(y) * scene.width + x] = planes[kAlphaChannel * plane + at] / planes[at];
             }
         return alpha;
     }
@@ -177,41 +195,73 @@ protected:
     uint32_t pitch = 0;
 };
 
-TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
+class CameraLaunchTest : public CameraKernelTest {
+protected:
+    void SetUp() override {
+        CameraKernelTest::SetUp();
+        scene.width = 6, scene.height = 5;
+        scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+        scene.sphere({0, 0.5f, 0}, 0.5f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
+        scene.lookAt({0, 1, 4}, {0, -1, 0}, 40.0f);
+        ASSERT_TRUE(scene.build());
+        uploadScene(scene);
+    }
+
+    // One kCamera launch over a slice; answers its kChannels planes of pitch x height floats.
+    std::vector<float> launchSlice(uint32_t width, uint32_t height, uint32_t offsetX = 0, uint32_t offsetY = 0) {
+        const uint32_t pitch = (width + 3) & ~3u;
+        const uint64_t floats = uint64_t(pitch) * height * kChannels;
+        const DeviceMemory slice = upload(std::vector<uint8_t>(floats * 4, 0));
+        setFilm(scene, slice);
+        renderSlice(cameraParams(width, height, 0, spp, 0.75f, offsetX, offsetY), spp, width, height);
+        return download<float>(slice, floats);
+    }
+
     TestScene scene;
-    scene.width = 6, scene.height = 5;
-    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
-    scene.sphere({0, 0.5f, 0}, 0.5f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
-    scene.lookAt({0, 1, 4}, {0, -1, 0}, 40.0f);
-    ASSERT_TRUE(scene.build());
-    const uint32_t spp = 4, pixels = scene.width * scene.height;
-    uploadScene(scene);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::vector<uint8_t> params = cameraParams(scene, 0, spp, 0.75f);
-    renderSlice(scene, params, spp);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::vector<float> planes = filmPlanes(scene);
+    const uint32_t spp = 4;
+};
+
+TEST_F(CameraLaunchTest, OneLaunchRendersTheFilmThePathSamplerGivesInTheFilmsChannels) {
+    const std::vector<float> planes = launchSlice(scene.width, scene.height);
 
     // The same samples on the host arrays.
-    scene.view.params = kernels::decodeKernelParams(reinterpret_cast<const std::byte*>(params.data()));
+    scene.view.params = kernels::decodeKernelParams(
+        reinterpret_cast<const std::byte*>(cameraParams(scene.width, scene.height, 0, spp, 0.75f).data()));
+    const uint32_t pixels = scene.width * scene.height;
     std::vector<float> expected(pixels * 4);
     kernels::FilmRequest request;
     request.width = scene.width, request.height = scene.height, request.samplesPerPixel = spp, request.seed = 0;
     kernels::renderFilm(scene.view, request, expected.data());
 
+    const uint32_t pitch = (scene.width + 3) & ~3u;
     const size_t plane = size_t(pitch) * scene.height;
+    const uint32_t channelOf[4] = {kColourChannel, kColourChannel + 1, kColourChannel + 2, kAlphaChannel};
     double lit = 0;
     for (uint32_t y = 0; y < scene.height; ++y)
         for (uint32_t x = 0; x < scene.width; ++x) {
             const size_t at = size_t(y) * pitch + x;
             ASSERT_EQ(planes[at], float(spp)) << x << ", " << y;
             for (int c = 0; c < 4; ++c) {
-                const float mean = planes[(c + 1) * plane + at] / planes[at];
+                const float mean = planes[channelOf[c] * plane + at] / planes[at];
                 EXPECT_NEAR(mean, expected[(y * scene.width + x) * 4 + c], 1e-5f * (1 + std::fabs(mean)));
             }
-            lit += planes[plane + at];
+            lit += planes[kColourChannel * plane + at];
         }
     EXPECT_GT(lit, 0.0);
+}
+
+TEST_F(CameraLaunchTest, ATileRendersItsOwnPixelsOfTheFilm) {
+    const std::vector<float> whole = launchSlice(scene.width, scene.height);
+    const uint32_t tileWidth = 2, tileHeight = 3, offsetX = 3, offsetY = 1;
+    const std::vector<float> tile = launchSlice(tileWidth, tileHeight, offsetX, offsetY);
+    const size_t wholePitch = (scene.width + 3) & ~3u, tilePitch = (tileWidth + 3) & ~3u;
+    for (uint32_t c = 0; c < kChannels; ++c)
+        for (uint32_t y = 0; y < tileHeight; ++y)
+            for (uint32_t x = 0; x < tileWidth; ++x) {
+                const float inTile = tile[(c * tileHeight + y) * tilePitch + x];
+                const float inWhole = whole[(c * scene.height + y + offsetY) * wholePitch + x + offsetX];
+                ASSERT_EQ(inTile, inWhole) << "channel " << c << " at " << x << ", " << y;
+            }
 }
 
 
