@@ -16,6 +16,7 @@
 #include "program/KernelGroups.h"
 #include "render/SceneBinding.h"
 #include "render/devicedata/ImagerLayout.h"
+#include "scene/DerivedHierarchy.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -108,6 +109,16 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, devicedata::Ke
         launch.reportFault("bvh_tex or bvh_id_tex unbound");
         return false;
     }
+    scene.geometry.displacement = textureArray<uint16_t>(launch, "tri_displacement_tex", scene.geometry.displacementCount);
+    scene.geometry.displacementIndex =
+        textureArray<uint32_t>(launch, "tri_displacement_index", scene.geometry.displacementIndexCount);
+    const auto boundTable = [&launch](std::string_view name) {
+        const CpuTextureView& view = launch.texture(name);
+        return BoundTable{view.data, view.width * view.height * view.texelSize, view.contentStamp};
+    };
+    scene.wideLayout = derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex")},
+                                        scene.geometry);
+    scene.geometry.wide = scene.wideLayout.get();
     EmitterTables& e = scene.emitters;
     e.cdf = textureArray<float>(launch, "emit_cdf_tex", e.cdfCount);
     e.items = textureArray<uint32_t>(launch, "emit_items_tex", e.itemCount);

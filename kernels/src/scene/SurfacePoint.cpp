@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cuda_driver/CpuTextureFetch.h"
+#include "geometry/traversal/RayOffset.h"
 #include "render/devicedata/GeometryLayout.h"
 
 namespace Veltra::kernels {
@@ -49,6 +50,32 @@ TriangleAtTime triangleAt(const float* primitives, uint32_t primitive, float tim
         t.moving = false;
     }
     return t;
+}
+
+// A displaced triangle or hair segment: the point, bound and normal as the traversal finds them (the normal
+// serves as the shading normal too), the record's texture coordinates, material and object.
+void curvedSurface(const traversal::SceneTables& tables, const traversal::SceneHit& hit, const Vec3f& origin,
+                   const Vec3f& direction, float time, SurfacePoint& s) {
+    const traversal::Ray ray{{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, 0.0f, hit.t};
+    const traversal::SurfacePoint p = traversal::surfacePoint(tables, ray, time, hit);
+    s.position = loadVec3(p.position);
+    s.error = loadVec3(p.error);
+    s.geometricNormal = s.shadingNormal = loadVec3(p.normal);
+    const float* record = tables.primitives + size_t(hit.primitive >> 3) * 4;
+    if ((hit.primitive & 7u) == devicedata::kDisplacedTriangle) {
+        float uv[6];
+        std::memcpy(uv, reinterpret_cast<const unsigned char*>(record) + 224, sizeof uv);
+        s.uv = {uv[0] + hit.u * uv[1] + hit.v * uv[2], uv[3] + hit.u * uv[4] + hit.v * uv[5]};
+        s.materialSlot += wordAt(record, 216);
+        s.objectIndex = wordAt(record, 220);
+    } else {
+        const uint32_t uv = wordAt(record, 80);
+        s.uv = {cpuHalfToFloat(uint16_t(uv & 0xFFFFu)), cpuHalfToFloat(uint16_t(uv >> 16))};
+        s.materialSlot += wordAt(record, 88) & ~devicedata::kHairMovingBit;
+        s.objectIndex = wordAt(record, 92);
+    }
+    // Not sampled as lights: no area, so no light pdf either.
+    s.area = 0.0f;
 }
 
 }  // namespace
@@ -150,6 +177,11 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     const bool instanced = s.instanceOffset >= 0;
     if (instanced) transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
 
+    if (kind == devicedata::kDisplacedTriangle || kind == devicedata::kHairSegment) {
+        if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+        curvedSurface(tables, hit, origin, direction, time, s);
+        return s;
+    }
     if (kind == devicedata::kSphere) {
         Vec3f centre;
         float radius;

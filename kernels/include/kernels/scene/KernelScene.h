@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "geometry/traversal/SceneTraversal.h"
 #include "kernels/scene/KernelMath.h"
@@ -62,6 +63,9 @@ struct KernelScene {
     KernelParams params;
     const devicedata::KernelCameraBlock* camera = nullptr;
     traversal::SceneTables geometry{};
+    // Holds the layout geometry.wide points to while the scene is in use (may stay empty: the tables are then
+    // walked as they are).
+    std::shared_ptr<const traversal::WideHierarchy> wideLayout;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
     EmitterTables emitters;

@@ -28,6 +28,10 @@ struct CpuTextureView {
     int addressMode[3] = {cudaTexture::addressClamp, cudaTexture::addressClamp, cudaTexture::addressClamp};
     int filterMode = cudaTexture::filterPoint;
     unsigned flags = 0;
+    // For linear and pitched bindings, a value that no other allocation or content of the bound memory has had:
+    // it changes with every copy or clear the driver makes into that memory (not with a kernel's own writes).
+    // 0 for arrays.
+    uint64_t contentStamp = 0;
 
     bool bound() const { return data != nullptr; }
     bool normalizedCoordinates() const { return flags & cudaTexture::flagNormalizedCoordinates; }
