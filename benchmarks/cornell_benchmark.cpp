@@ -7,6 +7,7 @@
 // cornell_benchmark_cycles.sh renders the same OBJ with Blender Cycles and prints the same two figures.
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -211,15 +212,25 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     v.params.giClamp = 1e30f;
 }
 
-std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds) {
+// CPU time of the whole process: on a shared machine samples per CPU second vary far less than per second.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds,
+                          double& cpuSeconds) {
     std::vector<float> film(size_t(size) * size * 4);
     kernels::FilmRequest request;
     request.width = request.height = size;
     request.samplesPerPixel = spp;
     request.threads = threads;
+    const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     kernels::renderFilm(s.view, request, film.data());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = processCpuSeconds() - cpuStart;
     return film;
 }
 
@@ -262,16 +273,19 @@ int main(int argc, char** argv) {
     }
     Scene scene;
     buildScene(scene, triangles, materials, o.size);
-    double seconds = 0, referenceSeconds = 0;
-    render(scene, o.size, 4, o.threads, seconds);  // warm-up
-    const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds);
-    const std::vector<float> reference = render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds);
+    double seconds = 0, cpuSeconds = 0, referenceSeconds = 0, referenceCpuSeconds = 0;
+    render(scene, o.size, 4, o.threads, seconds, cpuSeconds);  // warm-up
+    const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds, cpuSeconds);
+    const std::vector<float> reference =
+        render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds, referenceCpuSeconds);
     writePfm("cornell_veltra.pfm", image, o.size);
     const double samplesPerSecond = double(o.size) * o.size * o.spp / seconds;
     std::printf("VeltraRender: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s, relative MSE "
                 "%.5f (reference %u spp)\n",
                 triangles.size(), o.size, o.size, o.spp, o.threads, seconds, samplesPerSecond * 1e-6,
                 relativeMse(image, reference), o.referenceSpp);
+    std::printf("CPU time of the render: %.3f s, %.3f M samples per CPU second\n", cpuSeconds,
+                double(o.size) * o.size * o.spp / cpuSeconds * 1e-6);
     std::printf("Goal: 3.87 M samples/s (Cycles on this machine); ratio to the goal %.3f\n", samplesPerSecond / 3.87e6);
     return 0;
 }
