@@ -148,6 +148,12 @@ const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
     const uint64_t bit = uint64_t(1) << (mDimension % 64);
     if (filled & bit) return d;
     filled |= bit;
+    fillDimension(d);
+    return d;
+}
+
+// Once per pixel, group and dimension: kept out of line so that the lookups above stay small.
+[[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
     const uint64_t key = dimensionKey(mDimension, mSeed);
     const uint64_t group = mCache->group_;
     d.scramble = scrambleBits(mDimension, mSeed);
@@ -164,7 +170,6 @@ const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
                 d.low[(d2 << 4) | (d1 << 2) | d0] = uint8_t((p2[d2] << 4) | (p1[d1] << 2) | p0[d0]);
         }
     }
-    return d;
 }
 
 ZSobolSampler::Draw ZSobolSampler::draw(bool withSecond) const {

@@ -67,6 +67,7 @@ private:
     Draw draw(bool withSecond) const;
     uint32_t shuffledIndex() const;
     const ZSobolPixelCache::Dimension& cachedDimension() const;
+    void fillDimension(ZSobolPixelCache::Dimension& d) const;
 
     uint64_t mMortonIndex;
     uint64_t mSeed;
