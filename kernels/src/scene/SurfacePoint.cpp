@@ -22,6 +22,15 @@ Vec3f halfNormal(const float* record, size_t byte) {
     return {cpuHalfToFloat(h[0]), cpuHalfToFloat(h[1]), cpuHalfToFloat(h[2])};
 }
 
+// Whether the three vertex normals of a triangle record (bytes 56 to 73) are all zero.
+bool normalsAbsent(const float* record) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record) + 56;
+    uint64_t a, b;
+    uint16_t c;
+    std::memcpy(&a, bytes, 8), std::memcpy(&b, bytes + 8, 8), std::memcpy(&c, bytes + 16, 2);
+    return (a | b | c) == 0;
+}
+
 uint32_t wordAt(const float* record, size_t byte) {
     return loadAs<uint32_t>(reinterpret_cast<const unsigned char*>(record) + byte);
 }
@@ -100,7 +109,10 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     const float b0 = 1.0f - b1 - b2;
     Vec3f a = tri.a, b = tri.a + tri.e1, c = tri.a + tri.e2;
     Vec3f ng = cross(tri.e1, tri.e2);
-    Vec3f ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
+    // Meshes without vertex normals leave all nine halves zero: the geometric normal stands in below.
+    Vec3f ns{0, 0, 0};
+    if (!normalsAbsent(tri.body))
+        ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
     if (tri.moving) ns = ns + normalize(ng);
     if (transform) {
         a = transform->apply(a), b = transform->apply(b), c = transform->apply(c);
