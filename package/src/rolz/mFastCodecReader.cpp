@@ -255,6 +255,24 @@ void mFastCodecReader::start() {
     for (int k = 0; k < 4; ++k) offset_ = (offset_ << 8) | *in_++;
 }
 
+void mFastCodecReader::restart(mStream* source) {
+    if (source_) source_->Release();
+    source_ = source;
+    if (!valid_) return;
+    restartCoding();
+    inputEnd_ = input_;
+    low_ = 0;
+    range_ = 0xFFFFFFFF;
+    offset_ = 0;
+    readPos_ = 0;
+    readIndex_ = 0;
+    failed_ = false;
+    std::memset(nextSlot_, 0, sizeof nextSlot_);
+    std::memset(full_, 0, sizeof full_);
+    in_ = refill(input_);
+    for (int k = 0; k < 4; ++k) offset_ = (offset_ << 8) | *in_++;
+}
+
 const uint8_t* mFastCodecReader::refill(const uint8_t* in) {
     const size_t kept = size_t(inputEnd_ - in);
     std::memmove(input_, in, kept);

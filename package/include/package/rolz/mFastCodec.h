@@ -102,6 +102,12 @@ protected:
 
     int32_t predictParts(uint64_t x, uint32_t i);
 
+    // Every model to its starting value (the order-1 literal tables excepted).
+    void resetModels();
+    // The state of a fresh codec for the next stream, without new memory: the models, the image state
+    // and the part of the ring the last stream used.
+    void restartCoding();
+
     bool valid_ = false;
     bool rolz_;
     bool mixing_;
@@ -149,6 +155,10 @@ public:
     // Takes over the caller's reference on source.
     mFastCodecReader(AdoptTag, mStream* source, int32_t window, bool rolz, bool useMixingModel);
     ~mFastCodecReader() override;
+
+    // Decodes another stream of the same settings from source (taking over the caller's reference), as a
+    // new reader would, on the memory this one has.
+    void restart(mStream* source);
 
     // Decodes exactly count bytes unless the stream is found corrupt; then only the bytes decoded
     // before the damage are delivered and failed() turns true.
