@@ -4,7 +4,8 @@
 // XML and 20 MB of float mesh arrays. Every figure is wall time of the whole job (process start-up
 // included for the tools), run back to back; with --runs N each job runs N times in a row and the table
 // gives the medians. The checks of the thread speed-ups also give how many processors the jobs had on
-// average (processor time over wall time): on a busy machine that, not the code, bounds them.
+// average (processor time over wall time): on a busy machine that, not the code, bounds them; the
+// single-thread checks also compare the speeds per processor second.
 //   package_benchmark [--runs N] [work folder]   (default 1 run, a folder under the system's temporary folder)
 // Exit code 1 when a round trip fails or the threaded container output differs from the single-threaded.
 #include <sys/resource.h>
@@ -425,6 +426,15 @@ void check(const char* what, const Row* ours, const Row* peer, bool decompress, 
                       decompress ? ours->decompressProcessors : ours->compressProcessors,
                       decompress ? peer->decompressProcessors : peer->compressProcessors);
     std::printf("  %-58s %8.2f / %8.2f MB/s = %5.2f %s%s\n", what, a, b, a / b, a >= b ? "" : "(behind)", used);
+    if (!processors) {
+        // Per processor second as well: on a busy machine a job waits for a processor for part of its wall
+        // time, and more so the longer it runs.
+        const double pa = decompress ? ours->decompressProcessors : ours->compressProcessors;
+        const double pb = decompress ? peer->decompressProcessors : peer->compressProcessors;
+        if (pa > 0 && pb > 0)
+            std::printf("  %-58s %8.2f / %8.2f MB/s = %5.2f %s\n", "  per processor second", a / pa, b / pb,
+                        (a / pa) / (b / pb), a / pa >= b / pb ? "" : "(behind)");
+    }
 }
 
 }  // namespace
