@@ -140,9 +140,6 @@ inline float powUnit(float v, float e) {
     return p * float(v > 1e-30f);
 }
 
-// clamp to [0, 1] with min and max only (NaN gives 0), so that loops of it vectorise.
-inline float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-
 }  // namespace
 
 void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t x0, uint32_t y, uint32_t count,

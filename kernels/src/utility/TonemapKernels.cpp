@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Veltra::kernels {
 namespace {
@@ -62,14 +63,26 @@ void tonemapBand(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
                     for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = planes[k][i];
                 continue;
             }
-            uint8_t* out = reinterpret_cast<uint8_t*>(row);
+            // Each channel is quantised in its own loop, then the bytes are interleaved: both loops vectorise.
+            uint8_t bytes[4][tonemapRunLength];
             for (uint32_t k = 0; k < channels; ++k) {
+                const float* v = planes[k];
+                uint8_t* q = bytes[k];
                 if (dither) {
-                    for (uint32_t i = 0; i < count; ++i)
-                        out[i * channels + k] = quantise(planes[k][i], ditherOffset(x0 + i, y, k, s.randomValue));
+                    for (uint32_t i = 0; i < count; ++i) q[i] = quantise(v[i], ditherOffset(x0 + i, y, k, s.randomValue));
                 } else {
-                    for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = quantise(planes[k][i], 0.0f);
+                    for (uint32_t i = 0; i < count; ++i) q[i] = quantise(v[i], 0.0f);
                 }
+            }
+            uint8_t* out = reinterpret_cast<uint8_t*>(row);
+            if (channels == 4) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    const uint32_t packed = uint32_t(bytes[0][i]) | uint32_t(bytes[1][i]) << 8 |
+                                            uint32_t(bytes[2][i]) << 16 | uint32_t(bytes[3][i]) << 24;
+                    std::memcpy(out + 4 * i, &packed, 4);  // little-endian: R, G, B, A in memory order
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i) out[2 * i] = bytes[0][i], out[2 * i + 1] = bytes[1][i];
             }
         }
     }
