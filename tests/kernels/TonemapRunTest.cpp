@@ -44,8 +44,8 @@ TEST_F(TonemapTest, TheRunFormMatchesTheFormulaPixelByPixel) {
         {.name = "grey with alpha, dithered", .saturation = 0.5f, .alpha = true, .dithering = true, .grey = true},
         {.name = "subsampled, eyes swapped", .vignetting = -0.5f, .swap = true, .subsampling = 2},
     };
-    // 37 columns: a whole run and a partial one per row.
-    constexpr uint32_t w = 37, h = 6;
+    // 70 columns: two whole blocks of 32 and a partial one per row, read as one run.
+    constexpr uint32_t w = 70, h = 6;
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t cw = (w + c.subsampling - 1) / c.subsampling, ch = (h + c.subsampling - 1) / c.subsampling;

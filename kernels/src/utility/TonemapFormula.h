@@ -55,7 +55,7 @@ void filmColour(const TonemapSettings& s, const FilmChannels& c, uint64_t pixel,
 // The camera formula over a run of up to tonemapRunLength output pixels of row y from x0: colour and alpha of
 // each pixel, ready to be quantised (in [0, 1] for 8-bit output). Each step is one loop over the run, so the
 // compiler vectorises it.
-inline constexpr uint32_t tonemapRunLength = 32;
+inline constexpr uint32_t tonemapRunLength = 256;
 struct TonemapRun {
     float r[tonemapRunLength], g[tonemapRunLength], b[tonemapRunLength], a[tonemapRunLength];
 };
