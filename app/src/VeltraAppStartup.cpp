@@ -20,6 +20,7 @@
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineProject.h"
 #include "app/ResourceRecordTable.h"
+#include "app/RunEnvironment.h"
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraApp.h"
@@ -126,6 +127,8 @@ bool VeltraApp::startup(std::string& error) {
     started = true;
     initSockets();
     FreeImage_Initialise(FALSE);
+    // The worker count and the render seed that tests and benchmarks set, before the first driver call.
+    applyRunEnvironment();
 
     // 10. The icon set and the scripting documentation of step 11 come with the user interface.
     installResourceRecordBinding();
