@@ -342,8 +342,9 @@ void VeltraApp::runCommandLineScript() {
 }
 
 void VeltraApp::quitAfterImageSaves() {
-    waitForImageSaves();
-    juce::JUCEApplicationBase::quit();
+    // Waiting here in a loop of its own would run inside a message callback; the loop around it could then
+    // miss the quit and sleep until some unrelated event arrives.
+    whenImageSavesFinished([] { juce::JUCEApplicationBase::quit(); });
 }
 
 }  // namespace Veltra
