@@ -268,7 +268,7 @@ void writePfm(const std::string& path, const std::vector<float>& film, uint32_t 
 
 // ---- the command-line render and its peer ----
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
@@ -333,12 +333,12 @@ CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& wor
     run.exr = (work / "veltra.exr").string();
     const std::filesystem::path log = work / "veltra.log";
     std::filesystem::create_directories(work / "home");
-    const std::string command = "HOME=" + quoted((work / "home").string()) + " VELTRA_CPU_THREADS=" +
-                                std::to_string(o.threads) + " " + quoted(o.program) + " " + quoted(o.scene) +
+    const std::string command = "HOME=" + shellQuoted((work / "home").string()) + " VELTRA_CPU_THREADS=" +
+                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(o.scene) +
                                 " --target-node cornell --samples " + std::to_string(o.spp) + " --film-width " +
                                 std::to_string(o.size) + " --film-height " + std::to_string(o.size) +
-                                " --output-exr " + quoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
-                                quoted(log.string());
+                                " --output-exr " + shellQuoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
+                                shellQuoted(log.string());
     const auto start = std::chrono::steady_clock::now();
     const int status = runCommand(command);
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -372,7 +372,7 @@ CyclesRun runCycles(const Options& o, const std::filesystem::path& work) {
     CyclesRun run;
     run.exr = (work / "cycles.exr").string();
     const std::filesystem::path output = work / "cycles.txt";
-    const int status = runCommand(quoted(o.cycles) + " --exr " + quoted(run.exr) + " >" + quoted(output.string()) +
+    const int status = runCommand(shellQuoted(o.cycles) + " --exr " + shellQuoted(run.exr) + " >" + shellQuoted(output.string()) +
                                   " 2>&1");
     const std::string text = readText(output);
     std::fputs(text.c_str(), stdout);  // its own lines, including the one saying why it could not run

@@ -163,7 +163,10 @@ void BatchRenderConsumer::onNewStatistics() {
     if (!environment_->latestStatistics(statistics)) return;
     lastProgress_ = now;
     progressShown_ = true;
-    environment_->writeProgress("\r" + batchProgressLine(statistics) + "\x1b[K");
+    std::string text(1, '\r');
+    text += batchProgressLine(statistics);
+    text += "\x1b[K";
+    environment_->writeProgress(text);
 }
 
 void BatchRenderConsumer::onNewImage() {

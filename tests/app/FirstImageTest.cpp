@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
 
 #include "ApplicationFolder.h"
 #include "ProgramRun.h"
@@ -43,6 +41,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "render/target/RenderTarget.h"
+#include "testsupport/MessageLoop.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
 
@@ -276,8 +275,9 @@ void checkBoxImage(const Picture& picture, const std::string& name) {
     const std::vector<float> green = patchMean(picture, 0, 400, 150);
     EXPECT_GT(green[1], 1.5f * green[0]) << name;
     EXPECT_GT(green[1], 1.5f * green[2]) << name;
-    // The white sphere where it faces the light and the camera: neutral within 10 %.
-    const std::vector<float> sphere = patchMean(picture, 185.5, 247.5 + 82.5 * 0.5, 169 - 82.5 * 0.866);
+    // The white sphere where it faces both the light above and the camera (its normal (0.2, 0.7, -0.686), the
+    // patch well inside its outline): neutral within 10 %.
+    const std::vector<float> sphere = patchMean(picture, 185.5 + 82.5 * 0.2, 247.5 + 82.5 * 0.7, 169 - 82.5 * 0.686);
     const float brightest = *std::max_element(sphere.begin(), sphere.end());
     const float dimmest = *std::min_element(sphere.begin(), sphere.end());
     EXPECT_GT(dimmest, 0.0f) << name;
@@ -413,17 +413,15 @@ class FirstImageExport : public startuptest::StartupTest {
 protected:
     FirstImageExport() { factory.realDevices = true; }
 
-    // Runs the message loop until the render target's latest result is finished, or the seconds pass.
+    // Runs the message loop until the render target's latest result is finished.
     static bool waitForFinishedRender(int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(50)) return false;
-            RefPtr<TonemapResult> result = veltraApp.renderTarget->getTonemapResult();
-            if (result && result->statistics().finished(RENDER_PASS_BEAUTY) &&
-                result->statistics().finished(RENDER_PASS_Z_DEPTH))
-                return true;
-        }
-        return false;
+        return testsupport::runMessageLoopUntil(
+            [] {
+                RefPtr<TonemapResult> result = veltraApp.renderTarget->getTonemapResult();
+                return result && result->statistics().finished(RENDER_PASS_BEAUTY) &&
+                       result->statistics().finished(RENDER_PASS_Z_DEPTH);
+            },
+            seconds * 1000);
     }
 };
 
