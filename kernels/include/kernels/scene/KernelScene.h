@@ -40,6 +40,24 @@ struct EnvironmentView {
     uint32_t radianceHeight = 0;
 };
 
+// "obj_index_tex" (per object index the word offset of its entry) and "obj_layers_tex" (three words per
+// object layer: visibility; layer id and colour bytes; seed and baking group halves).
+struct ObjectLayerTables {
+    const uint32_t* entryOffsets = nullptr;
+    size_t entryOffsetCount = 0;
+    const uint32_t* entries = nullptr;
+    size_t entryWordCount = 0;
+
+    // The three words of an object's layer entry; false when the tables do not hold it.
+    bool entryOf(uint32_t objectIndex, uint32_t words[3]) const {
+        if (entryOffsets == nullptr || entries == nullptr || objectIndex >= entryOffsetCount) return false;
+        const size_t at = entryOffsets[objectIndex];
+        if (at + 3 > entryWordCount) return false;
+        for (int i = 0; i < 3; ++i) words[i] = entries[at + i];
+        return true;
+    }
+};
+
 struct KernelScene {
     KernelParams params;
     const devicedata::KernelCameraBlock* camera = nullptr;
@@ -47,6 +65,7 @@ struct KernelScene {
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
     EmitterTables emitters;
+    ObjectLayerTables objectLayers;
     // "cuEnvironment" lights the scene; "cuVisibleEnvironment" is what camera rays that leave the scene see.
     EnvironmentView environment;
     EnvironmentView visibleEnvironment;
