@@ -31,6 +31,7 @@ struct ParamsBlock {
         p.set<uint8_t>(L::alphaChannel, 0).set<uint8_t>(L::alphaShadows, 0).set<uint8_t>(L::keepEnvironment, 1);
         p.set<uint8_t>(L::staticNoise, 1);
         p.set<uint32_t>(L::imageWidth, width).set<uint32_t>(L::imageHeight, height);
+        p.set<uint64_t>(L::sliceValue160, 0);  // the tile offset: the slice is the whole film
         p.set<uint32_t>(L::sliceSamples, spp * width * height).set<uint32_t>(L::subsampling, 1);
         for (uint32_t i = 0; i < spp; ++i) p.set<uint32_t>(L::sampleRatios + 4 * i, i);
         p.set<uint16_t>(L::layerId, 0).set<uint8_t>(L::layerInvert, 0);

@@ -467,7 +467,11 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
     cs.eye = sampler.get1D();
     lambda = SampledWavelengths::sampleVisible(sampler.get1D());
     if (!scene.camera) return {};
-    return generateCameraRay(*scene.camera, scene.params.imageWidth, scene.params.imageHeight, cs);
+    // A slice that is a tile of the film: the rays cover the whole film.
+    const KernelParams& p = scene.params;
+    const bool wholeFilm = p.filmWidth == 0 || p.filmHeight == 0;
+    return generateCameraRay(*scene.camera, wholeFilm ? p.imageWidth : p.filmWidth,
+                             wholeFilm ? p.imageHeight : p.filmHeight, cs);
 }
 
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
