@@ -120,7 +120,6 @@ TEST_F(AutomationProcess, RefusalsEndWith100AndLeaveAnExistingImageUnchanged) {
 }
 
 TEST_F(AutomationProcess, RenderWritesTheRequestedImages) {
-    GTEST_SKIP() << "needs a rendering device";
     writeSphereScene(dir / "s.vls");
     const ProgramResult result =
         run({path("s.vls"), "-t", "rt", "-s", "4", "--film-width", "32", "--film-height", "24", "-o", path("a.png"),
@@ -161,7 +160,6 @@ TEST_F(AutomationProcess, OutOfRangeDeviceEndsWithOne) {
 }
 
 TEST_F(AutomationProcess, ProgressReachesATerminalAndNeverAPipe) {
-    GTEST_SKIP() << "needs a rendering device";
     writeSphereScene(dir / "s.vls");
     const std::vector<std::string> arguments{path("s.vls"), "-t", "rt", "-s", "8", "--film-width", "16",
                                              "--film-height", "16", "-o", path("a.png"), "-e"};
