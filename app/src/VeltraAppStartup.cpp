@@ -271,7 +271,7 @@ void VeltraApp::shutdown() {
     destroyService(factory, changeManager);
 
     // 8. and 9.
-    releaseResourceData();
+    releaseResourceRecords();
     destroyService(factory, lookAndFeel);
     delete iconSet;
     iconSet = nullptr;
