@@ -380,6 +380,9 @@ bool CudaRenderOperations::uploadEnvironment(const EnvironmentSamplingParams& bl
                                              bool visible, bool uploadDistribution) {
     const ModuleGlobal& target = visible ? visibleEnvironmentGlobal : environmentGlobal;
     bool ok = device.loadGlobal(target, &block, sizeof(block));
+    // The distribution of a daylight environment is built from its sun-and-sky block, so that goes up first.
+    if (ok && block.daylight)
+        ok = device.loadGlobal(visible ? visibleSunSkyGlobal : sunSkyGlobal, &sunSky, sizeof(sunSky));
     if (ok && uploadDistribution) {
         const uint64_t w = block.distributionWidth, h = block.distributionHeight;
         const uint64_t n = h + (w * h + 2047) / 2048 * 2048;
@@ -396,8 +399,6 @@ bool CudaRenderOperations::uploadEnvironment(const EnvironmentSamplingParams& bl
             }
         }
     }
-    if (ok && block.daylight)
-        ok = device.loadGlobal(visible ? visibleSunSkyGlobal : sunSkyGlobal, &sunSky, sizeof(sunSky));
     return ok;
 }
 
