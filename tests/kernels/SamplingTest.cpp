@@ -145,18 +145,14 @@ void brightTexelEnvironment(kernelfixtures::TestScene& scene) {
     scene.environmentWidth = 16, scene.environmentHeight = 8;
     scene.environment.assign(16 * 8 * 3, 0.01f);
     for (int c = 0; c < 3; ++c) scene.environment[(3 * 16 + 5) * 3 + c] = 500.0f;
-    scene.buildEnvironmentDistribution();
 }
 
 TEST(EnvironmentSampling, DrawsMatchTheDensityAndTheDensityIntegratesToOne) {
     kernelfixtures::TestScene scene;
     brightTexelEnvironment(scene);
-    kernels::EnvironmentView env;
-    env.radiance = scene.environment.data();
-    env.radianceWidth = 16, env.radianceHeight = 8;
-    env.block.distributionWidth = 16, env.block.distributionHeight = 8;
-    env.distribution = scene.environmentDistribution.data();
-    env.distributionCount = scene.environmentDistribution.size();
+    scene.triangles.push_back(meshfixtures::triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, scene.material(kernelfixtures::diffuse(0.5f))));
+    ASSERT_TRUE(scene.build());
+    const kernels::EnvironmentView& env = scene.view.environment;
     // Each draw's density is the one the evaluation gives for its direction.
     int inBright = 0;
     for (uint32_t i = 0; i < 1024; ++i) {

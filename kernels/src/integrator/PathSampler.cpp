@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "kernels/camera/BakingCamera.h"
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/sampling/FilterSampling.h"
+#include "kernels/scene/ObjectLayers.h"
 #include "kernels/scene/SurfacePoint.h"
 #include "shading/Material.h"
 
@@ -84,11 +86,13 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
 }
 
 // Transmittance along a shadow ray: 0 when something is in the way; with alpha shadows partly opaque surfaces
-// let (1 - opacity) through.
+// let (1 - opacity) through, and geometry a render layer hides lets everything through.
 float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance, float time,
                           float uMaterial) {
-    // Without alpha shadows any surface blocks: the walk stops at the first hit.
-    if (!scene.params.alphaShadows)
+    const RenderLayerView layers = renderLayerView(scene.params);
+    const bool hiding = layers.hidesInactive();
+    // Without alpha shadows or hidden layers any surface blocks: the walk stops at the first hit.
+    if (!scene.params.alphaShadows && !hiding)
         return traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time) ? 0.0f
                                                                                                              : 1.0f;
     float transmittance = 1.0f;
@@ -98,12 +102,15 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
         if (!traversal::intersectScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time, hit))
             return transmittance;
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, direction, time);
-        const SurfaceInteraction s = interactionAt(scene, p, -direction);
-        const float opacity = materialOpacity(scene.shading, s, uMaterial);
-        // With alpha shadows light passes what is not fully opaque, by its transparency.
-        if (opacity >= 1.0f) return 0.0f;
-        transmittance *= 1.0f - opacity;
-        if (transmittance <= 0.0f) return 0.0f;
+        if (!hiding || onActiveLayer(scene, layers, p)) {
+            if (!scene.params.alphaShadows) return 0.0f;
+            const SurfaceInteraction s = interactionAt(scene, p, -direction);
+            const float opacity = materialOpacity(scene.shading, s, uMaterial);
+            // With alpha shadows light passes what is not fully opaque, by its transparency.
+            if (opacity >= 1.0f) return 0.0f;
+            transmittance *= 1.0f - opacity;
+            if (transmittance <= 0.0f) return 0.0f;
+        }
         const Vec3f next = offsetRayOrigin(p, direction, scene.params.rayEpsilon);
         distance -= length(next - origin);
         origin = next;
@@ -123,6 +130,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     const bool useLightSampling = strategy != LightStrategy::bsdfSamplingOnly;
     const bool useHits = strategy != LightStrategy::lightSamplingOnly;
     const SpectralTables& spectral = scene.shading.spectral;
+    const RenderLayerView layers = renderLayerView(params);
 
     SampledSpectrum beta = liftRgb(spectral, {cameraRay.weight.r, cameraRay.weight.g, cameraRay.weight.b}, lambda);
     Vec3f origin = cameraRay.origin, direction = cameraRay.direction;
@@ -150,7 +158,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
                                      : (lastTransmitted ? visible.block.visibleRefractions : visible.block.visibleReflections);
             const EnvironmentView& env = showVisible ? visible : scene.environment;
             if (camera && params.alphaChannel && !params.keepEnvironment) break;
-            const SampledSpectrum le = environmentSpectrum(env, spectral, direction, lambda);
+            const SampledSpectrum le = environmentSpectrum(env, scene.shading, direction, lambda);
             if (isBlack(le)) break;
             float weight = 1.0f;
             if (lastPdf > 0.0f && choice.environment > 0.0f && !showVisible) {
@@ -162,6 +170,22 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         }
 
         const SurfacePoint point = surfacePoint(scene.geometry, hit, origin, direction, time);
+        // Render layers: hidden geometry is passed by every ray; the camera sees only what its mode shows.
+        if (layers.enabled()) {
+            const bool active = onActiveLayer(scene, layers, point);
+            const LayerVisibility seen = layers.visibility(active, bounces == 0);
+            if (seen == LayerVisibility::hole) {
+                alpha = 0.0f;
+                return SampledSpectrum(0.0f);
+            }
+            if (seen == LayerVisibility::passed && passThroughs < kMaxPassThroughs) {
+                ++passThroughs;
+                origin = offsetRayOrigin(point, direction, params.rayEpsilon);
+                tMin = 0.0f;
+                tMax = std::max(0.0f, tMax - hit.t);
+                continue;
+            }
+        }
         const Vec3f wo = -direction;
         const SurfaceInteraction surface = interactionAt(scene, point, wo);
         const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, sampler.get1D());
@@ -191,7 +215,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             if (weight > 0.0f) addHit(beta * shaded.emission * weight);
         }
         if (!shaded.bsdf.valid()) break;
-        const Bsdf& bsdf = shaded.bsdf;
+        Bsdf bsdf = shaded.bsdf;
+        // Caustic blur: after a diffuse bounce, specular and glossy lobes are at least this rough.
+        if (diffuseBounces > 0 && params.causticBlur > 0.0f) bsdf.regularize(params.causticBlur);
         const Vec3f ns = bsdf.frame().z;
 
         // Next-event estimation.
@@ -207,7 +233,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             if (uLight < choice.environment) {
                 if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
                     lightPdf *= choice.environment;
-                    le = environmentSpectrum(scene.environment, spectral, wi, lambda);
+                    le = environmentSpectrum(scene.environment, scene.shading, wi, lambda);
                 }
             } else if (choice.emitters > 0.0f) {
                 const float u = choice.environment > 0.0f ? (uLight - choice.environment) / choice.emitters : uLight;
@@ -292,16 +318,29 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
                        LightStrategy strategy) {
     ZSobolSampler sampler(x, y, sampleIndex, seed);
+    const KernelParams& params = scene.params;
+    PathResult r;
+    if (!scene.camera || params.imageWidth == 0 || params.imageHeight == 0) return r;
+    const devicedata::KernelCameraBlock& camera = *scene.camera;
+    // The film the camera was prepared for; with subsampling the kernel's image is smaller and each of its
+    // pixels stands for a block of the full film's.
+    const uint32_t f = params.subsampling;
+    const uint32_t fullWidth = camera.filmSize[0] ? camera.filmSize[0] : params.imageWidth * f;
+    const uint32_t fullHeight = camera.filmSize[1] ? camera.filmSize[1] : params.imageHeight * f;
+    const float scaleX = float(fullWidth) / float(params.imageWidth);
+    const float scaleY = float(fullHeight) / float(params.imageHeight);
     CameraSample cs;
-    const Vec2f offset = sampleFilterOffset(sampler.get2D(), scene.params.filterRadius);
-    cs.film = {float(x) + 0.5f + offset.x, float(y) + 0.5f + offset.y};
+    const Vec2f offset = sampleFilterOffset(sampler.get2D(), params.filterRadius);
+    cs.film = {(float(x) + 0.5f + offset.x) * scaleX, (float(y) + 0.5f + offset.y) * scaleY};
     cs.lens = sampler.get2D();
     cs.time = sampler.get1D();
     cs.eye = sampler.get1D();
     SampledWavelengths lambda = SampledWavelengths::sampleVisible(sampler.get1D());
-    PathResult r;
-    if (!scene.camera) return r;
-    const CameraRay ray = generateCameraRay(*scene.camera, scene.params.imageWidth, scene.params.imageHeight, cs);
+    const CameraRay ray = camera.type == devicedata::KERNEL_CAMERA_BAKING
+                              ? generateBakingRay(scene, fullWidth, fullHeight, cs)
+                              : generateCameraRay(camera, fullWidth, fullHeight, cs);
+    r.counted = ray.covered;
+    if (!ray.covered) return r;
     const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy);
     const RgbColor rgb = xyzToRgb(scene.shading.spectral, spectrumToXyz(scene.shading.spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};

@@ -20,6 +20,7 @@ enum class LightStrategy : uint8_t { multipleImportance, lightSamplingOnly, bsdf
 struct PathResult {
     Rgb radiance;     // the film's RGB of the path's radiance
     float alpha = 0;  // 1 when the camera ray hit geometry
+    bool counted = true;  // false: the sample does not count at its pixel (a baking texel outside the UVs)
 };
 
 // The radiance along ray at the path's wavelengths (lambda may lose its secondary wavelengths on the way).
@@ -28,7 +29,8 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, ZSobo
                            LightStrategy strategy = LightStrategy::multipleImportance);
 
 // The camera sample of one pixel sample (film position by filter importance, lens, time, eye, four
-// wavelengths) followed by the path and its conversion to RGB; pixel (x, y) of the scene's film.
+// wavelengths) followed by the path and its conversion to RGB; pixel (x, y) of the scene's film. With
+// subsampling f the film is the full film reduced f times, its pixels covering the full film's view.
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
                        LightStrategy strategy = LightStrategy::multipleImportance);
 
