@@ -57,8 +57,10 @@ struct TestScene {
     // A daylight environment (the sun-and-sky block) in place of the texel one.
     bool daylight = false;
     Veltra::DaylightModelData sunSky{};
-    // Instances of the one mesh, one per transform; none: the mesh itself.
+    // Instances of the mesh, one per transform; none: the mesh itself. With instances, staticTriangles form a
+    // second mesh placed as it is.
     std::vector<scenetree::Matrix34> instanceTransforms;
+    std::vector<geometry::SourceTriangle> staticTriangles;
     // The layer id of each object index (object layer index = object index); empty: no layer tables.
     std::vector<uint32_t> objectLayerIds;
     std::vector<uint32_t> objectLayerOffsets, objectLayerEntries;
@@ -83,6 +85,12 @@ struct TestScene {
         const Vec3f n = normalOf(a, b, c);
         for (size_t i = triangles.size() - 2; i < triangles.size(); ++i)
             for (Vec3f& v : triangles[i].normals) v = n;
+    }
+    // The same quad in the untransformed second mesh of an instanced scene.
+    void staticQuad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, uint32_t material) {
+        quad(a, b, c, d, material);
+        staticTriangles.insert(staticTriangles.end(), triangles.end() - 2, triangles.end());
+        triangles.resize(triangles.size() - 2);
     }
     void sphere(Vec3f centre, float radius, uint32_t material) {
         spheres.push_back(meshfixtures::sphere(centre, radius, material));
@@ -157,6 +165,10 @@ struct TestScene {
             auto group = makeRef<scenetree::GroupSceneGraphNode>();
             for (const scenetree::Matrix34& m : instanceTransforms)
                 group->addChild(makeRef<scenetree::TransformSceneGraphNode>(m, true, root));
+            if (!staticTriangles.empty()) {
+                library[2].triangles = staticTriangles;
+                group->addChild(makeRef<scenetree::MeshSceneGraphNode>(library.source(2), 0u, 0u));
+            }
             root = group;
         }
         compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(materials.size()), 1);

@@ -78,6 +78,7 @@ XyzColor daylightSkyxyY(const DaylightView& d, const Vec3f& direction) {
     XyzColor c;
     c.x = b.zenith[1] * perez(b.perez[1], cosTheta, gamma, cosGamma);
     c.y = b.zenith[2] * perez(b.perez[2], cosTheta, gamma, cosGamma);
+    // The block's zenith luminance is in cd/m^2 (the model's kcd/m^2 x 1000).
     c.z = b.zenith[0] * perez(b.perez[0], cosTheta, gamma, cosGamma);
     return c;
 }
