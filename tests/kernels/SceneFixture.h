@@ -79,9 +79,9 @@ struct TestScene {
     std::vector<int32_t> instanceBlocks;
 
     // A quad of two triangles a, b, c, d (counter-clockwise seen from the side its normal points to).
-    void quad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, uint32_t material) {
-        triangles.push_back(meshfixtures::triangle(a, b, c, material));
-        triangles.push_back(meshfixtures::triangle(a, c, d, material));
+    void quad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, uint32_t material, uint32_t object = 0) {
+        triangles.push_back(meshfixtures::triangle(a, b, c, material, object));
+        triangles.push_back(meshfixtures::triangle(a, c, d, material, object));
         const Vec3f n = normalOf(a, b, c);
         for (size_t i = triangles.size() - 2; i < triangles.size(); ++i)
             for (Vec3f& v : triangles[i].normals) v = n;

@@ -136,7 +136,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     Vec3f origin = cameraRay.origin, direction = cameraRay.direction;
     float tMin = cameraRay.tMin, tMax = cameraRay.tMax;
     const float time = cameraRay.time;
-    int diffuseBounces = 0, glossyBounces = 0, passThroughs = 0, bounces = 0;
+    int diffuseBounces = 0, glossyBounces = 0, passThroughs = 0, layerPasses = 0, bounces = 0;
     bool specularOnly = true;  // every bounce so far was specular (the camera counts as one)
     bool lastTransmitted = false;
     float lastPdf = 0.0f;      // BSDF density of the last bounce; 0 after a specular one
@@ -178,8 +178,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
                 alpha = 0.0f;
                 return SampledSpectrum(0.0f);
             }
-            if (seen == LayerVisibility::passed && passThroughs < kMaxPassThroughs) {
-                ++passThroughs;
+            // Hidden geometry is not there for the alpha either: passing it is not a cut-out.
+            if (seen == LayerVisibility::passed && layerPasses < kMaxPassThroughs) {
+                ++layerPasses;
                 origin = offsetRayOrigin(point, direction, params.rayEpsilon);
                 tMin = 0.0f;
                 tMax = std::max(0.0f, tMax - hit.t);
@@ -202,6 +203,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             continue;
         }
         passThroughs = 0;
+        layerPasses = 0;
 
         // Light the path finds on the surface.
         if (shaded.flags & SHADING_EMISSIVE) {
