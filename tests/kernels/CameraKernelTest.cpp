@@ -33,6 +33,17 @@ void litFloor(TestScene& scene) {
     scene.lookAt({0, 1, 4}, {0, -1, 0}, 40.0f);
 }
 
+// A glass ball on a floor under the new model's sun and sky; the camera sees a sky of its own above the horizon.
+void daylitBall(TestScene& scene) {
+    scene.width = 6, scene.height = 4;
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+    scene.sphere({0, 0, 0}, 0.6f, scene.material(dielectric(1.5f)));
+    scene.daylightEnvironment({0.4f, 0.5f, -0.7f}, 3.0f, 1.0f, 1);
+    scene.visibleEnvironment = true;
+    scene.visibleSunSky.zenith[0] *= 3.0f;  // a brighter sky for the camera than for the lighting
+    scene.lookAt({0, 0.5f, 4}, {0, 0.3f, 0}, 60.0f);
+}
+
 // Two instances of a mesh with a sphere light, its second object on render layer 2, the active layer 1.
 void layeredInstances(TestScene& scene) {
     scene.width = 6, scene.height = 4;
@@ -66,6 +77,7 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
         {"environment map, texture mode 1", litFloor, 1, [](kernels::KernelParams&) {}},
         {"environment map, texture mode 2", litFloor, 2, [](kernels::KernelParams&) {}},
         {"instances on render layers", layeredInstances, 1, [](kernels::KernelParams& p) { p.layerId = 1; }},
+        {"daylight, seen by the camera", daylitBall, 1, [](kernels::KernelParams&) {}},
         {"baking camera, texture mode 2", bakedQuad, 2, [](kernels::KernelParams& p) { p.filterRadius = 0; }},
     };
     for (const LaunchCase& c : cases) {

@@ -57,6 +57,10 @@ struct TestScene {
     // A daylight environment (the sun-and-sky block) in place of the texel one.
     bool daylight = false;
     Veltra::DaylightModelData sunSky{};
+    // The camera (and specular paths from it) see the environment as "cuVisibleEnvironment", a daylight one
+    // with its own sun-and-sky block.
+    bool visibleEnvironment = false;
+    Veltra::DaylightModelData visibleSunSky{};
     // Instances of the mesh, one per transform; none: the mesh itself. With instances, staticTriangles form a
     // second mesh placed as it is.
     std::vector<scenetree::Matrix34> instanceTransforms;
@@ -120,6 +124,7 @@ struct TestScene {
         Veltra::RenderEnvironment env;
         env.update(s);
         sunSky = env.sunSkyBlock();
+        visibleSunSky = sunSky;
         daylight = true;
     }
     void lookAt(Vec3f position, Vec3f target, float fovDegrees, Vec3f up = {0, 1, 0}) {
@@ -264,6 +269,13 @@ struct TestScene {
         if (daylight) env.block.daylight = 1;
         prepareEnvironment(env, view.shading, daylight ? &sunSky : nullptr);
         if (environmentWidth * environmentHeight > 1 || daylight) buildEnvironmentDistribution();
+        view.visibleEnvironment = {};
+        if (visibleEnvironment) {
+            view.visibleEnvironment.block = env.block;
+            view.visibleEnvironment.block.distributionWidth = view.visibleEnvironment.block.distributionHeight = 0;
+            view.visibleEnvironment.block.visibleReflections = view.visibleEnvironment.block.visibleRefractions = 1;
+            prepareEnvironment(view.visibleEnvironment, view.shading, daylight ? &visibleSunSky : nullptr);
+        }
     }
 
     // The distribution the environment distribution kernels make (luminance x sin theta at the texel centres,

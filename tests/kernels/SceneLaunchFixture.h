@@ -162,7 +162,7 @@ protected:
         ASSERT_TRUE(setGlobal("cuVisibleEnvironment", v.visibleEnvironment.block));
         if (scene.daylight) {
             ASSERT_TRUE(setGlobal("cuSunSky", scene.sunSky));
-            ASSERT_TRUE(setGlobal("cuVisibleSunSky", scene.sunSky));
+            ASSERT_TRUE(setGlobal("cuVisibleSunSky", scene.visibleSunSky));
         }
         if (v.environment.distribution)
             bindTable("sky_cdf_tex", v.environment.distribution, v.environment.distributionCount);
