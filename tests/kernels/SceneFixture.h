@@ -40,6 +40,20 @@ struct MaterialSpec {
     float radiance = 0.0f;
     // An entry of the scene's shader tables for the colour (diffuse albedo or emission) in place of a constant.
     uint16_t texture = Veltra::kNoShaderIndex;
+    // A homogeneous medium inside (dielectric materials only): absorption and scattering colours times the
+    // density, with the Schlick asymmetry g. No medium without absorption and scattering.
+    struct Medium {
+        float absorption[3] = {0, 0, 0};
+        float scattering[3] = {0, 0, 0};
+        float density = 1.0f;
+        float g = 0.0f;
+        bool invertAbsorption = false;
+        bool present() const {
+            for (int c = 0; c < 3; ++c)
+                if (absorption[c] != 0.0f || scattering[c] != 0.0f) return true;
+            return density != 1.0f;
+        }
+    } medium;
 };
 
 struct TestScene {
@@ -327,6 +341,8 @@ struct TestScene {
         constexpr uint16_t none = kNoShaderIndex;
         materialInfos.clear();
         for (const MaterialSpec& m : materials) {
+            // Entries a material refers to come before its two consecutive entries.
+            const uint16_t medium = m.medium.present() ? addMedium(m.medium) : none;
             uint16_t entry = none;
             const uint16_t enabled = MATERIAL_FLAG_ENABLED;
             switch (m.kind) {
@@ -355,7 +371,8 @@ struct TestScene {
                     break;
                 }
             }
-            b.add({});
+            // The second entry: the medium of a transmitting material.
+            b.add({medium});
             MaterialInfo info;
             for (uint16_t& w : info.words) w = none;
             info.words[0] = entry;
@@ -369,6 +386,32 @@ struct TestScene {
         refreshShading();
     }
 
+    // A medium entry and its extension entry as the medium compiler writes them; the entry's index.
+    uint16_t addMedium(const MaterialSpec::Medium& m) {
+        using namespace Veltra;
+        Veltra::kernels::testing::TableBuilder& b = shaderTables;
+        const float* a = m.absorption;
+        const float* sc = m.scattering;
+        const uint16_t absorptionColour = b.addColor(a[0], a[1], a[2]);
+        const uint16_t scatteringColour = b.addColor(sc[0], sc[1], sc[2]);
+        const uint16_t absorption = b.rgb(a[0], a[1], a[2]);
+        const uint16_t scattering = b.rgb(sc[0], sc[1], sc[2]);
+        uint16_t flags = MEDIUM_FLAG_ABSORPTION | MEDIUM_FLAG_SCATTERING;
+        if (m.invertAbsorption) flags |= MEDIUM_FLAG_INVERT_ABSORPTION;
+        const uint16_t density = b.addFloat(m.density), g = b.addFloat(m.g);
+        const uint16_t extension = b.add({kNoShaderIndex, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex,
+                                          absorptionColour, scatteringColour});
+        return b.add({flags, absorption, density, scattering, kNoShaderIndex, g, extension});
+    }
+
+    // The environment medium (after build): filling the sphere of radius about the camera.
+    void environmentMedium(const MaterialSpec::Medium& m, float radius) {
+        view.environment.block.mediumReference = addMedium(m);
+        view.environment.block.mediumRadius = radius;
+        view.environment.block.mediumRadiusSquared = radius * radius;
+        refreshShading();
+    }
+
 private:
     static Vec3f normalOf(Vec3f a, Vec3f b, Vec3f c) {
         const Vec3f e1 = b - a, e2 = c - a;
@@ -378,9 +421,32 @@ private:
     }
 };
 
-inline MaterialSpec diffuse(float albedo) { return {MaterialSpec::diffuse, albedo}; }
-inline MaterialSpec dielectric(float ior) { return {MaterialSpec::dielectric, 1.0f, ior}; }
-inline MaterialSpec glossy(float roughness, float ior = 1.5f) { return {MaterialSpec::glossy, 1.0f, ior, roughness}; }
-inline MaterialSpec emitter(float radiance) { return {MaterialSpec::emitter, 0.0f, 1.5f, 0.0f, radiance}; }
+inline MaterialSpec materialSpec(MaterialSpec::Kind kind, float albedo, float ior = 1.5f, float roughness = 0.0f,
+                                 float radiance = 0.0f) {
+    MaterialSpec m;
+    m.kind = kind, m.albedo = albedo, m.ior = ior, m.roughness = roughness, m.radiance = radiance;
+    return m;
+}
+inline MaterialSpec diffuse(float albedo) { return materialSpec(MaterialSpec::diffuse, albedo); }
+inline MaterialSpec dielectric(float ior) { return materialSpec(MaterialSpec::dielectric, 1.0f, ior); }
+inline MaterialSpec glossy(float roughness, float ior = 1.5f) { return materialSpec(MaterialSpec::glossy, 1.0f, ior, roughness); }
+// An index-matched boundary (a smooth dielectric of index 1) around a homogeneous medium.
+inline MaterialSpec mediumBoundary(const MaterialSpec::Medium& medium) {
+    MaterialSpec m = materialSpec(MaterialSpec::dielectric, 1.0f, 1.0f);
+    m.medium = medium;
+    return m;
+}
+inline MaterialSpec::Medium absorbingMedium(float sigma) {
+    MaterialSpec::Medium m;
+    m.absorption[0] = m.absorption[1] = m.absorption[2] = sigma;
+    return m;
+}
+inline MaterialSpec::Medium scatteringMedium(float r, float g, float b, float asymmetry = 0.0f) {
+    MaterialSpec::Medium m;
+    m.scattering[0] = r, m.scattering[1] = g, m.scattering[2] = b;
+    m.g = asymmetry;
+    return m;
+}
+inline MaterialSpec emitter(float radiance) { return materialSpec(MaterialSpec::emitter, 0.0f, 1.5f, 0.0f, radiance); }
 
 }  // namespace kernelfixtures

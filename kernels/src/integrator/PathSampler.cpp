@@ -1,4 +1,5 @@
-// Unidirectional spectral path tracing with next-event estimation and the power heuristic.
+// Unidirectional spectral path tracing with next-event estimation and the power heuristic, through the media
+// that surfaces and the environment bound, and the direct-lighting settings of the same walk.
 #include "kernels/integrator/PathSampler.h"
 
 #include <algorithm>
@@ -6,36 +7,28 @@
 #include "kernels/camera/BakingCamera.h"
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
+#include "kernels/media/Medium.h"
 #include "kernels/sampling/FilterSampling.h"
 #include "kernels/scene/ObjectLayers.h"
 #include "kernels/scene/SurfacePoint.h"
 #include "shading/Material.h"
+#include "shading/TextureEvaluation.h"
 
 namespace Veltra::kernels {
 namespace {
 
 // Surfaces one ray may pass through in a row (cut-outs and portals) before it gives up.
 constexpr int kMaxPassThroughs = 64;
+// Media nested inside one another that the path remembers (deeper ones reuse the innermost).
+constexpr int kMediumStackDepth = 4;
 
 float powerHeuristic(float a, float b) {
     const float a2 = a * a, b2 = b * b;
     return a2 + b2 > 0.0f ? a2 / (a2 + b2) : 0.0f;
 }
 
-bool isBlack(const SampledSpectrum& s) {
-    for (int i = 0; i < kSpectrumSamples; ++i)
-        if (s[i] != 0.0f) return false;
-    return true;
-}
-
-float maxValue(const SampledSpectrum& s) {
-    float m = s[0];
-    for (int i = 1; i < kSpectrumSamples; ++i) m = std::max(m, s[i]);
-    return m;
-}
-
 SampledSpectrum clampContribution(const SampledSpectrum& c, float limit) {
-    const float m = maxValue(c);
+    const float m = c.maxValue();
     return m > limit ? c * (limit / m) : c;
 }
 
@@ -49,44 +42,111 @@ struct LightChoice {
     float emitters = 0;
 };
 
-LightChoice lightChoice(const KernelScene& scene) {
-    const bool env = !environmentIsBlack(scene.environment);
+LightChoice lightChoice(const KernelScene& scene, bool environmentIsLight) {
+    const bool env = environmentIsLight && !environmentIsBlack(scene.environment);
     const bool emit = emittersSampleable(scene.emitters);
     if (env && emit) return {0.5f, 0.5f};
     return {env ? 1.0f : 0.0f, emit ? 1.0f : 0.0f};
 }
 
-// What the shading sees of a surface point: frames facing the viewer direction wo.
-SurfaceInteraction interactionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo) {
-    SurfaceInteraction s;
-    s.p = p.position;
-    s.frontFace = dot(p.geometricNormal, wo) >= 0.0f;
-    s.ng = s.frontFace ? p.geometricNormal : -p.geometricNormal;
-    s.ns = s.frontFace ? p.shadingNormal : -p.shadingNormal;
-    const Vec3f helper = std::fabs(s.ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
-    s.dpdu = normalize(cross(helper, s.ng));
-    s.dpdv = cross(s.ng, s.dpdu);
-    s.wo = wo;
-    s.objectP = p.position;
-    s.objectN = p.geometricNormal;
-    s.uv[0] = s.uv[1] = s.uv[2] = p.uv;
-    s.objectIndex = p.objectIndex;
-    s.material = materialEntryOfInfo(scene.shading, p.materialSlot);
-    return s;
+// The bounce limits of the integration mode. Path tracing counts specular bounces as glossy ones; direct
+// lighting has a limit per kind and gives diffuse bounces only with diffuse GI.
+struct PathRules {
+    bool direct = false;
+    bool ambientOcclusion = false;
+    int maxDiffuse = 0, maxGlossy = 0, maxSpecular = 0;
+};
+
+PathRules rulesOf(const KernelParams& p) {
+    PathRules r;
+    const uint32_t mode = p.integrationMode;
+    r.direct = mode == INTEGRATION_DIRECT || mode == INTEGRATION_DIRECT_AO || mode == INTEGRATION_DIRECT_DIFFUSE;
+    if (!r.direct) {
+        r.maxDiffuse = p.maxDiffuseDepth;
+        r.maxGlossy = r.maxSpecular = p.maxGlossyDepth;
+        return r;
+    }
+    r.ambientOcclusion = mode == INTEGRATION_DIRECT_AO;
+    r.maxDiffuse = mode == INTEGRATION_DIRECT_DIFFUSE ? p.diffuseDepth : 0;
+    r.maxGlossy = p.glossyDepth;
+    r.maxSpecular = p.specularDepth;
+    return r;
 }
+
+// The media the path is in: those entered through surfaces (innermost last) and, outside all of them, the
+// environment medium, which fills the sphere of its radius about the camera.
+class MediumTracker {
+public:
+    MediumTracker(const KernelScene& scene, const SampledWavelengths& lambda) {
+        const EnvironmentSamplingParams& block = scene.environment.block;
+        if (block.mediumReference == kNoShaderIndex || !(block.mediumRadius > 0.0f) || scene.camera == nullptr)
+            return;
+        const float* c = scene.camera->frames[0].position;
+        centre_ = {c[0], c[1], c[2]};
+        environment_ = bindMedium(scene.shading, block.mediumReference, centre_, lambda);
+        radiusSquared_ = block.mediumRadius * block.mediumRadius;
+    }
+
+    // The medium along [t0, t1) of the ray and the part of it that it fills; false when there is none.
+    bool segment(const Vec3f& o, const Vec3f& d, float t0, float t1, const BoundMedium*& medium, float& s0,
+                 float& s1) const {
+        if (depth_ > 0) {
+            medium = &stack_[std::min(depth_, kMediumStackDepth) - 1];
+            s0 = t0, s1 = t1;
+            return !medium->isVacuum() && t1 > t0;
+        }
+        if (environment_.isVacuum()) return false;
+        medium = &environment_;
+        if (!std::isfinite(radiusSquared_)) {
+            s0 = t0, s1 = t1;
+            return t1 > t0;
+        }
+        // The ray's stretch inside the sphere.
+        const Vec3f oc = o - centre_;
+        const float b = dot(oc, d);
+        const float disc = b * b - (dot(oc, oc) - radiusSquared_);
+        if (!(disc > 0.0f)) return false;
+        const float root = std::sqrt(disc);
+        s0 = std::max(t0, -b - root);
+        s1 = std::min(t1, -b + root);
+        return s1 > s0;
+    }
+
+    SampledSpectrum transmittance(const Vec3f& o, const Vec3f& d, float t0, float t1) const {
+        const BoundMedium* m = nullptr;
+        float s0 = 0, s1 = 0;
+        if (!segment(o, d, t0, t1, m, s0, s1)) return SampledSpectrum(1.0f);
+        return mediumTransmittance(*m, o, d, s0, s1);
+    }
+
+    void enter(const BoundMedium& m) {
+        if (depth_ < kMediumStackDepth) stack_[depth_] = m;
+        ++depth_;
+    }
+    void leave() {
+        if (depth_ > 0) --depth_;
+    }
+
+private:
+    BoundMedium stack_[kMediumStackDepth];
+    int depth_ = 0;
+    BoundMedium environment_;
+    Vec3f centre_{0, 0, 0};
+    float radiusSquared_ = 0.0f;
+};
 
 // Radiance an emitter point sends towards the reference point along -towards.
 SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, const Vec3f& towards,
                               const SampledWavelengths& lambda, float uMaterial) {
-    const SurfaceInteraction s = interactionAt(scene, p, -towards);
+    const SurfaceInteraction s = surfaceInteractionAt(scene, p, -towards);
     const uint16_t material = resolveMaterial(scene.shading, s.material, s, uMaterial);
     const uint16_t emission = materialEmissionEntry(scene.shading, material);
     if (emission == kNoShaderIndex) return SampledSpectrum(0.0f);
     return emissionRadiance(scene.shading, emission, s, lambda);
 }
 
-// Transmittance along a shadow ray: 0 when something is in the way; with alpha shadows partly opaque surfaces
-// let (1 - opacity) through, and geometry a render layer hides lets everything through.
+// Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
+// partly opaque surfaces let (1 - opacity) through, and geometry a render layer hides lets everything through.
 float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance, float time,
                           float uMaterial) {
     const RenderLayerView layers = renderLayerView(scene.params);
@@ -104,7 +164,7 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, direction, time);
         if (!hiding || onActiveLayer(scene, layers, p)) {
             if (!scene.params.alphaShadows) return 0.0f;
-            const SurfaceInteraction s = interactionAt(scene, p, -direction);
+            const SurfaceInteraction s = surfaceInteractionAt(scene, p, -direction);
             const float opacity = materialOpacity(scene.shading, s, uMaterial);
             // With alpha shadows light passes what is not fully opaque, by its transparency.
             if (opacity >= 1.0f) return 0.0f;
@@ -120,36 +180,175 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
 
 }  // namespace
 
+SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo) {
+    SurfaceInteraction s;
+    s.p = p.position;
+    s.frontFace = dot(p.geometricNormal, wo) >= 0.0f;
+    s.ng = s.frontFace ? p.geometricNormal : -p.geometricNormal;
+    s.ns = s.frontFace ? p.shadingNormal : -p.shadingNormal;
+    const Vec3f helper = std::fabs(s.ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
+    s.dpdu = normalize(cross(helper, s.ng));
+    s.dpdv = cross(s.ng, s.dpdu);
+    s.wo = wo;
+    s.objectP = p.position;
+    s.objectN = p.geometricNormal;
+    s.uv[0] = s.uv[1] = s.uv[2] = p.uv;
+    s.objectIndex = p.objectIndex;
+    s.material = materialEntryOfInfo(scene.shading, p.materialSlot);
+    return s;
+}
+
 SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSobolSampler& sampler,
                            SampledWavelengths& lambda, float& alpha, LightStrategy strategy) {
     SampledSpectrum radiance(0.0f);
     alpha = 0.0f;
     if (!cameraRay.valid) return radiance;
     const KernelParams& params = scene.params;
-    const LightChoice choice = lightChoice(scene);
+    const PathRules rules = rulesOf(params);
+    // With ambient occlusion the environment lights the scene only as the ambient light.
+    const LightChoice choice = lightChoice(scene, !rules.ambientOcclusion);
     const bool useLightSampling = strategy != LightStrategy::bsdfSamplingOnly;
     const bool useHits = strategy != LightStrategy::lightSamplingOnly;
     const SpectralTables& spectral = scene.shading.spectral;
+    MediumTracker media(scene, lambda);
     const RenderLayerView layers = renderLayerView(params);
 
     SampledSpectrum beta = liftRgb(spectral, {cameraRay.weight.r, cameraRay.weight.g, cameraRay.weight.b}, lambda);
+    // The path's probability at each wavelength relative to the hero wavelength's (spectral MIS of chromatic
+    // media); a contribution counts beta / average(rU).
+    SampledSpectrum rU(1.0f);
     Vec3f origin = cameraRay.origin, direction = cameraRay.direction;
     float tMin = cameraRay.tMin, tMax = cameraRay.tMax;
     const float time = cameraRay.time;
-    int diffuseBounces = 0, glossyBounces = 0, passThroughs = 0, layerPasses = 0, bounces = 0;
+    int diffuseBounces = 0, glossyBounces = 0, specularBounces = 0, passThroughs = 0, layerPasses = 0,
+        bounces = 0;
     bool specularOnly = true;  // every bounce so far was specular (the camera counts as one)
     bool lastTransmitted = false;
-    float lastPdf = 0.0f;      // BSDF density of the last bounce; 0 after a specular one
+    float lastPdf = 0.0f;      // BSDF or phase density of the last bounce; 0 after a specular one
     Vec3f lastPosition = origin;
+    // After a bounce past its depth limit the ray only collects the light it finds; after an ambient occlusion
+    // bounce the environment has been counted as the ambient light already.
+    bool finalSegment = false, environmentCounted = false;
 
+    auto add = [&](const SampledSpectrum& contribution, bool indirect) {
+        const float r = rU.average();
+        if (!(r > 0.0f)) return;
+        const SampledSpectrum c = contribution * (1.0f / r);
+        radiance += indirect ? clampContribution(c, params.giClamp) : c;
+    };
     // Light found after two or more bounces is indirect and held to the GI clamp.
-    auto addHit = [&](const SampledSpectrum& contribution) {
-        radiance += bounces >= 2 ? clampContribution(contribution, params.giClamp) : contribution;
+    auto addHit = [&](const SampledSpectrum& contribution) { add(contribution, bounces >= 2); };
+
+    // Next-event estimation from position: f(wi) is the scattering value with its cosine, pdf(wi) its density.
+    auto sampleDirectLight = [&](const Vec3f& position, const SurfacePoint* surface, auto&& f, auto&& pdf) {
+        const float uLight = sampler.get1D();
+        const Vec2f uLightPoint = sampler.get2D();
+        const float uLightMaterial = sampler.get1D();
+        if (!useLightSampling) return;
+        Vec3f wi{0, 0, 0};
+        float lightPdf = 0.0f;
+        SampledSpectrum le(0.0f);
+        SurfacePoint lightPoint;
+        bool toPoint = false;
+        if (uLight < choice.environment) {
+            if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
+                lightPdf *= choice.environment;
+                le = environmentSpectrum(scene.environment, scene.shading, wi, lambda);
+            }
+        } else if (choice.emitters > 0.0f) {
+            const float u = choice.environment > 0.0f ? (uLight - choice.environment) / choice.emitters : uLight;
+            EmitterSample light;
+            if (sampleEmitter(scene, position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
+                wi = light.direction;
+                lightPdf = light.pdf * choice.emitters;
+                le = lightEmission(scene, light.point, wi, lambda, uLightMaterial);
+                lightPoint = light.point;
+                toPoint = true;
+            }
+        }
+        if (!(lightPdf > 0.0f) || le.isBlack()) return;
+        const SampledSpectrum fValue = f(wi);
+        if (fValue.isBlack()) return;
+        const Vec3f shadowOrigin = surface ? offsetRayOrigin(*surface, wi, params.rayEpsilon) : position;
+        Vec3f shadowDirection = wi;
+        float shadowDistance = 1e30f;
+        if (toPoint) {
+            // Both ends leave their surfaces, so neither the receiver nor the light shadows itself.
+            const Vec3f target = offsetRayOrigin(lightPoint, -wi, params.rayEpsilon);
+            const Vec3f span = target - shadowOrigin;
+            shadowDistance = length(span);
+            shadowDirection = span * (1.0f / std::max(shadowDistance, 1e-30f));
+            shadowDistance *= 1.0f - 1e-4f;
+        }
+        const float surfaces =
+            shadowTransmittance(scene, shadowOrigin, shadowDirection, shadowDistance, time, uLightMaterial);
+        if (!(surfaces > 0.0f)) return;
+        const SampledSpectrum tr = media.transmittance(shadowOrigin, shadowDirection, 0.0f, shadowDistance);
+        if (tr.isBlack()) return;
+        const float weight = useHits ? powerHeuristic(lightPdf, pdf(wi)) : 1.0f;
+        // Light sampled from any vertex after the first is indirect.
+        add(beta * fValue * le * tr * (surfaces * weight / lightPdf), bounces >= 1);
+    };
+
+    // Counts a bounce of the given kind against its limit; past it the next ray only collects light.
+    auto countBounce = [&](int& counter, int limit) {
+        if (counter >= limit) finalSegment = true;
+        else ++counter;
+    };
+    // Russian roulette once the throughput has fallen below the termination power; false ends the path.
+    auto survivesRoulette = [&](float u) {
+        const float m = beta.maxValue() / std::max(rU.average(), 1e-30f);
+        if (bounces > 0 && params.pathTermPower > 0.0f && m < params.pathTermPower) {
+            const float survive = m / params.pathTermPower;
+            if (u >= survive) return false;
+            beta *= 1.0f / survive;
+        }
+        return true;
     };
 
     for (;;) {
         traversal::SceneHit hit{};
-        if (!traversal::intersectScene(scene.geometry, traversalRay(origin, direction, tMin, tMax), time, hit)) {
+        const bool found =
+            traversal::intersectScene(scene.geometry, traversalRay(origin, direction, tMin, tMax), time, hit);
+
+        // The medium between the ray's origin and what it hit.
+        const BoundMedium* medium = nullptr;
+        float m0 = 0.0f, m1 = 0.0f;
+        if (media.segment(origin, direction, tMin, found ? hit.t : tMax, medium, m0, m1)) {
+            const FreeFlight flight = sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
+            if (!flight.emitted.isBlack()) add(flight.emitted, bounces >= 1);
+            if (flight.event == FreeFlight::absorbed || beta.isBlack()) break;
+            if (flight.event == FreeFlight::scattered) {
+                if (finalSegment) break;
+                const Vec3f p = origin + direction * flight.t;
+                const float g = flight.properties.g;
+                const Vec3f d = direction;
+                auto phaseValue = [&](const Vec3f& wi) { return SampledSpectrum(schlickPhase(g, dot(d, wi))); };
+                auto phasePdf = [&](const Vec3f& wi) { return schlickPhase(g, dot(d, wi)); };
+                sampleDirectLight(p, nullptr, phaseValue, phasePdf);
+                Vec3f wi;
+                const float pdf = sampleSchlickPhase(g, d, sampler.get2D(), wi);
+                const float uRoulette = sampler.get1D();
+                if (!(pdf > 0.0f)) break;
+                countBounce(diffuseBounces, rules.maxDiffuse);
+                // The phase function is sampled exactly, so the throughput keeps its value.
+                specularOnly = false;
+                lastTransmitted = false;
+                lastPdf = pdf;
+                lastPosition = p;
+                if (!survivesRoulette(uRoulette)) break;
+                origin = p;
+                direction = wi;
+                tMin = 0.0f;
+                tMax = 1e30f;
+                ++bounces;
+                passThroughs = 0;
+                continue;
+            }
+        }
+
+        if (!found) {
+            if (environmentCounted) break;
             const bool camera = bounces == 0;
             const EnvironmentView& visible = scene.visibleEnvironment;
             bool showVisible = false;
@@ -159,7 +358,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             const EnvironmentView& env = showVisible ? visible : scene.environment;
             if (camera && params.alphaChannel && !params.keepEnvironment) break;
             const SampledSpectrum le = environmentSpectrum(env, scene.shading, direction, lambda);
-            if (isBlack(le)) break;
+            if (le.isBlack()) break;
             float weight = 1.0f;
             if (lastPdf > 0.0f && choice.environment > 0.0f && !showVisible) {
                 if (!useHits) break;
@@ -188,7 +387,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             }
         }
         const Vec3f wo = -direction;
-        const SurfaceInteraction surface = interactionAt(scene, point, wo);
+        const SurfaceInteraction surface = surfaceInteractionAt(scene, point, wo);
         const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, sampler.get1D());
         if (bounces == 0 && passThroughs == 0) alpha = 1.0f;
 
@@ -216,98 +415,69 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             }
             if (weight > 0.0f) addHit(beta * shaded.emission * weight);
         }
-        if (!shaded.bsdf.valid()) break;
+        if (finalSegment || !shaded.bsdf.valid()) break;
         Bsdf bsdf = shaded.bsdf;
         // Caustic blur: after a diffuse bounce, specular and glossy lobes are at least this rough.
         if (diffuseBounces > 0 && params.causticBlur > 0.0f) bsdf.regularize(params.causticBlur);
         const Vec3f ns = bsdf.frame().z;
 
-        // Next-event estimation.
-        const float uLight = sampler.get1D();
-        const Vec2f uLightPoint = sampler.get2D();
-        const float uLightMaterial = sampler.get1D();
-        if (useLightSampling && !bsdf.isSpecularOnly()) {
-            Vec3f wi{0, 0, 0};
-            float lightPdf = 0.0f;
-            SampledSpectrum le(0.0f);
-            SurfacePoint lightPoint;
-            bool toPoint = false;
-            if (uLight < choice.environment) {
-                if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
-                    lightPdf *= choice.environment;
-                    le = environmentSpectrum(scene.environment, scene.shading, wi, lambda);
-                }
-            } else if (choice.emitters > 0.0f) {
-                const float u = choice.environment > 0.0f ? (uLight - choice.environment) / choice.emitters : uLight;
-                EmitterSample light;
-                if (sampleEmitter(scene, point.position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
-                    wi = light.direction;
-                    lightPdf = light.pdf * choice.emitters;
-                    le = lightEmission(scene, light.point, wi, lambda, uLightMaterial);
-                    lightPoint = light.point;
-                    toPoint = true;
-                }
-            }
-            if (lightPdf > 0.0f && !isBlack(le)) {
-                const SampledSpectrum f = bsdf.evaluate(wo, wi) * std::fabs(dot(wi, ns));
-                if (!isBlack(f)) {
-                    SurfacePoint from = point;
-                    from.geometricNormal = surface.ng;
-                    const Vec3f shadowOrigin = offsetRayOrigin(from, wi, params.rayEpsilon);
-                    Vec3f shadowDirection = wi;
-                    float shadowDistance = 1e30f;
-                    if (toPoint) {
-                        // Both ends leave their surfaces, so neither the receiver nor the light shadows itself.
-                        const Vec3f target = offsetRayOrigin(lightPoint, -wi, params.rayEpsilon);
-                        const Vec3f span = target - shadowOrigin;
-                        shadowDistance = length(span);
-                        shadowDirection = span * (1.0f / std::max(shadowDistance, 1e-30f));
-                        shadowDistance *= 1.0f - 1e-4f;
-                    }
-                    const float transmittance =
-                        shadowTransmittance(scene, shadowOrigin, shadowDirection, shadowDistance, time, uLightMaterial);
-                    if (transmittance > 0.0f) {
-                        const float weight = useHits ? powerHeuristic(lightPdf, bsdf.pdf(wo, wi)) : 1.0f;
-                        SampledSpectrum c = beta * f * le * (transmittance * weight / lightPdf);
-                        // Light sampled from any vertex after the first is indirect.
-                        if (bounces >= 1) c = clampContribution(c, params.giClamp);
-                        radiance += c;
-                    }
-                }
-            }
+        SurfacePoint from = point;
+        from.geometricNormal = surface.ng;
+        if (!bsdf.isSpecularOnly()) {
+            auto bsdfValue = [&](const Vec3f& wi) { return bsdf.evaluate(wo, wi) * std::fabs(dot(wi, ns)); };
+            auto bsdfPdf = [&](const Vec3f& wi) { return bsdf.pdf(wo, wi); };
+            sampleDirectLight(point.position, &from, bsdfValue, bsdfPdf);
+        } else {
+            sampler.skip(4);
         }
 
         // Continue the path.
         const float uLobe = sampler.get1D();
         const Vec2f uDirection = sampler.get2D();
+        const float uRoulette = sampler.get1D();
         const std::optional<BsdfSample> s = bsdf.sample(wo, uLobe, uDirection.x, uDirection.y);
         if (!s || !(s->pdf > 0.0f)) break;
+        const bool specular = s->isSpecular();
+        const bool occlusionBounce = rules.ambientOcclusion && (s->flags & BSDF_DIFFUSE);
         if (s->flags & BSDF_DIFFUSE) {
-            if (diffuseBounces >= params.maxDiffuseDepth) break;
-            ++diffuseBounces;
+            countBounce(diffuseBounces, rules.maxDiffuse);
+        } else if (specular && rules.direct) {
+            countBounce(specularBounces, rules.maxSpecular);
         } else {
-            if (glossyBounces >= params.maxGlossyDepth) break;
-            ++glossyBounces;
+            countBounce(glossyBounces, rules.maxGlossy);
         }
         beta *= s->f * (std::fabs(dot(s->wi, ns)) / s->pdf);
-        if (isBlack(beta)) break;
-        const bool specular = s->isSpecular();
+        if (beta.isBlack()) break;
         specularOnly = specularOnly && specular;
         lastTransmitted = s->isTransmission();
         lastPdf = specular ? 0.0f : s->pdf;
         lastPosition = point.position;
 
-        // Russian roulette once the throughput has fallen below the termination power.
-        const float uRoulette = sampler.get1D();
-        const float m = maxValue(beta);
-        if (bounces > 0 && params.pathTermPower > 0.0f && m < params.pathTermPower) {
-            const float survive = m / params.pathTermPower;
-            if (uRoulette >= survive) break;
-            beta *= 1.0f / survive;
+        // Crossing into or out of a transmitting object's medium (closed dielectrics bound vacuum without one).
+        if (lastTransmitted && (shaded.medium != kNoShaderIndex || bsdf.kind() == Bsdf::Kind::Dielectric)) {
+            if (surface.frontFace) media.enter(bindMedium(scene.shading, shaded.medium, point.position, lambda));
+            else media.leave();
         }
 
-        SurfacePoint from = point;
-        from.geometricNormal = surface.ng;
+        if (occlusionBounce) {
+            // Ambient occlusion in place of diffuse GI: the ambient light (the AO texture, else the
+            // environment) arrives where nothing lies within the reach; the ray then goes on only to find the
+            // emitters that light sampling shares with it.
+            const Vec3f aoOrigin = offsetRayOrigin(from, s->wi, params.rayEpsilon);
+            if (!traversal::occludedScene(scene.geometry, traversalRay(aoOrigin, s->wi, 0.0f, params.aoDistance), time)) {
+                const SampledSpectrum a =
+                    params.aoTexture == kNoShaderIndex
+                        ? environmentSpectrum(scene.environment, scene.shading, s->wi, lambda)
+                        : liftRgb(spectral, evaluateTexture(scene.shading, params.aoTexture, TextureContext::at(surface),
+                                                            {1.0f, 1.0f, 1.0f}),
+                                  lambda);
+                add(beta * a * media.transmittance(aoOrigin, s->wi, 0.0f, params.aoDistance), true);
+            }
+            finalSegment = environmentCounted = true;
+        }
+
+        if (!survivesRoulette(uRoulette)) break;
+
         origin = offsetRayOrigin(from, s->wi, params.rayEpsilon);
         direction = s->wi;
         tMin = 0.0f;
@@ -317,32 +487,37 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     return radiance;
 }
 
-PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy) {
-    ZSobolSampler sampler(x, y, sampleIndex, seed);
+CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobolSampler& sampler,
+                         SampledWavelengths& lambda) {
     const KernelParams& params = scene.params;
-    PathResult r;
-    if (!scene.camera || params.imageWidth == 0 || params.imageHeight == 0) return r;
+    CameraSample cs;
+    const Vec2f offset = sampleFilterOffset(sampler.get2D(), params.filterRadius);
+    cs.lens = sampler.get2D();
+    cs.time = sampler.get1D();
+    cs.eye = sampler.get1D();
+    lambda = SampledWavelengths::sampleVisible(sampler.get1D());
+    if (!scene.camera || params.imageWidth == 0 || params.imageHeight == 0) return {};
     const devicedata::KernelCameraBlock& camera = *scene.camera;
     // The film the camera was prepared for; with subsampling the kernel's image is smaller and each of its
     // pixels stands for a block of the full film's.
-    const uint32_t f = params.subsampling;
+    const uint32_t f = std::max(params.subsampling, 1u);
     const uint32_t fullWidth = camera.filmSize[0] ? camera.filmSize[0] : params.imageWidth * f;
     const uint32_t fullHeight = camera.filmSize[1] ? camera.filmSize[1] : params.imageHeight * f;
     const float scaleX = float(fullWidth) / float(params.imageWidth);
     const float scaleY = float(fullHeight) / float(params.imageHeight);
-    CameraSample cs;
-    const Vec2f offset = sampleFilterOffset(sampler.get2D(), params.filterRadius);
     cs.film = {(float(x) + 0.5f + offset.x) * scaleX, (float(y) + 0.5f + offset.y) * scaleY};
-    cs.lens = sampler.get2D();
-    cs.time = sampler.get1D();
-    cs.eye = sampler.get1D();
-    SampledWavelengths lambda = SampledWavelengths::sampleVisible(sampler.get1D());
-    const CameraRay ray = camera.type == devicedata::KERNEL_CAMERA_BAKING
-                              ? generateBakingRay(scene, fullWidth, fullHeight, cs)
-                              : generateCameraRay(camera, fullWidth, fullHeight, cs);
+    return camera.type == devicedata::KERNEL_CAMERA_BAKING ? generateBakingRay(scene, fullWidth, fullHeight, cs)
+                                                           : generateCameraRay(camera, fullWidth, fullHeight, cs);
+}
+
+PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
+                       LightStrategy strategy) {
+    ZSobolSampler sampler(x, y, sampleIndex, seed);
+    SampledWavelengths lambda;
+    const CameraRay ray = pixelSampleRay(scene, x, y, sampler, lambda);
+    PathResult r;
     r.counted = ray.covered;
-    if (!ray.covered) return r;
+    if (!ray.covered || !ray.valid) return r;
     const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy);
     const RgbColor rgb = xyzToRgb(scene.shading.spectral, spectrumToXyz(scene.shading.spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};

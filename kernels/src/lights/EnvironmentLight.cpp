@@ -30,7 +30,7 @@ float entryWeight(const float* totals, uint32_t index) {
     return totals[index] - (index > 0 ? totals[index - 1] : 0.0f);
 }
 
-bool hasSky(const EnvironmentView& e) { return e.entry != kNoShaderIndex || e.daylight.present; }
+bool hasSky(const EnvironmentView& e) { return e.uniform || e.entry != kNoShaderIndex || e.daylight.present; }
 
 float sunShare(const EnvironmentView& e) {
     if (!e.daylight.sun) return 0.0f;
@@ -102,6 +102,7 @@ Vec2f latLongFromDirection(const Vec3f& d) {
 }
 
 RgbColor environmentSkyRadiance(const EnvironmentView& e, const ShadingTables& tables, const Vec3f& direction) {
+    if (e.uniform) return e.uniformRadiance;
     if (e.entry != kNoShaderIndex) {
         const uint16_t* w = tables.node(e.entry)->words;
         const float power = tables.floatValue(w[3], 1.0f);

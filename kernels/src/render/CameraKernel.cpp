@@ -1,11 +1,14 @@
-// kCamera: binds the kernel's view of the device data, then renders each pixel's samples of the slice in one
-// thread and adds them into the film slice buffer at "cuFilm" byte 80: five planes of pitch x height floats
-// (pitch = (width + 3) & ~3): the sample weight, then the sums of R, G, B and alpha.
+// kCamera and kWireframeCamera: bind the kernel's view of the device data, then render each pixel's samples of
+// the slice in one thread and add them into the film slice buffer at "cuFilm" byte 80, planes of pitch x height
+// floats (pitch = (width + 3) & ~3). The beauty passes (kCamera (0, 0)) write five planes: the sample weight,
+// then the sums of R, G, B and alpha; the info channels (kCamera (1, 0)) and the wireframe write the info
+// film's channels.
 #include <atomic>
 #include <mutex>
 
 #include "cuda_driver/CpuKernels.h"
 #include "kernels/render/FilmRenderer.h"
+#include "kernels/render/InfoChannels.h"
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
@@ -17,40 +20,101 @@ namespace {
 std::atomic<uint64_t> gDroppedSamples{0};
 constexpr uint64_t kFilmPlanes = 5;
 
+// The film slice of the launch: channelCount planes of pitch x height floats at "cuFilm" byte 80.
+struct FilmSlice {
+    float* planes = nullptr;
+    uint64_t pitch = 0;
+    uint64_t planeSize = 0;
+};
+
+bool filmSlice(const CpuKernelLaunch& launch, const KernelParams& p, uint32_t channelCount, FilmSlice& slice) {
+    const std::span<std::byte> film = launch.global("cuFilm");
+    if (film.size() < 88) return false;
+    slice.pitch = (p.imageWidth + 3u) & ~3u;
+    slice.planeSize = slice.pitch * p.imageHeight;
+    slice.planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), slice.planeSize * channelCount);
+    return slice.planes != nullptr;
+}
+
+// Runs pixel(x, y, sums) for every pixel of the launch's blocks (pixel i on launch thread i) and adds the
+// channelCount sums it leaves into the film slice.
+template <typename PixelSums>
+void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelParams& p,
+                        const FilmSlice& slice, uint32_t channelCount, PixelSums&& pixel) {
+    const uint64_t pixels = uint64_t(p.imageWidth) * p.imageHeight;
+    FlushDenormals flush;
+    const uint32_t threads = launch.threadsPerBlock();
+    const uint64_t rowThreads = uint64_t(launch.gridDim(0)) * threads;
+    float sums[InfoFilmLayout::kMaxChannels];
+    for (uint64_t b = blocks.begin; b < blocks.end; ++b) {
+        const CpuBlockIndex block = launch.blockIndex(b);
+        for (uint32_t t = 0; t < threads; ++t) {
+            const uint64_t index = uint64_t(block.y) * rowThreads + uint64_t(block.x) * threads + t;
+            if (index >= pixels) continue;
+            const uint32_t x = uint32_t(index % p.imageWidth), y = uint32_t(index / p.imageWidth);
+            std::fill(sums, sums + channelCount, 0.0f);
+            pixel(x, y, sums);
+            const uint64_t at = uint64_t(y) * slice.pitch + x;
+            for (uint32_t c = 0; c < channelCount; ++c) slice.planes[c * slice.planeSize + at] += sums[c];
+        }
+    }
+}
+
+uint32_t samplesPerPixelOf(const KernelParams& p) {
+    const uint64_t pixels = uint64_t(p.imageWidth) * p.imageHeight;
+    return pixels ? uint32_t(std::min<uint64_t>(p.sliceSamples / pixels, 64)) : 0;
+}
+
+// The beauty passes: weight, then the sums of R, G, B and alpha.
+void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelScene& scene) {
+    const KernelParams& p = scene.params;
+    const uint32_t samplesPerPixel = samplesPerPixelOf(p);
+    FilmSlice slice;
+    if (samplesPerPixel == 0 || !filmSlice(launch, p, kFilmPlanes, slice)) return;
+    forEachLaunchPixel(launch, blocks, p, slice, kFilmPlanes, [&](uint32_t x, uint32_t y, float* sums) {
+        float rgba[4] = {0, 0, 0, 0};
+        const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
+                                               LightStrategy::multipleImportance, rgba);
+        if (n.dropped) gDroppedSamples += n.dropped;
+        sums[0] = float(n.kept);
+        for (int c = 0; c < 4; ++c) sums[c + 1] = rgba[c];
+    });
+}
+
+// The info channels of the flag at "cuParams" 84 (the wireframe, bit 0x8000, is its own kernel).
+void renderInfoChannels(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelScene& scene,
+                        bool wireframe) {
+    const KernelParams& p = scene.params;
+    const uint32_t samplesPerPixel = samplesPerPixelOf(p);
+    const InfoFilmLayout layout = InfoFilmLayout::of(p.infoChannels, p.alphaChannel);
+    FilmSlice slice;
+    if (samplesPerPixel == 0 || !filmSlice(launch, p, layout.channelCount, slice)) return;
+    // Alone, the wireframe pass also counts the samples of the slice.
+    const bool wireframeAlone = (p.infoChannels & ~InfoChannelLayout::kWireframeFlag) == 0;
+    if (!wireframe && wireframeAlone) return;
+    forEachLaunchPixel(launch, blocks, p, slice, layout.channelCount, [&](uint32_t x, uint32_t y, float* sums) {
+        for (uint32_t i = 0; i < samplesPerPixel; ++i) {
+            const bool kept = wireframe ? accumulateWireframeSample(scene, layout, x, y, p.sampleIndices[i], p.seed,
+                                                                    wireframeAlone, sums)
+                                        : accumulateInfoSample(scene, layout, x, y, p.sampleIndices[i], p.seed, sums);
+            if (!kept) ++gDroppedSamples;
+        }
+    });
+}
+
 void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     KernelScene scene;
     SceneStorage storage;
     if (!bindScene(launch, scene, storage)) return;
-    const KernelParams& p = scene.params;
-    const uint64_t pixels = uint64_t(p.imageWidth) * p.imageHeight;
-    if (pixels == 0) return;
-    const uint32_t samplesPerPixel = uint32_t(std::min<uint64_t>(p.sliceSamples / pixels, 64));
-    if (samplesPerPixel == 0) return;
-    const std::span<std::byte> film = launch.global("cuFilm");
-    if (film.size() < 88) return;
-    const uint64_t pitch = (p.imageWidth + 3u) & ~3u;
-    float* planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), pitch * p.imageHeight * kFilmPlanes);
-    if (!planes) return;
+    if (launch.parameterAs<uint8_t>(0) == 1) renderInfoChannels(launch, blocks, scene, false);
+    else renderBeauty(launch, blocks, scene);
+}
 
-    FlushDenormals flush;
-    const uint32_t threads = launch.threadsPerBlock();
-    const uint64_t rowThreads = uint64_t(launch.gridDim(0)) * threads;
-    for (uint64_t b = blocks.begin; b < blocks.end; ++b) {
-        const CpuBlockIndex block = launch.blockIndex(b);
-        for (uint32_t t = 0; t < threads; ++t) {
-            const uint64_t pixel = uint64_t(block.y) * rowThreads + uint64_t(block.x) * threads + t;
-            if (pixel >= pixels) continue;
-            const uint32_t x = uint32_t(pixel % p.imageWidth), y = uint32_t(pixel / p.imageWidth);
-            float sum[4] = {0, 0, 0, 0};
-            const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
-                                                   LightStrategy::multipleImportance, sum);
-            if (n.dropped) gDroppedSamples += n.dropped;
-            const uint64_t at = uint64_t(y) * pitch + x;
-            const uint64_t plane = pitch * p.imageHeight;
-            planes[at] += float(n.kept);
-            for (int c = 0; c < 4; ++c) planes[(c + 1) * plane + at] += sum[c];
-        }
-    }
+void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
+    KernelScene scene;
+    SceneStorage storage;
+    if (!bindScene(launch, scene, storage)) return;
+    renderInfoChannels(launch, blocks, scene, true);
 }
 
 void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
@@ -61,6 +125,7 @@ uint64_t droppedCameraSamples() { return gDroppedSamples.load(); }
 
 void registerRenderKernels(KernelRegistrar& registrar) {
     registrar.add("kCamera", {1, 4}, cameraKernel);
+    registrar.add("kWireframeCamera", {}, wireframeCameraKernel);
     // kCamera finishes every sample, so the stages of the wavefront loop find their queues empty.
     struct Quiet {
         const char* name;
@@ -72,6 +137,7 @@ void registerRenderKernels(KernelRegistrar& registrar) {
         {"kTraceGeometry_mem", {1, 1, 1, 1}}, {"kTraceGeometry_tex", {1, 1, 1, 1}},
         {"kTraceGeometry_simple", {1, 1, 1, 1}}, {"kTraceLight_mem", {1, 1, 1, 1}},
         {"kTraceLight_tex", {1, 1, 1, 1}}, {"kTraceLight_simple", {1, 1, 1, 1}},
+        {"kExtendInfo", {}}, {"kExtendWireframe", {}},
     };
     for (const Quiet& k : quiet) registrar.add(k.name, k.sizes, doNothing);
 }

@@ -4,7 +4,6 @@
 
 namespace Veltra::kernels {
 
-void registerPickAndPreviewKernels(KernelRegistrar&) {}
 void registerDeepKernels(KernelRegistrar&) {}
 
 }  // namespace Veltra::kernels

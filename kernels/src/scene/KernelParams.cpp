@@ -30,6 +30,20 @@ KernelParams decodeKernelParams(const std::byte* block) {
     p.layerId = loadAs<uint16_t>(block + L::layerId);
     p.layerInvert = loadAs<uint8_t>(block + L::layerInvert) != 0;
     p.layerMode = loadAs<uint32_t>(block + L::layerMode);
+    p.specularDepth = loadAs<int32_t>(block + L::specularDepth);
+    p.glossyDepth = loadAs<int32_t>(block + L::glossyDepth);
+    p.diffuseDepth = loadAs<int32_t>(block + L::diffuseDepth);
+    p.aoDistance = loadAs<float>(block + L::aoDistance);
+    p.aoTexture = loadAs<uint16_t>(block + L::aoTexture);
+    p.infoChannels = loadAs<uint32_t>(block + L::infoChannelFlag);
+    p.infoUvSet = loadAs<int32_t>(block + L::infoUvSet);
+    p.infoAoDistance = loadAs<float>(block + L::infoAoDistance);
+    p.infoAoAlphaShadows = loadAs<uint8_t>(block + L::infoAoAlphaShadows) == 1;
+    p.infoHighlightBackfaces = loadAs<uint8_t>(block + L::infoHighlightBackfaces) == 1;
+    p.infoBump = loadAs<uint8_t>(block + L::infoBump) != 0;
+    p.infoOpacity = loadAs<float>(block + L::infoOpacity);
+    p.previewObjectType = loadAs<int32_t>(block + L::previewObjectType);
+    p.previewSize = loadAs<float>(block + L::previewSize);
     p.seed = p.staticNoise ? 0u : loadAs<uint32_t>(block + L::renderTable);
     std::memcpy(p.sampleIndices, block + L::sampleRatios, sizeof p.sampleIndices);
     // Values a filled block can't hold sensibly are brought into range instead of steering the loops.
@@ -38,6 +52,15 @@ KernelParams decodeKernelParams(const std::byte* block) {
     if (!(p.giClamp > 0.0f)) p.giClamp = 1e30f;
     p.maxDiffuseDepth = std::clamp(p.maxDiffuseDepth, 0, 1024);
     p.maxGlossyDepth = std::clamp(p.maxGlossyDepth, 0, 1024);
+    // The fields of other kernels keep the fill byte: only the kernel they belong to reads them.
+    p.specularDepth = std::clamp(p.specularDepth, 0, 1024);
+    p.glossyDepth = std::clamp(p.glossyDepth, 0, 1024);
+    p.diffuseDepth = std::clamp(p.diffuseDepth, 0, 1024);
+    if (!(p.aoDistance > 0.0f) || !std::isfinite(p.aoDistance)) p.aoDistance = 1e30f;
+    if (!(p.infoAoDistance > 0.0f) || !std::isfinite(p.infoAoDistance)) p.infoAoDistance = 1e30f;
+    p.infoUvSet = std::clamp(p.infoUvSet, 0, 2);
+    if (!(p.infoOpacity >= 0.0f && p.infoOpacity <= 1.0f)) p.infoOpacity = 0.0f;
+    if (!(p.previewSize > 0.0f) || !std::isfinite(p.previewSize)) p.previewSize = 1.0f;
     return p;
 }
 

@@ -233,6 +233,22 @@ SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32
     return s;
 }
 
+bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
+                     TriangleCorners& corners) {
+    const uint32_t kind = primitive & 7u;
+    if (kind != devicedata::kStaticTriangle && kind != devicedata::kMovingTriangle) return false;
+    const TriangleAtTime tri = triangleAt(tables.primitives, primitive, time);
+    corners.p[0] = tri.a, corners.p[1] = tri.a + tri.e1, corners.p[2] = tri.a + tri.e2;
+    if (tables.instanceMatrices && instanceOffset >= 0) {
+        const InstanceTransform transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
+        for (Vec3f& c : corners.p) c = transform.apply(c);
+    }
+    float uv[6];
+    std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
+    for (int i = 0; i < 3; ++i) corners.uv[i] = {uv[2 * i], uv[2 * i + 1]};
+    return true;
+}
+
 Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon) {
     const Vec3f n = p.geometricNormal;
     const float d = std::max(dot(absolute(n), p.error), epsilon);

@@ -15,15 +15,6 @@ namespace {
 constexpr uint16_t kNone = kNoShaderIndex;
 constexpr int kMaxMixDepth = 16;
 
-uint16_t materialType(const ShaderNode& node) {
-    const uint16_t low = node.words[0] & 0x000F;
-    if (low == MATERIAL_DIFFUSE || low == MATERIAL_GLOSSY || low == MATERIAL_SPECULAR || low == MATERIAL_MIX)
-        return low;
-    if ((node.words[0] & 0x00FF) == MATERIAL_PORTAL || (node.words[0] & 0x00FF) == (MATERIAL_PORTAL | 0x10))
-        return MATERIAL_PORTAL;
-    return 0;
-}
-
 // The normal after bump mapping: heights at the point and one step along u and v.
 Vec3f bumpedNormal(const ShadingTables& tables, uint16_t bump, const SurfaceInteraction& s) {
     const TextureContext here = TextureContext::at(s);
@@ -54,6 +45,15 @@ Vec3f normalMapped(const ShadingTables& tables, uint16_t map, const SurfaceInter
 }
 
 }  // namespace
+
+uint16_t materialType(const ShaderNode& node) {
+    const uint16_t low = node.words[0] & 0x000F;
+    if (low == MATERIAL_DIFFUSE || low == MATERIAL_GLOSSY || low == MATERIAL_SPECULAR || low == MATERIAL_MIX)
+        return low;
+    if ((node.words[0] & 0x00FF) == MATERIAL_PORTAL || (node.words[0] & 0x00FF) == (MATERIAL_PORTAL | 0x10))
+        return MATERIAL_PORTAL;
+    return 0;
+}
 
 uint16_t materialEntryOfInfo(const ShadingTables& tables, uint32_t materialIndex) {
     const MaterialInfo* info = tables.materialInfo(materialIndex);

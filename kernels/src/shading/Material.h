@@ -38,6 +38,10 @@ struct ShadedSurface {
     Vec3f shadingNormal{0, 0, 1};        // after bump and normal maps, on ng's side
 };
 
+// The material type of an entry's word 0 (MATERIAL_DIFFUSE, _GLOSSY, _SPECULAR, _MIX or _PORTAL), 0 for an entry
+// that is not a material.
+uint16_t materialType(const ShaderNode& node);
+
 // The leaf material that a (possibly nested) mix resolves to for a uniform number in [0, 1); the number is
 // rescaled at each choice so that nested mixes stay stratified. A mix picks its first material with the
 // probability of its amount.

@@ -2,6 +2,7 @@
 #include "render/film/FilmChannelLayout.h"
 
 #include "foundation/Log.h"
+#include "render/devicedata/InfoChannelLayout.h"
 #include "render/passes/RenderPassTable.h"
 
 namespace {
@@ -57,13 +58,7 @@ uint32_t beautyBitChannels(uint32_t bit) {
     }
 }
 
-uint32_t infoBitChannels(uint32_t bit, bool alphaChannel) {
-    switch (bit) {
-        case 4: case 14: case 16: case 17: case 18: case 19: return 1;
-        case 12: case 13: case 15: case 20: case 21: case 22: case 23: return alphaChannel ? 5 : 4;
-        default: return bit < FilmChannelLayout::kInfoBits ? 3 : 0;
-    }
-}
+uint32_t infoBitChannels(uint32_t bit, bool alphaChannel) { return Veltra::InfoChannelLayout::channelsOf(bit, alphaChannel); }
 
 uint32_t getInfoPassChannelFlag(int32_t index) {
     if (index < 0 || index >= int32_t(FilmChannelLayout::kInfoBits)) {

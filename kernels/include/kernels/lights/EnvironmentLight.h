@@ -25,6 +25,9 @@ struct EnvironmentView {
     // The environment entry of the texture reference, kNoShaderIndex when there is none.
     uint16_t entry = kNoShaderIndex;
     DaylightView daylight;
+    // A uniform environment of this radiance in place of the block's (the previews' white surround).
+    bool uniform = false;
+    RgbColor uniformRadiance{};
     bool black = true;
 };
 

@@ -6,8 +6,17 @@
 
 namespace Veltra::kernels {
 
+// Integration modes at offset 0.
+enum IntegrationMode : uint32_t {
+    INTEGRATION_PMC = 0,
+    INTEGRATION_PATH = 1,           // path tracing, info channels and the material preview
+    INTEGRATION_DIRECT = 2,         // direct lighting without GI
+    INTEGRATION_DIRECT_AO = 3,      // direct lighting with ambient occlusion
+    INTEGRATION_DIRECT_DIFFUSE = 4  // direct lighting with diffuse GI
+};
+
 struct KernelParams {
-    uint32_t integrationMode = 1;
+    uint32_t integrationMode = INTEGRATION_PATH;
     float rayEpsilon = 1e-4f;
     float pathTermPower = 0.3f;
     // Radius of the pixel filter in pixels (0.5 x the filter size).
@@ -28,6 +37,26 @@ struct KernelParams {
     uint16_t layerId = 0;
     bool layerInvert = false;
     uint32_t layerMode = 0;
+    // Direct lighting: the bounces of each kind a path may take, and ambient occlusion's reach and ambient
+    // texture (0xFFFE none).
+    int32_t specularDepth = 8;
+    int32_t glossyDepth = 8;
+    int32_t diffuseDepth = 0;
+    float aoDistance = 1.0f;
+    uint16_t aoTexture = 0xFFFE;
+    // Info channels: the channel bits to render (0x8000 the wireframe), the UV set (0-2), the reach and
+    // alpha shadows of the occlusion channel, the back-face highlight and whether bump maps bend the shading
+    // normal; the opacity below which surfaces are passed through.
+    uint32_t infoChannels = 0;
+    int32_t infoUvSet = 0;
+    float infoAoDistance = 1.0f;
+    bool infoAoAlphaShadows = false;
+    bool infoHighlightBackfaces = false;
+    bool infoBump = true;
+    float infoOpacity = 0.0f;
+    // Material preview: the preview object (1 and 3 show a texture) and its size.
+    int32_t previewObjectType = 0;
+    float previewSize = 1.0f;
     // Seed of the sample scrambles: 0 with static noise, else the first word of the table at offset 476.
     uint32_t seed = 0;
     // The sample indices of the slice's samples per pixel (at most 64).

@@ -62,6 +62,14 @@ SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
               Vec3f& centre, float& radius, uint32_t& materialSlot, float* objectRadius = nullptr);
 
+// The world corners of a triangle primitive at time with their primary UVs; false for other kinds.
+struct TriangleCorners {
+    Vec3f p[3];
+    Vec2f uv[3];
+};
+bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
+                     TriangleCorners& corners);
+
 // The spawn origin of a ray leaving point p along direction d: moved off the surface by the error bound
 // (pbrt-v4) and at least by epsilon.
 Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon);
