@@ -4,7 +4,7 @@
 // known UVs read their texels.
 #include <gtest/gtest.h>
 
-#include "SceneLaunchFixture.h"
+#include "SceneUploadFixture.h"
 #include "kernels/render/FilmRenderer.h"
 
 namespace {
@@ -90,8 +90,7 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
         p.filterRadius = 0.75f;
         c.configure(p);
         const uint32_t spp = 4;
-        uploadScene(scene, spp, c.textureMode);
-        const std::vector<float> planes = launchCamera(scene);
+        const std::vector<float> planes = renderCamera(scene, spp, c.textureMode);
         const std::vector<float> expected = hostFilm(scene, spp);
 
         double lit = 0;
@@ -101,11 +100,11 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
                 const float weight = planes[size_t(y) * pitch + x];
                 covered += weight > 0;
                 for (int ch = 0; ch < 4; ++ch) {
-                    const float m = mean(planes, scene.height, x, y, ch);
+                    const float m = mean(planes, x, y, ch);
                     EXPECT_NEAR(m, expected[(y * scene.width + x) * 4 + ch], 1e-5f * (1 + std::fabs(m)))
                         << x << ", " << y << " channel " << ch;
                 }
-                lit += mean(planes, scene.height, x, y, 0);
+                lit += mean(planes, x, y, 0);
             }
         EXPECT_GT(lit, 0.0);
         // The baking film's outer ring lies outside the quad's UVs: those texels take no samples.
@@ -151,13 +150,12 @@ TEST_F(CameraKernelTest, ImageTexturesAtKnownUvsReturnTheirTexels) {
         scene.view.params.filterRadius = 0.0f;
         scene.view.params.maxDiffuseDepth = 0;
         const uint32_t spp = 64;
-        uploadScene(scene, spp);
-        const std::vector<float> planes = launchCamera(scene);
+        const std::vector<float> planes = renderCamera(scene, spp);
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 4; ++x) {
                 const float u = (x + 0.5f) / 4.0f, v = 1.0f - (y + 0.5f) / 4.0f;
                 const float expected = pointerTable ? texels[y / 2][x / 2] : bilinear(u, v);
-                EXPECT_NEAR(mean(planes, 4, x, y, 1), expected, 0.03f * expected) << x << ", " << y;
+                EXPECT_NEAR(mean(planes, x, y, 1), expected, 0.03f * expected) << x << ", " << y;
             }
     }
 }

@@ -1,7 +1,7 @@
 // The environment distribution built through the host's launch: weights of luminance x sin(theta), marginal
 // and conditional CDFs in the data block's layout, the black case, and the default radiance source reading
 // the environment entry of the shader tables.
-#include "SceneLaunchFixture.h"
+#include "SceneUploadFixture.h"
 
 #include "kernels/EnvironmentRadiance.h"
 #include "render/devicedata/EnvironmentLayout.h"
@@ -13,6 +13,8 @@
 using namespace Veltra;
 
 namespace {
+
+using kernelfixtures::SceneLaunchTest;
 
 class EnvironmentCdfTest : public SceneLaunchTest {
 protected:
