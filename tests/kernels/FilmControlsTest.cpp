@@ -8,6 +8,7 @@
 
 #include "SceneFixture.h"
 #include "kernels/render/FilmRenderer.h"
+#include "kernels/render/InfoChannels.h"
 
 namespace {
 
@@ -93,6 +94,13 @@ TEST(BakingCamera, FilmPositionsOutsideTheUvsTakeNoSamples) {
     for (uint32_t y = 0; y < 4; ++y) {
         EXPECT_EQ(film[(y * 4 + 1) * 4 + 3], 0.0f) << "uncovered texel, row " << y;
         EXPECT_EQ(film[(y * 4 + 2) * 4 + 3], 1.0f) << "covered texel, row " << y;
+    }
+    // The info pass weighs its samples alike.
+    const kernels::InfoFilmLayout layout = kernels::InfoFilmLayout::of(1u << Veltra::InfoChannelLayout::position, true);
+    for (const uint32_t x : {1u, 2u}) {
+        std::vector<float> sums(layout.channelCount, 0.0f);
+        EXPECT_TRUE(kernels::accumulateInfoSample(scene.view, layout, x, 0, 0, 3, sums.data()));
+        EXPECT_EQ(sums[0], x == 1 ? 0.0f : 1.0f) << "info weight of texel " << x;
     }
 }
 
