@@ -6,8 +6,11 @@
 #   subsystem order does not compile. Project libraries are linked whole, because some translation units
 #   only register descriptions from static initialisers.
 #
-# veltra_add_test(<name> SOURCES ... DEPENDS ... LIBS ...)
-#   A GoogleTest program registered with CTest.
+# veltra_add_test(<name> SOURCES ... DEPENDS ... LIBS ... [SHARDS <n>])
+#   A GoogleTest program registered with CTest as <n> entries "<name>.<k>of<n>", each one process that runs
+#   every n-th case through GoogleTest's own sharding, so that the program's start-up is paid n times and not
+#   once per case. <n> defaults to one shard per four source files, at most eight. A single case runs as
+#   <program> --gtest_filter=<Suite>.<Case>; a failing entry's output names the failing cases at its end.
 
 function(_veltra_wrap_deps out)
   set(result "")
@@ -44,9 +47,24 @@ function(veltra_add_executable name)
 endfunction()
 
 function(veltra_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;LIBS" ${ARGN})
   veltra_add_executable(${name} SOURCES ${ARG_SOURCES}
     DEPENDS veltra_testsupport ${ARG_DEPENDS} LIBS GTest::gtest GTest::gmock ${ARG_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VELTRA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  set(shards "${ARG_SHARDS}")
+  if(NOT shards)
+    list(LENGTH ARG_SOURCES source_count)
+    math(EXPR shards "(${source_count} + 3) / 4")
+    if(shards GREATER 8)
+      set(shards 8)
+    elseif(shards LESS 1)
+      set(shards 1)
+    endif()
+  endif()
+  math(EXPR last_shard "${shards} - 1")
+  foreach(shard RANGE ${last_shard})
+    math(EXPR number "${shard} + 1")
+    add_test(NAME ${name}.${number}of${shards} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name}.${number}of${shards} PROPERTIES
+      ENVIRONMENT "VELTRA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

@@ -1,8 +1,10 @@
 # Compiler settings shared by every target: warnings, ccache and the sanitizer configurations.
+# The cache runs in depend mode: on a miss the compiler runs once, with no extra preprocessor pass to hash the
+# source (the compiler's dependency file lists the headers instead).
 find_program(VELTRA_CCACHE ccache)
 if(VELTRA_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${VELTRA_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${VELTRA_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_DEPEND=true;${VELTRA_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_C_COMPILER_LAUNCHER}")
 endif()
 
 # Keep absolute source paths out of the objects so another clone hits the same cache entries.
@@ -10,9 +12,27 @@ add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 
 set(VELTRA_WARNINGS -Wall -Wextra)
 
+# LLVM's linker links the large test programs several times faster than the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELTRA_HAVE_LLD)
+if(VELTRA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(VELTRA_SANITIZE STREQUAL "address")
+  # Line tables are enough for the sanitizers' stack traces and make the objects and links much smaller; a
+  # debug level chosen on the command line is kept.
+  foreach(language C CXX)
+    if(CMAKE_${language}_FLAGS_DEBUG STREQUAL "-g")
+      set(CMAKE_${language}_FLAGS_DEBUG "-g1")
+    endif()
+  endforeach()
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' records hold millions of pointers; a position-dependent program needs no relocation of them
+  # at every start, which halves the start-up of a test program. (ThreadSanitizer needs position-independent
+  # programs, so the thread configuration keeps them.)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 elseif(VELTRA_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config python3
+  build-essential cmake ninja-build ccache lld pkg-config python3
   libgtest-dev libgmock-dev
   juce-modules-source
   libboost-dev libboost-iostreams-dev libboost-thread-dev libboost-system-dev

@@ -188,7 +188,7 @@ bool CudaRenderOperations::fillImagerParams(const FilmTonemapRequest& request, c
     put<uint64_t>(imagerBlock, ImagerParamsLayout::padBuffer, padding ? this->padBuffer.address : 0);
     put<uint64_t>(imagerBlock, ImagerParamsLayout::filterPadBuffer, padding && request.rgbC ? this->filterPadBuffer.address : 0);
 
-    if (!device.loadGlobal(imagerGlobal, imagerBlock.data(), imagerBlock.size())) {
+    if (!device.loadGlobal(globals[GLOBAL_IMAGER], imagerBlock.data(), imagerBlock.size())) {
         logError("device %u: failed to upload imager params", device.index);
         return false;
     }

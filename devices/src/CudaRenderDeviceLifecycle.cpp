@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include "foundation/Log.h"
+#include "render/device/RenderPassInterrupt.h"
 #include "render/target/RenderThread.h"
 #include "render/thread/DeviceRenderThread.h"
 
@@ -20,51 +21,6 @@ int cudaDeviceLog = registerLogFlag(&cudaDeviceLog, 0, "\"cuda\"", "cuda",
     } while (0)
 
 namespace {
-
-struct GlobalName {
-    CudaModuleGlobal slot;
-    const char* name;
-    const char* label;
-};
-
-constexpr GlobalName globalNames[cudaModuleGlobalCount] = {
-    {GLOBAL_TRANSFER_X, "TRANSFER_X", "color table"},
-    {GLOBAL_TRANSFER_Y, "TRANSFER_Y", "color table"},
-    {GLOBAL_TRANSFER_Z, "TRANSFER_Z", "color table"},
-    {GLOBAL_WHITE, "WHITE", "white"},
-    {GLOBAL_CYAN, "CYAN", "cyan"},
-    {GLOBAL_MAGENTA, "MAGENTA", "magenta"},
-    {GLOBAL_YELLOW, "YELLOW", "yellow"},
-    {GLOBAL_RED, "RED", "red"},
-    {GLOBAL_GREEN, "GREEN", "green"},
-    {GLOBAL_BLUE, "BLUE", "blue"},
-    {GLOBAL_XYZ_TO_RGB, "cuXyzToRgbMatrix", "xyzrgb"},
-    {GLOBAL_ENVIRONMENT, "cuEnvironment", "environment data"},
-    {GLOBAL_SUN_SKY, "cuSunSky", "sun data"},
-    {GLOBAL_VISIBLE_ENVIRONMENT, "cuVisibleEnvironment", "visible environment data"},
-    {GLOBAL_VISIBLE_SUN_SKY, "cuVisibleSunSky", "visible environment sun data"},
-    {GLOBAL_CAMERA, "cu_cam", "camera data"},
-    {GLOBAL_FILM, "cuFilm", "film data"},
-    {GLOBAL_GEOMETRY, "cuGeo", "geometry data"},
-    {GLOBAL_IMAGER, "cuImager", "imager data"},
-};
-
-// The look-up order at binding: the colour tables and matrix, then the environments, camera, film, geometry
-// and imager.
-constexpr CudaModuleGlobal bindOrder[cudaModuleGlobalCount] = {
-    GLOBAL_TRANSFER_X, GLOBAL_TRANSFER_Y, GLOBAL_TRANSFER_Z, GLOBAL_WHITE, GLOBAL_CYAN, GLOBAL_MAGENTA,
-    GLOBAL_YELLOW, GLOBAL_RED, GLOBAL_GREEN, GLOBAL_BLUE, GLOBAL_XYZ_TO_RGB, GLOBAL_ENVIRONMENT,
-    GLOBAL_VISIBLE_ENVIRONMENT, GLOBAL_VISIBLE_SUN_SKY, GLOBAL_SUN_SKY, GLOBAL_CAMERA, GLOBAL_FILM, GLOBAL_GEOMETRY,
-    GLOBAL_IMAGER,
-};
-
-// The clearing order at unbinding.
-constexpr CudaModuleGlobal unbindOrder[cudaModuleGlobalCount] = {
-    GLOBAL_TRANSFER_X, GLOBAL_TRANSFER_Y, GLOBAL_TRANSFER_Z, GLOBAL_WHITE, GLOBAL_CYAN, GLOBAL_MAGENTA,
-    GLOBAL_YELLOW, GLOBAL_RED, GLOBAL_GREEN, GLOBAL_BLUE, GLOBAL_XYZ_TO_RGB, GLOBAL_VISIBLE_SUN_SKY,
-    GLOBAL_VISIBLE_ENVIRONMENT, GLOBAL_ENVIRONMENT, GLOBAL_SUN_SKY, GLOBAL_CAMERA, GLOBAL_FILM, GLOBAL_GEOMETRY,
-    GLOBAL_IMAGER,
-};
 
 // The ordinal list of the driver, read once.
 struct Enumeration {
@@ -125,10 +81,6 @@ std::array<uint32_t, 4> imageReferenceCounts(int32_t computeModel) {
 
 CudaRenderDevice::CudaRenderDevice(int32_t ordinal, uint32_t deviceIndexValue)
     : CudaDevice(ordinal, deviceIndexValue), textures(*this, imageReferenceCounts(computeModel)) {
-    for (const GlobalName& global : globalNames) {
-        globals[global.slot].name = global.name;
-        globals[global.slot].label = global.label;
-    }
     textures.memoryUsage = &memoryUsageRecord;
     textures.textureMode = 2;
     CUDA_DEVICE_LOG("device %u: constructing with ID %u, name '%s', thread %p", index, static_cast<uint32_t>(ordinal),
@@ -155,7 +107,6 @@ CudaRenderDevice::~CudaRenderDevice() {
         deleteRenderThread();
     }
     kernelTable.reset();
-    registeredHostMemory.clear();
     CUDA_DEVICE_LOG("device %u: ... destroyed", index);
 }
 
@@ -179,7 +130,15 @@ CudaRenderDevice::MemoryCounters CudaRenderDevice::computeCounters() const {
         for (uint32_t slot = first; slot <= last; ++slot) bytes += dataTextureSlotBytes(slot);
         return bytes;
     };
-    c.runtimeData = slotRange(0, 0) + slotRange(30, 33) + pickBuffer.size + scratchBuffer.size;
+    c.runtimeData = slotRange(0, 0) + slotRange(30, 33);
+    if (operations) {
+        const CudaRenderOperations& ops = *operations;
+        c.runtimeData += ops.pickBuffer.size + ops.renderScratch.size;
+        c.filmBuffer += uint64_t(ops.previewBuffer.pitch) * ops.previewBuffer.height + ops.filmBuffer.size;
+        for (const DeviceMemory* buffer : {&ops.postProcBuffer, &ops.postProcA, &ops.postProcB, &ops.padMask,
+                                           &ops.padBuffer, &ops.filterPadBuffer})
+            c.filmBuffer += buffer->size;
+    }
     if (workQueue) {
         const CudaWorkQueue& q = *workQueue;
         c.runtimeData += q.pathState.size + q.queueCounter.size + q.queueCounts.size + q.chainState.size +
@@ -188,8 +147,6 @@ CudaRenderDevice::MemoryCounters CudaRenderDevice::computeCounters() const {
         // The two chain sample buffers are film output: counted once, with the film buffers.
         c.filmBuffer += q.chainSamples1.size + q.chainSamples2.size;
     }
-    c.filmBuffer += uint64_t(previewBuffer.pitch) * previewBuffer.height + filmBuffer.size;
-    for (const DeviceMemory& buffer : postProcessBuffers) c.filmBuffer += buffer.size;
     if (deepData) c.filmBuffer += deepData->deepBytes();
     c.geometry = slotRange(1, 21);
     c.nodeSystemData = slotRange(22, 27) + slotRange(29, 29);
@@ -292,8 +249,7 @@ bool CudaRenderDevice::bindResources() {
     if (!bindToCurrentThread()) return false;
     boundThread_.store(std::this_thread::get_id());
     if (!loadModule(program)) return false;
-    for (CudaModuleGlobal slot : bindOrder)
-        if (!findGlobal(globals[slot])) return false;
+    if (!globals.findAll(*this)) return false;
     for (uint32_t slot = 0; slot < dataTextureCount; ++slot) {
         if (!findTexture(textures.slots[slot].texture)) {
             logError("device %u: invalid data texture %d", index, static_cast<int>(slot));
@@ -315,6 +271,12 @@ bool CudaRenderDevice::bindResources() {
     workQueue->findGlobal();
     deepData = std::make_unique<DeviceDeepImageData>(*this);
     deepData->findGlobal();
+    // The operations over everything above, and the render loops they hand slices to, with the manager's
+    // priority and the render thread's interrupt.
+    operations = std::make_unique<CudaRenderOperations>(*this, *kernelTable, textures, *workQueue, *deepData, globals);
+    sequences = std::make_unique<CudaRenderSequences>(priority_.load(), randomState());
+    operations->sequences = sequences.get();
+    operations->interrupt = dynamic_cast<RenderPassInterrupt*>(renderThread_.load());
     return true;
 }
 
@@ -340,22 +302,18 @@ void CudaRenderDevice::releaseResources() {
     textures.releaseAllDataTextures(0);
     textures.releaseAllDataTextures(1);
     textures.releaseEverything();
-    freeMemory(filmBuffer);
-    for (PinnedMemory& staging : tonemapStaging) freePinnedMemory(staging);
-    freePreviewBuffer();
-    releaseRegisteredMemory();
-    for (DeviceMemory& buffer : postProcessBuffers) freeMemory(buffer);
-    freeMemory(pickBuffer);
-    freeMemory(whitePointBuffer);
-    for (PinnedMemory& pin : filmPins) freePinnedMemory(pin);
+    // The film, tonemap, preview, post-processing, pick, white-point and scratch buffers, the film pins and the
+    // registered host memory.
+    if (operations) operations->release();
+    operations.reset();
+    sequences.reset();
     for (DataTextureSlot& slot : textures.slots) resetTexture(slot.texture);
     for (uint32_t kind = 0; kind < 4; ++kind)
         for (uint32_t code = 0; code < textures.imageReferenceCount(kind); ++code)
             resetTexture(textures.imageReference(kind, static_cast<uint16_t>(code)));
-    for (CudaModuleGlobal slot : unbindOrder) resetGlobal(globals[slot]);
+    globals.resetAll(*this);
     if (workQueue) workQueue->releaseWorkQueue();
     workQueue.reset();
-    freeMemory(scratchBuffer);
     deepData.reset();
     unloadModule();
     unbindFromCurrentThread();

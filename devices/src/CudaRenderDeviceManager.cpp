@@ -39,11 +39,13 @@ CudaRenderDeviceManager::CudaRenderDeviceManager(RenderTarget* renderTarget,
     : renderTarget_(renderTarget),
       devices_(std::move(devices)),
       entries_(devices_.size()),
-      usesPriority_(new std::atomic<bool>[devices_.size()]),
+      priorities_(new DevicePriority[devices_.size()]),
       useForTonemapping_(new std::atomic<bool>[devices_.size()]) {
     for (size_t i = 0; i < devices_.size(); ++i) {
-        usesPriority_[i].store(devices_[i]->usesPriority);
+        priorities_[i].renderPriority.store(renderPriority_.load());
+        priorities_[i].usesPriority.store(devices_[i]->usesPriority);
         useForTonemapping_[i].store(devices_[i]->useForTonemapping);
+        if (auto* cuda = dynamic_cast<CudaRenderDevice*>(devices_[i].get())) cuda->setPriority(&priorities_[i]);
     }
     activateAllDevices();
 }
@@ -51,6 +53,8 @@ CudaRenderDeviceManager::CudaRenderDeviceManager(RenderTarget* renderTarget,
 CudaRenderDeviceManager::~CudaRenderDeviceManager() {
     stopRenderThreads();
     Lock lock(mutex_);
+    for (auto& device : devices_)
+        if (auto* cuda = dynamic_cast<CudaRenderDevice*>(device.get())) cuda->setPriority(nullptr);
     devices_.clear();
     entries_.clear();
     activeCount_ = 0;
@@ -117,7 +121,12 @@ std::vector<RenderDevice*> CudaRenderDeviceManager::inactiveDevices() const {
 }
 
 bool CudaRenderDeviceManager::deviceUsesPriority(uint32_t index) const {
-    return isValid(index) && usesPriority_[index].load();
+    return isValid(index) && priorities_[index].usesPriority.load();
+}
+
+const DevicePriority& CudaRenderDeviceManager::devicePriority(uint32_t index) const {
+    static const DevicePriority never;
+    return isValid(index) ? priorities_[index] : never;
 }
 
 std::vector<uint32_t> CudaRenderDeviceManager::priorityDeviceIndices() const {
@@ -196,15 +205,20 @@ void CudaRenderDeviceManager::setFlag(uint32_t index, bool value, bool RenderDev
     copies[index].store(value);
 }
 
+void CudaRenderDeviceManager::setUsesPriority(uint32_t index, bool uses) {
+    if (!isValid(index)) return;
+    devices_[index]->usesPriority = uses;
+    priorities_[index].usesPriority.store(uses);
+}
+
 void CudaRenderDeviceManager::setDeviceUsesPriority(uint32_t index, bool uses) {
     Lock lock(mutex_);
-    setFlag(index, uses, &RenderDevice::usesPriority, usesPriority_.get());
+    setUsesPriority(index, uses);
 }
 
 void CudaRenderDeviceManager::setPriorityDevices(const std::vector<uint32_t>& indices) {
     Lock lock(mutex_);
-    for (uint32_t i = 0; i < devices_.size(); ++i)
-        setFlag(i, listed(indices, i), &RenderDevice::usesPriority, usesPriority_.get());
+    for (uint32_t i = 0; i < devices_.size(); ++i) setUsesPriority(i, listed(indices, i));
 }
 
 void CudaRenderDeviceManager::setUseDeviceForTonemapping(uint32_t index, bool use) {
@@ -229,7 +243,10 @@ void CudaRenderDeviceManager::setRenderPriority(uint32_t priority) {
         logError("Invalid render priority specified!");
         return;
     }
+    // Under the mutex, so that two changes cannot leave the devices' copies disagreeing.
+    Lock lock(mutex_);
     renderPriority_.store(priority);
+    for (uint32_t i = 0; i < devices_.size(); ++i) priorities_[i].renderPriority.store(priority);
 }
 
 // ---- activation ----
@@ -242,7 +259,7 @@ void CudaRenderDeviceManager::activateAllDevices() {
     const bool rendering = targetIsRendering();
     Lock lock(mutex_);
     for (uint32_t i = 0; i < devices_.size(); ++i) {
-        setFlag(i, true, &RenderDevice::usesPriority, usesPriority_.get());
+        setUsesPriority(i, true);
         setFlag(i, true, &RenderDevice::useForTonemapping, useForTonemapping_.get());
         if (devices_[i]->isSupported()) activateDevice(i, rendering);
     }

@@ -7,39 +7,19 @@
 namespace Veltra {
 
 CudaRenderOperations::CudaRenderOperations(CudaDevice& owner, CudaKernelTable& table, CudaTextureContexts& contexts,
+                                           CudaWorkQueue& queue, DeviceDeepImageData& deepData,
+                                           CudaModuleGlobals& moduleGlobals)
+    : device(owner), kernels(table), textures(contexts), workQueue(queue), deep(deepData), globals(moduleGlobals) {}
+
+CudaRenderOperations::CudaRenderOperations(CudaDevice& owner, CudaKernelTable& table, CudaTextureContexts& contexts,
                                            CudaWorkQueue& queue, DeviceDeepImageData& deepData)
-    : device(owner), kernels(table), textures(contexts), workQueue(queue), deep(deepData) {
-    auto name = [](ModuleGlobal& global, const char* moduleName, const char* label) {
-        global.name = moduleName;
-        global.label = label;
-    };
-    const char* transfer[3] = {"TRANSFER_X", "TRANSFER_Y", "TRANSFER_Z"};
-    for (size_t i = 0; i < 3; ++i) name(colorMatchingGlobals[i], transfer[i], transfer[i]);
-    const char* basis[7] = {"WHITE", "CYAN", "MAGENTA", "YELLOW", "RED", "GREEN", "BLUE"};
-    for (size_t i = 0; i < 7; ++i) name(basisSpectrumGlobals[i], basis[i], basis[i]);
-    name(xyzToRgbGlobal, "cuXyzToRgbMatrix", "xyz to rgb matrix");
-    name(cameraGlobal, "cu_cam", "camera data");
-    name(geometryGlobal, "cuGeo", "geometry data");
-    name(environmentGlobal, "cuEnvironment", "environment data");
-    name(visibleEnvironmentGlobal, "cuVisibleEnvironment", "visible environment data");
-    name(sunSkyGlobal, "cuSunSky", "sun sky data");
-    name(visibleSunSkyGlobal, "cuVisibleSunSky", "visible sun sky data");
-    name(filmGlobal, "cuFilm", "film data");
-    name(imagerGlobal, "cuImager", "imager data");
+    : CudaRenderOperations(owner, table, contexts, queue, deepData, *new CudaModuleGlobals) {
+    ownGlobals_.reset(&globals);
 }
 
 CudaRenderOperations::~CudaRenderOperations() { release(); }
 
-bool CudaRenderOperations::findGlobals() {
-    bool found = true;
-    for (ModuleGlobal& global : colorMatchingGlobals) found = device.findGlobal(global) && found;
-    for (ModuleGlobal& global : basisSpectrumGlobals) found = device.findGlobal(global) && found;
-    for (ModuleGlobal* global : {&xyzToRgbGlobal, &environmentGlobal, &visibleEnvironmentGlobal,
-                                 &visibleSunSkyGlobal, &sunSkyGlobal, &cameraGlobal, &filmGlobal, &geometryGlobal,
-                                 &imagerGlobal})
-        found = device.findGlobal(*global) && found;
-    return found;
-}
+bool CudaRenderOperations::findGlobals() { return globals.findAll(device); }
 
 void CudaRenderOperations::release() {
     releaseFilmPins();
@@ -51,11 +31,7 @@ void CudaRenderOperations::release() {
     tonemapRowsPerSlice = 0;
     freePreviewBuffer();
     releaseRegisteredMemory();
-    for (ModuleGlobal& global : colorMatchingGlobals) device.resetGlobal(global);
-    for (ModuleGlobal& global : basisSpectrumGlobals) device.resetGlobal(global);
-    for (ModuleGlobal* global : {&xyzToRgbGlobal, &visibleSunSkyGlobal, &visibleEnvironmentGlobal, &environmentGlobal,
-                                 &sunSkyGlobal, &cameraGlobal, &filmGlobal, &geometryGlobal, &imagerGlobal})
-        device.resetGlobal(*global);
+    if (ownGlobals_) ownGlobals_->resetAll(device);
 }
 
 bool CudaRenderOperations::resizeMemory(DeviceMemory& memory, uint64_t size) {

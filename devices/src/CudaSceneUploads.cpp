@@ -68,7 +68,8 @@ bool CudaRenderOperations::uploadColorMatchingTables(const float (*rows)[4]) {
         logError("device %u: could not allocate initial color memory", device.index);
     } else {
         ok = kernels.initColorMatchingTables(source, outputs[0], outputs[1], outputs[2]);
-        for (size_t i = 0; ok && i < outputs.size(); ++i) ok = device.copyToGlobal(colorMatchingGlobals[i], outputs[i]);
+        for (size_t i = 0; ok && i < outputs.size(); ++i)
+            ok = device.copyToGlobal(globals.at(GLOBAL_TRANSFER_X, uint32_t(i)), outputs[i]);
     }
     device.freeMemory(source);
     for (DeviceMemory& output : outputs) device.freeMemory(output);
@@ -90,7 +91,8 @@ bool CudaRenderOperations::uploadRgbBasisSpectra(const float (*first)[4], const 
         logError("device %u: could not allocate initial color memory.", device.index);
     } else {
         ok = kernels.initRgbBasisSpectra(sources[0], sources[1], outputs);
-        for (size_t i = 0; ok && i < outputs.size(); ++i) ok = device.copyToGlobal(basisSpectrumGlobals[i], outputs[i]);
+        for (size_t i = 0; ok && i < outputs.size(); ++i)
+            ok = device.copyToGlobal(globals.at(GLOBAL_WHITE, uint32_t(i)), outputs[i]);
     }
     for (DeviceMemory& source : sources) device.freeMemory(source);
     for (DeviceMemory& output : outputs) device.freeMemory(output);
@@ -101,20 +103,20 @@ bool CudaRenderOperations::uploadXyzToRgbMatrix(const float (*rows)[3]) {
     float matrix[9];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) matrix[3 * r + c] = rows[r][c];
-    return device.loadGlobal(xyzToRgbGlobal, matrix, sizeof(matrix));
+    return device.loadGlobal(globals[GLOBAL_XYZ_TO_RGB], matrix, sizeof(matrix));
 }
 
 // ---- camera ----
 
 bool CudaRenderOperations::uploadCamera(const uint8_t* block, Vec2<uint32_t> filmSize, bool autofocus) {
-    if (!device.loadGlobal(cameraGlobal, block, cameraBlockBytes)) return false;
+    if (!device.loadGlobal(globals[GLOBAL_CAMERA], block, cameraBlockBytes)) return false;
     if (!autofocus) return true;
     const float depth = pickFocusDistance(filmSize);
     if (!(depth > 0.0f)) return true;
     std::array<uint8_t, cameraBlockBytes> focused;
     std::memcpy(focused.data(), block, cameraBlockBytes);
     put(focused.data(), cameraFocalDepthOffset, depth);
-    return device.loadGlobal(cameraGlobal, focused.data(), cameraBlockBytes);
+    return device.loadGlobal(globals[GLOBAL_CAMERA], focused.data(), cameraBlockBytes);
 }
 
 // ---- data textures ----
@@ -373,16 +375,17 @@ bool CudaRenderOperations::uploadGeometryParams(const std::array<float, 6>& boun
     put(block.data(), 96, address(1));
     put(block.data(), 104, address(2));
     put(block.data(), 112, textures.textureMode);
-    return device.loadGlobal(geometryGlobal, block.data(), block.size());
+    return device.loadGlobal(globals[GLOBAL_GEOMETRY], block.data(), block.size());
 }
 
 bool CudaRenderOperations::uploadEnvironment(const EnvironmentSamplingParams& block, const DaylightModelData& sunSky,
                                              bool visible, bool uploadDistribution) {
-    const ModuleGlobal& target = visible ? visibleEnvironmentGlobal : environmentGlobal;
+    const ModuleGlobal& target = visible ? globals[GLOBAL_VISIBLE_ENVIRONMENT] : globals[GLOBAL_ENVIRONMENT];
     bool ok = device.loadGlobal(target, &block, sizeof(block));
     // The distribution of a daylight environment is built from its sun-and-sky block, so that goes up first.
     if (ok && block.daylight)
-        ok = device.loadGlobal(visible ? visibleSunSkyGlobal : sunSkyGlobal, &sunSky, sizeof(sunSky));
+        ok = device.loadGlobal(visible ? globals[GLOBAL_VISIBLE_SUN_SKY] : globals[GLOBAL_SUN_SKY], &sunSky,
+                               sizeof(sunSky));
     if (ok && uploadDistribution) {
         const uint64_t w = block.distributionWidth, h = block.distributionHeight;
         const uint64_t n = h + (w * h + 2047) / 2048 * 2048;
@@ -434,7 +437,7 @@ bool CudaRenderOperations::setupFilm(const RenderFilmDataPod& film, uint32_t cap
     std::memcpy(block.data() + 52, pod + 52, 2);
     std::memcpy(block.data() + 54, pod + 64, 25);
     put(block.data(), 80, uint64_t(filmBuffer.address));
-    if (!device.loadGlobal(filmGlobal, block.data(), block.size())) {
+    if (!device.loadGlobal(globals[GLOBAL_FILM], block.data(), block.size())) {
         logError("device %u: failed to upload film parameters", device.index);
         return false;
     }

@@ -32,10 +32,6 @@ TEST_F(CudaRenderDeviceTest, ZeroGpusGiveAnEmptyList) {
 }
 
 TEST_F(CudaRenderDeviceTest, BindsOnItsRenderThreadAndUnbindingReleasesEverything) {
-    // The render thread prepares its device right after binding; until the device forwards its uploads to its
-    // render operations that preparation fails and the thread unbinds to recover, so the bound state these checks
-    // read does not last.
-    GTEST_SKIP() << "the device's uploads are not forwarded to its render operations yet";
     CudaRenderDevice& device = enumerateOne();
     RenderThread* thread = device.createRenderThread(*target);
     ASSERT_NE(thread, nullptr);
@@ -62,10 +58,6 @@ TEST_F(CudaRenderDeviceTest, BindsOnItsRenderThreadAndUnbindingReleasesEverythin
 }
 
 TEST_F(CudaRenderDeviceTest, BindingFromAnotherThreadFailsWithoutADriverCall) {
-    // The render thread prepares its device right after binding; until the device forwards its uploads to its
-    // render operations that preparation fails and the thread unbinds to recover, so the bound state these checks
-    // read does not last.
-    GTEST_SKIP() << "the device's uploads are not forwarded to its render operations yet";
     CudaRenderDevice& device = enumerateOne();
     RenderThread* thread = device.createRenderThread(*target);
     ASSERT_TRUE(waitUntilBound());
@@ -74,7 +66,9 @@ TEST_F(CudaRenderDeviceTest, BindingFromAnotherThreadFailsWithoutADriverCall) {
     clearCpuDriverCallLog();
     EXPECT_FALSE(device.bindToRenderThread());
     setCpuDriverCallLogEnabled(false);
-    EXPECT_TRUE(cpuDriverCallLog().empty());
+    // The render thread goes on with its own calls; none may come from this one.
+    for (const CpuDriverCall& call : cpuDriverCallLog())
+        EXPECT_NE(call.thread, std::this_thread::get_id()) << call.function;
     char expected[160];
     std::snprintf(expected, sizeof expected, "device 0: can't bind to render thread (%p) in scope of other thread",
                   static_cast<void*>(thread));
@@ -172,12 +166,17 @@ TEST_F(CudaRenderDeviceTest, MemoryCountersSumTheirBuffersAndCountChainSamplesOn
     device.textures.slots[22].storage[0].memory.size = 16;  // node system data
     device.textures.slots[29].storage[0].array2D = {nullptr, 2, 4, 4, 1, 1};  // node system data: 32 bytes
     device.textures.slots[28].storage[0].memory.size = 1000;  // the image pointer table counts nowhere
-    device.pickBuffer.size = 100;
-    device.scratchBuffer.size = 200;
-    device.filmBuffer.size = 1000;
-    device.postProcessBuffers[5].size = 3000;
-    device.previewBuffer = {0, 16, 2, 4, 64};  // 256 bytes
+    // The buffers the render operations keep (they exist while the device is bound).
     device.workQueue = std::make_unique<CudaWorkQueue>(device);
+    device.deepData = std::make_unique<DeviceDeepImageData>(device);
+    device.operations = std::make_unique<CudaRenderOperations>(device, *device.kernelTable, device.textures,
+                                                               *device.workQueue, *device.deepData, device.globals);
+    CudaRenderOperations& ops = *device.operations;
+    ops.pickBuffer.size = 100;
+    ops.renderScratch.size = 200;
+    ops.filmBuffer.size = 1000;
+    ops.filterPadBuffer.size = 3000;
+    ops.previewBuffer = {0, 16, 2, 4, 64};  // 256 bytes
     device.workQueue->pathState.size = 10000;
     device.workQueue->queueEntries[8].size = 20000;
     device.workQueue->chainSamples1.size = 40000;
@@ -195,10 +194,14 @@ TEST_F(CudaRenderDeviceTest, MemoryCountersSumTheirBuffersAndCountChainSamplesOn
     EXPECT_FALSE(device.memoryChanged);
 
     // Recomputed only after memory changed.
-    device.filmBuffer.size = 0;
+    ops.filmBuffer.size = 0;
     EXPECT_EQ(device.filmBufferMemory(), 1000u + 3000 + 256 + 120000);
     device.memoryChanged = true;
     EXPECT_EQ(device.filmBufferMemory(), 3000u + 256 + 120000);
+    // Sizes without addresses: nothing to free.
+    ops.previewBuffer = {};
+    device.operations.reset();
+    device.deepData.reset();
     device.workQueue.reset();
 }
 

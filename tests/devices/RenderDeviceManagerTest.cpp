@@ -4,6 +4,8 @@
 
 #include "CudaRenderDeviceFixture.h"
 
+#include <functional>
+
 using namespace Veltra;
 using manager_test::ManagedDevice;
 using manager_test::RenderDeviceManagerTest;
@@ -228,4 +230,33 @@ TEST_F(CudaRenderDeviceTest, ManagerWithoutDriverHasNoDevices) {
     EXPECT_EQ(m.deviceCount(), 0u);
     m.startRenderThreads();
     EXPECT_EQ(m.renderDeviceState(0), RENDER_DEVICE_STATE_UNKNOWN);
+}
+
+TEST_F(CudaRenderDeviceTest, ManagerKeepsEachDevicesPriorityRecordForItsRenderLoops) {
+    configureGpus({{6, 1}, {6, 1}});
+    CudaRenderDeviceManager m(target.get());
+    auto& first = dynamic_cast<CudaRenderDevice&>(*m.device(0));
+    auto& second = dynamic_cast<CudaRenderDevice&>(*m.device(1));
+    ASSERT_EQ(first.priority(), &m.devicePriority(0));
+    ASSERT_EQ(second.priority(), &m.devicePriority(1));
+    EXPECT_EQ(first.priority()->pauseFactor(), 0.0);  // high priority: never paused
+
+    struct Step {
+        std::function<void()> change;
+        double first, second;
+    };
+    const Step steps[] = {
+        {[&] { m.setRenderPriority(0); }, 0.4, 0.4},
+        {[&] { m.setDeviceUsesPriority(1, false); }, 0.4, 0.0},
+        {[&] { m.setRenderPriority(1); }, 0.2, 0.0},
+        {[&] { m.setPriorityDevices({1}); }, 0.0, 0.2},
+        {[&] { m.setRenderPriority(3); }, 0.0, 0.2},  // refused
+        {[&] { m.setRenderPriority(2); }, 0.0, 0.0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].change();
+        EXPECT_EQ(first.priority()->pauseFactor(), steps[i].first) << i;
+        EXPECT_EQ(second.priority()->pauseFactor(), steps[i].second) << i;
+        EXPECT_EQ(m.deviceUsesPriority(1), second.priority()->usesPriority.load()) << i;
+    }
 }

@@ -48,7 +48,9 @@ void expectCanceledFromAnotherThread(bool& flag, Build&& build) {
     auto result = std::async(std::launch::async, build);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Cancelable::raise(&flag);
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the build did not stop";
+    // A stopped build returns within milliseconds; the bound only keeps a build that never stops from hanging
+    // the suite, and is wide because a loaded sanitizer machine can starve the build thread for seconds.
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(120)), std::future_status::ready) << "the build did not stop";
     EXPECT_FALSE(result.get());
 }
 

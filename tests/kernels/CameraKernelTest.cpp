@@ -160,4 +160,24 @@ TEST_F(CameraKernelTest, ImageTexturesAtKnownUvsReturnTheirTexels) {
     }
 }
 
+// A slice that is a tile of the film renders the film's own pixels there: the camera rays and the sample
+// scrambles cover the whole film, the tile's pixels land at the slice's origin.
+TEST_F(CameraKernelTest, ATileRendersItsOwnPixelsOfTheFilm) {
+    TestScene scene;
+    litFloor(scene);
+    ASSERT_TRUE(scene.build());
+    scene.view.params.filterRadius = 0.75f;
+    const uint32_t spp = 4;
+    const std::vector<float> whole = renderCamera(scene, spp);
+    const size_t wholePitch = pitch, wholePlane = planeSize;
+    const Tile tile{3, 1, 2, 3};
+    const std::vector<float> inTile = renderCamera(scene, spp, 1, tile);
+    for (uint32_t c = 0; c < kBeautyChannels; ++c)
+        for (uint32_t y = 0; y < tile.height; ++y)
+            for (uint32_t x = 0; x < tile.width; ++x)
+                ASSERT_EQ(inTile[c * planeSize + y * pitch + x],
+                          whole[c * wholePlane + (y + tile.y) * wholePitch + x + tile.x])
+                    << "channel " << c << " at " << x << ", " << y;
+}
+
 }  // namespace

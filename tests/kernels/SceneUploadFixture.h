@@ -13,6 +13,7 @@
 #include "HostLaunchFixture.h"
 #include "SceneFixture.h"
 #include "devices/DataTextureTypes.h"
+#include "render/devicedata/ImagerLayout.h"
 #include "render/devicedata/KernelParamsLayout.h"
 
 namespace kernelfixtures {
@@ -35,6 +36,7 @@ struct ParamsBlock {
         p.set<uint8_t>(L::alphaChannel, 0).set<uint8_t>(L::alphaShadows, 0).set<uint8_t>(L::keepEnvironment, 1);
         p.set<uint8_t>(L::staticNoise, 1);
         p.set<uint32_t>(L::imageWidth, width).set<uint32_t>(L::imageHeight, height);
+        p.set<uint64_t>(L::sliceValue160, 0);  // the tile offset: the slice is the whole film
         p.set<uint32_t>(L::sliceSamples, spp * width * height).set<uint32_t>(L::subsampling, 1);
         for (uint32_t i = 0; i < spp; ++i) p.set<uint32_t>(L::sampleRatios + 4 * i, i);
         p.set<uint16_t>(L::layerId, 0).set<uint8_t>(L::layerInvert, 0);
@@ -54,6 +56,15 @@ struct ParamsBlock {
         p.set<uint32_t>(L::layerMode, v.layerMode);
         return p;
     }
+};
+
+// The beauty film the launches write, laid out as "cuFilm" gives it: with alpha, so channel 0 is the sample
+// weight, 1 the alpha sum and 2-4 the colour sums.
+inline constexpr uint32_t kBeautyChannels = 5, kAlphaChannel = 1, kColourChannel = 2;
+
+// A slice of the film: its offset and its size (a zero size: the whole film).
+struct Tile {
+    uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
 class SceneLaunchTest : public HostLaunchTest {
@@ -180,14 +191,24 @@ protected:
         if (v.environment.distribution)
             bindTable("sky_cdf_tex", v.environment.distribution, v.environment.distributionCount);
 
-        const uint32_t width = v.params.imageWidth, height = v.params.imageHeight;
+        // The slice as the parameter block gives it; the film it is a tile of is the scene's.
+        namespace L = Veltra::KernelParamsLayout;
+        namespace F = Veltra::FilmBlockLayout;
+        uint32_t width = 0, height = 0;
+        std::memcpy(&width, params.bytes.data() + L::imageWidth, 4);
+        std::memcpy(&height, params.bytes.data() + L::imageHeight, 4);
         pitch = (width + 3) & ~3u;
         planeSize = size_t(pitch) * height;
         const Veltra::DeviceMemory film = allocate(planeSize * channels * 4);
-        std::vector<uint8_t> filmBlock(88, 0);
-        std::memcpy(filmBlock.data(), &width, 4);
-        std::memcpy(filmBlock.data() + 4, &height, 4);
-        std::memcpy(filmBlock.data() + 80, &film.address, 8);
+        std::vector<uint8_t> filmBlock(F::totalBytes, 0);
+        auto putFilm = [&](uint32_t offset, auto value) { std::memcpy(filmBlock.data() + offset, &value, sizeof value); };
+        putFilm(F::width, scene.width);
+        putFilm(F::height, scene.height);
+        putFilm(F::alphaChannel, uint8_t(1));
+        putFilm(F::kernelChannelFlags, uint32_t(1));  // the beauty pass only
+        putFilm(F::channelOffsets, uint8_t(kColourChannel));
+        putFilm(F::channelCount, uint8_t(channels));
+        putFilm(F::filmBuffer, film.address);
         EXPECT_TRUE(setGlobal("cuFilm", filmBlock.data(), filmBlock.size()));
         return film;
     }
@@ -200,21 +221,29 @@ protected:
         return device->launchKernel2D(kernel, 8, (samples + 2047) / 2048, 256, 1, 64, arguments, true);
     }
 
-    // One kCamera (0, 0) launch of spp samples per pixel over the scene as its view's parameters give it; the
-    // five planes (weight, R, G, B, alpha sums).
-    std::vector<float> renderCamera(TestScene& scene, uint32_t spp, uint32_t textureMode = 1) {
-        const Veltra::DeviceMemory film = uploadScene(scene, ParamsBlock::of(scene.view.params, spp), 5, textureMode);
+    // One kCamera (0, 0) launch of spp samples per pixel over the scene (or a tile of it) as its view's
+    // parameters give it; the beauty film's kBeautyChannels planes.
+    std::vector<float> renderCamera(TestScene& scene, uint32_t spp, uint32_t textureMode = 1, Tile tile = {}) {
+        namespace L = Veltra::KernelParamsLayout;
+        ParamsBlock params = ParamsBlock::of(scene.view.params, spp);
+        if (tile.width && tile.height) {
+            params.set<uint32_t>(L::imageWidth, tile.width).set<uint32_t>(L::imageHeight, tile.height);
+            params.set<uint64_t>(L::sliceValue160, uint64_t(tile.x) | uint64_t(tile.y) << 32);
+            params.set<uint32_t>(L::sliceSamples, spp * tile.width * tile.height);
+        }
+        const Veltra::DeviceMemory film = uploadScene(scene, params, kBeautyChannels, textureMode);
         uint8_t mode = 0;
         int32_t mutation = 0;
         void* arguments[] = {&mode, &mutation};
         EXPECT_TRUE(launchQueueKernel("kCamera", uint32_t(planeSize), arguments));
-        return download<float>(film, planeSize * 5);
+        return download<float>(film, planeSize * kBeautyChannels);
     }
 
-    // The mean of channel c (0 R .. 3 alpha) at pixel (x, y) of rendered planes.
+    // The mean of colour c (0 R .. 3 alpha) at pixel (x, y) of rendered beauty planes.
     float mean(const std::vector<float>& planes, uint32_t x, uint32_t y, int c) const {
+        static constexpr uint32_t channelOf[4] = {kColourChannel, kColourChannel + 1, kColourChannel + 2, kAlphaChannel};
         const size_t at = size_t(y) * pitch + x;
-        return planes[at] > 0 ? planes[(c + 1) * planeSize + at] / planes[at] : 0.0f;
+        return planes[at] > 0 ? planes[channelOf[c] * planeSize + at] / planes[at] : 0.0f;
     }
 
     uint32_t pitch = 0;

@@ -111,9 +111,11 @@ TEST(NullGraphExitChild, DISABLED_LeavesANodeInTheNullGraph) {
 
 TEST(NullGraphExit, LeakMessageIsLoggedOnceAndTheItemsAreNotDestroyed) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // The leak is the behaviour under test, so the leak checker of sanitizer builds is switched off.
+    // The leak is the behaviour under test, so the leak checker of sanitizer builds is switched off. The child
+    // runs its one case whatever shard of the suite this process is.
     const std::string output =
-        testsupport::runTool(std::string(kExitChildVariable) + "=1 ASAN_OPTIONS=detect_leaks=0 '" + self +
+        testsupport::runTool("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kExitChildVariable) +
+                             "=1 ASAN_OPTIONS=detect_leaks=0 '" + self +
                              "' --gtest_also_run_disabled_tests --gtest_filter=NullGraphExitChild.*");
     ASSERT_NE(output.find("child done"), std::string::npos) << output;
     const std::string message = "Null node graph owned some items. Leaking them to avoid crashes.";

@@ -1,6 +1,7 @@
 // Device memory as tracked host memory: the budget, pitched memory, arrays, host blocks and registrations.
 #include "DriverFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,16 +50,21 @@ TEST_F(Memory, AllocationsBeyondTheBudgetAnswerOutOfMemory) {
 }
 
 TEST_F(Memory, DeviceMemoryIsZeroedHostMemoryAtItsOwnAddress) {
-    CUdeviceptr p = 0;
-    ASSERT_EQ(drv().cuMemAlloc_v2(&p, 300), 0);
-    EXPECT_EQ(p % 256, 0u);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-    EXPECT_EQ(std::count(bytes, bytes + 300, 0), 300);
-    const auto list = cpuDriverAllocations();
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].address, p);
-    EXPECT_EQ(list[0].bytes, 300u);
-    EXPECT_EQ(list[0].context, context);
+    // Small blocks come from the heap, large ones are mapped pages; both read as zeros where they start.
+    for (const size_t bytes : {size_t(300), size_t(3) << 20}) {
+        CUdeviceptr p = 0;
+        ASSERT_EQ(drv().cuMemAlloc_v2(&p, bytes), 0) << bytes;
+        EXPECT_EQ(p % 256, 0u);
+        auto* data = reinterpret_cast<unsigned char*>(p);
+        EXPECT_EQ(size_t(std::count(data, data + bytes, 0)), bytes);
+        data[bytes - 1] = 7;  // the whole block is writable
+        const auto list = cpuDriverAllocations();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].address, p);
+        EXPECT_EQ(list[0].bytes, bytes);
+        EXPECT_EQ(list[0].context, context);
+        ASSERT_EQ(drv().cuMemFree_v2(p), 0);
+    }
 }
 
 TEST_F(Memory, PitchedAllocationChecksItsArguments) {

@@ -2,9 +2,6 @@
 // the part uploads in their order, nothing uploaded twice, edits that upload only what moved, the film set-up
 // values, the environment blocks, a failed upload retried after the recovery, and the constant tables built once
 // for threads preparing at the same time.
-#include <thread>
-#include <chrono>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -213,12 +210,13 @@ TEST_F(DeviceDataUpdateTest, ARefreshAtTheSameLevelMakesNoDeviceCall) {
     testsupport::FakeRenderDevice& device = addDevice();
     startAndFinish();
     DeviceRenderThread* thread = threadOf(device);
-    // The finished image's tonemap may still be on its way: let it land before the log is cleared.
-    for (int wait = 0; wait < 200; ++wait) {
-        const std::vector<std::string> done = device.operations();
-        if (std::find(done.begin(), done.end(), "postProcessAndTonemap") != done.end()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The film reads finished once its last slice is merged, while the image of those samples may still be
+    // tonemapped on the device and delivered (with a count of the device's memory). Once it is delivered no
+    // tonemap job is left, so the log is cleared only then.
+    ASSERT_TRUE(waitFor([this] {
+        const RefPtr<TonemapResult> image = target->getTonemapResult();
+        return image != nullptr && image->statistics().beautySamplesPerPixel >= target->maxSamples();
+    }));
     device.clearCalls();
     // The second refresh is taken only after the first one's update is over.
     for (int i = 0; i < 2; ++i) {

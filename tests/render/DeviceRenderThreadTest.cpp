@@ -297,7 +297,9 @@ TEST_F(DeviceRenderThreadTest, AWhitePointPickCallsTheDeviceExceptForTheInfoAndP
         EXPECT_EQ(white.x, 1.0f);
         EXPECT_EQ(white.y, 1.0f);
         EXPECT_EQ(white.z, 1.0f);
-        EXPECT_FALSE(target->beautyFilm().isHeld()) << "the film's hold ends with the delivery";
+        // The render's own tonemap jobs hold the film for a while too, so only a hold that never ends fails.
+        EXPECT_TRUE(waitFor([&] { return !target->beautyFilm().isHeld(); }))
+            << "the film's hold ends with the delivery";
         stopDevices();
         devices.clear();
     }

@@ -1,14 +1,14 @@
 // The render device for one CUDA GPU: the render core's RenderDevice over the driver wrapper of that GPU.
 // Its life: found by enumerateCudaRenderDevices, constructed with the GPU program for its compute capability,
 // given one render thread by the device manager, bound to that thread (context, program, module globals,
-// texture references, kernels, work queue, deep data) and unbound again, then destroyed. Everything on the
-// GPU exists only while the device is bound. The lifecycle is in CudaRenderDeviceLifecycle.cpp; the uploads,
-// rendering, previews, picks and tonemapping each live in their own file.
+// texture references, kernels, work queue, deep data, render operations and render loops) and unbound again,
+// then destroyed. Everything on the GPU exists only while the device is bound. The lifecycle is in
+// CudaRenderDeviceLifecycle.cpp; the render-thread operations are carried out by the device's
+// CudaRenderOperations and CudaRenderSequences, to which CudaRenderDeviceOperations.cpp forwards them.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,11 +17,15 @@
 
 #include "devices/CudaDevice.h"
 #include "devices/CudaKernelTable.h"
+#include "devices/CudaModuleGlobals.h"
 #include "devices/CudaProgramImages.h"
 #include "devices/CudaRecords.h"
+#include "devices/CudaRenderOperations.h"
+#include "devices/CudaRenderSequences.h"
 #include "devices/CudaTextureContexts.h"
 #include "devices/CudaWorkQueue.h"
 #include "devices/DeviceDeepImageData.h"
+#include "devices/DevicePriority.h"
 #include "devices/PriorityInheritanceMutex.h"
 #include "render/device/RenderDevice.h"
 
@@ -37,14 +41,6 @@ class CudaRenderDevice;
 std::vector<std::unique_ptr<CudaRenderDevice>> enumerateCudaRenderDevices();
 // Forgets the ordinal list, so that the next enumeration initialises the driver again (tests).
 void resetCudaRenderDeviceEnumerationForTesting();
-
-// The 19 module globals the host writes, in construction order.
-enum CudaModuleGlobal : uint32_t {
-    GLOBAL_TRANSFER_X, GLOBAL_TRANSFER_Y, GLOBAL_TRANSFER_Z, GLOBAL_WHITE, GLOBAL_CYAN, GLOBAL_MAGENTA,
-    GLOBAL_YELLOW, GLOBAL_RED, GLOBAL_GREEN, GLOBAL_BLUE, GLOBAL_XYZ_TO_RGB, GLOBAL_ENVIRONMENT, GLOBAL_SUN_SKY,
-    GLOBAL_VISIBLE_ENVIRONMENT, GLOBAL_VISIBLE_SUN_SKY, GLOBAL_CAMERA, GLOBAL_FILM, GLOBAL_GEOMETRY, GLOBAL_IMAGER,
-    cudaModuleGlobalCount
-};
 
 // The image texture references of the four image kinds for a compute model (major x 10 + minor).
 std::array<uint32_t, 4> imageReferenceCounts(int32_t computeModel);
@@ -91,6 +87,10 @@ public:
     void unbindFromRenderThread() override;
     RenderThread* currentRenderThread() const { return renderThread_.load(); }
     bool isBound() const { return context != nullptr; }
+    // The render priority the device's render loops follow (the device manager's copy for this device); null:
+    // the loops never pause. Read when the device binds.
+    void setPriority(const DevicePriority* priority) { priority_.store(priority); }
+    const DevicePriority* priority() const { return priority_.load(); }
 
     // ---- uploads (render thread) ----
     bool uploadColorMatchingTables(const float (*rows)[4]) override;
@@ -135,23 +135,17 @@ public:
     // The chosen GPU program image; null makes the device unsupported.
     const void* program = nullptr;
     CudaProgram programKind = CUDA_PROGRAM_NONE;
-    std::array<ModuleGlobal, cudaModuleGlobalCount> globals;
+    CudaModuleGlobals globals;
     // The 34 data texture slots, the four image reference lists and the image map, per texture context.
     CudaTextureContexts textures;
-    std::map<const void*, PinnedMemory> registeredHostMemory;
-    DeviceMemory filmBuffer;
-    // postProcBuffer, postProcA, postProcB, padMask, padBuffer, filterPadBuffer.
-    std::array<DeviceMemory, 6> postProcessBuffers;
-    DeviceMemory pickBuffer;
-    DeviceMemory whitePointBuffer;
-    DeviceMemory scratchBuffer;
-    PitchedMemory previewBuffer;
-    Vec2<uint32_t> previewSize{0, 0};
-    std::array<PinnedMemory, 2> tonemapStaging;
-    std::array<PinnedMemory, 7> filmPins;
     std::unique_ptr<CudaWorkQueue> workQueue;
     std::unique_ptr<DeviceDeepImageData> deepData;
     std::unique_ptr<CudaKernelTable> kernelTable;
+    // While bound: the uploads, rendering, previews, picks and tonemapping with the buffers they keep (film,
+    // post-processing, pick, white point, scratch, preview, tonemap staging, film pins, registered host
+    // memory), and the render loops they hand slices to.
+    std::unique_ptr<CudaRenderOperations> operations;
+    std::unique_ptr<CudaRenderSequences> sequences;
     // The render thread's record: total at construction, texture counts kept by the uploads. memoryUsage()
     // adds used and available.
     DeviceMemoryUsage memoryUsageRecord;
@@ -171,9 +165,12 @@ private:
     // Binding steps 4 and 5; false at the first failing step of 4.
     bool bindResources();
     void releaseResources();
+    // The operations of the bound device; null (with an error line naming the operation) while unbound.
+    CudaRenderOperations* boundOperations(const char* operation);
 
     PriorityInheritanceMutex mutex_;
     std::atomic<RenderThread*> renderThread_{nullptr};
+    std::atomic<const DevicePriority*> priority_{nullptr};
     // The thread the context is current on while bound.
     std::atomic<std::thread::id> boundThread_{};
     mutable std::mutex countersMutex_;

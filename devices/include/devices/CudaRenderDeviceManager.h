@@ -5,7 +5,9 @@
 // it in the render core's manager slot and its deviceAccess() in the node types' settings services.
 //
 // Locking: one recursive mutex guards the device entries and the per-device flags. Render threads never take
-// it: the priority, the priority flags and the tonemap flags they read are atomic copies. Render threads are
+// it: what they read are atomic copies, the tonemap flags and, per device, a DevicePriority (the render
+// priority and whether the device honours it) that the manager rewrites whenever either changes and that a
+// CUDA device's render loops read. Render threads are
 // created under the mutex but deleted (which waits for them to end) after it was released, serialised by a
 // second mutex that only the deleting operations take, so a thread that is waiting for the render target
 // while the render target waits for this manager can always finish.
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/DevicePriority.h"
 #include "devices/PriorityInheritanceMutex.h"
 #include "nodetypes/services/SettingsServices.h"
 #include "render/device/RenderDevice.h"
@@ -73,6 +76,8 @@ public:
     bool isDeviceUsedForTonemapping(uint32_t index) const override;
     std::vector<uint32_t> tonemapDeviceIndices() const;
     uint32_t renderPriority() const override { return renderPriority_.load(); }
+    // The priority record of the device the render loops read; a record that never pauses for an invalid index.
+    const DevicePriority& devicePriority(uint32_t index) const;
     // Invalid index: "invalid device index %u" and RENDER_DEVICE_STATE_UNKNOWN.
     RenderDeviceState renderDeviceState(uint32_t index) const;
     // The render error code of the device's thread, 0 without one; invalid index: logged, 0.
@@ -139,14 +144,17 @@ private:
     // Without mutex_, under stopMutex_: deletes the threads, then clears the stopping marks.
     void deleteThreads(const std::vector<uint32_t>& indices);
     void setFlag(uint32_t index, bool value, bool RenderDevice::*field, std::atomic<bool>* copies);
+    // Under mutex_: the device's usesPriority flag and its priority record.
+    void setUsesPriority(uint32_t index, bool uses);
 
     RenderTarget* const renderTarget_;
     std::vector<std::unique_ptr<RenderDevice>> devices_;
     std::vector<Entry> entries_;
     uint32_t activeCount_ = 0;
     std::atomic<uint32_t> renderPriority_{PRIORITY_HIGH};
-    // Atomic copies of each device's usesPriority and useForTonemapping, for the render threads.
-    std::unique_ptr<std::atomic<bool>[]> usesPriority_;
+    // Per device: the render priority and its usesPriority flag as the render loops read them.
+    std::unique_ptr<DevicePriority[]> priorities_;
+    // Atomic copies of each device's useForTonemapping, for the render threads.
     std::unique_ptr<std::atomic<bool>[]> useForTonemapping_;
     mutable PriorityInheritanceMutex mutex_;
     std::mutex stopMutex_;

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "devices/CudaDevice.h"
 #include "devices/CudaKernelTable.h"
+#include "devices/CudaModuleGlobals.h"
 #include "devices/CudaRecords.h"
 #include "devices/CudaTextureContexts.h"
 #include "devices/CudaWorkQueue.h"
@@ -119,6 +121,10 @@ FilmTonemapRequest tonemapRequestOf(const TonemapJob& job);
 
 class CudaRenderOperations {
 public:
+    // Over the device's module global table (the render device's, looked up when it binds).
+    CudaRenderOperations(CudaDevice& device, CudaKernelTable& kernels, CudaTextureContexts& textures,
+                         CudaWorkQueue& workQueue, DeviceDeepImageData& deep, CudaModuleGlobals& globals);
+    // With a module global table of their own, which findGlobals looks up and release clears.
     CudaRenderOperations(CudaDevice& device, CudaKernelTable& kernels, CudaTextureContexts& textures,
                          CudaWorkQueue& workQueue, DeviceDeepImageData& deep);
     // Frees what release() frees.
@@ -129,7 +135,7 @@ public:
     // Looks up the module globals written here; false when any is missing.
     bool findGlobals();
     // Frees every buffer of these operations (film, tonemap, preview, pick, scratch, post-processing, white
-    // point), the registered host memory, and clears the global slots.
+    // point) and the registered host memory, and clears the global slots when the table is their own.
     void release();
 
     // ---- scene data uploads ----
@@ -199,11 +205,8 @@ public:
     // The render thread's interrupt, handed to the loops.
     RenderPassInterrupt* interrupt = nullptr;
 
-    // Module globals.
-    std::array<ModuleGlobal, 3> colorMatchingGlobals;
-    std::array<ModuleGlobal, 7> basisSpectrumGlobals;
-    ModuleGlobal xyzToRgbGlobal, cameraGlobal, geometryGlobal, environmentGlobal, visibleEnvironmentGlobal,
-        sunSkyGlobal, visibleSunSkyGlobal, filmGlobal, imagerGlobal;
+    // The module globals written here.
+    CudaModuleGlobals& globals;
 
     // Image pointer table entries of the last placement, per context.
     struct ImagePointerEntry {
@@ -233,6 +236,8 @@ public:
     std::array<uint8_t, 216> imagerBlock{};
 
 private:
+    std::unique_ptr<CudaModuleGlobals> ownGlobals_;
+
     enum class Placement { placed, outOfMemory, failed };
     Placement placeOnDevice(uint32_t context, ImageEntry& entry, const RefPtr<PixelBytes>& pixels,
                             std::array<uint32_t, 4>& used, std::vector<ImagePointerEntry>& table);

@@ -496,15 +496,20 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
     cs.time = sampler.get1D();
     cs.eye = sampler.get1D();
     lambda = SampledWavelengths::sampleVisible(sampler.get1D());
-    if (!scene.camera || params.imageWidth == 0 || params.imageHeight == 0) return {};
+    if (!scene.camera) return {};
     const devicedata::KernelCameraBlock& camera = *scene.camera;
-    // The film the camera was prepared for; with subsampling the kernel's image is smaller and each of its
-    // pixels stands for a block of the full film's.
+    // The kernel's film: the film the slice is a tile of ("cuFilm"), or the slice itself when that is not
+    // given. With subsampling f it is the camera's film reduced f times, each of its pixels standing for a
+    // block of the full film's.
     const uint32_t f = std::max(params.subsampling, 1u);
-    const uint32_t fullWidth = camera.filmSize[0] ? camera.filmSize[0] : params.imageWidth * f;
-    const uint32_t fullHeight = camera.filmSize[1] ? camera.filmSize[1] : params.imageHeight * f;
-    const float scaleX = float(fullWidth) / float(params.imageWidth);
-    const float scaleY = float(fullHeight) / float(params.imageHeight);
+    const bool sliceIsFilm = params.filmWidth == 0 || params.filmHeight == 0;
+    const uint32_t width = sliceIsFilm ? params.imageWidth : (params.filmWidth + f - 1) / f;
+    const uint32_t height = sliceIsFilm ? params.imageHeight : (params.filmHeight + f - 1) / f;
+    if (width == 0 || height == 0) return {};
+    const uint32_t fullWidth = camera.filmSize[0] ? camera.filmSize[0] : sliceIsFilm ? width * f : params.filmWidth;
+    const uint32_t fullHeight = camera.filmSize[1] ? camera.filmSize[1] : sliceIsFilm ? height * f : params.filmHeight;
+    const float scaleX = float(fullWidth) / float(width);
+    const float scaleY = float(fullHeight) / float(height);
     cs.film = {(float(x) + 0.5f + offset.x) * scaleX, (float(y) + 0.5f + offset.y) * scaleY};
     return camera.type == devicedata::KERNEL_CAMERA_BAKING ? generateBakingRay(scene, fullWidth, fullHeight, cs)
                                                            : generateCameraRay(camera, fullWidth, fullHeight, cs);

@@ -1,7 +1,9 @@
 // kCamera and kWireframeCamera: bind the kernel's view of the device data, then render each pixel's samples of
 // the slice in one thread and add them into the film slice buffer at "cuFilm" byte 80, planes of pitch x height
-// floats (pitch = (width + 3) & ~3). The beauty passes (kCamera (0, 0)) write five planes: the sample weight,
-// then the sums of R, G, B and alpha; the info channels (kCamera (1, 0)) and the wireframe write the info
+// floats (pitch = (width + 3) & ~3). The slice is a tile of the film: its pixels sit at the tile offset and the
+// camera covers the whole film. The beauty passes (kCamera (0, 0)) write the beauty film's channels as "cuFilm"
+// lays them out: the sample weight in channel 0, the alpha sum in channel 1 when the film has alpha, the R, G, B
+// sums at the channel of the beauty bit; the info channels (kCamera (1, 0)) and the wireframe write the info
 // film's channels.
 #include <atomic>
 #include <mutex>
@@ -13,12 +15,17 @@
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
 #include "render/SceneBinding.h"
+#include "render/devicedata/ImagerLayout.h"
 
 namespace Veltra::kernels {
 namespace {
 
 std::atomic<uint64_t> gDroppedSamples{0};
-constexpr uint64_t kFilmPlanes = 5;
+// The beauty film's kernel channel bit of the beauty pass.
+constexpr uint32_t kBeautyBit = 0;
+// Channels of a film slice at most: the beauty film's count is a byte, the info film's is smaller.
+constexpr uint32_t kMaxSliceChannels = 256;
+static_assert(InfoFilmLayout::kMaxChannels <= kMaxSliceChannels);
 
 // The film slice of the launch: channelCount planes of pitch x height floats at "cuFilm" byte 80.
 struct FilmSlice {
@@ -29,15 +36,24 @@ struct FilmSlice {
 
 bool filmSlice(const CpuKernelLaunch& launch, const KernelParams& p, uint32_t channelCount, FilmSlice& slice) {
     const std::span<std::byte> film = launch.global("cuFilm");
-    if (film.size() < 88) return false;
+    if (film.size() < FilmBlockLayout::totalBytes) return false;
     slice.pitch = (p.imageWidth + 3u) & ~3u;
     slice.planeSize = slice.pitch * p.imageHeight;
-    slice.planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + 80), slice.planeSize * channelCount);
+    slice.planes = launch.deviceSpan<float>(loadAs<uint64_t>(film.data() + FilmBlockLayout::filmBuffer),
+                                            slice.planeSize * channelCount);
     return slice.planes != nullptr;
 }
 
-// Runs pixel(x, y, sums) for every pixel of the launch's blocks (pixel i on launch thread i) and adds the
-// channelCount sums it leaves into the film slice.
+// The film the slice is a tile of ("cuFilm" bytes 0 and 4), which the camera rays cover.
+void bindFilmSize(const CpuKernelLaunch& launch, KernelParams& p) {
+    const std::span<std::byte> film = launch.global("cuFilm");
+    if (film.size() < FilmBlockLayout::totalBytes) return;
+    p.filmWidth = loadAs<uint32_t>(film.data() + FilmBlockLayout::width);
+    p.filmHeight = loadAs<uint32_t>(film.data() + FilmBlockLayout::height);
+}
+
+// Runs pixel(x, y, sums) for every pixel of the launch's blocks (pixel i on launch thread i; (x, y) the film
+// pixel, the slice pixel plus the tile offset) and adds the channelCount sums it leaves into the film slice.
 template <typename PixelSums>
 void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelParams& p,
                         const FilmSlice& slice, uint32_t channelCount, PixelSums&& pixel) {
@@ -45,7 +61,7 @@ void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& bloc
     FlushDenormals flush;
     const uint32_t threads = launch.threadsPerBlock();
     const uint64_t rowThreads = uint64_t(launch.gridDim(0)) * threads;
-    float sums[InfoFilmLayout::kMaxChannels];
+    float sums[kMaxSliceChannels];
     for (uint64_t b = blocks.begin; b < blocks.end; ++b) {
         const CpuBlockIndex block = launch.blockIndex(b);
         for (uint32_t t = 0; t < threads; ++t) {
@@ -53,7 +69,7 @@ void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& bloc
             if (index >= pixels) continue;
             const uint32_t x = uint32_t(index % p.imageWidth), y = uint32_t(index / p.imageWidth);
             std::fill(sums, sums + channelCount, 0.0f);
-            pixel(x, y, sums);
+            pixel(p.tileOffset[0] + x, p.tileOffset[1] + y, sums);
             const uint64_t at = uint64_t(y) * slice.pitch + x;
             for (uint32_t c = 0; c < channelCount; ++c) slice.planes[c * slice.planeSize + at] += sums[c];
         }
@@ -65,19 +81,33 @@ uint32_t samplesPerPixelOf(const KernelParams& p) {
     return pixels ? uint32_t(std::min<uint64_t>(p.sliceSamples / pixels, 64)) : 0;
 }
 
-// The beauty passes: weight, then the sums of R, G, B and alpha.
+// The beauty passes in the beauty film's channels: the weight, the alpha sums (with an alpha channel) and
+// the R, G, B sums of the beauty bit (when the film has it).
 void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelScene& scene) {
     const KernelParams& p = scene.params;
     const uint32_t samplesPerPixel = samplesPerPixelOf(p);
+    const std::span<std::byte> film = launch.global("cuFilm");
+    if (samplesPerPixel == 0 || film.size() < FilmBlockLayout::totalBytes) return;
+    namespace F = FilmBlockLayout;
+    const uint32_t channels = loadAs<uint8_t>(film.data() + F::channelCount);
+    const bool alphaPlane = loadAs<uint8_t>(film.data() + F::alphaChannel) != 0;
+    const bool beautyPlanes = (loadAs<uint32_t>(film.data() + F::kernelChannelFlags) & (1u << kBeautyBit)) != 0;
+    const uint32_t colourChannel = loadAs<uint8_t>(film.data() + F::channelOffsets + kBeautyBit);
+    if (channels == 0 || (alphaPlane && channels < 2) || (beautyPlanes && colourChannel + 3 > channels)) {
+        launch.reportFault("cuFilm names no channel layout the beauty film can have");
+        return;
+    }
     FilmSlice slice;
-    if (samplesPerPixel == 0 || !filmSlice(launch, p, kFilmPlanes, slice)) return;
-    forEachLaunchPixel(launch, blocks, p, slice, kFilmPlanes, [&](uint32_t x, uint32_t y, float* sums) {
+    if (!filmSlice(launch, p, channels, slice)) return;
+    forEachLaunchPixel(launch, blocks, p, slice, channels, [&](uint32_t x, uint32_t y, float* sums) {
         float rgba[4] = {0, 0, 0, 0};
         const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
                                                LightStrategy::multipleImportance, rgba);
         if (n.dropped) gDroppedSamples += n.dropped;
         sums[0] = float(n.kept);
-        for (int c = 0; c < 4; ++c) sums[c + 1] = rgba[c];
+        if (alphaPlane) sums[1] = rgba[3];
+        if (beautyPlanes)
+            for (uint32_t c = 0; c < 3; ++c) sums[colourChannel + c] = rgba[c];
     });
 }
 
@@ -106,6 +136,7 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     KernelScene scene;
     SceneStorage storage;
     if (!bindScene(launch, scene, storage)) return;
+    bindFilmSize(launch, scene.params);
     if (launch.parameterAs<uint8_t>(0) == 1) renderInfoChannels(launch, blocks, scene, false);
     else renderBeauty(launch, blocks, scene);
 }
@@ -114,6 +145,7 @@ void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& b
     KernelScene scene;
     SceneStorage storage;
     if (!bindScene(launch, scene, storage)) return;
+    bindFilmSize(launch, scene.params);
     renderInfoChannels(launch, blocks, scene, true);
 }
 

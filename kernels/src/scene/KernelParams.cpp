@@ -25,6 +25,8 @@ KernelParams decodeKernelParams(const std::byte* block) {
     p.staticNoise = loadAs<uint8_t>(block + L::staticNoise) != 0;
     p.imageWidth = loadAs<uint32_t>(block + L::imageWidth);
     p.imageHeight = loadAs<uint32_t>(block + L::imageHeight);
+    const uint64_t tileOffset = loadAs<uint64_t>(block + L::sliceValue160);
+    p.tileOffset[0] = uint32_t(tileOffset), p.tileOffset[1] = uint32_t(tileOffset >> 32);
     p.sliceSamples = loadAs<uint32_t>(block + L::sliceSamples);
     p.subsampling = std::max<uint32_t>(1, loadAs<uint32_t>(block + L::subsampling));
     p.layerId = loadAs<uint16_t>(block + L::layerId);

@@ -8,12 +8,15 @@
 #include <new>
 #include <thread>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace cpudriver {
 namespace {
 
 constexpr std::align_val_t storageAlignment{256};
+// From this size on storage is mapped (page aligned, so 256-byte aligned as well).
+constexpr uint64_t mappedStorageBytes = uint64_t(1) << 20;
 
 uint64_t defaultTotalMemory() {
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
@@ -23,9 +26,17 @@ uint64_t defaultTotalMemory() {
 
 }  // namespace
 
-void AlignedFree::operator()(std::byte* p) const { ::operator delete[](p, storageAlignment); }
+void AlignedFree::operator()(std::byte* p) const {
+    if (mappedBytes) munmap(p, mappedBytes);
+    else ::operator delete[](p, storageAlignment);
+}
 
 Storage allocateStorage(uint64_t bytes) {
+    if (bytes >= mappedStorageBytes) {
+        void* p = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return Storage();
+        return Storage(static_cast<std::byte*>(p), AlignedFree{size_t(bytes)});
+    }
     auto* p = static_cast<std::byte*>(::operator new[](size_t(bytes), storageAlignment, std::nothrow));
     if (p) std::memset(p, 0, size_t(bytes));
     return Storage(p);

@@ -40,8 +40,11 @@ inline DecodedHandle decodeHandle(const void* handle) {
 
 uint64_t newId();
 
-// Zeroed, 256-byte aligned storage.
+// Zeroed, 256-byte aligned storage. Large blocks are mapped pages, which the system zeroes when they are first
+// touched: a device buffer that a kernel never uses (the path state of a loop whose work one kernel does) costs
+// neither the time to clear it nor resident memory.
 struct AlignedFree {
+    size_t mappedBytes = 0;  // 0: from the heap
     void operator()(std::byte* p) const;
 };
 using Storage = std::unique_ptr<std::byte[], AlignedFree>;

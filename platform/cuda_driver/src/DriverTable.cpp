@@ -59,7 +59,7 @@ CUresult logged(size_t entry, CUresult result) {
     CallHooks& h = hooks();
     if (h.logEnabled.load(std::memory_order_acquire)) {
         std::lock_guard lock(h.mutex);
-        h.log.push_back({entryNames[entry], result});
+        h.log.push_back({entryNames[entry], result, std::this_thread::get_id()});
     }
     return result;
 }

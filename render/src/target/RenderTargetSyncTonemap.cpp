@@ -10,6 +10,9 @@
 namespace Veltra {
 
 bool RenderTarget::synchronousTonemap(const RenderPassIdSet& passes, TonemapType type, RefPtr<TonemapResult>& result) {
+    // The image carries the statistics of the films as they are now: a merge that has just finished may not
+    // have refreshed them yet (its notification can still be on its way).
+    updateStatistics();
     RenderPassIdSet wanted;
     {
         RenderLock lock(mutex_);

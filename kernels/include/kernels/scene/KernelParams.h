@@ -29,8 +29,14 @@ struct KernelParams {
     bool alphaShadows = false;
     bool keepEnvironment = true;
     bool staticNoise = false;
+    // The slice's pixels: its size and its offset in the film.
     uint32_t imageWidth = 0;
     uint32_t imageHeight = 0;
+    uint32_t tileOffset[2] = {0, 0};
+    // The film the camera rays cover ("cuFilm" bytes 0-7, set by the kernel that reads the film); 0 x 0: the
+    // slice is the whole film.
+    uint32_t filmWidth = 0;
+    uint32_t filmHeight = 0;
     // Samples of the slice, all pixels together.
     uint32_t sliceSamples = 0;
     uint32_t subsampling = 1;

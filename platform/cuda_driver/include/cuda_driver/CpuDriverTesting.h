@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 enum class CpuAllocationKind { linear, pitched, array, global, hostBlock, hostRegistration };
@@ -49,6 +50,7 @@ struct CpuTextureState {
 struct CpuDriverCall {
     std::string function;
     CUresult result = 0;
+    std::thread::id thread;  // the calling thread
 };
 
 // Every tracked range (all kinds), in address order.

@@ -46,6 +46,10 @@ static_assert(filterPadBuffer + 8 == totalBytes);
 namespace FilmBlockLayout {
 inline constexpr uint32_t width = 0;        // u32, film width in pixels
 inline constexpr uint32_t height = 4;       // u32, film height in pixels
+inline constexpr uint32_t alphaChannel = 16;       // u8, 1 when the beauty film has an alpha channel (channel 1)
+inline constexpr uint32_t kernelChannelFlags = 20;  // u32, the beauty film's kernel channel bits
+inline constexpr uint32_t channelOffsets = 24;      // u8 x 29, the first channel of each beauty bit
+inline constexpr uint32_t channelCount = 53;        // u8, float channels per pixel of the beauty film
 inline constexpr uint32_t filmBuffer = 80;  // u64, device address of the film buffer
 inline constexpr uint32_t totalBytes = 88;
 }  // namespace FilmBlockLayout
