@@ -4,9 +4,11 @@
 // 64 samples per pixel on 8 threads, path tracing with 4 diffuse bounces and no clamping, from (278, 273, -800)
 // looking along +z with a 39.3 degree field of view. Prints samples per second (render time only) and the
 // relative MSE against a reference of its own (4096 samples per pixel unless --reference-spp says otherwise).
-// cornell_benchmark_cycles.sh renders the same OBJ with Blender Cycles and prints the same two figures.
-//   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
+// Then, back to back, cornell_benchmark_cycles.sh renders the same OBJ with Blender Cycles and prints the same
+// two figures, and the ratio of the two rates follows (--peer 0 leaves the peer out).
+//   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N] [--peer 0|1]
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,7 @@ struct Options {
     std::string obj = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
     uint32_t spp = 64, referenceSpp = 4096, size = 512;
     unsigned threads = 8;
+    bool peer = true;
 };
 
 struct Triangle {
@@ -211,15 +214,25 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     v.params.giClamp = 1e30f;
 }
 
-std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds) {
+// CPU time of the whole process: on a shared machine samples per CPU second vary far less than per second.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds,
+                          double& cpuSeconds) {
     std::vector<float> film(size_t(size) * size * 4);
     kernels::FilmRequest request;
     request.width = request.height = size;
     request.samplesPerPixel = spp;
     request.threads = threads;
+    const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     kernels::renderFilm(s.view, request, film.data());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = processCpuSeconds() - cpuStart;
     return film;
 }
 
@@ -242,6 +255,29 @@ void writePfm(const std::string& path, const std::vector<float>& film, uint32_t 
         for (uint32_t x = 0; x < size; ++x) out.write(reinterpret_cast<const char*>(&film[(size_t(y) * size + x) * 4]), 12);
 }
 
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// Runs the peer's script (its lines are echoed) and returns its M samples/s, 0 when it gave none.
+double runPeer(uint32_t referenceSpp) {
+    const std::string command = std::string("bash '") + VELTRA_PEER_SCRIPT + "' " + std::to_string(referenceSpp);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return 0.0;
+    double rate = 0.0;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::fputs(line, stdout);
+        double seconds = 0, value = 0;
+        if (std::sscanf(line, "Cycles path tracing: %lf s, %lf M samples/s", &seconds, &value) == 2) rate = value;
+    }
+    pclose(pipe);
+    return rate;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +289,7 @@ int main(int argc, char** argv) {
         else if (flag == "--reference-spp") o.referenceSpp = uint32_t(std::atoi(argv[i + 1]));
         else if (flag == "--threads") o.threads = unsigned(std::atoi(argv[i + 1]));
         else if (flag == "--size") o.size = uint32_t(std::atoi(argv[i + 1]));
+        else if (flag == "--peer") o.peer = std::atoi(argv[i + 1]) != 0;
     }
     std::vector<Triangle> triangles;
     std::vector<ObjMaterial> materials;
@@ -262,16 +299,28 @@ int main(int argc, char** argv) {
     }
     Scene scene;
     buildScene(scene, triangles, materials, o.size);
-    double seconds = 0, referenceSeconds = 0;
-    render(scene, o.size, 4, o.threads, seconds);  // warm-up
-    const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds);
-    const std::vector<float> reference = render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds);
+    double seconds = 0, cpuSeconds = 0, referenceSeconds = 0, referenceCpuSeconds = 0;
+    render(scene, o.size, 4, o.threads, seconds, cpuSeconds);  // warm-up
+    const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds, cpuSeconds);
+    const std::vector<float> reference =
+        render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds, referenceCpuSeconds);
     writePfm("cornell_veltra.pfm", image, o.size);
     const double samplesPerSecond = double(o.size) * o.size * o.spp / seconds;
     std::printf("VeltraRender: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s, relative MSE "
                 "%.5f (reference %u spp)\n",
                 triangles.size(), o.size, o.size, o.spp, o.threads, seconds, samplesPerSecond * 1e-6,
                 relativeMse(image, reference), o.referenceSpp);
+    std::printf("CPU time of the render: %.3f s, %.3f M samples per CPU second\n", cpuSeconds,
+                double(o.size) * o.size * o.spp / cpuSeconds * 1e-6);
     std::printf("Goal: 3.87 M samples/s (Cycles on this machine); ratio to the goal %.3f\n", samplesPerSecond / 3.87e6);
+    std::printf("Load average: %s\n", loadAverage().c_str());
+    std::fflush(stdout);
+    if (!o.peer) return 0;
+    const double peerRate = runPeer(o.referenceSpp);
+    if (peerRate > 0.0)
+        std::printf("Ratio (VeltraRender / Cycles): %.3f\n", samplesPerSecond * 1e-6 / peerRate);
+    else
+        std::printf("Cycles gave no figure; no ratio\n");
+    std::printf("Load average: %s\n", loadAverage().c_str());
     return 0;
 }

@@ -75,9 +75,9 @@ def render(spp, name):
 
 
 render(4, "warmup")
+print("Cycles image render", flush=True)
 image, seconds = render(samples, "image")
 reference, _ = render(reference_samples, "reference")
 relative_mse = float(numpy.mean((image - reference) ** 2 / (reference ** 2 + 1e-2)))
-rate = size * size * samples / seconds
-print(f"Cycles: {size} x {size}, {samples} spp, {threads} threads: {seconds:.3f} s, {rate * 1e-6:.3f} M samples/s, "
+print(f"Cycles: {size} x {size}, {samples} spp, {threads} threads: {seconds:.3f} s with scene set-up, "
       f"relative MSE {relative_mse:.5f} (reference {reference_samples} spp)")

@@ -32,6 +32,7 @@
 #include "foundation/Sockets.h"
 #include "foundation/Version.h"
 #include "foundation/WorkerThreadPool.h"
+#include "imaging/ExrThreads.h"
 #include "imaging/ImageSaving.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
@@ -188,6 +189,9 @@ bool VeltraApp::startup(std::string& error) {
 
     // 20.
     startImageSaving(kImageSavingThreads);
+    // EXR files are compressed and decompressed on every processor: this replaces the saving service's
+    // count in the library's pool.
+    configureExrThreads(factory.processorCount());
     ApplicationUndoHistory& undo = ApplicationUndoHistory::instance();
     AppServices::setUndoHistory(&undo);
     undo.reset();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <OpenEXR/ImfThreading.h>
 #include <gtest/gtest.h>
 
 #include "StartupFixture.h"
@@ -61,6 +62,7 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     EXPECT_EQ(veltraApp.renderTarget->materialPreviewManager(), veltraApp.materialPreviewManager);
     EXPECT_EQ(veltraApp.workerPool->threadCount(), 3u);
     EXPECT_TRUE(isImageSavingStarted());
+    EXPECT_EQ(Imf::globalThreadCount(), factory.processors);  // one EXR thread per processor
     EXPECT_NE(ApplicationUndoHistory::instance().holdingGraph(), nullptr);
     ASSERT_NE(veltraApp.projectManager, nullptr);
     EXPECT_NE(veltraApp.projectManager->currentProject(), nullptr);

@@ -4,14 +4,55 @@
 // known UVs read their texels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
+#include "DisplacementFixtures.h"
 #include "SceneUploadFixture.h"
+#include "kernels/camera/CameraRays.h"
 #include "kernels/render/FilmRenderer.h"
 
 namespace {
 
 using namespace kernelfixtures;
 
-class CameraKernelTest : public SceneLaunchTest {};
+class CameraKernelTest : public SceneLaunchTest {
+protected:
+    using SceneLaunchTest::uploadScene;
+
+    // The scene's tables and a cleared beauty film (with alpha) for the slices of renderAlpha.
+    void uploadScene(TestScene& scene) {
+        scene.view.params.alphaChannel = true;
+        film = SceneLaunchTest::uploadScene(scene, ParamsBlock::of(scene.view.params, 1), kBeautyChannels);
+    }
+
+    // Mean alpha of each pixel after slices of 64 samples per pixel up to spp, with a tent filter of radius 1
+    // (whose shifted copies sum to one, so a column's alphas sum to the covered length in pixels).
+    std::vector<float> renderAlpha(const TestScene& scene, uint32_t spp) {
+        namespace L = Veltra::KernelParamsLayout;
+        for (uint32_t first = 0; first < spp; first += 64) {
+            ParamsBlock params = ParamsBlock::of(scene.view.params, 64);
+            params.set<float>(L::halfFilterSize, 1.0f);
+            for (uint32_t i = 0; i < 64; ++i) params.set<uint32_t>(L::sampleRatios + 4 * i, first + i);
+            EXPECT_TRUE(setGlobal("cuParams", params.bytes.data(), params.bytes.size()));
+            uint8_t mode = 0;
+            int32_t mutation = 0;
+            void* arguments[] = {&mode, &mutation};
+            EXPECT_TRUE(launchQueueKernel("kCamera", uint32_t(planeSize), arguments));
+        }
+        const std::vector<float> planes = download<float>(film, planeSize * kBeautyChannels);
+        std::vector<float> alpha(size_t(scene.width) * scene.height);
+        for (uint32_t y = 0; y < scene.height; ++y)
+            for (uint32_t x = 0; x < scene.width; ++x) {
+                const size_t at = size_t(y) * pitch + x;
+                EXPECT_EQ(planes[at], float(spp));
+                alpha[size_t(y) * scene.width + x] = planes[kAlphaChannel * planeSize + at] / planes[at];
+            }
+        return alpha;
+    }
+
+    Veltra::DeviceMemory film;
+};
 
 // The host's film of the same samples (static noise: seed 0).
 std::vector<float> hostFilm(TestScene& scene, uint32_t spp) {
@@ -178,6 +219,106 @@ TEST_F(CameraKernelTest, ATileRendersItsOwnPixelsOfTheFilm) {
                 ASSERT_EQ(inTile[c * planeSize + y * pitch + x],
                           whole[c * wholePlane + (y + tile.y) * wholePitch + x + tile.x])
                     << "channel " << c << " at " << x << ", " << y;
+}
+
+
+// Columns of pixels across a strand seen from above: each one's alphas sum to the strand's width in pixels,
+// also over the joints between its segments.
+TEST_F(CameraKernelTest, AHairStrandCoversItsWidthInEveryPixelColumn) {
+    TestScene scene;
+    scene.width = 24, scene.height = 8;
+    const float scale = 1.5f, pixel = scale / float(scene.width), radius = 0.35f * pixel, y = 0.3f * pixel;
+    scene.strand({{-2, y, 0}, {-0.5f, y, 0}, {0.1f, y, 0}, {0.7f, y, 0}, {2, y, 0}}, 2 * radius,
+                 scene.material(diffuse(0.5f)));
+    scene.orthographic({0, 0, 2}, {0, 0, 0}, scale, 10.0f);
+    ASSERT_TRUE(scene.build());
+    uploadScene(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<float> alpha = renderAlpha(scene, 256);
+    ASSERT_FALSE(HasFatalFailure());
+    const double width = 2 * radius / pixel;
+    for (uint32_t x = 0; x < scene.width; ++x) {
+        double sum = 0;
+        for (uint32_t row = 0; row < scene.height; ++row) sum += alpha[row * scene.width + x];
+        EXPECT_NEAR(sum, width, 0.02 * width) << "column " << x;
+    }
+}
+
+// A plane displaced by a sine map of one period across the view, seen from above with the far clip between
+// its crests and troughs: a pixel's alpha is the part of its (tent-filtered) footprint where the surface
+// rises above the clip, which moves by a pixel's 1/50 for a depth error of 1/1000.
+TEST_F(CameraKernelTest, ADisplacedPlaneRisesAboveTheFarClipWhereItsMapSays) {
+    TestScene scene;
+    scene.width = 32, scene.height = 4;
+    constexpr double kTwoPi = 6.283185307179586, amount = 0.25, level = 0.7;
+    std::vector<float> texels(256 * 4);
+    for (int row = 0; row < 4; ++row)
+        for (int x = 0; x < 256; ++x) texels[size_t(row * 256 + x)] = float(0.5 + 0.5 * std::sin(kTwoPi * x / 256.0));
+    Veltra::DisplacementMaterialData& map = scene.displacementMaps[scene.material(diffuse(0.5f))];
+    map = displacementfixtures::monoFloat(texels, 256, 4, 8);
+    map.amount = float(amount);
+    for (geometry::SourceTriangle t : meshfixtures::triangleGrid(4)) {
+        t.displacement = &map;
+        scene.triangles.push_back(t);
+    }
+    scene.orthographic({2.1f, 2, 1}, {2.1f, 2, 0}, 1.0f, float(1.0 - level * amount));
+    ASSERT_TRUE(scene.build());
+    ASSERT_NE(scene.view.geometry.displacement, nullptr);
+    uploadScene(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<float> alpha = renderAlpha(scene, 256);
+    ASSERT_FALSE(HasFatalFailure());
+    for (uint32_t x = 0; x < scene.width; ++x) {
+        // The footprint through the camera's own rays, weighted by the tent.
+        double expected = 0, weights = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const double offset = -1.0 + (k + 0.5) / 1000.0, weight = 1.0 - std::fabs(offset);
+            kernels::CameraSample sample{};
+            sample.film = {float(x + 0.5 + offset), 2.0f};
+            const kernels::CameraRay ray =
+                kernels::generateCameraRay(scene.camera.device, scene.width, scene.height, sample);
+            expected += weight * (0.5 + 0.5 * std::sin(kTwoPi * ray.origin.x) > level ? 1.0 : 0.0);
+            weights += weight;
+        }
+        expected /= weights;
+        double mean = 0;
+        for (uint32_t row = 0; row < scene.height; ++row) mean += alpha[row * scene.width + x] / scene.height;
+        EXPECT_NEAR(mean, expected, 0.02) << "column " << x;
+    }
+}
+
+// The layout the walk derives from the tables is derived again when new tables are copied into the same
+// device memory: a quad moved across the view is seen where it now is.
+TEST_F(CameraKernelTest, TablesCopiedIntoTheSameMemoryAreWalkedAsCopied) {
+    // One scene at a time: each installs its own mesh library.
+    const auto quadAt = [](TestScene& scene, float x) {
+        scene.width = 8, scene.height = 4;
+        scene.quad({x, -0.2f, 0}, {x + 0.3f, -0.2f, 0}, {x + 0.3f, 0.2f, 0}, {x, 0.2f, 0}, scene.material(diffuse(0.5f)));
+        scene.orthographic({0, 0, 1}, {0, 0, 0}, 2.0f, 10.0f);
+        return scene.build();
+    };
+    const auto covered = [](const std::vector<float>& alpha) {
+        std::vector<int> columns;
+        for (uint32_t x = 0; x < 8; ++x)
+            if (alpha[8 + x] > 0.5f) columns.push_back(int(x));
+        return columns;
+    };
+    auto left = std::make_unique<TestScene>();
+    ASSERT_TRUE(quadAt(*left, -0.75f));
+    uploadScene(*left);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(covered(renderAlpha(*left, 64)), (std::vector<int>{1}));
+    left.reset();
+
+    TestScene right;
+    ASSERT_TRUE(quadAt(right, 0.0f));
+    const kernels::KernelScene& v = right.view;
+    overwriteTable("bvh_tex", v.geometry.nodes, right.geometry.hierarchyNodes.table->size());
+    overwriteTable("bvh_id_tex", v.geometry.ids, right.geometry.hierarchyIds.table->size());
+    overwriteTable("tri_primitive_tex", v.geometry.primitives, right.geometry.primitives.table->size() * 4);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(device->clearMemory(film));
+    EXPECT_EQ(covered(renderAlpha(right, 64)), (std::vector<int>{4}));
 }
 
 }  // namespace

@@ -59,6 +59,38 @@ TEST(ZSobolSampler, MeanOfManySamplesIsOneHalf) {
     EXPECT_NEAR(sum / n, 0.5, 1e-3);
 }
 
+// A pixel cache only saves work: one cache carried across pixels, sample groups, seeds and the dimensions it
+// does not hold gives every value the sampler gives without it, whatever mix of 1D, 2D and skips is drawn.
+TEST(ZSobolSampler, APixelCacheGivesTheSameValuesAsNone) {
+    kernels::ZSobolPixelCache cache;
+    struct Run {
+        uint32_t x, y, firstSample, count, seed;
+    };
+    const Run runs[] = {
+        {5, 9, 0, 70, 3},             // one pixel across the end of its first group
+        {5, 9, 62, 4, 3},             // back into that pixel with a group already replaced
+        {6, 9, 0, 8, 3},              // the next pixel
+        {6, 9, 0, 8, 4},              // another seed
+        {40000, 3, 65534, 4, 1},      // past the stratified range: a fresh scramble of the pixel
+        {1023, 65535, 12345, 3, 0},   // a large Morton code
+    };
+    for (const Run& run : runs)
+        for (uint32_t i = run.firstSample; i < run.firstSample + run.count; ++i) {
+            ZSobolSampler plain(run.x, run.y, i, run.seed), cached(run.x, run.y, i, run.seed, &cache);
+            for (uint32_t step = 0; plain.dimension() < kernels::ZSobolPixelCache::kDimensions + 20; ++step) {
+                switch ((step + i) % 4) {
+                    case 0: ASSERT_EQ(plain.get1D(), cached.get1D()) << "dimension " << plain.dimension(); break;
+                    case 3: plain.skip(1), cached.skip(1); break;
+                    default: {
+                        const Vec2f a = plain.get2D(), b = cached.get2D();
+                        ASSERT_EQ(a.x, b.x) << "dimension " << plain.dimension();
+                        ASSERT_EQ(a.y, b.y) << "dimension " << plain.dimension();
+                    }
+                }
+            }
+        }
+}
+
 TEST(FilterSampling, TentOffsetsFollowTheTentDensity) {
     const float radius = 1.5f;
     int inner = 0;

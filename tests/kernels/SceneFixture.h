@@ -5,11 +5,14 @@
 // image (with its distribution made as the distribution kernels make it), or a daylight block.
 #pragma once
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "MeshFixtures.h"
 #include "ShadingFixture.h"
+#include "geometry/DisplacementTextureTable.h"
 #include "geometry/EmissionCdfBuilder.h"
 #include "foundation/HalfFloat.h"
 #include "geometry/GeometryCompiler.h"
@@ -60,6 +63,9 @@ struct TestScene {
     meshfixtures::FakeMeshLibrary library;
     std::vector<geometry::SourceTriangle> triangles;
     std::vector<geometry::SourceSphere> spheres;
+    std::vector<geometry::SourceHair> hairs;
+    // The displacement map of a material slot (triangles point at it); slots without one are not displaced.
+    std::map<uint32_t, Veltra::DisplacementMaterialData> displacementMaps;
     std::vector<MaterialSpec> materials;
     Veltra::kernels::testing::SpectralFixture spectral;
     Veltra::kernels::testing::TableBuilder shaderTables;
@@ -90,6 +96,7 @@ struct TestScene {
 
     std::unique_ptr<geometry::GeometryCompiler> compiler;
     GeometryData geometry;
+    geometry::DisplacementTextureTable displacement;
     geometry::EmissionCdfBuilder emitterBuilder;
     EmitterData emitters;
     Veltra::KernelCamera camera;
@@ -112,6 +119,18 @@ struct TestScene {
     }
     void sphere(Vec3f centre, float radius, uint32_t material) {
         spheres.push_back(meshfixtures::sphere(centre, radius, material));
+    }
+    // A hair strand through the points, of one width.
+    void strand(std::vector<Vec3f> points, float width, uint32_t material) {
+        hairPoints.push_back(std::move(points));
+        hairWidths.push_back(width);
+        geometry::SourceHair h{};
+        h.positions = hairPoints.back().data();
+        h.interpolation = uint32_t(geometry::HairInterpolationType::LENGTH);
+        h.widths = &hairWidths.back();
+        h.vertexCount = uint32_t(hairPoints.back().size());
+        h.materialIndex = material;
+        hairs.push_back(h);
     }
     uint32_t material(const MaterialSpec& m, Veltra::EmitterMaterialData slot = {}) {
         materials.push_back(m);
@@ -154,6 +173,23 @@ struct TestScene {
         s.stereoMode = 1;
         camera.fill(s);
     }
+    // An orthographic view of scale x scale / aspect units from position towards target; rays end at farClip.
+    void orthographic(Vec3f position, Vec3f target, float scale, float farClip, Vec3f up = {0, 1, 0}) {
+        CameraSettingsData s;
+        s.cameraType = Veltra::NT_CAM_THINLENS;
+        s.orthographic = true;
+        s.scale = scale;
+        s.fov = 40.0f;
+        s.pixelAspectRatio = 1.0f;
+        s.focalDepth = 1.0f;
+        s.nearClipDepth = 0.0f;
+        s.farClipDepth = farClip;
+        s.position = position;
+        s.target = target;
+        s.up = up;
+        s.stereoMode = 1;
+        camera.fill(s);
+    }
 
     // A baking camera over the UV box (uvMin, uvSize); fromPosition bakes as seen from position.
     void bakingCamera(Veltra::Vec2<float> uvMin, Veltra::Vec2<float> uvSize, bool outwards = false,
@@ -179,6 +215,11 @@ struct TestScene {
     bool build() {
         library[1].triangles = triangles;
         library[1].spheres = spheres;
+        library[1].hairs = hairs;
+        std::vector<Veltra::DisplacementMaterialData> maps(materials.size());
+        for (const auto& [slot, map] : displacementMaps)
+            if (slot < maps.size()) maps[slot] = map;
+        displacement.update(maps, 1, nullptr);
         RefPtr<scenetree::SceneGraphNode> root = makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u);
         if (!instanceTransforms.empty()) {
             auto group = makeRef<scenetree::GroupSceneGraphNode>();
@@ -192,7 +233,7 @@ struct TestScene {
         }
         compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(materials.size()), 1);
         bool cancel = false;
-        geometry::compileSceneGeometry(*compiler, &cancel, nullptr);
+        geometry::compileSceneGeometry(*compiler, &cancel, &displacement);
         if (!compiler->compiled) return false;
         geometry::storeCompiledGeometry(*compiler, geometry);
         emitterBuilder.build(compiler->instances, emitterSlots, 1, nullptr);
@@ -211,6 +252,14 @@ struct TestScene {
                          geometry.instanceMatrices.table && !geometry.instanceMatrices.table->empty()
                              ? &geometry.instanceMatrices.table->data()->x
                              : nullptr};
+        if (const auto values = displacement.displacementData.shared(); values && !values->empty()) {
+            view.geometry.displacement = values->data();
+            view.geometry.displacementCount = values->size();
+        }
+        if (const auto index = displacement.displacementIndex.shared(); index && !index->empty()) {
+            view.geometry.displacementIndex = index->data();
+            view.geometry.displacementIndexCount = index->size();
+        }
         kernels::EmitterTables& e = view.emitters;
         e.cdf = emitters.emitCdf.table->data();
         e.cdfCount = emitters.emitCdf.table->size();
@@ -413,6 +462,9 @@ struct TestScene {
     }
 
 private:
+    std::deque<std::vector<Vec3f>> hairPoints;
+    std::deque<float> hairWidths;
+
     static Vec3f normalOf(Vec3f a, Vec3f b, Vec3f c) {
         const Vec3f e1 = b - a, e2 = c - a;
         Vec3f n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ protected:
     void TearDown() override {
         for (Veltra::KernelTexture& t : textures_) device->unbindTexture(t, false);
         for (Veltra::DeviceArray2D& a : arrays_) device->freeArray2D(a);
-        textures_.clear(), arrays_.clear();
+        for (Veltra::PitchedMemory& p : pitched_) device->freePitchedMemory(p);
+        textures_.clear(), arrays_.clear(), pitched_.clear(), tableMemory_.clear();
         HostLaunchTest::TearDown();
     }
 
@@ -87,7 +89,31 @@ protected:
         const Veltra::DeviceMemory memory = upload(bytes);
         EXPECT_TRUE(device->bindTexture(texture, memory, cudaTexture::addressClamp)) << name;
         textures_.push_back(texture);
+        tableMemory_[name] = memory;
         return memory;
+    }
+
+    // A table the host lays out as 2D pitched memory.
+    template <typename T>
+    void bindRowTable(const char* name, const T* data, size_t count) {
+        Veltra::KernelTexture texture;
+        for (const Veltra::DataTextureInfo& info : Veltra::dataTextureTypes())
+            if (std::strcmp(info.name, name) == 0) texture.type = info;
+        ASSERT_TRUE(device->findTexture(texture)) << name;
+        pitched_.emplace_back();
+        ASSERT_TRUE(device->uploadLinearAs2D(pitched_.back(), data, sizeof(T), count * sizeof(T))) << name;
+        ASSERT_TRUE(device->bindTexture2D(texture, pitched_.back(), cudaTexture::addressClamp,
+                                          cudaTexture::addressClamp, false, cudaTexture::filterPoint))
+            << name;
+        textures_.push_back(texture);
+    }
+
+    // Copies count values over the start of the memory bound to the data texture (which must have room).
+    template <typename T>
+    void overwriteTable(const char* name, const T* data, size_t count) {
+        const Veltra::DeviceMemory& memory = tableMemory_.at(name);
+        ASSERT_LE(count * sizeof(T), memory.size) << name;
+        ASSERT_TRUE(device->copyMemory(const_cast<T*>(data), memory, true, 0, count * sizeof(T))) << name;
     }
 
     // A reference image: a 2D array bound with linear filtering, wrapping as the view does.
@@ -165,6 +191,10 @@ protected:
             bindTable("tri_primitive_tex", v.geometry.primitives, g.primitives.table->size() * 4);
             if (v.uvHierarchy.records)
                 bindTable("uv_primitive_tex", v.uvHierarchy.records, v.uvHierarchy.recordFloat2Count * 2);
+        }
+        if (v.geometry.displacement) {
+            bindRowTable("tri_displacement_tex", v.geometry.displacement, v.geometry.displacementCount);
+            bindTable("tri_displacement_index", v.geometry.displacementIndex, v.geometry.displacementIndexCount);
         }
         if (v.geometry.instanceMatrices)
             put(56, bindTable("instance_mats", v.geometry.instanceMatrices, v.instanceFloat4Count * 4).address);
@@ -252,6 +282,8 @@ protected:
 private:
     std::vector<Veltra::KernelTexture> textures_;
     std::vector<Veltra::DeviceArray2D> arrays_;
+    std::vector<Veltra::PitchedMemory> pitched_;
+    std::map<std::string, Veltra::DeviceMemory> tableMemory_;
     std::deque<std::string> names_;  // the bound references' names stay in place
 };
 

@@ -516,8 +516,8 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
 }
 
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy) {
-    ZSobolSampler sampler(x, y, sampleIndex, seed);
+                       LightStrategy strategy, ZSobolPixelCache* samplerCache) {
+    ZSobolSampler sampler(x, y, sampleIndex, seed, samplerCache);
     SampledWavelengths lambda;
     const CameraRay ray = pixelSampleRay(scene, x, y, sampler, lambda);
     PathResult r;

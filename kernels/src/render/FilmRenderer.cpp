@@ -17,8 +17,9 @@ FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
 PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
                              uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4]) {
     PixelSamples n;
+    ZSobolPixelCache samplerCache;
     for (uint32_t i = 0; i < count; ++i) {
-        const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy);
+        const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy, &samplerCache);
         if (!r.counted) continue;
         if (!r.radiance.isFinite() || !std::isfinite(r.alpha)) {
             ++n.dropped;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernels/lights/EmitterLight.h"
+#include "scene/DerivedHierarchy.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -158,6 +159,19 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
     if (!g.nodes || !g.ids) {
         launch.reportFault("bvh_tex or bvh_id_tex unbound");
         return false;
+    }
+    g.displacement = textureArray<uint16_t>(launch, "tri_displacement_tex", g.displacementCount);
+    g.displacementIndex = textureArray<uint32_t>(launch, "tri_displacement_index", g.displacementIndexCount);
+    // The eight-way layout is derived from bound data textures only: plain device memory of texture mode 2
+    // has no content stamp, so its tables are walked as they are.
+    if (textureMode != 2) {
+        const auto boundTable = [&launch](std::string_view name) {
+            const CpuTextureView& view = launch.texture(name);
+            return BoundTable{view.data, view.width * view.height * view.texelSize, view.contentStamp};
+        };
+        scene.wideLayout =
+            derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex")}, g);
+        g.wide = scene.wideLayout.get();
     }
     uv.nodes = textureArray<devicedata::BxhNode2>(launch, "uv_bvh_tex", count), uv.nodeCount = countOf(count);
     uv.ids = textureArray<int32_t>(launch, "uv_bvh_id_tex", count), uv.idCount = countOf(count);

@@ -40,9 +40,11 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, ZSobo
 CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobolSampler& sampler,
                          SampledWavelengths& lambda);
 
-// The camera sample of pixel (x, y) of the scene's film followed by the path and its conversion to RGB.
+// The camera sample of pixel (x, y) of the scene's film followed by the path and its conversion to RGB. A
+// pixel's samples drawn one after another may share a sampler cache (the same values, less hashing).
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy = LightStrategy::multipleImportance);
+                       LightStrategy strategy = LightStrategy::multipleImportance,
+                       ZSobolPixelCache* samplerCache = nullptr);
 
 // What the shading sees of a surface point: frames facing the viewer direction wo, the material of its slot.
 SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo);

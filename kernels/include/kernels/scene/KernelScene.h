@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "geometry/traversal/SceneTraversal.h"
 #include "kernels/scene/KernelMath.h"
@@ -67,6 +68,9 @@ struct KernelScene {
     const devicedata::KernelCameraBlock* camera = nullptr;
     traversal::SceneTables geometry{};
     uint64_t instanceFloat4Count = 0;  // the length of "instance_mats"
+    // Holds the layout geometry.wide points to while the scene is in use (may stay empty: the tables are then
+    // walked as they are).
+    std::shared_ptr<const traversal::WideHierarchy> wideLayout;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
     EmitterTables emitters;

@@ -1,7 +1,7 @@
 // A ray's hit turned into a surface point: world position with its floating-point error bound, geometric and
 // shading normals, texture coordinates, the material slot and the primitive's area, read from the primitive
-// records of "tri_primitive_tex" (static and moving triangles, spheres) and the instance blocks of
-// "instance_mats".
+// records of "tri_primitive_tex" (static and moving triangles, spheres, displaced triangles and hair segments)
+// and the instance blocks of "instance_mats".
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,8 @@ struct SurfacePoint {
     uint32_t objectIndex = 0;
     uint32_t primitive = 0;     // merged primitive reference
     int32_t instanceOffset = -1;
-    float area = 0;             // world-space area of the primitive
-    float objectArea = 0;       // its area in object space (before the instance transform)
+    float area = 0;             // world-space area of the primitive; 0 for displaced triangles and hair
+    float objectArea = 0;       // its area in object space (before the instance transform); 0 likewise
 };
 
 // A 3x4 object-to-world transform of an instance at one time.
