@@ -1,267 +1,224 @@
-// kCamera through the host's own launches: a scene compiled on the host, uploaded into the CPU driver's device
-// memory and data textures, rendered by one launch, gives the film the path sampler gives on the host arrays.
+// kCamera through the host's own launches: scenes compiled on the host, uploaded into the CPU driver's device
+// memory the way the device layer places them (texture modes 1 and 2, image references and the image pointer
+// table), rendered by one launch, give the film the path sampler gives on the host arrays; image textures at
+// known UVs read their texels.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <string>
 
-#include "HostLaunchFixture.h"
 #include "DisplacementFixtures.h"
-#include "SceneFixture.h"
-#include "devices/DataTextureTypes.h"
+#include "SceneUploadFixture.h"
 #include "kernels/camera/CameraRays.h"
 #include "kernels/render/FilmRenderer.h"
-#include "render/devicedata/ImagerLayout.h"
-#include "render/devicedata/KernelParamsLayout.h"
 
 namespace {
 
 using namespace kernelfixtures;
-using Veltra::DeviceMemory;
-using Veltra::KernelTexture;
 
-template <typename T>
-void put(std::vector<uint8_t>& block, uint32_t offset, T value) {
-    std::memcpy(block.data() + offset, &value, sizeof value);
-}
-
-// The films below: alpha on, so channel 0 is the weight, 1 the alpha sum and 2-4 the colour sums.
-constexpr uint32_t kChannels = 5, kAlphaChannel = 1, kColourChannel = 2;
-
-class CameraKernelTest : public HostLaunchTest {
+class CameraKernelTest : public SceneLaunchTest {
 protected:
-    template <typename T>
-    void bindTable(const char* name, const T* data, size_t count) {
-        KernelTexture texture = textureNamed(name);
-        std::vector<uint8_t> bytes(count * sizeof(T));  // zeros for a table the scene leaves empty
-        if (data) std::memcpy(bytes.data(), data, bytes.size());
-        const DeviceMemory memory = upload(bytes);
-        ASSERT_TRUE(device->bindTexture(texture, memory, cudaTexture::addressClamp)) << name;
-        textures.push_back(texture);
-        tableMemory[name] = memory;
-    }
-    // Copies count values over the memory bound to the table (which must hold them).
-    template <typename T>
-    void overwriteTable(const char* name, const T* data, size_t count) {
-        const DeviceMemory& memory = tableMemory.at(name);
-        ASSERT_EQ(memory.size, count * sizeof(T)) << name;
-        ASSERT_TRUE(device->copyMemory(const_cast<T*>(data), memory, true, 0, memory.size)) << name;
-    }
-    // A table the host lays out as 2D pitched memory.
-    template <typename T>
-    void bindRowTable(const char* name, const T* data, size_t count) {
-        KernelTexture texture = textureNamed(name);
-        pitched.emplace_back();
-        ASSERT_TRUE(device->uploadLinearAs2D(pitched.back(), data, sizeof(T), count * sizeof(T))) << name;
-        ASSERT_TRUE(device->bindTexture2D(texture, pitched.back(), cudaTexture::addressClamp,
-                                          cudaTexture::addressClamp, false, cudaTexture::filterPoint))
-            << name;
-        textures.push_back(texture);
-    }
-    KernelTexture textureNamed(const char* name) {
-        KernelTexture texture;
-        for (const Veltra::DataTextureInfo& info : Veltra::dataTextureTypes())
-            if (std::strcmp(info.name, name) == 0) texture.type = info;
-        EXPECT_TRUE(device->findTexture(texture)) << name;
-        return texture;
-    }
-    void TearDown() override {
-        for (KernelTexture& t : textures) device->unbindTexture(t, false);
-        for (Veltra::PitchedMemory& p : pitched) device->freePitchedMemory(p);
-        HostLaunchTest::TearDown();
-    }
+    using SceneLaunchTest::uploadScene;
 
-    // cuParams of a slice of width x height pixels at the offset in the film, spp samples per pixel with sample
-    // indices first .. first + spp - 1.
-    std::vector<uint8_t> cameraParams(uint32_t width, uint32_t height, uint32_t first, uint32_t spp, float filterRadius,
-                                      uint32_t offsetX = 0, uint32_t offsetY = 0) const {
-        namespace L = Veltra::KernelParamsLayout;
-        std::vector<uint8_t> params(888, 0xCE);
-        put<uint32_t>(params, L::integrationMode, 1);
-        put<float>(params, L::rayEpsilon, 1e-4f);
-        put<float>(params, L::pathTermPower, 0.3f);
-        put<float>(params, L::halfFilterSize, filterRadius);
-        put<float>(params, L::causticBlur, 0.0f);
-        put<float>(params, L::giClamp, 1e30f);
-        put<int32_t>(params, L::maxDiffuseDepth, 3);
-        put<int32_t>(params, L::maxGlossyDepth, 3);
-        put<uint8_t>(params, L::alphaChannel, 1);
-        put<uint8_t>(params, L::alphaShadows, 0);
-        put<uint8_t>(params, L::keepEnvironment, 1);
-        put<uint8_t>(params, L::staticNoise, 1);
-        put<uint32_t>(params, L::imageWidth, width);
-        put<uint32_t>(params, L::imageHeight, height);
-        put<uint64_t>(params, L::sliceValue160, uint64_t(offsetX) | uint64_t(offsetY) << 32);
-        put<uint32_t>(params, L::sliceSamples, spp * width * height);
-        put<uint32_t>(params, L::subsampling, 1);
-        for (uint32_t i = 0; i < spp; ++i) put<uint32_t>(params, L::sampleRatios + 4 * i, first + i);
-        return params;
-    }
-
-    // Points "cuFilm" at the memory: the scene's film size, the weight, alpha and beauty channels.
-    void setFilm(const TestScene& scene, const DeviceMemory& memory) {
-        namespace F = Veltra::FilmBlockLayout;
-        std::vector<uint8_t> filmBlock(88, 0);
-        put<uint32_t>(filmBlock, F::width, scene.width);
-        put<uint32_t>(filmBlock, F::height, scene.height);
-        put<uint8_t>(filmBlock, F::alphaChannel, 1);
-        put<uint32_t>(filmBlock, F::kernelChannelFlags, 1);  // the beauty pass only
-        put<uint8_t>(filmBlock, F::channelOffsets, kColourChannel);
-        put<uint8_t>(filmBlock, F::channelCount, kChannels);
-        put<uint64_t>(filmBlock, F::filmBuffer, memory.address);
-        ASSERT_TRUE(setGlobal("cuFilm", filmBlock.data(), filmBlock.size()));
-    }
-
-    // Uploads and binds the scene's tables and the module globals kCamera reads, with a cleared film.
-    void uploadScene(const TestScene& scene) {
-        ASSERT_TRUE(setGlobal("cu_cam", scene.camera.device));
-        const kernels::KernelScene& v = scene.view;
-        std::vector<uint8_t> geo(120, 0);
-        put<uint32_t>(geo, 48, v.emitters.topCount);
-        put<uint32_t>(geo, 52, v.emitters.blockCount);
-        ASSERT_TRUE(setGlobal("cuGeo", geo.data(), geo.size()));
-        bindTable("bvh_tex", v.geometry.nodes, scene.geometry.hierarchyNodes.table->size());
-        bindTable("bvh_id_tex", v.geometry.ids, scene.geometry.hierarchyIds.table->size());
-        bindTable("tri_primitive_tex", v.geometry.primitives, scene.geometry.primitives.table->size() * 4);
-        if (v.geometry.displacement) {
-            bindRowTable("tri_displacement_tex", v.geometry.displacement, v.geometry.displacementCount);
-            bindTable("tri_displacement_index", v.geometry.displacementIndex, v.geometry.displacementIndexCount);
-        }
-        if (v.emitters.cdfCount) {
-            bindTable("emit_cdf_tex", v.emitters.cdf, v.emitters.cdfCount);
-            bindTable("emit_items_tex", v.emitters.items, v.emitters.itemCount);
-            bindTable("emit_matinfo_tex", v.emitters.materialFactors, v.emitters.materialFactorCount);
-        }
-        const Veltra::kernels::ShadingTables& s = v.shading;
-        bindTable("nodes_tex", s.nodes, s.nodeCount);
-        bindTable("matinfo_tex", s.materialInfos, s.materialInfoCount);
-        bindTable("rgbdata_tex", s.colors, s.colorCount);
-        bindTable("floatdata_tex", s.floats, std::max<uint32_t>(s.floatCount, 1));
-        const char* transfer[3] = {"TRANSFER_X", "TRANSFER_Y", "TRANSFER_Z"};
-        for (int c = 0; c < 3; ++c) ASSERT_TRUE(setGlobal(transfer[c], s.spectral.transfer[c], 680));
-        const char* basis[7] = {"WHITE", "CYAN", "MAGENTA", "YELLOW", "RED", "GREEN", "BLUE"};
-        for (int b = 0; b < 7; ++b) ASSERT_TRUE(setGlobal(basis[b], s.spectral.basis[b], 128));
-        ASSERT_TRUE(setGlobal("cuXyzToRgbMatrix", s.spectral.xyzToRgb, 36));
-
-        pitch = (scene.width + 3) & ~3u;
-        film = allocate(uint64_t(pitch) * scene.height * kChannels * 4);
-        setFilm(scene, film);
-    }
-
-    // One kCamera launch over the samples of params (spp per pixel of a width x height slice), added into the film.
-    void renderSlice(const std::vector<uint8_t>& params, uint32_t spp, uint32_t width, uint32_t height) {
-        ASSERT_TRUE(setGlobal("cuParams", params.data(), params.size()));
-        Veltra::KernelFunction camera;
-        camera.name = camera.label = "kCamera";
-        ASSERT_TRUE(device->findKernel(camera));
-        uint8_t mode = 0;
-        int32_t mutation = 0;
-        void* arguments[] = {&mode, &mutation};
-        const uint32_t blocks = (spp * width * height + 2047) / 2048;
-        ASSERT_TRUE(device->launchKernel2D(camera, 8, blocks, 256, 1, 64, arguments, true));
-    }
-
-    // The film's kChannels planes, pitch x height floats each.
-    std::vector<float> filmPlanes(const TestScene& scene) {
-        return download<float>(film, uint64_t(pitch) * scene.height * kChannels);
+    // The scene's tables and a cleared beauty film (with alpha) for the slices of renderAlpha.
+    void uploadScene(TestScene& scene) {
+        scene.view.params.alphaChannel = true;
+        film = SceneLaunchTest::uploadScene(scene, ParamsBlock::of(scene.view.params, 1), kBeautyChannels);
     }
 
     // Mean alpha of each pixel after slices of 64 samples per pixel up to spp, with a tent filter of radius 1
     // (whose shifted copies sum to one, so a column's alphas sum to the covered length in pixels).
     std::vector<float> renderAlpha(const TestScene& scene, uint32_t spp) {
+        namespace L = Veltra::KernelParamsLayout;
         for (uint32_t first = 0; first < spp; first += 64) {
-            renderSlice(cameraParams(scene.width, scene.height, first, 64, 1.0f), 64, scene.width, scene.height);
-            if (HasFatalFailure()) return {};
+            ParamsBlock params = ParamsBlock::of(scene.view.params, 64);
+            params.set<float>(L::halfFilterSize, 1.0f);
+            for (uint32_t i = 0; i < 64; ++i) params.set<uint32_t>(L::sampleRatios + 4 * i, first + i);
+            EXPECT_TRUE(setGlobal("cuParams", params.bytes.data(), params.bytes.size()));
+            uint8_t mode = 0;
+            int32_t mutation = 0;
+            void* arguments[] = {&mode, &mutation};
+            EXPECT_TRUE(launchQueueKernel("kCamera", uint32_t(planeSize), arguments));
         }
-        const std::vector<float> planes = filmPlanes(scene);
-        const size_t plane = size_t(pitch) * scene.height;
+        const std::vector<float> planes = download<float>(film, planeSize * kBeautyChannels);
         std::vector<float> alpha(size_t(scene.width) * scene.height);
         for (uint32_t y = 0; y < scene.height; ++y)
             for (uint32_t x = 0; x < scene.width; ++x) {
                 const size_t at = size_t(y) * pitch + x;
                 EXPECT_EQ(planes[at], float(spp));
-                alpha[size_t(y) * scene.width + x] = planes[kAlphaChannel * plane + at] / planes[at];
+                alpha[size_t(y) * scene.width + x] = planes[kAlphaChannel * planeSize + at] / planes[at];
             }
         return alpha;
     }
 
-    std::vector<KernelTexture> textures;
-    std::map<std::string, DeviceMemory> tableMemory;
-    std::vector<Veltra::PitchedMemory> pitched;
-    DeviceMemory film;
-    uint32_t pitch = 0;
+    Veltra::DeviceMemory film;
 };
 
-class CameraLaunchTest : public CameraKernelTest {
-protected:
-    void SetUp() override {
-        CameraKernelTest::SetUp();
-        scene.width = 6, scene.height = 5;
-        scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
-        scene.sphere({0, 0.5f, 0}, 0.5f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
-        scene.lookAt({0, 1, 4}, {0, -1, 0}, 40.0f);
-        ASSERT_TRUE(scene.build());
-        uploadScene(scene);
-    }
-
-    // One kCamera launch over a slice; answers its kChannels planes of pitch x height floats.
-    std::vector<float> launchSlice(uint32_t width, uint32_t height, uint32_t offsetX = 0, uint32_t offsetY = 0) {
-        const uint32_t pitch = (width + 3) & ~3u;
-        const uint64_t floats = uint64_t(pitch) * height * kChannels;
-        const DeviceMemory slice = upload(std::vector<uint8_t>(floats * 4, 0));
-        setFilm(scene, slice);
-        renderSlice(cameraParams(width, height, 0, spp, 0.75f, offsetX, offsetY), spp, width, height);
-        return download<float>(slice, floats);
-    }
-
-    TestScene scene;
-    const uint32_t spp = 4;
-};
-
-TEST_F(CameraLaunchTest, OneLaunchRendersTheFilmThePathSamplerGivesInTheFilmsChannels) {
-    const std::vector<float> planes = launchSlice(scene.width, scene.height);
-
-    // The same samples on the host arrays.
-    scene.view.params = kernels::decodeKernelParams(
-        reinterpret_cast<const std::byte*>(cameraParams(scene.width, scene.height, 0, spp, 0.75f).data()));
-    const uint32_t pixels = scene.width * scene.height;
-    std::vector<float> expected(pixels * 4);
+// The host's film of the same samples (static noise: seed 0).
+std::vector<float> hostFilm(TestScene& scene, uint32_t spp) {
+    std::vector<float> film(size_t(scene.width) * scene.height * 4);
     kernels::FilmRequest request;
     request.width = scene.width, request.height = scene.height, request.samplesPerPixel = spp, request.seed = 0;
-    kernels::renderFilm(scene.view, request, expected.data());
-
-    const uint32_t pitch = (scene.width + 3) & ~3u;
-    const size_t plane = size_t(pitch) * scene.height;
-    const uint32_t channelOf[4] = {kColourChannel, kColourChannel + 1, kColourChannel + 2, kAlphaChannel};
-    double lit = 0;
-    for (uint32_t y = 0; y < scene.height; ++y)
-        for (uint32_t x = 0; x < scene.width; ++x) {
-            const size_t at = size_t(y) * pitch + x;
-            ASSERT_EQ(planes[at], float(spp)) << x << ", " << y;
-            for (int c = 0; c < 4; ++c) {
-                const float mean = planes[channelOf[c] * plane + at] / planes[at];
-                EXPECT_NEAR(mean, expected[(y * scene.width + x) * 4 + c], 1e-5f * (1 + std::fabs(mean)));
-            }
-            lit += planes[kColourChannel * plane + at];
-        }
-    EXPECT_GT(lit, 0.0);
+    kernels::renderFilm(scene.view, request, film.data());
+    return film;
 }
 
-TEST_F(CameraLaunchTest, ATileRendersItsOwnPixelsOfTheFilm) {
-    const std::vector<float> whole = launchSlice(scene.width, scene.height);
-    const uint32_t tileWidth = 2, tileHeight = 3, offsetX = 3, offsetY = 1;
-    const std::vector<float> tile = launchSlice(tileWidth, tileHeight, offsetX, offsetY);
-    const size_t wholePitch = (scene.width + 3) & ~3u, tilePitch = (tileWidth + 3) & ~3u;
-    for (uint32_t c = 0; c < kChannels; ++c)
-        for (uint32_t y = 0; y < tileHeight; ++y)
-            for (uint32_t x = 0; x < tileWidth; ++x) {
-                const float inTile = tile[(c * tileHeight + y) * tilePitch + x];
-                const float inWhole = whole[(c * scene.height + y + offsetY) * wholePitch + x + offsetX];
-                ASSERT_EQ(inTile, inWhole) << "channel " << c << " at " << x << ", " << y;
+// A floor lit by a sphere light and an environment map with one bright texel (importance sampled).
+void litFloor(TestScene& scene) {
+    scene.width = 6, scene.height = 5;
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+    scene.sphere({0, 0.5f, 0}, 0.5f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
+    scene.environmentWidth = 8, scene.environmentHeight = 4;
+    scene.environment.assign(8 * 4 * 3, 0.05f);
+    for (int c = 0; c < 3; ++c) scene.environment[(1 * 8 + 3) * 3 + c] = 40.0f;
+    scene.lookAt({0, 1, 4}, {0, -1, 0}, 40.0f);
+}
+
+// A glass ball on a floor under the new model's sun and sky; the camera sees a sky of its own above the horizon.
+void daylitBall(TestScene& scene) {
+    scene.width = 6, scene.height = 4;
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+    scene.sphere({0, 0, 0}, 0.6f, scene.material(dielectric(1.5f)));
+    scene.daylightEnvironment({0.4f, 0.5f, -0.7f}, 3.0f, 1.0f, 1);
+    scene.visibleEnvironment = true;
+    scene.visibleSunSky.zenith[0] *= 3.0f;  // a brighter sky for the camera than for the lighting
+    scene.lookAt({0, 0.5f, 4}, {0, 0.3f, 0}, 60.0f);
+}
+
+// Two instances of a mesh with a sphere light, its second object on render layer 2, the active layer 1.
+void layeredInstances(TestScene& scene) {
+    scene.width = 6, scene.height = 4;
+    scene.quad({-2, -1, -2}, {-2, -1, 2}, {2, -1, 2}, {2, -1, -2}, scene.material(diffuse(0.6f)));
+    scene.sphere({0, 0.5f, 0}, 0.4f, scene.material(emitter(6.0f), {1, 20.0f, false, 1.0f}));
+    scene.triangles.push_back(meshfixtures::triangle({-0.5f, -1, 1}, {0.5f, -1, 1}, {0, 0.2f, 1}, 0, 1));
+    scene.instanceTransforms = {{{{1, 0, 0, -2.2f}, {0, 1, 0, 0}, {0, 0, 1, 0}}},
+                                {{{0.5f, 0, 0, 2.2f}, {0, 0.5f, 0, -0.5f}, {0, 0, 0.5f, 0}}}};
+    scene.objectLayerIds = {1, 2};
+    scene.lookAt({0, 1.5f, 7}, {0, -0.5f, 0}, 50.0f);
+}
+
+// A quad of UVs (x, y) baked under a sphere light over a UV box wider than the quad.
+void bakedQuad(TestScene& scene) {
+    scene.width = scene.height = 6;
+    scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, scene.material(diffuse(0.8f)));
+    scene.sphere({0.5f, 0.5f, 1.0f}, 0.3f, scene.material(emitter(4.0f), {1, 20.0f, false, 1.0f}));
+    scene.uvHierarchy = true;
+    scene.bakingCamera({-0.25f, -0.25f}, {1.5f, 1.5f});
+}
+
+struct LaunchCase {
+    const char* name;
+    void (*make)(TestScene&);
+    uint32_t textureMode;
+    void (*configure)(kernels::KernelParams&);
+};
+
+TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
+    const LaunchCase cases[] = {
+        {"environment map, texture mode 1", litFloor, 1, [](kernels::KernelParams&) {}},
+        {"environment map, texture mode 2", litFloor, 2, [](kernels::KernelParams&) {}},
+        {"instances on render layers", layeredInstances, 1, [](kernels::KernelParams& p) { p.layerId = 1; }},
+        {"daylight, seen by the camera", daylitBall, 1, [](kernels::KernelParams&) {}},
+        {"baking camera, texture mode 2", bakedQuad, 2, [](kernels::KernelParams& p) { p.filterRadius = 0; }},
+    };
+    for (const LaunchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        c.make(scene);
+        ASSERT_TRUE(scene.build());
+        kernels::KernelParams& p = scene.view.params;
+        p.maxDiffuseDepth = p.maxGlossyDepth = 3;
+        p.filterRadius = 0.75f;
+        c.configure(p);
+        const uint32_t spp = 4;
+        const std::vector<float> planes = renderCamera(scene, spp, c.textureMode);
+        const std::vector<float> expected = hostFilm(scene, spp);
+
+        double lit = 0;
+        uint32_t covered = 0;
+        for (uint32_t y = 0; y < scene.height; ++y)
+            for (uint32_t x = 0; x < scene.width; ++x) {
+                const float weight = planes[size_t(y) * pitch + x];
+                covered += weight > 0;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const float m = mean(planes, x, y, ch);
+                    EXPECT_NEAR(m, expected[(y * scene.width + x) * 4 + ch], 1e-5f * (1 + std::fabs(m)))
+                        << x << ", " << y << " channel " << ch;
+                }
+                lit += mean(planes, x, y, 0);
             }
+        EXPECT_GT(lit, 0.0);
+        // The baking film's outer ring lies outside the quad's UVs: those texels take no samples.
+        EXPECT_EQ(covered, c.make == bakedQuad ? 16u : scene.width * scene.height);
+    }
+}
+
+// An image of four grey texels on a light-emitting quad that fills the 4 x 4 film: with the filter reduced to
+// the pixel centre, each pixel reads the image at known UVs, u = (x + 0.5) / 4, v = 1 - (y + 0.5) / 4.
+TEST_F(CameraKernelTest, ImageTexturesAtKnownUvsReturnTheirTexels) {
+    const float texels[2][2] = {{0.2f, 0.4f}, {0.6f, 0.8f}};  // row 0 the top of the image
+    std::vector<std::byte> pixels;
+    for (const auto& row : texels)
+        for (float t : row)
+            for (int c = 0; c < 4; ++c) pixels.push_back(std::byte(uint8_t(c < 3 ? t * 255.0f + 0.5f : 255)));
+    // Bilinear reading of a clamped image at texel coordinate x (centres at 0.5, 1.5).
+    auto bilinear = [&](float u, float v) {
+        auto axis = [](float s, int& i0, int& i1, float& t) {
+            const float x = s * 2.0f - 0.5f, f = std::floor(x);
+            t = x - f;
+            i0 = std::clamp(int(f), 0, 1), i1 = std::clamp(int(f) + 1, 0, 1);
+        };
+        int x0, x1, y0, y1;
+        float tx, ty;
+        axis(u, x0, x1, tx);
+        axis(1.0f - v, y0, y1, ty);
+        return (texels[y0][x0] * (1 - tx) + texels[y0][x1] * tx) * (1 - ty) +
+               (texels[y1][x0] * (1 - tx) + texels[y1][x1] * tx) * ty;
+    };
+    for (const bool pointerTable : {false, true}) {
+        SCOPED_TRACE(pointerTable ? "point filtering through the pointer table" : "bilinear through a reference");
+        TestScene scene;
+        scene.width = scene.height = 4;
+        Veltra::kernels::testing::TableBuilder& b = scene.shaderTables;
+        const uint16_t code = pointerTable ? b.addPointerImage(kernels::IMAGE_LDR_RGBA, 2, 2, pixels, false)
+                                           : b.addImage(kernels::IMAGE_LDR_RGBA, 2, 2, pixels, false);
+        const uint16_t uv = b.add({2, Veltra::kNoShaderIndex, Veltra::kNoShaderIndex, Veltra::kNoShaderIndex});
+        MaterialSpec light = emitter(1.0f);
+        light.texture = b.add({Veltra::OP_IMAGE_LDR_RGBA, code, b.value(1.0f), b.addFloat(1.0f), uv, 3, 2, 2});
+        scene.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, scene.material(light));
+        scene.lookAt({0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.0f}, 2.0f * std::atan(0.5f) * 180.0f / kernels::kPi);
+        ASSERT_TRUE(scene.build());
+        scene.view.params.filterRadius = 0.0f;
+        scene.view.params.maxDiffuseDepth = 0;
+        const uint32_t spp = 64;
+        const std::vector<float> planes = renderCamera(scene, spp);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                const float u = (x + 0.5f) / 4.0f, v = 1.0f - (y + 0.5f) / 4.0f;
+                const float expected = pointerTable ? texels[y / 2][x / 2] : bilinear(u, v);
+                EXPECT_NEAR(mean(planes, x, y, 1), expected, 0.03f * expected) << x << ", " << y;
+            }
+    }
+}
+
+// A slice that is a tile of the film renders the film's own pixels there: the camera rays and the sample
+// scrambles cover the whole film, the tile's pixels land at the slice's origin.
+TEST_F(CameraKernelTest, ATileRendersItsOwnPixelsOfTheFilm) {
+    TestScene scene;
+    litFloor(scene);
+    ASSERT_TRUE(scene.build());
+    scene.view.params.filterRadius = 0.75f;
+    const uint32_t spp = 4;
+    const std::vector<float> whole = renderCamera(scene, spp);
+    const size_t wholePitch = pitch, wholePlane = planeSize;
+    const Tile tile{3, 1, 2, 3};
+    const std::vector<float> inTile = renderCamera(scene, spp, 1, tile);
+    for (uint32_t c = 0; c < kBeautyChannels; ++c)
+        for (uint32_t y = 0; y < tile.height; ++y)
+            for (uint32_t x = 0; x < tile.width; ++x)
+                ASSERT_EQ(inTile[c * planeSize + y * pitch + x],
+                          whole[c * wholePlane + (y + tile.y) * wholePitch + x + tile.x])
+                    << "channel " << c << " at " << x << ", " << y;
 }
 
 

@@ -16,7 +16,6 @@
 #include "program/KernelGroups.h"
 #include "render/SceneBinding.h"
 #include "render/devicedata/ImagerLayout.h"
-#include "scene/DerivedHierarchy.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -27,113 +26,6 @@ constexpr uint32_t kBeautyBit = 0;
 // Channels of a film slice at most: the beauty film's count is a byte, the info film's is smaller.
 constexpr uint32_t kMaxSliceChannels = 256;
 static_assert(InfoFilmLayout::kMaxChannels <= kMaxSliceChannels);
-
-// A bound data texture as a plain array of T; null when unbound or not laid out without gaps.
-template <typename T>
-const T* textureArray(const CpuKernelLaunch& launch, std::string_view name, size_t& count) {
-    count = 0;
-    const CpuTextureView& view = launch.texture(name);
-    if (!view.bound() || view.texelSize == 0) return nullptr;
-    if (view.height > 1 && view.pitch != view.width * view.texelSize) {
-        launch.reportFault("a data texture's rows are not contiguous");
-        return nullptr;
-    }
-    count = size_t(view.width * view.height) * view.texelSize / sizeof(T);
-    return reinterpret_cast<const T*>(view.data);
-}
-
-template <typename T>
-uint32_t countOf(size_t n) {
-    return uint32_t(std::min<size_t>(n, UINT32_MAX));
-}
-
-template <typename T>
-bool globalAs(const CpuKernelLaunch& launch, std::string_view name, T& value) {
-    const std::span<std::byte> bytes = launch.global(name);
-    if (bytes.size() < sizeof(T)) return false;
-    std::memcpy(&value, bytes.data(), sizeof(T));
-    return true;
-}
-
-}  // namespace
-
-// The shader tables and the spectral tables as bound; images are not read by this program yet.
-void bindShadingTables(const CpuKernelLaunch& launch, ShadingTables& t) {
-    size_t n = 0;
-    t.nodes = textureArray<ShaderNode>(launch, "nodes_tex", n), t.nodeCount = countOf<ShaderNode>(n);
-    t.materialInfos = textureArray<MaterialInfo>(launch, "matinfo_tex", n), t.materialInfoCount = countOf<MaterialInfo>(n);
-    t.colors = textureArray<ShaderColor>(launch, "rgbdata_tex", n), t.colorCount = countOf<ShaderColor>(n);
-    t.floats = textureArray<float>(launch, "floatdata_tex", n), t.floatCount = countOf<float>(n);
-    t.matrices = textureArray<ShaderMatrix>(launch, "matrixdata_tex", n), t.matrixCount = countOf<ShaderMatrix>(n);
-    t.gradients = textureArray<float>(launch, "gradient_tex", n), t.gradientCount = countOf<float>(n);
-    t.noisePermutation = textureArray<int32_t>(launch, "noiseperm_tex", n), t.noiseCount = countOf<int32_t>(n);
-    const char* transfer[3] = {"TRANSFER_X", "TRANSFER_Y", "TRANSFER_Z"};
-    for (int c = 0; c < 3; ++c) {
-        const std::span<std::byte> g = launch.global(transfer[c]);
-        t.spectral.transfer[c] = g.size() >= kTransferEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
-    }
-    const char* basis[7] = {"WHITE", "CYAN", "MAGENTA", "YELLOW", "RED", "GREEN", "BLUE"};
-    for (int s = 0; s < 7; ++s) {
-        const std::span<std::byte> g = launch.global(basis[s]);
-        t.spectral.basis[s] = g.size() >= kBasisSpectrumEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
-    }
-    globalAs(launch, "cuXyzToRgbMatrix", t.spectral.xyzToRgb);
-}
-
-bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, devicedata::KernelCameraBlock& camera) {
-    const std::span<std::byte> params = launch.global("cuParams");
-    if (params.size() < kKernelParamsBytes || !globalAs(launch, "cu_cam", camera)) {
-        launch.reportFault("cuParams or cu_cam missing");
-        return false;
-    }
-    scene.params = decodeKernelParams(params.data());
-    scene.camera = &camera;
-    const std::span<std::byte> geo = launch.global("cuGeo");
-    if (geo.size() >= 120) {
-        std::memcpy(scene.boundsMin, geo.data(), 12);
-        std::memcpy(scene.boundsMax, geo.data() + 12, 12);
-        scene.emitters.topCount = loadAs<uint32_t>(geo.data() + 48);
-        scene.emitters.blockCount = loadAs<uint32_t>(geo.data() + 52);
-        if (loadAs<uint32_t>(geo.data() + 112) == 2) {
-            launch.reportFault("texture mode 2 is not read by this program");
-            return false;
-        }
-    }
-    size_t count = 0;
-    scene.geometry.nodes = textureArray<devicedata::BxhNode3>(launch, "bvh_tex", count);
-    scene.geometry.ids = textureArray<uint32_t>(launch, "bvh_id_tex", count);
-    scene.geometry.primitives = textureArray<float>(launch, "tri_primitive_tex", count);
-    scene.geometry.instanceMatrices = textureArray<float>(launch, "instance_mats", count);
-    if (count == 0) scene.geometry.instanceMatrices = nullptr;
-    if (!scene.geometry.nodes || !scene.geometry.ids) {
-        launch.reportFault("bvh_tex or bvh_id_tex unbound");
-        return false;
-    }
-    scene.geometry.displacement = textureArray<uint16_t>(launch, "tri_displacement_tex", scene.geometry.displacementCount);
-    scene.geometry.displacementIndex =
-        textureArray<uint32_t>(launch, "tri_displacement_index", scene.geometry.displacementIndexCount);
-    const auto boundTable = [&launch](std::string_view name) {
-        const CpuTextureView& view = launch.texture(name);
-        return BoundTable{view.data, view.width * view.height * view.texelSize, view.contentStamp};
-    };
-    scene.wideLayout = derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex")},
-                                        scene.geometry);
-    scene.geometry.wide = scene.wideLayout.get();
-    EmitterTables& e = scene.emitters;
-    e.cdf = textureArray<float>(launch, "emit_cdf_tex", e.cdfCount);
-    e.items = textureArray<uint32_t>(launch, "emit_items_tex", e.itemCount);
-    e.materialFactors = textureArray<Vec2f>(launch, "emit_matinfo_tex", e.materialFactorCount);
-    ObjectLayerTables& layers = scene.objectLayers;
-    layers.entryOffsets = textureArray<uint32_t>(launch, "obj_index_tex", layers.entryOffsetCount);
-    layers.entries = textureArray<uint32_t>(launch, "obj_layers_tex", layers.entryWordCount);
-    globalAs(launch, "cuEnvironment", scene.environment.block);
-    globalAs(launch, "cuVisibleEnvironment", scene.visibleEnvironment.block);
-    scene.environment.distribution = textureArray<float>(launch, "sky_cdf_tex", scene.environment.distributionCount);
-    bindShadingTables(launch, scene.shading);
-    return true;
-}
-
-namespace {
 
 // The film slice of the launch: channelCount planes of pitch x height floats at "cuFilm" byte 80.
 struct FilmSlice {
@@ -209,10 +101,10 @@ void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, co
     if (!filmSlice(launch, p, channels, slice)) return;
     forEachLaunchPixel(launch, blocks, p, slice, channels, [&](uint32_t x, uint32_t y, float* sums) {
         float rgba[4] = {0, 0, 0, 0};
-        const uint32_t dropped = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
-                                                 LightStrategy::multipleImportance, rgba);
-        if (dropped) gDroppedSamples += dropped;
-        sums[0] = float(samplesPerPixel - dropped);
+        const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
+                                               LightStrategy::multipleImportance, rgba);
+        if (n.dropped) gDroppedSamples += n.dropped;
+        sums[0] = float(n.kept);
         if (alphaPlane) sums[1] = rgba[3];
         if (beautyPlanes)
             for (uint32_t c = 0; c < 3; ++c) sums[colourChannel + c] = rgba[c];
@@ -242,8 +134,8 @@ void renderInfoChannels(const CpuKernelLaunch& launch, const CpuBlockRange& bloc
 
 void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     KernelScene scene;
-    devicedata::KernelCameraBlock camera;
-    if (!bindScene(launch, scene, camera)) return;
+    SceneStorage storage;
+    if (!bindScene(launch, scene, storage)) return;
     bindFilmSize(launch, scene.params);
     if (launch.parameterAs<uint8_t>(0) == 1) renderInfoChannels(launch, blocks, scene, false);
     else renderBeauty(launch, blocks, scene);
@@ -251,8 +143,8 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
 
 void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     KernelScene scene;
-    devicedata::KernelCameraBlock camera;
-    if (!bindScene(launch, scene, camera)) return;
+    SceneStorage storage;
+    if (!bindScene(launch, scene, storage)) return;
     bindFilmSize(launch, scene.params);
     renderInfoChannels(launch, blocks, scene, true);
 }

@@ -131,6 +131,20 @@ uint32_t instanceMaterialBase(const float* instanceMatrices, int32_t offset) {
     return wordAt(instanceMatrices + size_t(offset) * 4, 0);
 }
 
+uint32_t instanceObjectLayerBase(const float* instanceMatrices, int32_t offset) {
+    if (!instanceMatrices || offset < 0) return 0;
+    return wordAt(instanceMatrices + size_t(offset) * 4, 4);
+}
+
+float instanceScale(const float* instanceMatrices, int32_t offset) {
+    if (!instanceMatrices || offset < 0) return 1.0f;
+    const float* m = instanceMatrices + (size_t(offset) + devicedata::kInstanceHeaderFloat4) * 4 + 12;
+    float sum = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) sum += m[4 * r + c] * m[4 * r + c];
+    return std::sqrt(0.33333331f * sum);
+}
+
 static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
                            const InstanceTransform* transform) {
     const float b0 = 1.0f - b1 - b2;
@@ -148,6 +162,7 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     }
     s.position = a * b0 + b * b1 + c * b2;
     s.error = (absolute(a * b0) + absolute(b * b1) + absolute(c * b2)) * gamma(7);
+    s.objectArea = 0.5f * length(cross(tri.e1, tri.e2));
     const float ngLength = length(ng);
     s.area = 0.5f * ngLength;
     s.geometricNormal = ngLength > 0.0f ? ng * (1.0f / ngLength) : ng;
@@ -163,10 +178,11 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
 }
 
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
-              Vec3f& centre, float& radius, uint32_t& materialSlot) {
+              Vec3f& centre, float& radius, uint32_t& materialSlot, float* objectRadius) {
     const float* record = tables.primitives + size_t(primitive >> 3) * 4;
     centre = loadVec3(record);
     radius = record[3];
+    if (objectRadius) *objectRadius = radius;
     if (!std::isnan(record[8])) centre = centre + (loadVec3(record + 8) - centre) * time;
     materialSlot = wordAt(record, 16);
     if (tables.instanceMatrices && instanceOffset >= 0) {
@@ -197,14 +213,15 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     }
     if (kind == devicedata::kSphere) {
         Vec3f centre;
-        float radius;
-        sphereAt(tables, hit.primitive, s.instanceOffset, time, centre, radius, s.materialSlot);
+        float radius, objectRadius;
+        sphereAt(tables, hit.primitive, s.instanceOffset, time, centre, radius, s.materialSlot, &objectRadius);
         const Vec3f p = origin + direction * hit.t;
         Vec3f n = normalize(p - centre);
         s.position = centre + n * radius;
         s.error = absolute(s.position) * gamma(5);
         s.geometricNormal = s.shadingNormal = n;
         s.area = 4.0f * kPi * radius * radius;
+        s.objectArea = 4.0f * kPi * objectRadius * objectRadius;
         const float* record = tables.primitives + size_t(hit.primitive >> 3) * 4;
         s.objectIndex = wordAt(record, 20);
         s.uv = {std::atan2(n.z, n.x) * (0.5f * kInvPi) + 0.5f, std::acos(std::clamp(n.y, -1.0f, 1.0f)) * kInvPi};
@@ -221,13 +238,17 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
 
 SurfacePoint triangleSurfacePoint(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
                                   float time, Vec2f u) {
+    // Uniform barycentrics (the square-root warp).
+    const float r = std::sqrt(u.x);
+    return triangleSurfacePointAt(tables, primitive, instanceOffset, time, r * (1.0f - u.y), r * u.y);
+}
+
+SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
+                                    float time, float b1, float b2) {
     SurfacePoint s;
     s.primitive = primitive;
     s.instanceOffset = instanceOffset;
     const TriangleAtTime tri = triangleAt(tables.primitives, primitive, time);
-    // Uniform barycentrics (the square-root warp).
-    const float r = std::sqrt(u.x);
-    const float b1 = r * (1.0f - u.y), b2 = r * u.y;
     InstanceTransform transform{};
     const bool instanced = tables.instanceMatrices && instanceOffset >= 0;
     if (instanced) {

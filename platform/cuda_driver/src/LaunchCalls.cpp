@@ -277,6 +277,21 @@ thread_local ResolvedRange lastResolved;
 
 }  // namespace
 
+size_t CpuKernelLaunch::deviceExtent(CUdeviceptr address) const {
+    const uintptr_t p = uintptr_t(address);
+    cpudriver::State& s = cpudriver::state();
+    {
+        std::shared_lock lock(s.mutex);
+        uintptr_t base = 0;
+        const cpudriver::Range* range = p ? cpudriver::findRange(s, p, 1, true, &base) : nullptr;
+        if (range) return size_t(range->bytes - (p - base));
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "address 0x%" PRIx64 " lies outside device memory", uint64_t(address));
+    reportFault(text);
+    return 0;
+}
+
 void* CpuKernelLaunch::resolve(CUdeviceptr address, size_t bytes) const {
     const uintptr_t p = uintptr_t(address);
     const ResolvedRange& last = lastResolved;

@@ -23,6 +23,7 @@ enum class LightStrategy : uint8_t { multipleImportance, lightSamplingOnly, bsdf
 struct PathResult {
     Rgb radiance;     // the film's RGB of the path's radiance
     float alpha = 0;  // 1 when the camera ray hit geometry
+    bool counted = true;  // false: the sample does not count at its pixel (a baking texel outside the UVs)
 };
 
 // The radiance along ray at the path's wavelengths (lambda may lose its secondary wavelengths on the way).
@@ -33,7 +34,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, ZSobo
 
 // The camera sample of one pixel sample (film position by filter importance, lens, time, eye, four
 // wavelengths) and its ray, drawn from the sampler's first dimensions; every pass of a pixel sample starts so,
-// so an info pass and the beauty pass see the same surface for the same sample index.
+// so an info pass and the beauty pass see the same surface for the same sample index. With subsampling f the
+// film is the full film reduced f times, its pixels covering the full film's view; baking cameras find their
+// ray through the scene's UV hierarchy.
 CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobolSampler& sampler,
                          SampledWavelengths& lambda);
 
