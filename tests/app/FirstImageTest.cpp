@@ -325,9 +325,6 @@ TEST_F(FirstImageScene, LoadsFromAnyWorkingFolderAndItsPackageHoldsTheSameScene)
 }
 
 TEST_F(FirstImage, RenderIsLitUnderTheLightAndColouredByTheWalls) {
-    // The box and the sphere are two instances; until the kernels sample instanced emitters the light is
-    // found by BSDF sampling alone, far too noisy at 16 samples for these checks.
-    GTEST_SKIP() << "needs light sampling of instanced emitters";
     const ProgramResult result = render(kScene, "box", {{"VELTRA_RENDER_SEED", "1"}});
     ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
     for (const char* name : {"box.png", "box.exr"}) {
