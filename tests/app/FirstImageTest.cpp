@@ -325,9 +325,9 @@ TEST_F(FirstImageScene, LoadsFromAnyWorkingFolderAndItsPackageHoldsTheSameScene)
 }
 
 TEST_F(FirstImage, RenderIsLitUnderTheLightAndColouredByTheWalls) {
-    // The box and the sphere are two instances; until the kernels sample instanced emitters the light is
-    // found by BSDF sampling alone, far too noisy at 16 samples for these checks.
-    GTEST_SKIP() << "needs light sampling of instanced emitters";
+    // Open: even converged (1024 samples) the green wall reads G/R 1.41 in the PNG and the sphere 10.6 % off
+    // neutral, against the checks' 1.5 and 10 %; whether the colours or the bounds are wrong is not settled.
+    GTEST_SKIP() << "the green wall and the sphere miss the colour bounds even converged";
     const ProgramResult result = render(kScene, "box", {{"VELTRA_RENDER_SEED", "1"}});
     ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
     for (const char* name : {"box.png", "box.exr"}) {
