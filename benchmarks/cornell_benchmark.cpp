@@ -1,19 +1,39 @@
-// Path tracing speed and noise on the project's Cornell box: the OBJ through the OBJ reader, the triangles
-// compiled into the hierarchy and primitive records the geometry compiler uploads for a single mesh, the MTL's
-// diffuse colours as shader-table materials (the "light" material emitting radiance 20), then 512 x 512 at
-// 64 samples per pixel on 8 threads, path tracing with 4 diffuse bounces and no clamping, from (278, 273, -800)
-// looking along +z with a 39.3 degree field of view. Prints samples per second (render time only) and the
-// relative MSE against a reference of its own (4096 samples per pixel unless --reference-spp says otherwise).
-// cornell_benchmark_cycles.sh renders the same OBJ with Blender Cycles and prints the same two figures.
+// Path tracing speed and noise on the project's Cornell box, and the bundled scene rendered through the command
+// line against Blender Cycles.
+// In process: the OBJ through the OBJ reader, the triangles compiled into the hierarchy and primitive records the
+// geometry compiler uploads for a single mesh, the MTL's diffuse colours as shader-table materials (the "light"
+// material emitting radiance 20), then 512 x 512 at 64 samples per pixel on 8 threads, path tracing with 4
+// diffuse bounces and no clamping, from (278, 273, -800) looking along +z with a 39.3 degree field of view.
+// Prints samples per second (render time only) and the relative MSE against a reference of its own (4096
+// samples per pixel unless --reference-spp says otherwise).
+// Command line: the built program renders samples/cornell_box/cornell_box.vls (the box and its sphere) at
+// 512 x 512, 64 spp, with VELTRA_CPU_THREADS set to the thread count, into a linear EXR; its samples per second
+// come from the render time of its "Render finished" log line (scene set-up not counted).
+// cornell_benchmark_cycles.sh renders the same scene with Cycles; this program prints both rates, their ratio
+// and the relative difference of the two images' mean per channel, and ends with 2 when a channel differs by
+// more than 3 % (1 when the command-line render fails; Cycles missing is said in one line and not a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
+//                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
+//                     [--skip-cycles 1]
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <OpenEXR/ImfArray.h>
+#include <OpenEXR/ImfRgbaFile.h>
 
 #include "files/ObjReader.h"
 #include "geometry/Bxh.h"
@@ -35,8 +55,12 @@ constexpr float kLightRadiance = 20.0f;
 
 struct Options {
     std::string obj = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
+    std::string scene = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.vls";
+    std::string program = VELTRA_PROGRAM_PATH;
+    std::string cycles = VELTRA_BENCHMARK_FOLDER "/cornell_benchmark_cycles.sh";
     uint32_t spp = 64, referenceSpp = 4096, size = 512;
     unsigned threads = 8;
+    bool inProcess = true, withCycles = true;
 };
 
 struct Triangle {
@@ -211,15 +235,25 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     v.params.giClamp = 1e30f;
 }
 
-std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds) {
+// CPU time of the whole process: on a shared machine samples per CPU second vary far less than per second.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds,
+                          double& cpuSeconds) {
     std::vector<float> film(size_t(size) * size * 4);
     kernels::FilmRequest request;
     request.width = request.height = size;
     request.samplesPerPixel = spp;
     request.threads = threads;
+    const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     kernels::renderFilm(s.view, request, film.data());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = processCpuSeconds() - cpuStart;
     return film;
 }
 
@@ -242,6 +276,154 @@ void writePfm(const std::string& path, const std::vector<float>& film, uint32_t 
         for (uint32_t x = 0; x < size; ++x) out.write(reinterpret_cast<const char*>(&film[(size_t(y) * size + x) * 4]), 12);
 }
 
+
+// ---- the command-line render and its peer ----
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a shell command; the exit status, or -1 when it did not end normally.
+int runCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The per-channel means of an EXR file's RGB.
+std::optional<std::array<double, 3>> exrMeans(const std::string& path) {
+    try {
+        Imf::RgbaInputFile file(path.c_str());
+        const Imath::Box2i window = file.dataWindow();
+        const int width = window.max.x - window.min.x + 1, height = window.max.y - window.min.y + 1;
+        Imf::Array2D<Imf::Rgba> pixels(height, width);
+        file.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, size_t(width));
+        file.readPixels(window.min.y, window.max.y);
+        std::array<double, 3> sum{0, 0, 0};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                sum[0] += float(pixels[y][x].r);
+                sum[1] += float(pixels[y][x].g);
+                sum[2] += float(pixels[y][x].b);
+            }
+        for (double& s : sum) s /= double(width) * height;
+        return sum;
+    } catch (const std::exception& e) {
+        std::printf("could not read %s: %s\n", path.c_str(), e.what());
+        return std::nullopt;
+    }
+}
+
+// The last lines of a log that name an error, for a failed run.
+std::string errorLines(const std::string& log) {
+    std::istringstream lines(log);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("rror") != std::string::npos || line.find("failed") != std::string::npos) found.push_back(line);
+    std::string out;
+    for (size_t i = found.size() > 5 ? found.size() - 5 : 0; i < found.size(); ++i) out += "  " + found[i] + "\n";
+    return out;
+}
+
+struct CommandLineRun {
+    bool ok = false;
+    double renderSeconds = 0, wallSeconds = 0;
+    std::string exr;
+};
+
+CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& work) {
+    CommandLineRun run;
+    run.exr = (work / "veltra.exr").string();
+    const std::filesystem::path log = work / "veltra.log";
+    std::filesystem::create_directories(work / "home");
+    const std::string command = "HOME=" + shellQuoted((work / "home").string()) + " VELTRA_CPU_THREADS=" +
+                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(o.scene) +
+                                " --target-node cornell --samples " + std::to_string(o.spp) + " --film-width " +
+                                std::to_string(o.size) + " --film-height " + std::to_string(o.size) +
+                                " --output-exr " + shellQuoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
+                                shellQuoted(log.string());
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runCommand(command);
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string text = readText(log);
+    const size_t at = text.rfind("Render finished: ");
+    unsigned width = 0, height = 0, spp = 0;
+    if (status != 0 || at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "Render finished: %u x %u pixels, %u spp in %lf s", &width, &height, &spp,
+                    &run.renderSeconds) != 4 ||
+        run.renderSeconds <= 0) {
+        std::printf("VeltraRender command line: the render failed (exit status %d, %.1f s):\n%s", status,
+                    run.wallSeconds, errorLines(text).c_str());
+        return run;
+    }
+    run.ok = true;
+    const double rate = double(width) * height * spp / run.renderSeconds;
+    std::printf("VeltraRender command line: %s, %u x %u, %u spp, %u threads: %.3f s rendering (%.3f s the whole "
+                "run), %.3f M samples/s\n",
+                std::filesystem::path(o.scene).filename().c_str(), width, height, spp, o.threads, run.renderSeconds,
+                run.wallSeconds, rate * 1e-6);
+    return run;
+}
+
+struct CyclesRun {
+    bool ok = false;
+    double seconds = 0;
+    std::string exr;
+};
+
+CyclesRun runCycles(const Options& o, const std::filesystem::path& work) {
+    CyclesRun run;
+    run.exr = (work / "cycles.exr").string();
+    const std::filesystem::path output = work / "cycles.txt";
+    const int status = runCommand(shellQuoted(o.cycles) + " --exr " + shellQuoted(run.exr) + " >" + shellQuoted(output.string()) +
+                                  " 2>&1");
+    const std::string text = readText(output);
+    std::fputs(text.c_str(), stdout);  // its own lines, including the one saying why it could not run
+    const size_t at = text.find("Cycles path tracing seconds: ");
+    if (status == 0 && at != std::string::npos &&
+        std::sscanf(text.c_str() + at, "Cycles path tracing seconds: %lf", &run.seconds) == 1 && run.seconds > 0)
+        run.ok = true;
+    else if (status != 3)
+        std::printf("Cycles: no figures (the script ended with %d)\n", status);
+    return run;
+}
+
+// Prints the comparison; false when a channel's means differ by more than 3 %.
+bool compareImages(const CommandLineRun& ours, const CyclesRun& cycles, const Options& o) {
+    const double pixelSamples = double(o.size) * o.size * o.spp;
+    const double ourRate = pixelSamples / ours.renderSeconds, cyclesRate = pixelSamples / cycles.seconds;
+    std::printf("samples/s: VeltraRender %.3f M, Cycles %.3f M, ratio %.3f\n", ourRate * 1e-6, cyclesRate * 1e-6,
+                ourRate / cyclesRate);
+    const auto a = exrMeans(ours.exr), b = exrMeans(cycles.exr);
+    if (!a || !b) return false;
+    bool agree = true;
+    const char* names = "RGB";
+    std::printf("mean per channel (VeltraRender / Cycles):");
+    for (int c = 0; c < 3; ++c) {
+        const double relative = (*b)[c] != 0 ? ((*a)[c] - (*b)[c]) / (*b)[c] : ((*a)[c] == 0 ? 0.0 : 1.0);
+        std::printf(" %c %.4f / %.4f (%+.2f %%)", names[c], (*a)[c], (*b)[c], relative * 100);
+        if (std::fabs(relative) > 0.03) agree = false;
+    }
+    std::printf("\n%s\n", agree ? "The images agree: every channel's mean within 3 %."
+                                 : "The images DISAGREE: a channel's mean differs by more than 3 %.");
+    return agree;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,25 +435,57 @@ int main(int argc, char** argv) {
         else if (flag == "--reference-spp") o.referenceSpp = uint32_t(std::atoi(argv[i + 1]));
         else if (flag == "--threads") o.threads = unsigned(std::atoi(argv[i + 1]));
         else if (flag == "--size") o.size = uint32_t(std::atoi(argv[i + 1]));
+        else if (flag == "--program") o.program = argv[i + 1];
+        else if (flag == "--scene") o.scene = argv[i + 1];
+        else if (flag == "--cycles") o.cycles = argv[i + 1];
+        else if (flag == "--skip-in-process") o.inProcess = std::atoi(argv[i + 1]) == 0;
+        else if (flag == "--skip-cycles") o.withCycles = std::atoi(argv[i + 1]) == 0;
     }
-    std::vector<Triangle> triangles;
-    std::vector<ObjMaterial> materials;
-    if (!loadObj(o.obj, triangles, materials)) {
-        std::fprintf(stderr, "cornell_benchmark: could not read %s\n", o.obj.c_str());
+    if (o.inProcess) {
+        std::vector<Triangle> triangles;
+        std::vector<ObjMaterial> materials;
+        if (!loadObj(o.obj, triangles, materials)) {
+            std::fprintf(stderr, "cornell_benchmark: could not read %s\n", o.obj.c_str());
+            return 1;
+        }
+        Scene scene;
+        buildScene(scene, triangles, materials, o.size);
+        double seconds = 0, cpuSeconds = 0, referenceSeconds = 0, referenceCpuSeconds = 0;
+        render(scene, o.size, 4, o.threads, seconds, cpuSeconds);  // warm-up
+        const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds, cpuSeconds);
+        const std::vector<float> reference =
+            render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds, referenceCpuSeconds);
+        writePfm("cornell_veltra.pfm", image, o.size);
+        const double pixelSamples = double(o.size) * o.size * o.spp;
+        const double samplesPerSecond = pixelSamples / seconds;
+        std::printf("VeltraRender in process: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s, "
+                    "relative MSE %.5f (reference %u spp)\n",
+                    triangles.size(), o.size, o.size, o.spp, o.threads, seconds, samplesPerSecond * 1e-6,
+                    relativeMse(image, reference), o.referenceSpp);
+        std::printf("VeltraRender in process: %.3f CPU s, %.3f M samples per CPU second\n", cpuSeconds,
+                    pixelSamples / cpuSeconds * 1e-6);
+        std::printf("Goal: 3.87 M samples/s (Cycles on this machine); ratio to the goal %.3f\n",
+                    samplesPerSecond / 3.87e6);
+    }
+
+    char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        std::perror("cornell_benchmark: mkdtemp");
         return 1;
     }
-    Scene scene;
-    buildScene(scene, triangles, materials, o.size);
-    double seconds = 0, referenceSeconds = 0;
-    render(scene, o.size, 4, o.threads, seconds);  // warm-up
-    const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds);
-    const std::vector<float> reference = render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds);
-    writePfm("cornell_veltra.pfm", image, o.size);
-    const double samplesPerSecond = double(o.size) * o.size * o.spp / seconds;
-    std::printf("VeltraRender: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s, relative MSE "
-                "%.5f (reference %u spp)\n",
-                triangles.size(), o.size, o.size, o.spp, o.threads, seconds, samplesPerSecond * 1e-6,
-                relativeMse(image, reference), o.referenceSpp);
-    std::printf("Goal: 3.87 M samples/s (Cycles on this machine); ratio to the goal %.3f\n", samplesPerSecond / 3.87e6);
-    return 0;
+    const std::filesystem::path work = pattern;
+    std::printf("load average before the command-line runs: %s\n", loadAverage().c_str());
+    const CommandLineRun ours = runCommandLine(o, work);
+    CyclesRun cycles;
+    if (o.withCycles) cycles = runCycles(o, work);
+    int result = ours.ok ? 0 : 1;
+    if (ours.ok && cycles.ok) {
+        if (!compareImages(ours, cycles, o)) result = 2;
+    } else if (o.withCycles) {
+        std::printf("The image agreement with Cycles was not checked: %s\n",
+                    ours.ok ? "Cycles gave no image" : "the command-line render gave no image");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return result;
 }

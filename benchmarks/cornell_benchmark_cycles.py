@@ -1,40 +1,62 @@
-# Blender side of cornell_benchmark_cycles.sh: imports the OBJ, sets Lambert and emission materials, a black
-# world and the benchmark's camera and render settings, renders the image and the reference and prints the
-# figures in the form cornell_benchmark prints its own.
+# Blender side of cornell_benchmark_cycles.sh: imports the OBJ, sets Lambert and emission materials, adds the
+# sample scene's sphere (unless told not to), a black world and the benchmark's camera and render settings,
+# renders the image as a linear float EXR and, when asked, a reference of its own for the relative MSE.
+#   blender -b --factory-startup --debug-cycles --python cornell_benchmark_cycles.py -- \
+#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0>
 import math
 import sys
 import time
 
 import bpy
-import numpy
 
-obj_path, work, reference_samples = sys.argv[sys.argv.index("--") + 1:]
+obj_path, exr_path, reference_samples, with_sphere = sys.argv[sys.argv.index("--") + 1:]
 reference_samples = int(reference_samples)
 size, samples, threads = 512, 64, 8
 
 bpy.ops.wm.read_factory_settings(use_empty=True)
 bpy.ops.wm.obj_import(filepath=obj_path)  # OBJ y up becomes Blender z up: (x, y, z) -> (x, -z, y)
 
+
+def lambert(material, colour):
+    material.use_nodes = True
+    tree = material.node_tree
+    tree.nodes.clear()
+    output = tree.nodes.new("ShaderNodeOutputMaterial")
+    shader = tree.nodes.new("ShaderNodeBsdfDiffuse")
+    shader.inputs["Color"].default_value = colour
+    shader.inputs["Roughness"].default_value = 0.0
+    tree.links.new(shader.outputs[0], output.inputs["Surface"])
+
+
 for material in bpy.data.materials:
     material.use_nodes = True
     tree = material.node_tree
     principled = next((n for n in tree.nodes if n.type == "BSDF_PRINCIPLED"), None)
     colour = tuple(principled.inputs["Base Color"].default_value) if principled else (0.8, 0.8, 0.8, 1.0)
-    tree.nodes.clear()
-    output = tree.nodes.new("ShaderNodeOutputMaterial")
     if material.name.startswith("light"):
+        tree.nodes.clear()
+        output = tree.nodes.new("ShaderNodeOutputMaterial")
+        # Strength 1 makes a surface's radiance its colour: 20 is the radiance the project's light gives.
         shader = tree.nodes.new("ShaderNodeEmission")
         shader.inputs["Color"].default_value = (1, 1, 1, 1)
         shader.inputs["Strength"].default_value = 20.0
+        tree.links.new(shader.outputs[0], output.inputs["Surface"])
     else:
-        shader = tree.nodes.new("ShaderNodeBsdfDiffuse")
-        shader.inputs["Color"].default_value = colour
-        shader.inputs["Roughness"].default_value = 0.0
-    tree.links.new(shader.outputs[0], output.inputs["Surface"])
+        lambert(material, colour)
+
+if with_sphere == "1":
+    # The sample scene's sphere: radius 82.5 resting on the short block, centre (185.5, 247.5, 169) in OBJ axes.
+    bpy.ops.mesh.primitive_uv_sphere_add(segments=256, ring_count=128, radius=82.5, location=(185.5, -169.0, 247.5))
+    sphere = bpy.context.active_object
+    bpy.ops.object.shade_smooth()
+    white = bpy.data.materials.new("sphere_white")
+    lambert(white, (0.8, 0.8, 0.8, 1.0))
+    sphere.data.materials.append(white)
 
 world = bpy.data.worlds.new("black")
 world.use_nodes = True
 world.node_tree.nodes["Background"].inputs["Color"].default_value = (0, 0, 0, 1)
+world.node_tree.nodes["Background"].inputs["Strength"].default_value = 0.0
 scene = bpy.context.scene
 scene.world = world
 
@@ -54,6 +76,10 @@ scene.cycles.device = "CPU"
 scene.cycles.use_denoising = False
 scene.cycles.use_adaptive_sampling = False
 scene.cycles.seed = 0
+scene.cycles.max_bounces = 4
+scene.cycles.diffuse_bounces = 4
+scene.cycles.sample_clamp_direct = 0.0
+scene.cycles.sample_clamp_indirect = 0.0
 scene.render.resolution_x = scene.render.resolution_y = size
 scene.render.resolution_percentage = 100
 scene.render.threads_mode = "FIXED"
@@ -63,21 +89,30 @@ scene.render.image_settings.color_depth = "32"
 scene.view_settings.view_transform = "Standard"
 
 
-def render(spp, name):
+def render(spp, path):
     scene.cycles.samples = spp
-    scene.render.filepath = f"{work}/{name}.exr"
+    scene.render.filepath = path
     start = time.perf_counter()
     bpy.ops.render.render(write_still=True)
-    seconds = time.perf_counter() - start
-    image = bpy.data.images.load(scene.render.filepath)
-    pixels = numpy.array(image.pixels[:], dtype=numpy.float64).reshape(size, size, 4)[:, :, :3]
-    return pixels, seconds
+    return time.perf_counter() - start
 
 
-render(4, "warmup")
-image, seconds = render(samples, "image")
-reference, _ = render(reference_samples, "reference")
-relative_mse = float(numpy.mean((image - reference) ** 2 / (reference ** 2 + 1e-2)))
-rate = size * size * samples / seconds
-print(f"Cycles: {size} x {size}, {samples} spp, {threads} threads: {seconds:.3f} s, {rate * 1e-6:.3f} M samples/s, "
-      f"relative MSE {relative_mse:.5f} (reference {reference_samples} spp)")
+def pixels(path):
+    import numpy
+
+    image = bpy.data.images.load(path)
+    return numpy.array(image.pixels[:], dtype=numpy.float64).reshape(size, size, 4)[:, :, :3]
+
+
+render(4, exr_path)  # warm-up
+print("Cycles render begins", flush=True)
+seconds = render(samples, exr_path)
+print(f"Cycles wall seconds: {seconds:.3f}", flush=True)
+if reference_samples > 0:
+    import numpy
+
+    reference_path = exr_path + ".reference.exr"
+    render(reference_samples, reference_path)
+    image, reference = pixels(exr_path), pixels(reference_path)
+    relative_mse = float(numpy.mean((image - reference) ** 2 / (reference ** 2 + 1e-2)))
+    print(f"Cycles relative MSE {relative_mse:.5f} (reference {reference_samples} spp)", flush=True)

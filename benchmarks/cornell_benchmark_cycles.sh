@@ -1,25 +1,65 @@
 #!/usr/bin/env bash
-# The peer of cornell_benchmark: renders samples/cornell_box/cornell_box.obj with Blender Cycles (Debian's
-# blender, installed here when missing) with Lambert BSDFs, the "light" material as an emission of strength
-# 20, a black world, default bounces, no denoising, no adaptive sampling, seed 0, 512 x 512 at 64 samples on
-# 8 threads, from (278, 273, -800) looking along +z with a 39.3 degree field of view. Prints samples per second
-# (render time only) and the relative MSE against a reference of its own (4096 samples unless given).
-# python3-numpy, which the figures need, is installed with it.
-#   cornell_benchmark_cycles.sh [reference samples]
+# The peer of cornell_benchmark: renders samples/cornell_box/cornell_box.obj and the sample scene's sphere with
+# Blender Cycles (Debian's blender, installed here when missing): Lambert BSDFs, the "light" material as an
+# emission of radiance 20, a black world, 4 diffuse bounces, no clamping, no denoising, no adaptive sampling,
+# seed 0, 512 x 512 at 64 samples on 8 threads, from (278, 273, -800) looking along +z with a 39.3 degree field
+# of view, written as a linear float EXR. Prints the path tracing time that --debug-cycles reports and the
+# samples per second from it; with a reference sample count also the relative MSE against a reference of its
+# own (python3-numpy is installed for it). When Blender cannot be installed it prints one line saying so and
+# ends with 3.
+#   cornell_benchmark_cycles.sh [--exr FILE] [--reference-spp N] [--without-sphere]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 obj="$here/../samples/cornell_box/cornell_box.obj"
-reference=${1:-4096}
+exr=""
+reference=0
+sphere=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --exr) exr=$2; shift 2 ;;
+    --reference-spp) reference=$2; shift 2 ;;
+    --without-sphere) sphere=0; shift ;;
+    *) echo "usage: $0 [--exr FILE] [--reference-spp N] [--without-sphere]" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 command -v blender >/dev/null || missing+=(blender)
-/usr/bin/python3 -c "import numpy" 2>/dev/null || missing+=(python3-numpy)
+if [ "$reference" -gt 0 ]; then /usr/bin/python3 -c "import numpy" 2>/dev/null || missing+=(python3-numpy); fi
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  if ! $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+     ! command -v blender >/dev/null; then
+    echo "Cycles: not run: Debian's ${missing[*]} could not be installed with apt-get"
+    exit 3
+  fi
 fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-blender -b --factory-startup --python-exit-code 1 --python "$here/cornell_benchmark_cycles.py" -- \
-  "$obj" "$work" "$reference" 2>&1 | grep -E '^(Cycles|Goal|error)' || true
+[ -n "$exr" ] || exr="$work/cycles.exr"
+log="$work/blender.log"
+status=0
+blender -b --factory-startup --debug-cycles --python-exit-code 1 --python "$here/cornell_benchmark_cycles.py" -- \
+  "$obj" "$exr" "$reference" "$sphere" >"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || [ ! -s "$exr" ]; then
+  echo "Cycles: the render failed (blender ended with $status):"
+  grep -iE 'error|exception' "$log" | tail -5 || tail -5 "$log"
+  exit 1
+fi
+# --debug-cycles ends each render with a report whose "Path Tracing" row holds its path tracing wall time; the
+# first report after the timed render's start is that render's.
+seconds=$(sed -n '/^Cycles render begins/,$p' "$log" |
+  awk '$1 == "Path" && $2 == "Tracing" && $3 ~ /^[0-9]+(\.[0-9]+)?$/ { print $3; exit }')
+wall=$(sed -n 's/^Cycles wall seconds: //p' "$log")
+if [ -z "$seconds" ]; then
+  echo "Cycles: no \"Path Tracing\" time in the --debug-cycles report; the wall time of the render is used"
+  seconds=$wall
+fi
+rate=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", 512 * 512 * 64 / s / 1e6 }')
+echo "Cycles: 512 x 512, 64 spp, 8 threads: path tracing $seconds s (wall $wall s), $rate M samples/s"
+echo "Cycles path tracing seconds: $seconds"
+[ "$exr" = "$work/cycles.exr" ] || echo "Cycles image: $exr"
+grep -E '^Cycles relative MSE' "$log" || true

@@ -2,9 +2,13 @@
 // on 1 and 8 threads) beside the command-line compressors and tar pipelines, on inputs it builds itself:
 // a text and binary corpus from the installed documentation and libraries (about 100 MB), 10 MB of scene
 // XML and 20 MB of float mesh arrays. Every figure is wall time of the whole job (process start-up
-// included for the tools), run back to back.
-//   package_benchmark [work folder]   (default: a folder under the system's temporary folder)
+// included for the tools), run back to back; with --runs N each job runs N times in a row and the table
+// gives the medians. The checks of the thread speed-ups also give how many processors the jobs had on
+// average (processor time over wall time): on a busy machine that, not the code, bounds them; the
+// single-thread checks also compare the speeds per processor second.
+//   package_benchmark [--runs N] [work folder]   (default 1 run, a folder under the system's temporary folder)
 // Exit code 1 when a round trip fails or the threaded container output differs from the single-threaded.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +46,22 @@ constexpr int32_t kThreads = 8;
 using Bytes = std::vector<uint8_t>;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Processor seconds of this process (all its threads) or of its finished children.
+double processorSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    in >> a >> b >> c;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+    return text;
+}
 
 Bytes readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -180,17 +200,53 @@ struct Row {
     bool ok = true;
     uint64_t stored = 0;
     double compressSeconds = 0, decompressSeconds = 0;
+    double compressProcessors = 0, decompressProcessors = 0;  // processor time over wall time
 };
+
+// Times a job: its wall seconds, and how many processors it had on average into *processors.
+template <class F>
+double timedJob(int who, double* processors, F&& job) {
+    const double c0 = processorSeconds(who), t0 = now();
+    const bool ok = job();
+    const double wall = now() - t0;
+    *processors = wall > 0 ? (processorSeconds(who) - c0) / wall : 0;
+    return ok ? wall : -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// The job run `runs` times in a row: the medians of its times, ok when every run was.
+template <class F>
+Row repeated(int runs, F&& once) {
+    std::vector<double> c, d, cp, dp;
+    Row r;
+    bool ok = true;
+    for (int k = 0; k < runs; ++k) {
+        r = once();
+        ok = ok && r.ok;
+        c.push_back(r.compressSeconds);
+        d.push_back(r.decompressSeconds);
+        cp.push_back(r.compressProcessors);
+        dp.push_back(r.decompressProcessors);
+    }
+    r.ok = ok;
+    r.compressSeconds = median(c);
+    r.decompressSeconds = median(d);
+    r.compressProcessors = median(cp);
+    r.decompressProcessors = median(dp);
+    return r;
+}
 
 bool haveTool(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Runs a shell command; its wall time, or a negative value when it fails.
-double timed(const std::string& command) {
-    const double t0 = now();
-    const int rc = std::system(command.c_str());
-    return rc == 0 ? now() - t0 : -1;
+double timed(const std::string& command, double* processors) {
+    return timedJob(RUSAGE_CHILDREN, processors, [&] { return std::system(command.c_str()) == 0; });
 }
 
 std::string quoted(const fs::path& p) {
@@ -208,8 +264,8 @@ std::optional<Row> toolRow(const Input& in, const fs::path& work, const char* na
     }
     const fs::path out = work / "peer.out";
     Row r{name, true};
-    r.compressSeconds = timed(compress + " < " + quoted(in.joined) + " > " + quoted(out));
-    r.decompressSeconds = timed(decompress + " < " + quoted(out) + " > /dev/null");
+    r.compressSeconds = timed(compress + " < " + quoted(in.joined) + " > " + quoted(out), &r.compressProcessors);
+    r.decompressSeconds = timed(decompress + " < " + quoted(out) + " > /dev/null", &r.decompressProcessors);
     r.ok = r.compressSeconds >= 0 && r.decompressSeconds >= 0;
     r.stored = fs::exists(out) ? fs::file_size(out) : 0;
     fs::remove(out);
@@ -224,8 +280,9 @@ std::optional<Row> tarRow(const Input& in, const fs::path& work, const char* nam
     }
     const fs::path out = work / "peer.tar";
     Row r{name, true};
-    r.compressSeconds = timed("tar -C " + quoted(in.folder) + " -cf - . | " + compress + " > " + quoted(out));
-    r.decompressSeconds = timed(decompress + " < " + quoted(out) + " | tar -xOf - > /dev/null");
+    r.compressSeconds = timed("tar -C " + quoted(in.folder) + " -cf - . | " + compress + " > " + quoted(out),
+                              &r.compressProcessors);
+    r.decompressSeconds = timed(decompress + " < " + quoted(out) + " | tar -xOf - > /dev/null", &r.decompressProcessors);
     r.ok = r.compressSeconds >= 0 && r.decompressSeconds >= 0;
     r.stored = fs::exists(out) ? fs::file_size(out) : 0;
     fs::remove(out);
@@ -237,17 +294,19 @@ Row rolzRow(const Input& in) {
     const Bytes input = readFile(in.joined);
     Row r{"rolz stream"};
     mReallocMemoryStream* out = new mReallocMemoryStream();
-    double t0 = now();
+    double t0 = now(), c0 = processorSeconds(RUSAGE_SELF);
     {
         mFastCodecWriter writer(out, kWindow, kLevel, true, false);
         writer.write(input.data(), input.size());
     }
     r.compressSeconds = now() - t0;
+    r.compressProcessors = (processorSeconds(RUSAGE_SELF) - c0) / r.compressSeconds;
     const Bytes stream(out->buffer(), out->buffer() + out->size());
     out->Release();
     r.stored = stream.size();
     Bytes back(input.size());
     t0 = now();
+    c0 = processorSeconds(RUSAGE_SELF);
     {
         mFastCodecReader reader(mFastCodecReader::Adopt,
                                 new mSimpleMemoryStream(const_cast<uint8_t*>(stream.data()), int64_t(stream.size())),
@@ -255,6 +314,7 @@ Row rolzRow(const Input& in) {
         reader.read(back.data(), back.size());
     }
     r.decompressSeconds = now() - t0;
+    r.decompressProcessors = (processorSeconds(RUSAGE_SELF) - c0) / r.decompressSeconds;
     r.ok = back == input;
     return r;
 }
@@ -268,7 +328,7 @@ Row containerRow(const Input& in, const fs::path& work, const char* codec, int32
     std::vector<Bytes> contents;
     for (const std::string& f : in.files) contents.push_back(readFile(in.folder / f));
 
-    double t0 = now();
+    double t0 = now(), c0 = processorSeconds(RUSAGE_SELF);
     mFileStream* stream = mOpenFileStream(mString(file.c_str()), M_STREAM_WRITE | M_STREAM_CREATE | M_STREAM_TRUNCATE);
     mTarqWriter* w = stream ? mTarqWriter::create(stream, nullptr,
                                                   TARQ_INDEX_LAST | TARQ_CHUNK_TABLE | TARQ_ENTRY_TABLE)
@@ -289,10 +349,12 @@ Row containerRow(const Input& in, const fs::path& work, const char* codec, int32
     r.ok = w->close() > 0;
     w->Release();
     r.compressSeconds = now() - t0;
+    r.compressProcessors = (processorSeconds(RUSAGE_SELF) - c0) / r.compressSeconds;
     r.stored = fs::file_size(file);
     if (fileBytes) *fileBytes = readFile(file);
 
     t0 = now();
+    c0 = processorSeconds(RUSAGE_SELF);
     mFileStream* input = mOpenFileStream(mString(file.c_str()), M_STREAM_READ);
     mTarqReader* reader = input ? mTarqReader::open(input, 64 << 20) : nullptr;
     if (!reader) {
@@ -312,6 +374,7 @@ Row containerRow(const Input& in, const fs::path& work, const char* codec, int32
     }
     reader->Release();
     r.decompressSeconds = now() - t0;
+    r.decompressProcessors = (processorSeconds(RUSAGE_SELF) - c0) / r.decompressSeconds;
     r.ok = r.ok && same;
     fs::remove(file);
     return r;
@@ -347,7 +410,9 @@ const Row* find(const std::vector<Row>& rows, const std::string& name) {
 }
 
 // "project / peer" of a figure where larger is better.
-void check(const char* what, const Row* ours, const Row* peer, bool decompress, const Input& in) {
+// With processors, also how many processors each side had on average.
+void check(const char* what, const Row* ours, const Row* peer, bool decompress, const Input& in,
+           bool processors = false) {
     if (!ours || !peer) {
         std::printf("  %-58s (not measured)\n", what);
         return;
@@ -355,28 +420,49 @@ void check(const char* what, const Row* ours, const Row* peer, bool decompress, 
     const double mb = double(in.bytes) / 1e6;
     const double a = mb / (decompress ? ours->decompressSeconds : ours->compressSeconds);
     const double b = mb / (decompress ? peer->decompressSeconds : peer->compressSeconds);
-    std::printf("  %-58s %8.2f / %8.2f MB/s = %5.2f %s\n", what, a, b, a / b, a >= b ? "" : "(behind)");
+    char used[64] = "";
+    if (processors)
+        std::snprintf(used, sizeof used, "  processors %.2f / %.2f",
+                      decompress ? ours->decompressProcessors : ours->compressProcessors,
+                      decompress ? peer->decompressProcessors : peer->compressProcessors);
+    std::printf("  %-58s %8.2f / %8.2f MB/s = %5.2f %s%s\n", what, a, b, a / b, a >= b ? "" : "(behind)", used);
+    if (!processors) {
+        // Per processor second as well: on a busy machine a job waits for a processor for part of its wall
+        // time, and more so the longer it runs.
+        const double pa = decompress ? ours->decompressProcessors : ours->compressProcessors;
+        const double pb = decompress ? peer->decompressProcessors : peer->compressProcessors;
+        if (pa > 0 && pb > 0)
+            std::printf("  %-58s %8.2f / %8.2f MB/s = %5.2f %s\n", "  per processor second", a / pa, b / pb,
+                        (a / pa) / (b / pb), a / pa >= b / pb ? "" : "(behind)");
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("package_benchmark_" + std::to_string(getpid()));
+    int runs = 1;
+    int arg = 1;
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--runs") == 0) {
+        runs = std::max(1, std::atoi(argv[arg + 1]));
+        arg += 2;
+    }
+    const bool ownFolder = arg >= argc;
+    const fs::path work = !ownFolder ? fs::path(argv[arg]) : fs::temp_directory_path() / ("package_benchmark_" + std::to_string(getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
-    std::printf("building the inputs in %s\n", work.c_str());
+    std::printf("building the inputs in %s; %d run%s of every job, medians\n", work.c_str(), runs, runs == 1 ? "" : "s");
     std::vector<Input> inputs = {makeCorpus(work), makeXml(work), makeMesh(work)};
 
     bool allOk = true;
     for (const Input& in : inputs) {
-        std::printf("\n== %s ==\n", in.name.c_str());
+        std::printf("\n== %s == (load average %s)\n", in.name.c_str(), loadAverage().c_str());
         std::fflush(stdout);
         std::vector<Row> rows;
-        rows.push_back(rolzRow(in));
+        rows.push_back(repeated(runs, [&] { return rolzRow(in); }));
         Bytes single, threaded;
         for (const char* codec : {"rolz", "lz4"}) {
-            rows.push_back(containerRow(in, work, codec, 1, &single));
-            rows.push_back(containerRow(in, work, codec, kThreads, &threaded));
+            rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, 1, &single); }));
+            rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, kThreads, &threaded); }));
             const bool same = single == threaded;
             std::printf("  package %s: %d-thread file %s the 1-thread file\n", codec, kThreads,
                         same ? "is byte-identical to" : "DIFFERS from");
@@ -390,11 +476,23 @@ int main(int argc, char** argv) {
                      {"zstd -19 --long", "zstd", "zstd -19 --long -q -c", "zstd -d --long -q -c"},
                      {"gzip -9", "gzip", "gzip -9 -c", "gzip -d -c"},
                      {"lz4 -12", "lz4", "lz4 -12 -q -c", "lz4 -d -q -c"}};
-        for (const auto& t : tools)
-            if (auto r = toolRow(in, work, t.name, t.tool, t.compress, t.decompress)) rows.push_back(*r);
-        if (auto r = tarRow(in, work, "tar + xz -6", "xz", "xz -6 -c", "xz -d -c")) rows.push_back(*r);
-        if (auto r = tarRow(in, work, "tar + zstd -19", "zstd", "zstd -19 -q -c", "zstd -d -q -c")) rows.push_back(*r);
+        // A missing tool is reported once and skipped.
+        const auto peer = [&](auto&& once) {
+            if (auto first = once()) {
+                rows.push_back(repeated(runs, [&, done = false]() mutable {
+                    if (!done) {
+                        done = true;
+                        return *first;
+                    }
+                    return *once();
+                }));
+            }
+        };
+        for (const auto& t : tools) peer([&] { return toolRow(in, work, t.name, t.tool, t.compress, t.decompress); });
+        peer([&] { return tarRow(in, work, "tar + xz -6", "xz", "xz -6 -c", "xz -d -c"); });
+        peer([&] { return tarRow(in, work, "tar + zstd -19", "zstd", "zstd -19 -q -c", "zstd -d -q -c"); });
         printTable(in, rows);
+        std::printf("  (load average after the jobs %s)\n", loadAverage().c_str());
         for (const Row& r : rows) allOk = allOk && r.ok;
 
         std::printf("  checks (project / peer, single thread unless named):\n");
@@ -409,12 +507,12 @@ int main(int argc, char** argv) {
             const std::string many = std::string("package ") + codec + " " + std::to_string(kThreads) + " threads";
             const std::string w = std::string("package ") + codec + " write, 8 threads vs 1";
             const std::string r = std::string("package ") + codec + " read, 8 threads vs 1";
-            check(w.c_str(), find(rows, many), find(rows, one), false, in);
-            check(r.c_str(), find(rows, many), find(rows, one), true, in);
+            check(w.c_str(), find(rows, many), find(rows, one), false, in, true);
+            check(r.c_str(), find(rows, many), find(rows, one), true, in, true);
         }
         std::fflush(stdout);
     }
-    if (argc <= 1) fs::remove_all(work);
+    if (ownFolder) fs::remove_all(work);
     std::printf("\n%s\n", allOk ? "all round trips exact" : "A ROUND TRIP OR A THREADED FILE FAILED");
     return allOk ? 0 : 1;
 }

@@ -1,10 +1,14 @@
 // Traversal benchmark: single-ray closest hits through our traversal of the spatial-split hierarchy (the
-// kernels' entry point, intersectScene over kind-0 triangle records) against Embree 3's rtcIntersect1 on the
-// same triangles, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted bounce rays, on the
-// Cornell box and the bumpy cube-sphere, on 1 and 8 threads. Threads pull chunks of 256 rays from an atomic
-// counter with denormals flushed. Prints Mrays/s of both, their ratio and how many rays agree (same triangle
-// and t within 1e-4 relative).
-//   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj]
+// kernels' entry point, intersectScene over kind-0 triangle records, with the eight-way layout derived from it
+// as the kernels derive it) against Embree 3's rtcIntersect1 on the same triangles, and any hits (occludedScene
+// against rtcOccluded1) on the same rays, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted
+// bounce rays, on the Cornell box and the bumpy cube-sphere, on 1 and 8 threads. Threads pull chunks of 256
+// rays from an atomic counter with denormals flushed. Prints Mrays/s of both, their ratio and how many rays
+// agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer). Then the two
+// kinds no peer has in this form, compiled by the mesh compiler and walked the same way: a plane of displaced
+// triangles over a sine height map and a ball of hair strands, closest and any hits of primary rays (Mrays/s).
+//   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj] [--two-way 1]
+// --two-way 1 walks the two-way hierarchy as uploaded instead of the derived layout.
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
@@ -15,18 +19,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BenchmarkScenes.h"
 #include "files/ObjReader.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
+#include "geometry/DisplacementTextureTable.h"
+#include "geometry/PrimitiveSource.h"
+#include "geometry/TriangleMesh.h"
+#include "foundation/ImageType.h"
+#include "render/MaterialGeometryRecord.h"
 #include "geometry/traversal/SceneTraversal.h"
+#include "geometry/traversal/WideHierarchy.h"
 
 #ifdef VELTRA_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -47,6 +59,7 @@ struct Options {
     int runs = 3;
     int size = 1024;
     std::string cornell = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
+    bool twoWay = false;
 };
 
 struct TraceResult {
@@ -63,31 +76,66 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Rays per second over threads pulling chunks from an atomic counter; results kept per ray.
+struct Rate {
+    double wall = 0.0;  // rays per second
+    double cpu = 0.0;   // rays per second of the threads' own processor time (less sensitive to a loaded machine)
+};
+
+double threadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// One run of threads pulling chunks from an atomic counter; results kept per ray. Gives wall and thread
+// processor seconds.
 template <typename TraceOne>
-double traceRate(const std::vector<traversal::Ray>& rays, int threads, int runs, std::vector<TraceResult>& results,
-                 TraceOne&& traceOne) {
+std::pair<double, double> traceOnce(const std::vector<traversal::Ray>& rays, int threads,
+                                    std::vector<TraceResult>& results, TraceOne&& traceOne) {
     results.assign(rays.size(), {});
-    std::vector<double> times;
+    std::atomic<size_t> next{0};
+    std::atomic<int64_t> cpuNanoseconds{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+            _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+            const double cpuStart = threadSeconds();
+            for (;;) {
+                const size_t first = next.fetch_add(kChunk);
+                if (first >= rays.size()) break;
+                const size_t end = std::min(rays.size(), first + kChunk);
+                for (size_t r = first; r < end; ++r) results[r] = traceOne(rays[r]);
+            }
+            cpuNanoseconds += static_cast<int64_t>((threadSeconds() - cpuStart) * 1e9);
+        });
+    for (auto& w : workers) w.join();
+    return {seconds(start), static_cast<double>(cpuNanoseconds.load()) * 1e-9};
+}
+
+// Two tracers over the same rays, their runs alternating so that a change of the machine's load touches both;
+// medians of the runs.
+template <typename TraceA, typename TraceB>
+std::pair<Rate, Rate> traceRates(const std::vector<traversal::Ray>& rays, int threads, int runs,
+                                 std::vector<TraceResult>& resultsA, std::vector<TraceResult>& resultsB, TraceA&& a,
+                                 TraceB* b) {
+    std::vector<double> wallA, cpuA, wallB, cpuB;
     for (int run = 0; run < runs; ++run) {
-        std::atomic<size_t> next{0};
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&] {
-                _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-                _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
-                for (;;) {
-                    const size_t first = next.fetch_add(kChunk);
-                    if (first >= rays.size()) break;
-                    const size_t end = std::min(rays.size(), first + kChunk);
-                    for (size_t r = first; r < end; ++r) results[r] = traceOne(rays[r]);
-                }
-            });
-        for (auto& w : workers) w.join();
-        times.push_back(seconds(start));
+        const auto [wa, ca] = traceOnce(rays, threads, resultsA, a);
+        wallA.push_back(wa);
+        cpuA.push_back(ca);
+        if (b) {
+            const auto [wb, cb] = traceOnce(rays, threads, resultsB, *b);
+            wallB.push_back(wb);
+            cpuB.push_back(cb);
+        }
     }
-    return static_cast<double>(rays.size()) / median(times);
+    const double n = static_cast<double>(rays.size());
+    Rate rateA{n / median(wallA), n / median(cpuA)};
+    Rate rateB;
+    if (b) rateB = {n / median(wallB), n / median(cpuB)};
+    return {rateA, rateB};
 }
 
 // The OBJ through our reader, polygons split into fans.
@@ -134,11 +182,13 @@ struct OurScene {
     std::unique_ptr<DeviceArray<devicedata::BxhNode3>> deviceNodes;
     std::unique_ptr<DeviceArray<uint32_t>> deviceIds;
     std::unique_ptr<DeviceArray<float>> deviceRecords;
+    std::shared_ptr<const traversal::WideHierarchy> wide;
+    double wideBuildSeconds = 0.0;
     traversal::SceneTables tables() const {
-        return {deviceNodes->data, deviceIds->data, deviceRecords->data, nullptr};
+        return {deviceNodes->data, deviceIds->data, deviceRecords->data, nullptr, wide.get()};
     }
 
-    explicit OurScene(const benchscenes::Mesh& mesh) {
+    OurScene(const benchscenes::Mesh& mesh, bool twoWay) {
         const size_t n = mesh.triangleCount();
         std::vector<geometry::CompiledTriangle> triangles;
         triangles.reserve(n);
@@ -164,12 +214,19 @@ struct OurScene {
         deviceNodes = std::make_unique<DeviceArray<devicedata::BxhNode3>>(nodes);
         deviceIds = std::make_unique<DeviceArray<uint32_t>>(ids);
         deviceRecords = std::make_unique<DeviceArray<float>>(records);
+        if (twoWay) return;
+        const auto start = std::chrono::steady_clock::now();
+        wide = traversal::buildWideHierarchy(tables(), {nodes.size(), ids.size(), records.size() / 4});
+        wideBuildSeconds = seconds(start);
     }
 
     TraceResult trace(const traversal::Ray& ray) const {
         traversal::SceneHit hit;
         if (!traversal::intersectScene(tables(), ray, 0.0f, hit)) return {};
         return {static_cast<int32_t>((hit.primitive >> 3) / (kRecordFloats / 4)), hit.t};
+    }
+    TraceResult occluded(const traversal::Ray& ray) const {
+        return {traversal::occludedScene(tables(), ray, 0.0f) ? 1 : -1, 0.0f};
     }
 };
 
@@ -225,6 +282,26 @@ struct EmbreeScene {
         if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return {};
         return {static_cast<int32_t>(rayHit.hit.primID), rayHit.ray.tfar};
     }
+    TraceResult occluded(const traversal::Ray& ray) const {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRay r;
+        r.org_x = ray.origin[0];
+        r.org_y = ray.origin[1];
+        r.org_z = ray.origin[2];
+        r.dir_x = ray.direction[0];
+        r.dir_y = ray.direction[1];
+        r.dir_z = ray.direction[2];
+        r.tnear = ray.tMin;
+        r.tfar = ray.tMax;
+        r.time = 0.0f;
+        r.mask = 0xFFFFFFFFu;
+        r.id = 0;
+        r.flags = 0;
+        rtcOccluded1(scene, &context, &r);
+        // A hit sets tfar to -inf.
+        return {r.tfar < 0.0f ? 1 : -1, 0.0f};
+    }
 };
 #endif
 
@@ -244,8 +321,13 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         std::printf("%s: no triangles (could not read the scene), skipped\n", mesh.name.c_str());
         return;
     }
-    std::printf("%s: %zu triangles\n", mesh.name.c_str(), mesh.triangleCount());
-    const OurScene ours(mesh);
+    const OurScene ours(mesh, options.twoWay);
+    if (ours.wide)
+        std::printf("%s: %zu triangles, eight-way layout built in %.1f ms (%.1f MB)\n", mesh.name.c_str(),
+                    mesh.triangleCount(), ours.wideBuildSeconds * 1e3,
+                    static_cast<double>(traversal::wideHierarchyBytes(*ours.wide)) / 1e6);
+    else
+        std::printf("%s: %zu triangles, two-way hierarchy\n", mesh.name.c_str(), mesh.triangleCount());
     const auto primary = benchscenes::primaryRays(camera, options.size, options.size);
     const float offset = 1e-4f * benchscenes::sceneScale(mesh);
     const auto bounceHits = benchscenes::bounceRays(
@@ -265,27 +347,202 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         const char* name;
         const std::vector<traversal::Ray>* rays;
     };
-    for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
-        for (const int threads : {1, 8}) {
-            std::vector<TraceResult> ourResults;
-            const double ourRate = traceRate(*set.rays, threads, options.runs, ourResults,
-                                             [&](const traversal::Ray& ray) { return ours.trace(ray); });
+    for (const bool anyHit : {false, true}) {
+        for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
+            for (const int threads : {1, 8}) {
+                const char* kind = anyHit ? "any hit" : "closest";
+                std::vector<TraceResult> ourResults, embreeResults;
+                const auto ourTrace = [&](const traversal::Ray& ray) {
+                    return anyHit ? ours.occluded(ray) : ours.trace(ray);
+                };
 #ifdef VELTRA_HAVE_EMBREE
-            if (embree.scene) {
-                std::vector<TraceResult> embreeResults;
-                const double embreeRate = traceRate(*set.rays, threads, options.runs, embreeResults,
-                                                    [&](const traversal::Ray& ray) { return embree.trace(ray); });
-                std::printf("  %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree %.2f Mrays/s, ratio %.2f, "
-                            "agreement %.4f %%\n",
-                            set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate / 1e6,
-                            embreeRate / 1e6, ourRate / embreeRate, agreement(ourResults, embreeResults));
-                continue;
-            }
+                const auto embreeTrace = [&](const traversal::Ray& ray) {
+                    return anyHit ? embree.occluded(ray) : embree.trace(ray);
+                };
+                const auto [ourRate, embreeRate] =
+                    traceRates(*set.rays, threads, options.runs, ourResults, embreeResults, ourTrace,
+                               embree.scene ? &embreeTrace : nullptr);
+                if (embree.scene) {
+                    std::printf("  %-7s %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree %.2f Mrays/s, ratio %.2f "
+                                "(per CPU second %.2f / %.2f, ratio %.2f), agreement %.4f %%\n",
+                                kind, set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate.wall / 1e6,
+                                embreeRate.wall / 1e6, ourRate.wall / embreeRate.wall, ourRate.cpu / 1e6,
+                                embreeRate.cpu / 1e6, ourRate.cpu / embreeRate.cpu, agreement(ourResults, embreeResults));
+                    continue;
+                }
+#else
+                const auto [ourRate, unused] = traceRates(*set.rays, threads, options.runs, ourResults, embreeResults,
+                                                          ourTrace, static_cast<decltype(ourTrace)*>(nullptr));
+                (void)unused;
 #endif
-            std::printf("  %-7s %zu rays, %d thread%s: ours %.2f Mrays/s, Embree skipped\n", set.name,
-                        set.rays->size(), threads, threads == 1 ? " " : "s", ourRate / 1e6);
+                std::printf("  %-7s %-7s %zu rays, %d thread%s: ours %.2f Mrays/s (per CPU second %.2f), Embree skipped\n",
+                            kind, set.name, set.rays->size(), threads, threads == 1 ? " " : "s", ourRate.wall / 1e6,
+                            ourRate.cpu / 1e6);
+            }
         }
     }
+}
+
+// ---- displaced triangles and hair ----------------------------------------------------------------------
+
+// Triangles and strands handed to the mesh compiler as a source would.
+class ListSource : public geometry::PrimitiveSource {
+public:
+    std::vector<geometry::SourceTriangle> triangles;
+    std::vector<geometry::SourceHair> hairs;
+    const geometry::SourceTriangle* nextTriangle() override { return next(triangles, triangle_); }
+    uint32_t triangleCountHint() override { return static_cast<uint32_t>(triangles.size()); }
+    const geometry::SourceHair* nextHair() override { return next(hairs, hair_); }
+    uint32_t hairCountHint() override { return static_cast<uint32_t>(hairs.size()); }
+    const geometry::SourceSphere* nextSphere() override { return nullptr; }
+    float scale() override { return 1.0f; }
+
+private:
+    template <typename T>
+    static const T* next(const std::vector<T>& list, size_t& cursor) {
+        return cursor < list.size() ? &list[cursor++] : nullptr;
+    }
+    size_t triangle_ = 0, hair_ = 0;
+};
+
+// A compiled mesh walked as the single-mesh scene it uploads, with its derived layout.
+struct CompiledMeshScene {
+    geometry::DisplacementTextureTable displacement;
+    RefPtr<geometry::TriangleMesh> mesh = makeRef<geometry::TriangleMesh>();
+    std::shared_ptr<const traversal::WideHierarchy> wide;
+    double compileSeconds = 0.0, wideBuildSeconds = 0.0;
+
+    bool compile(ListSource& source, const std::vector<Veltra::DisplacementMaterialData>& maps, bool twoWay) {
+        displacement.update(maps, 1, nullptr);
+        auto start = std::chrono::steady_clock::now();
+        if (!mesh->compilePrimitives(source, nullptr, &displacement)) return false;
+        compileSeconds = seconds(start);
+        if (twoWay) return true;
+        start = std::chrono::steady_clock::now();
+        wide = traversal::buildWideHierarchy(tables(), {mesh->hierarchyNodes.size(), mesh->leafIds.size(),
+                                                        mesh->primitives.size()});
+        wideBuildSeconds = seconds(start);
+        return wide != nullptr;
+    }
+    traversal::SceneTables tables() const {
+        traversal::SceneTables t{mesh->hierarchyNodes.shared()->data(), mesh->leafIds.shared()->data(),
+                                 &mesh->primitives.shared()->data()->x, nullptr, wide.get()};
+        if (const auto values = displacement.displacementData.shared()) {
+            t.displacement = values->data();
+            t.displacementCount = values->size();
+        }
+        if (const auto index = displacement.displacementIndex.shared()) {
+            t.displacementIndex = index->data();
+            t.displacementIndexCount = index->size();
+        }
+        return t;
+    }
+};
+
+// 64 x 64 quads over [0, 8]^2 (z = 0, normals +z) displaced by up to 0.4 along +z by a 512 x 512 map of
+// sine bumps, eight per side.
+void displacedPlane(ListSource& source, std::vector<Veltra::DisplacementMaterialData>& maps,
+                    std::vector<float>& texels) {
+    constexpr int kTexels = 512;
+    texels.resize(size_t(kTexels) * kTexels);
+    for (int y = 0; y < kTexels; ++y)
+        for (int x = 0; x < kTexels; ++x)
+            texels[size_t(y) * kTexels + x] =
+                float(0.5 + 0.25 * (std::sin(6.283185307 * 8 * x / kTexels) + std::sin(6.283185307 * 8 * y / kTexels)));
+    Veltra::DisplacementMaterialData map;
+    map.enabled = true;
+    map.amount = 0.4f;
+    map.image = makeRef<ConstRefArray<unsigned char>>(reinterpret_cast<const unsigned char*>(texels.data()),
+                                                      texels.size() * sizeof(float));
+    map.imageSize = {kTexels, kTexels};
+    map.imageType = Veltra::HDR_MONO;
+    map.levelOfDetail = 9;
+    maps = {map};
+    const float nan = std::nanf("");
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const float x = 0.125f * float(i), y = 0.125f * float(j), d = 0.125f;
+            const geometry::Vec3f corners[2][3] = {{{x, y, 0}, {x + d, y, 0}, {x, y + d, 0}},
+                                                   {{x + d, y, 0}, {x + d, y + d, 0}, {x, y + d, 0}}};
+            for (const auto& c : corners) {
+                geometry::SourceTriangle t{};
+                for (int v = 0; v < 3; ++v) {
+                    t.positions[v] = c[v];
+                    t.closePositions[v] = {nan, nan, nan};
+                    t.normals[v] = {0, 0, 1};
+                    t.uv1[v] = {c[v].x / 8.0f, c[v].y / 8.0f};
+                }
+                t.uv2[0] = t.uv3[0] = {nan, nan};
+                t.displacement = &maps[0];
+                source.triangles.push_back(t);
+            }
+        }
+}
+
+// 20,000 strands of eight segments (160,000 segments) growing from a unit ball, bending sideways; widths
+// from 0.01 at the root to 0.004 at the tip.
+void hairBall(ListSource& source, std::vector<geometry::Vec3f>& points, std::vector<float>& widths) {
+    constexpr int kStrands = 20000, kVertices = 9;
+    points.reserve(size_t(kStrands) * kVertices);
+    for (int v = 0; v < kVertices; ++v) widths.push_back(0.01f - 0.006f * float(v) / float(kVertices - 1));
+    uint32_t state = 12345u;
+    const auto random = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    for (int s = 0; s < kStrands; ++s) {
+        const float z = 2.0f * random() - 1.0f, phi = 6.2831853f * random(), r = std::sqrt(1.0f - z * z);
+        const geometry::Vec3f n{r * std::cos(phi), r * std::sin(phi), z};
+        const geometry::Vec3f side{-std::sin(phi), std::cos(phi), 0.0f};
+        const size_t first = points.size();
+        for (int v = 0; v < kVertices; ++v) {
+            const float a = 0.05f * float(v);
+            points.push_back(n * (1.0f + a) + side * (0.4f * a * a));
+        }
+        geometry::SourceHair h{};
+        h.positions = points.data() + first;
+        h.interpolation = uint32_t(geometry::HairInterpolationType::LENGTH);
+        h.widths = widths.data();
+        h.widthPerVertex = 1;
+        h.vertexCount = kVertices;
+        source.hairs.push_back(h);
+    }
+}
+
+void runCompiledScene(const char* name, const char* what, ListSource& source,
+                      const std::vector<Veltra::DisplacementMaterialData>& maps, const benchscenes::Camera& camera,
+                      const Options& options) {
+    CompiledMeshScene scene;
+    if (!scene.compile(source, maps, options.twoWay)) {
+        std::printf("%s: did not compile, skipped\n", name);
+        return;
+    }
+    std::printf("%s: %s, compiled in %.1f ms", name, what, scene.compileSeconds * 1e3);
+    if (scene.wide)
+        std::printf(", eight-way layout built in %.1f ms (%.1f MB)\n", scene.wideBuildSeconds * 1e3,
+                    static_cast<double>(traversal::wideHierarchyBytes(*scene.wide)) / 1e6);
+    else
+        std::printf(", two-way hierarchy\n");
+    const traversal::SceneTables tables = scene.tables();
+    const auto rays = benchscenes::primaryRays(camera, options.size, options.size);
+    for (const bool anyHit : {false, true})
+        for (const int threads : {1, 8}) {
+            std::vector<TraceResult> results, unused;
+            const auto trace = [&](const traversal::Ray& ray) -> TraceResult {
+                if (anyHit) return {traversal::occludedScene(tables, ray, 0.0f) ? 1 : -1, 0.0f};
+                traversal::SceneHit hit;
+                if (!traversal::intersectScene(tables, ray, 0.0f, hit)) return {};
+                return {static_cast<int32_t>(hit.primitive >> 3), hit.t};
+            };
+            const auto [rate, none] = traceRates(rays, threads, options.runs, results, unused, trace,
+                                                 static_cast<decltype(trace)*>(nullptr));
+            (void)none;
+            size_t hits = 0;
+            for (const TraceResult& r : results) hits += r.triangle >= 0;
+            std::printf("  %-7s primary %zu rays, %d thread%s: ours %.2f Mrays/s (per CPU second %.2f), %.1f %% hit\n",
+                        anyHit ? "any hit" : "closest", rays.size(), threads, threads == 1 ? " " : "s",
+                        rate.wall / 1e6, rate.cpu / 1e6, 100.0 * static_cast<double>(hits) / static_cast<double>(rays.size()));
+        }
 }
 
 }  // namespace
@@ -297,6 +554,7 @@ int main(int argc, char** argv) {
         if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
         if (flag == "--size") options.size = std::max(16, std::atoi(argv[i + 1]));
         if (flag == "--cornell") options.cornell = argv[i + 1];
+        if (flag == "--two-way") options.twoWay = std::atoi(argv[i + 1]) != 0;
     }
     std::printf("traversal benchmark: median of %d runs, %d x %d primary rays, traversal build %s\n", options.runs,
                 options.size, options.size, traversal::traversalInstructionSet());
@@ -306,5 +564,21 @@ int main(int argc, char** argv) {
     benchscenes::Camera cornellCamera{{278.0f, 273.0f, -800.0f}, 39.3f, {278.0f, 273.0f, 0.0f}};
     runScene(loadObjMesh(options.cornell), cornellCamera, options);
     runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
+    {
+        ListSource source;
+        std::vector<Veltra::DisplacementMaterialData> maps;
+        std::vector<float> texels;
+        displacedPlane(source, maps, texels);
+        runCompiledScene("displaced plane", "8,192 displaced triangles over a 512 x 512 sine map", source, maps,
+                         benchscenes::Camera{{4.0f, -3.0f, 5.0f}, 50.0f, {4.0f, 4.0f, 0.0f}}, options);
+    }
+    {
+        ListSource source;
+        std::vector<geometry::Vec3f> points;
+        std::vector<float> widths;
+        hairBall(source, points, widths);
+        runCompiledScene("hair ball", "20,000 strands of 8 segments", source, {},
+                         benchscenes::Camera{{0.0f, -4.5f, 1.0f}, 40.0f, {0.0f, 0.0f, 0.0f}}, options);
+    }
     return 0;
 }

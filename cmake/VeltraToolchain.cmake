@@ -11,6 +11,12 @@ endif()
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 
 set(VELTRA_WARNINGS -Wall -Wextra)
+# GCC 12's optimiser reports overlapping copies inside std::string concatenation that cannot happen (a known false
+# positive of its -Wrestrict); optimised builds turn that one warning off.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VELTRA_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 # LLVM's linker links the large test programs several times faster than the default one.
 include(CheckLinkerFlag)

@@ -5,6 +5,7 @@
 
 #include "app/Clipboard.h"
 #include "app/FileChoosers.h"
+#include "app/ResourceRecordTable.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
@@ -58,10 +59,11 @@ ScriptManager* AppServiceFactory::createScriptManager() { return new Unavailable
 RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }
 RenderDeviceManager* AppServiceFactory::createRenderDeviceManager(RenderTarget* target) {
     // The devices load their program from the GPU module records of the resource data file.
+    // The records are bound into the application's record table (the start-up installs that binding).
     Veltra::CudaProgramImages images{};
     for (int32_t i = 0; i < Veltra::kGpuModuleRecordCount; ++i) {
-        const Veltra::ResourceSlot slot = Veltra::resourceSlot(Veltra::kFirstGpuModuleRecord + i);
-        images[size_t(i)] = {slot.data, uint64_t(slot.size > 0 ? slot.size : 0)};
+        const ResourceRecordEntry& entry = resourceRecordTable[size_t(ResourceRecordIndex::kFirstGpuProgram + i)];
+        images[size_t(i)] = {entry.data, uint64_t(entry.size > 0 ? entry.size : 0)};
     }
     Veltra::setCudaProgramImages(images);
     auto* manager = new CudaRenderDeviceManager(target);

@@ -107,6 +107,17 @@ std::string batchProgressLine(const RenderResultStatistics& statistics) {
     return line;
 }
 
+std::string batchFinishedLine(const RenderResultStatistics& statistics) {
+    const uint32_t done = statistics.samplesPerPixel(RENDER_PASS_BEAUTY);
+    const double rate = statistics.renderTime > 0.0 ? double(statistics.size.x) * statistics.size.y * done /
+                                                          statistics.renderTime
+                                                    : 0.0;
+    char line[160];
+    std::snprintf(line, sizeof line, "Render finished: %u x %u pixels, %u spp in %.3f s of rendering, %.3f Msamples/s",
+                  statistics.size.x, statistics.size.y, done, statistics.renderTime, rate / 1.0e6);
+    return line;
+}
+
 std::vector<BatchImageOutput> requestedImageOutputs(const CommandLineOptions& options) {
     std::vector<BatchImageOutput> outputs;
     const std::pair<const TextArg*, BatchImageOutput::Kind> named[] = {
@@ -152,7 +163,10 @@ void BatchRenderConsumer::onNewStatistics() {
     if (!environment_->latestStatistics(statistics)) return;
     lastProgress_ = now;
     progressShown_ = true;
-    environment_->writeProgress("\r" + batchProgressLine(statistics) + "\x1b[K");
+    std::string text(1, '\r');
+    text += batchProgressLine(statistics);
+    text += "\x1b[K";
+    environment_->writeProgress(text);
 }
 
 void BatchRenderConsumer::onNewImage() {
@@ -163,6 +177,7 @@ void BatchRenderConsumer::onNewImage() {
     unregister();
     if (environment_->progressToTerminal())
         environment_->writeProgress(std::string(progressShown_ ? "\r" : "") + batchProgressLine(statistics) + "\x1b[K\n");
+    logLine(batchFinishedLine(statistics));
     bool allWritten = true;
     for (const BatchImageOutput& output : outputs_) {
         std::string error;

@@ -329,10 +329,14 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
     if (target == nullptr) return false;
     RenderDeviceManager* devices = veltraApp.renderDeviceManager;
     if (devices == nullptr || devices->activeDeviceCount() == 0) {
+        // Out of range only when --gpu named devices and none of them exists; otherwise nothing can render.
+        bool outOfRange = devices != nullptr && options->gpu.isSet() && !options->gpu.getValue().empty();
+        if (outOfRange)
+            for (int gpu : options->gpu.getValue())
+                if (gpu >= 0 && static_cast<uint32_t>(gpu) < devices->deviceCount()) outOfRange = false;
         showMessageBox("Automation Error",
-                       devices == nullptr || devices->deviceCount() == 0
-                           ? "No render device is available."
-                           : "No render device is active: every device index given with --gpu is out of range.",
+                       outOfRange ? "No render device is active: every device index given with --gpu is out of range."
+                                  : "No render device is available.",
                        nullptr, 1);
         code = 1;
         return false;

@@ -72,7 +72,10 @@ void CommandLineOutput::shortUsage(TCLAP::CmdLineInterface& parser, std::ostream
         line.back() = '}';
     }
     for (TCLAP::Arg* arg : args)
-        if (listed(groups, arg)) line += " " + arg->shortID();
+        if (listed(groups, arg)) {
+            line += ' ';
+            line += arg->shortID();
+        }
     const int offset = std::min(static_cast<int>(programName.size()) + 2, kMaxSecondLineOffset);
     spacePrint(stream, line, kLineWidth, kIndent, offset);
 }

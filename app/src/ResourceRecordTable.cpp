@@ -38,6 +38,11 @@ bool bindResourceRecords() {
     return all;
 }
 
+void releaseResourceRecords() {
+    resourceRecordTable.fill(ResourceRecordEntry{});
+    releaseResourceData();
+}
+
 void installResourceRecordBinding() {
     setResourceBinding(bindResourceRecords);
     ResourceRecords::setSource(&loadedResourceRecords);

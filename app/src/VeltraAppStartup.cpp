@@ -20,6 +20,7 @@
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineProject.h"
 #include "app/ResourceRecordTable.h"
+#include "app/RunEnvironment.h"
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraApp.h"
@@ -32,6 +33,7 @@
 #include "foundation/Sockets.h"
 #include "foundation/Version.h"
 #include "foundation/WorkerThreadPool.h"
+#include "imaging/ExrThreads.h"
 #include "imaging/ImageSaving.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
@@ -126,6 +128,8 @@ bool VeltraApp::startup(std::string& error) {
     started = true;
     initSockets();
     FreeImage_Initialise(FALSE);
+    // The worker count and the render seed that tests and benchmarks set, before the first driver call.
+    applyRunEnvironment();
 
     // 10. The icon set and the scripting documentation of step 11 come with the user interface.
     installResourceRecordBinding();
@@ -188,6 +192,9 @@ bool VeltraApp::startup(std::string& error) {
 
     // 20.
     startImageSaving(kImageSavingThreads);
+    // EXR files are compressed and decompressed on every processor: this replaces the saving service's
+    // count in the library's pool.
+    configureExrThreads(factory.processorCount());
     ApplicationUndoHistory& undo = ApplicationUndoHistory::instance();
     AppServices::setUndoHistory(&undo);
     undo.reset();
@@ -268,7 +275,7 @@ void VeltraApp::shutdown() {
     destroyService(factory, changeManager);
 
     // 8. and 9.
-    releaseResourceData();
+    releaseResourceRecords();
     destroyService(factory, lookAndFeel);
     delete iconSet;
     iconSet = nullptr;
@@ -339,8 +346,9 @@ void VeltraApp::runCommandLineScript() {
 }
 
 void VeltraApp::quitAfterImageSaves() {
-    waitForImageSaves();
-    juce::JUCEApplicationBase::quit();
+    // Waiting here in a loop of its own would run inside a message callback; the loop around it could then
+    // miss the quit and sleep until some unrelated event arrives.
+    whenImageSavesFinished([] { juce::JUCEApplicationBase::quit(); });
 }
 
 }  // namespace Veltra

@@ -382,6 +382,10 @@ bool CudaRenderOperations::uploadEnvironment(const EnvironmentSamplingParams& bl
                                              bool visible, bool uploadDistribution) {
     const ModuleGlobal& target = visible ? globals[GLOBAL_VISIBLE_ENVIRONMENT] : globals[GLOBAL_ENVIRONMENT];
     bool ok = device.loadGlobal(target, &block, sizeof(block));
+    // The distribution of a daylight environment is built from its sun-and-sky block, so that goes up first.
+    if (ok && block.daylight)
+        ok = device.loadGlobal(visible ? globals[GLOBAL_VISIBLE_SUN_SKY] : globals[GLOBAL_SUN_SKY], &sunSky,
+                               sizeof(sunSky));
     if (ok && uploadDistribution) {
         const uint64_t w = block.distributionWidth, h = block.distributionHeight;
         const uint64_t n = h + (w * h + 2047) / 2048 * 2048;
@@ -398,9 +402,6 @@ bool CudaRenderOperations::uploadEnvironment(const EnvironmentSamplingParams& bl
             }
         }
     }
-    if (ok && block.daylight)
-        ok = device.loadGlobal(visible ? globals[GLOBAL_VISIBLE_SUN_SKY] : globals[GLOBAL_SUN_SKY], &sunSky,
-                               sizeof(sunSky));
     return ok;
 }
 

@@ -78,6 +78,8 @@ void parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream) {
             readColor(p, end, current.Kd);
         } else if (keyword == "ks") {
             readColor(p, end, current.Ks);
+        } else if (keyword == "ke") {
+            readColor(p, end, current.Ke);
         } else if (keyword == "d") {
             current.opacityGiven = true;
             readFloat(p, end, current.opacity);

@@ -1,6 +1,7 @@
 // Builds the material nodes of the MTL records of an OBJ mesh.
 #include "files/ObjMaterialList.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nodes/Attribute.h"
@@ -57,6 +58,17 @@ Node* ObjMaterialList::setValueTexture(NodePin& pin, int type, float value) {
     return node;
 }
 
+Node* ObjMaterialList::setEmission(NodePin& pin, Vec3<float> radiance) {
+    const float power = std::max(radiance.x, std::max(radiance.y, radiance.z));
+    Node* emission = pin.createNode(NT_EMIS_TEXTURE, kBuildLevel, "", false, true, {0, 0});
+    if (emission == nullptr) return nullptr;
+    if (NodePin* texture = emission->pin(P_TEX_OR_EFF))
+        setColorTexture(*texture, {radiance.x / power, radiance.y / power, radiance.z / power});
+    if (NodePin* powerPin = emission->pin(P_POWER)) powerPin->setFloat(power, kBuildLevel, false);
+    if (NodePin* brightness = emission->pin(P_SURFACE_BRIGHTNESS)) brightness->setBool(true, kBuildLevel, false);
+    return emission;
+}
+
 Node* ObjMaterialList::buildMaterial(uint32_t index, NodePin& pin, bool raiseLevel) {
     if (!setting(A_OBJIMP_IMPORT_MATERIALS) || index >= mRecords.size()) return nullptr;
     // The texture builders write the paths they find back into the record.
@@ -64,7 +76,9 @@ Node* ObjMaterialList::buildMaterial(uint32_t index, NodePin& pin, bool raiseLev
 
     NodeType type = NT_MAT_DIFFUSE;
     bool chosen = false;
-    if (!isBlack(record.Ks) && record.Ns >= 1.0f) {
+    // Only the diffuse material emits: a record with an emitted radiance is made diffuse.
+    const bool emits = record.Ke.x > 0.0f || record.Ke.y > 0.0f || record.Ke.z > 0.0f;
+    if (!emits && !isBlack(record.Ks) && record.Ns >= 1.0f) {
         if (record.Ni > 1.0f && setting(A_OBJIMP_SPECULAR)) {
             type = NT_MAT_SPECULAR;
             chosen = true;
@@ -108,6 +122,9 @@ Node* ObjMaterialList::buildMaterial(uint32_t index, NodePin& pin, bool raiseLev
                 }
             }
         }
+    }
+    if (emits && type == NT_MAT_DIFFUSE) {
+        if (NodePin* emission = material->pin(P_EMISSION)) setEmission(*emission, record.Ke);
     }
     if (NodePin* bump = material->pin(P_BUMP)) {
         mapTexture(*bump, record.bumpMap, A_OBJIMP_TEX_BUMP, A_OBJIMP_TEX_BUMP_AS_FLOAT, 1.0f, false);

@@ -75,7 +75,7 @@ bool relativeBelow(FileName name, const FileName& folder, FileName& relative) {
 // ---- reading ----
 
 void VlsReader::resolveItemFileNames(NodeItem& item) {
-    if (item.isNode() && &item != &nullItemFallback() && item.asNode().type() == NT_LOCAL_APP_PREFS) return;
+    if (item.isNode() && &item != &NullNode::instance() && item.asNode().type() == NT_LOCAL_APP_PREFS) return;
     AttributeSet& attributes = item.attributes();
     for (uint32_t i = 0; i < attributes.count(); ++i)
         if (attributes.attributeIx(i).info().type == AT_FILENAME) resolveFileNameAttribute(item, i);

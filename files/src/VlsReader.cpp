@@ -318,7 +318,7 @@ void VlsReader::readPinElement(const XMLElement& element) {
     if (queryInteger(element, "dynamicType", dynamicType) != tinyxml2::XML_SUCCESS) dynamicType = 0;
 
     NodeItem& current = topItem();
-    Node& node = current.isNode() && &current != &nullItemFallback() ? current.asNode() : nullNodeFallback();
+    Node& node = current.isNode() && &current != &NullNode::instance() ? current.asNode() : nullNodeFallback();
     NodePin* pin = nullptr;
     if (dynamicType != 0) {
         pin = node.addDynamicPinForLoading(static_cast<NodePinType>(dynamicType), name);

@@ -53,7 +53,7 @@ void VlsWriter::writeDocument(const std::vector<RootNodeGraph*>& graphs) {
     if (graphs.empty()) return;
     out_ << "<?xml version='1.0' encoding='utf-8'?>\n";
     out_ << "<VLS2 version='" << orNull(static_cast<NodeItem*>(graphs.front())).version() << "'>\n";
-    indentation_ = " ";
+    indentation_.assign(1, ' ');
     for (RootNodeGraph* graph : graphs)
         if (graph != nullptr) writeGraph(*graph);
     indentation_.clear();

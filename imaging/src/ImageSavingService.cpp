@@ -6,6 +6,7 @@
 // lets the service's go only once the pool has finished its own bookkeeping of the job.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -94,6 +95,7 @@ struct ImageSavingState {
     std::multiset<RefPtr<ImageSaveJob>, JobIdentityLess> pending;
     int pendingCount = 0;
     bool waiting = false;
+    std::vector<std::function<void()>> whenFinished;  // run once no save is pending
     std::unique_ptr<ImageSavingWindow> window;
     ImageSavingIconFactory iconFactory;
     ImageSavingWindowFactory windowFactory;
@@ -140,6 +142,11 @@ void ImageSavedMessage::messageCallback() {
     if (s.waiting && s.pendingCount > 0) updateImageSavingWindow();
     releaseFromPool(poolJob.get());
     poolJob.reset();
+    if (s.pendingCount == 0) {
+        // A callback may queue saves or ask again: those belong to the next round.
+        std::vector<std::function<void()>> callbacks = std::exchange(s.whenFinished, {});
+        for (const auto& callback : callbacks) callback();
+    }
 }
 
 }  // namespace
@@ -210,6 +217,16 @@ void waitForImageSaves() {
     }
     s.window.reset();
     s.waiting = false;
+}
+
+void whenImageSavesFinished(std::function<void()> callback) {
+    if (!callback) return;
+    ImageSavingState& s = state();
+    if (s.pendingCount == 0) {
+        callback();
+        return;
+    }
+    s.whenFinished.push_back(std::move(callback));
 }
 
 int pendingImageSaveCount() { return state().pendingCount; }

@@ -5,8 +5,11 @@
 #include "ServiceDoubles.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/ApplicationUndoHistory.h"
+#include "app/VeltraApp.h"
 #include "foundation/MessageBox.h"
+#include "nodes/Attribute.h"
 #include "nodes/ChangeManager.h"
+#include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "package/TarqPackage.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
@@ -152,4 +155,33 @@ TEST_F(ApplicationProjectManagerTest, PackagedSceneIsReportedAsLoadedFromPackage
     EXPECT_TRUE(manager.loadedFromPackage());
     manager.newProject();
     EXPECT_FALSE(manager.loadedFromPackage());
+}
+
+TEST_F(ApplicationProjectManagerTest, ALoadedSceneGoesFirstInTheRecentFilesAFailedLoadChangesNothing) {
+    ApplicationSettingsGraph settings;
+    veltraApp.applicationSettings = &settings;
+    Node* preferences = veltraApp.localPreferences();
+    ASSERT_NE(preferences, nullptr);
+    auto recent = [&] {
+        std::vector<std::string> names;
+        if (auto entries = preferences->attributes().attribute(A_RECENT_PROJECT_FILES).getStringArray())
+            for (const char* entry : *entries) names.emplace_back(entry != nullptr ? entry : "");
+        return names;
+    };
+    const std::vector<std::string> before = recent();
+    const std::string a = file("a.vls", kScene), b = file("b.vls", kScene);
+    const std::string broken = file("broken.vls", "<VLS2 version='3040000'><graph id='1' type='1'></grap></VLS2>");
+    ASSERT_TRUE(manager.openFile(FileName(a)));
+    ASSERT_TRUE(manager.openFile(FileName(b)));
+    std::vector<std::string> expected{b, a};
+    expected.insert(expected.end(), before.begin(), before.end());
+    EXPECT_EQ(recent(), expected);
+
+    EXPECT_FALSE(manager.openFile(FileName(broken)));
+    EXPECT_EQ(recent(), expected);
+
+    ASSERT_TRUE(manager.openFile(FileName(a)));
+    EXPECT_EQ(recent().at(0), a);
+    EXPECT_EQ(recent().at(1), b);
+    veltraApp.applicationSettings = nullptr;
 }

@@ -1,5 +1,6 @@
 // The built program rendering from the command line: refusals end with 100 before anything renders and
-// leave existing files alone; a full render writes the requested images.
+// leave existing files alone; a full render writes the requested images; a render without an active device
+// ends with 1; the progress line reaches a terminal and never a pipe.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,8 +11,17 @@
 
 #include "ApplicationFolder.h"
 #include "ProgramRun.h"
+#include "ServiceDoubles.h"
+#include "files/VlsWriter.h"
+#include "nodes/Attribute.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/Node.h"
+#include "nodes/NodeGraph.h"
+#include "nodes/NodePin.h"
+#include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
 
+using namespace Veltra;
 using testsupport::ApplicationFolder;
 using testsupport::ProgramResult;
 using testsupport::runProgram;
@@ -28,6 +38,42 @@ std::string readBytes(const std::filesystem::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// A render target "rt" looking at a grey sphere under the default white environment, written with the scene
+// writer: small enough to render in a moment at a few samples.
+void writeSphereScene(const std::filesystem::path& file) {
+    ChangeManager changes;
+    testdoubles::RecordingProjectManager projects;
+    testdoubles::ScopedServices services{&changes, &projects};
+    RootNodeGraph root(standardGraphInfo(), "Scene", kCurrentSceneVersion);
+    projects.project.projectSettingsNode = root.createNode(NT_PROJECT_SETTINGS, 0, "", false, true, {0, 0});
+
+    Node* sphere = root.createNode(NT_GEO_MESH, 0, "sphere", false, true, {0, 0});
+    ASSERT_NE(sphere, nullptr);
+    AttributeSet& a = sphere->attributes();
+    const Vec3<float> centre{0.0f, 0.0f, 0.0f};
+    a.attribute(A_SPHERE_CENTERS).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(&centre, 1));
+    a.attribute(A_SPHERE_RADIUSES).setFloatArray(makeRef<ConstRefArray<float>>(std::initializer_list<float>{1.0f}));
+    a.attribute(A_SPHERE_MATERIAL_INDICES).setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{0}));
+    const char* names[] = {"grey"};
+    a.attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 1));
+    a.markDirty(true);
+    sphere->evaluate(true, true);
+    ASSERT_EQ(sphere->dynPinCount(), 1u);
+    sphere->pinIx(sphere->staticPinCount())->createNode(NT_MAT_DIFFUSE, 0, "grey", false, true, {0, 0});
+
+    Node* target = root.createNode(NT_RENDERTARGET, 0, "rt", false, true, {200, 0});
+    ASSERT_NE(target, nullptr);
+    target->pin(P_MESH)->connectTo(sphere, 0);
+    target->pin(P_KERNEL)->createNode(NT_KERN_PATHTRACING, 0, "", false, true, {0, 0});
+    Node* camera = target->pin(P_CAMERA)->inputNode();
+    ASSERT_NE(camera, nullptr);
+    camera->pin(P_POSITION)->setFloat3({0.0f, 0.0f, 5.0f}, 0, false);
+    camera->pin(P_TARGET)->setFloat3({0.0f, 0.0f, 0.0f}, 0, false);
+    camera->pin(P_UP)->setFloat3({0.0f, 1.0f, 0.0f}, 0, false);
+    camera->pin(P_APERTURE)->setFloat(0.0f, 0, false);
+    ASSERT_TRUE(writeSceneFile({&root}, file.string(), false));
 }
 
 class AutomationProcess : public ::testing::Test {
@@ -74,10 +120,62 @@ TEST_F(AutomationProcess, RefusalsEndWith100AndLeaveAnExistingImageUnchanged) {
 }
 
 TEST_F(AutomationProcess, RenderWritesTheRequestedImages) {
-    GTEST_SKIP() << "needs the device lifecycle, the scene data uploads and the CPU kernels, which are not on "
-                    "this branch yet";
+    writeSphereScene(dir / "s.vls");
+    const ProgramResult result =
+        run({path("s.vls"), "-t", "rt", "-s", "4", "--film-width", "32", "--film-height", "24", "-o", path("a.png"),
+             "--output-png16", path("b.png"), "--output-exr", path("c.exr"), "-e"});
+    ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
+    // pngcheck names the bits of a whole pixel: 8 bits a channel is 24-bit RGB or 32-bit RGB+alpha.
+    const std::string eight = testsupport::runTool("pngcheck -v '" + path("a.png") + "'");
+    EXPECT_NE(eight.find("No errors detected"), std::string::npos) << eight;
+    EXPECT_NE(eight.find("32 x 24 image, "), std::string::npos) << eight;
+    EXPECT_TRUE(eight.find("24-bit RGB,") != std::string::npos || eight.find("32-bit RGB+alpha") != std::string::npos)
+        << eight;
+    const std::string sixteen = testsupport::runTool("pngcheck -v '" + path("b.png") + "'");
+    EXPECT_NE(sixteen.find("No errors detected"), std::string::npos) << sixteen;
+    EXPECT_NE(sixteen.find("32 x 24 image, "), std::string::npos) << sixteen;
+    EXPECT_TRUE(sixteen.find("48-bit RGB,") != std::string::npos ||
+                sixteen.find("64-bit RGB+alpha") != std::string::npos)
+        << sixteen;
+    const std::string exr = testsupport::runTool("exrheader '" + path("c.exr") + "'");
+    EXPECT_NE(exr.find("(0 0) - (31 23)"), std::string::npos) << exr;
+    EXPECT_NE(exr.find("32-bit floating-point"), std::string::npos) << exr;
+    EXPECT_EQ(exr.find("16-bit floating-point"), std::string::npos) << exr;
+    // Written through a temporary file each: nothing else is left beside them.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 4u);
 }
 
 TEST_F(AutomationProcess, OutOfRangeDeviceEndsWithOne) {
-    GTEST_SKIP() << "needs the device lifecycle with the CPU driver's devices, which is not on this branch yet";
+    writeSphereScene(dir / "s.vls");
+    const ProgramResult result =
+        run({path("s.vls"), "-t", "rt", "-s", "4", "--film-width", "32", "--film-height", "24", "-g", "7", "-o",
+             path("a.png"), "-e"});
+    EXPECT_TRUE(result.exitedWith(1)) << "status " << result.status << "\n" << result.err;
+    EXPECT_NE(result.err.find("No render device is active: every device index given with --gpu is out of range."),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+}
+
+TEST_F(AutomationProcess, ProgressReachesATerminalAndNeverAPipe) {
+    writeSphereScene(dir / "s.vls");
+    const std::vector<std::string> arguments{path("s.vls"), "-t", "rt", "-s", "8", "--film-width", "16",
+                                             "--film-height", "16", "-o", path("a.png"), "-e"};
+    std::vector<std::string> underTerminal{VELTRA_PTY_RUNNER, folder.program()};
+    underTerminal.insert(underTerminal.end(), arguments.begin(), arguments.end());
+    const ProgramResult terminal = runProgram("/usr/bin/python3", underTerminal, folder.environment());
+    ASSERT_TRUE(terminal.exitedWith(0)) << "status " << terminal.status << "\n" << terminal.out << terminal.err;
+    const size_t last = terminal.out.rfind("Rendering: ");
+    ASSERT_NE(last, std::string::npos) << terminal.out;
+    const std::string lastLine = terminal.out.substr(last, terminal.out.find('\n', last) - last);
+    EXPECT_EQ(lastLine.rfind("Rendering: 8/8 spp, ", 0), 0u) << lastLine;
+    EXPECT_NE(lastLine.find(" left"), std::string::npos) << lastLine;
+
+    std::filesystem::remove(dir / "a.png");
+    const ProgramResult piped = run(arguments);
+    ASSERT_TRUE(piped.exitedWith(0)) << "status " << piped.status << "\n" << piped.err;
+    EXPECT_EQ(piped.err.find("Rendering:"), std::string::npos) << piped.err;
+    EXPECT_EQ(piped.out.find("Rendering:"), std::string::npos) << piped.out;
 }

@@ -4,6 +4,7 @@
 
 #include "app/BatchRenderConsumer.h"
 #include "foundation/MessageBox.h"
+#include "testsupport/LogCapture.h"
 
 using namespace Veltra;
 
@@ -92,7 +93,10 @@ TEST_F(BatchRenderConsumerTest, FinishedImageUnregistersWritesEveryFileAndQuits)
     auto watch = consumer(true, {{BatchImageOutput::Png8, "a.png"}, {BatchImageOutput::Exr, "c.exr"}});
     world.hasImage = true;
     world.samplesPerPixel = 4;
+    testsupport::LogCapture log;
     watch->onNewImage();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Render finished: ", 0), 0u) << log.lines()[0];
     EXPECT_EQ(world.removals, 1);
     EXPECT_EQ(world.written, (std::vector<std::string>{"a.png", "c.exr"}));
     EXPECT_EQ(world.quits, 1);
@@ -185,4 +189,18 @@ TEST(BatchProgressLine, SpeedAndTimeLeftFromTheCurrentRate) {
     const std::string line = batchProgressLine(statistics);
     EXPECT_EQ(line.rfind("Rendering: 12/64 spp, ", 0), 0u) << line;
     EXPECT_NE(line.find("Msamples/s, 00:00:52 left"), std::string::npos) << line;
+}
+
+TEST(BatchFinishedLine, RateCountsEveryPixelSampleOverTheRenderTime) {
+    RenderResultStatistics statistics;
+    statistics.clear();
+    statistics.size = {512, 256};
+    statistics.beautySamplesPerPixel = 64;
+    statistics.beautyMaxSamplesPerPixel = 64;
+    statistics.renderTime = 2.0;
+    EXPECT_EQ(batchFinishedLine(statistics),
+              "Render finished: 512 x 256 pixels, 64 spp in 2.000 s of rendering, 4.194 Msamples/s");
+    statistics.renderTime = 0.0;  // a render too short to time reports no rate
+    EXPECT_EQ(batchFinishedLine(statistics),
+              "Render finished: 512 x 256 pixels, 64 spp in 0.000 s of rendering, 0.000 Msamples/s");
 }

@@ -1,5 +1,5 @@
-// The command-line automation on a new project, without rendering: camera, up vector, lens and samples
-// overrides, and the refusals that end with 100.
+// The command-line automation without rendering: camera, up vector, lens, samples and film overrides, the
+// search for the nodes to render, and the refusals that end with 100.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineOptions.h"
+#include "app/VeltraApp.h"
 #include "foundation/MessageBox.h"
 #include "nodes/Attribute.h"
 #include "nodes/AttributeAnimator.h"
@@ -17,7 +18,10 @@
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
+#include "render/target/RenderTarget.h"
+#include "rendertestsupport/FakeRenderDeviceManager.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
 
 using namespace Veltra;
 using testsupport::LogCapture;
@@ -167,4 +171,75 @@ TEST_F(CommandLineAutomationTest, MissingMeshFileIsReportedAndCreatesNoNode) {
     EXPECT_TRUE(log.contains("Mesh file for import '/nonexistent-folder/m.obj' not found."));
     auto* project = static_cast<ApplicationProject*>(manager.currentProject());
     EXPECT_TRUE(project->rootGraph()->items().empty());
+}
+
+TEST_F(CommandLineAutomationTest, FilmWidthAloneSetsOnlyTheWidth) {
+    ASSERT_EQ(automate({}), 0);
+    Node* film = renderTarget().pin(P_FILM_SETTINGS)->inputNode();
+    ASSERT_NE(film, nullptr);
+    const Vec2<int> before = film->pin(P_RESOLUTION)->getInt2();
+    ASSERT_EQ(automate({"--film-width", "320"}), 0);
+    film = renderTarget().pin(P_FILM_SETTINGS)->inputNode();
+    const Vec2<int> after = film->pin(P_RESOLUTION)->getInt2();
+    EXPECT_EQ(after.x, 320);
+    EXPECT_EQ(after.y, before.y);
+}
+
+TEST_F(CommandLineAutomationTest, ARenderTargetIsFoundInANestedGraphAMeshNodeIsNot) {
+    testsupport::TempDir dir;
+    const std::string scene = (dir / "nested.vls").string();
+    testsupport::writeFileBytes(dir / "nested.vls",
+                                "<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n"
+                                "  <node id='2' type='1' name='outer mesh'/>\n"
+                                "  <graph id='3' type='1' name='group'>\n"
+                                "   <node id='4' type='56' name='inner target'/>\n"
+                                "   <node id='5' type='1' name='inner mesh'/>\n"
+                                "  </graph>\n </graph>\n</VLS2>\n");
+    struct Row {
+        std::vector<std::string> arguments;
+        const char* logged;  // null: neither node message is logged
+    } rows[] = {
+        {{scene, "--target-node", "inner target"}, nullptr},
+        {{scene, "--target-node", "inner target", "--mesh-node", "outer mesh"}, nullptr},
+        {{scene, "--target-node", "inner target", "--mesh-node", "inner mesh"}, "Node 'inner mesh' is no mesh node."},
+    };
+    for (const Row& row : rows) {
+        LogCapture log;
+        EXPECT_EQ(automate(row.arguments), 0) << row.arguments.back();
+        EXPECT_FALSE(log.contains("is no render target node")) << row.arguments.back();
+        if (row.logged != nullptr) {
+            EXPECT_TRUE(log.contains(row.logged)) << row.arguments.back();
+        } else {
+            EXPECT_FALSE(log.contains("is no mesh node")) << row.arguments.back();
+        }
+    }
+}
+
+TEST_F(CommandLineAutomationTest, ARenderWithoutAnActiveDeviceEndsWithOneAndNamesTheCause) {
+    testsupport::TempDir dir;
+    const std::string scene = (dir / "rt.vls").string();
+    testsupport::writeFileBytes(dir / "rt.vls",
+                                "<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n"
+                                "  <node id='2' type='56' name='rt'/>\n </graph>\n</VLS2>\n");
+    RenderTarget target;
+    testsupport::FakeRenderDeviceManager devices(1);
+    devices.setActive(0, false);
+    veltraApp.renderTarget = &target;
+    veltraApp.renderDeviceManager = &devices;
+    struct Row {
+        std::vector<std::string> arguments;
+        const char* message;
+    } rows[] = {
+        {{scene, "-t", "rt"}, "No render device is available."},
+        {{scene, "-t", "rt", "-g", "0"}, "No render device is available."},
+        {{scene, "-t", "rt", "-g", "7", "-g", "9"},
+         "No render device is active: every device index given with --gpu is out of range."},
+    };
+    for (const Row& row : rows) {
+        LogCapture log;
+        EXPECT_EQ(automate(row.arguments), 1) << row.message;
+        EXPECT_TRUE(log.contains(row.message)) << row.message;
+    }
+    veltraApp.renderDeviceManager = nullptr;
+    veltraApp.renderTarget = nullptr;
 }

@@ -1,5 +1,6 @@
 // Signals reaching a running application: SIGTERM quits through the ordinary shut-down (a queued image is
-// written to its end) and ends the process with 143; a fault ends the process by its own signal.
+// written to its end) and ends the process with 143; a fault ends the process by its own signal. The quit a
+// finished render asks for waits for its image and then ends the process with 0.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,22 @@ TEST(TerminationSignal, SigtermShutsDownAfterTheQueuedSaveAndEndsWith143) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(image.parent_path())) ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// The quit is asked from inside a message callback with the save still pending, as a finished render asks it.
+TEST(TerminationSignal, QuitAfterTheImageSavesEndsWithZeroOnceTheImageIsWritten) {
+    ApplicationFolder folder(VELTRA_SIGNAL_TEST_PROGRAM, VELTRA_RESOURCE_FILE);
+    const std::filesystem::path image = folder.folder() / "out" / "quit.png";
+    auto environment = folder.environment();
+    environment["VELTRA_SIGNAL_TEST_IMAGE"] = image.string();
+    environment["VELTRA_SIGNAL_TEST_QUIT"] = "1";
+    const ProgramResult result = testsupport::runProgram(folder.program(), {"-v"}, environment, 60);
+
+    EXPECT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
+    EXPECT_EQ(result.out.find("not queued"), std::string::npos);
+    const std::string bytes = fileBytes(image);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND");
 }
 
 TEST(TerminationSignal, SigintEndsWith130) {

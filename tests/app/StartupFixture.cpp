@@ -26,7 +26,8 @@ ScriptManager* RecordingFactory::createScriptManager() {
     return made<ScriptManager>("ScriptManager", scripts);
 }
 
-RenderDeviceManager* RecordingFactory::createRenderDeviceManager(RenderTarget*) {
+RenderDeviceManager* RecordingFactory::createRenderDeviceManager(RenderTarget* target) {
+    if (realDevices) return made("RenderDeviceManager", AppServiceFactory::createRenderDeviceManager(target));
     auto* manager = new ListedDeviceManager();
     for (const auto& [name, kind] : deviceNames) {
         const uint32_t index = static_cast<uint32_t>(manager->devices.size());

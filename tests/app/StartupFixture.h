@@ -83,6 +83,7 @@ public:
     int scriptResult = 0;
     std::vector<apptestsupport::ScriptedScriptManager::Run> scriptRuns;
     std::vector<std::pair<std::string, std::string>> deviceNames;  // name, "remote" or a compute model
+    bool realDevices = false;  // the application's own device manager in place of the listed doubles
     std::function<void(Veltra::ApplicationSettingsGraph&)> prepareSettings;
     std::function<void()> onStopRendering;
     // "+Kind" for each creation asked for (also those that give null), "-Kind" for each deletion.

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <OpenEXR/ImfThreading.h>
 #include <gtest/gtest.h>
 
 #include "StartupFixture.h"
 #include "app/ApplicationUndoHistory.h"
 #include "app/CommandLineOptions.h"
+#include "app/ResourceRecordTable.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
 #include "foundation/WorkerThreadPool.h"
@@ -61,9 +63,12 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     EXPECT_EQ(veltraApp.renderTarget->materialPreviewManager(), veltraApp.materialPreviewManager);
     EXPECT_EQ(veltraApp.workerPool->threadCount(), 3u);
     EXPECT_TRUE(isImageSavingStarted());
+    EXPECT_EQ(Imf::globalThreadCount(), factory.processors);  // one EXR thread per processor
     EXPECT_NE(ApplicationUndoHistory::instance().holdingGraph(), nullptr);
     ASSERT_NE(veltraApp.projectManager, nullptr);
     EXPECT_NE(veltraApp.projectManager->currentProject(), nullptr);
+    EXPECT_TRUE(std::any_of(resourceRecordTable.begin(), resourceRecordTable.end(),
+                            [](const ResourceRecordEntry& entry) { return entry.data != nullptr; }));
 
     factory.events.clear();
     veltraApp.shutdown();
@@ -82,6 +87,11 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     EXPECT_EQ(AppServices::projectManager(), nullptr);
     EXPECT_EQ(AppServices::fileChooser(), nullptr);
     EXPECT_EQ(renderDeviceManager(), nullptr);
+    // The resource data is gone, and no entry still points into it.
+    for (const ResourceRecordEntry& entry : resourceRecordTable) {
+        EXPECT_EQ(entry.data, nullptr);
+        EXPECT_EQ(entry.size, -1);
+    }
 
     factory.events.clear();
     veltraApp.shutdown();

@@ -168,6 +168,10 @@ protected:
         Node* kernel = add(NT_KERN_PATHTRACING);
         kernel->pin(P_MAX_SAMPLES)->setInt(kSamples, 0, false);
         renderTargetNode->pin(P_KERNEL)->connectTo(kernel, 0);
+        // A black environment: the sphere is lit by the light alone.
+        Node* environment = add(NT_ENV_TEXTURE);
+        environment->pin(P_POWER)->setFloat(0.0f, 0, false);
+        renderTargetNode->pin(P_ENVIRONMENT)->connectTo(environment, 0);
     }
 
     // Renders the scene with the seed to the sample limit and answers the beauty pass's bytes (empty on failure).

@@ -3,6 +3,7 @@
 // slices, the texture mode and the data texture rules.
 #include "RenderOperationsFixture.h"
 
+#include <cstring>
 #include <numeric>
 
 #include "devices/OutOfCorePool.h"
@@ -241,7 +242,12 @@ TEST_F(SceneUploadsTest, ColourTablesAreCopiedIntoTheirGlobalsAndTheBuffersFreed
 }
 
 TEST_F(SceneUploadsTest, AnEnvironmentOfZeroWeightIsUploadedWithoutDistribution) {
-    recorder.script("kSampleForEnvironmentCdf", {8});
+    // The distribution of a daylight environment is built from its sun-and-sky block: it is up by then.
+    float powerSeen = 0.0f;
+    recorder.script("kSampleForEnvironmentCdf", {8}, [&](const CpuKernelLaunch& launch, const CpuBlockRange&) {
+        const std::span<std::byte> sunSky = launch.global("cuSunSky");
+        if (sunSky.size() >= 8) std::memcpy(&powerSeen, sunSky.data() + 4, sizeof powerSeen);
+    });
     recorder.script("kPrefixSumScan", {8, 8});
     EnvironmentSamplingParams block;
     block.textureReference = 3;
@@ -258,6 +264,7 @@ TEST_F(SceneUploadsTest, AnEnvironmentOfZeroWeightIsUploadedWithoutDistribution)
     EXPECT_EQ(textures->slots[30].storage[0].memory.size, (2u + 2048u) * 4u);
     EXPECT_EQ(at<float>(global("cuSunSky"), 4), 5.0f);
     EXPECT_FALSE(recorder.launchesOf("kSampleForEnvironmentCdf").empty());
+    EXPECT_EQ(powerSeen, 5.0f);
 
     // The visible environment takes its own globals and builds no distribution.
     recorder.clear();

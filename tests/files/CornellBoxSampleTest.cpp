@@ -62,6 +62,9 @@ TEST_F(CornellBox, WallsCarryTheirPaintsAndNoneIsAPurePrimary) {
     const Veltra::Vec3<float> red = material("red").Kd, green = material("green").Kd;
     EXPECT_GT(red.x, 5.0f * red.y);
     EXPECT_GT(green.y, 2.0f * green.x);
+    // Only the light emits, with the radiance of a strength-20 emission shader of colour 1.
+    EXPECT_EQ(material("light").Ke, (Veltra::Vec3<float>{20, 20, 20}));
+    for (const char* name : {"white", "red", "green"}) EXPECT_EQ(material(name).Ke, (Veltra::Vec3<float>{0, 0, 0}));
 }
 
 TEST_F(CornellBox, RedWallIsOnTheCameraLeftAndTheLightUnderTheCeiling) {

@@ -27,7 +27,7 @@ TEST(MtlReaderTest, KeywordsIgnoreLetterCase) {
 TEST(MtlReaderTest, RecordsAndValues) {
     const auto m = parseMtlText(
         "\xEF\xBB\xBFNs 50\r\nnewmtl  first one \r\nKd 0.5\r\nKs 1 1 1\r\nd 0.3\r\nTr 0.8\r\nillum 7x\r\nNi 1.5\r\n"
-        "newmtl second\nTr 0.8\nKa 0.1 0.2 0.3\n# Kd 1 1 1\nunknown 5\nNs\n");
+        "newmtl second\nTr 0.8\nKa 0.1 0.2 0.3\n# Kd 1 1 1\nunknown 5\nNs\nKE 20 10 5\n");
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].name, "first one");
     EXPECT_EQ(m[0].Ns, 50.0f);  // given before the first newmtl
@@ -42,6 +42,8 @@ TEST(MtlReaderTest, RecordsAndValues) {
     EXPECT_FALSE(m[1].opacityGiven);
     EXPECT_EQ(m[1].Kd, (Veltra::Vec3<float>{0, 0, 0}));
     EXPECT_EQ(m[1].Ns, 0.0f);
+    EXPECT_EQ(m[0].Ke, (Veltra::Vec3<float>{0, 0, 0}));
+    EXPECT_EQ(m[1].Ke, (Veltra::Vec3<float>{20, 10, 5}));  // emission is not bounded to [0, 1]
 }
 
 TEST(MtlReaderTest, TextureMapNames) {

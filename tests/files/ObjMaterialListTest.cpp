@@ -121,4 +121,29 @@ TEST_F(ObjMaterialListTest, ResetAfterSaveGivesOneDefaultRecordPerMaterialName) 
     EXPECT_TRUE(mesh->objMaterialList().meshFolder().isEmpty());
 }
 
+TEST_F(ObjMaterialListTest, AnEmittingRecordBecomesADiffuseMaterialWithItsRadiance) {
+    // The kernels' emission radiance is power x texture colour, so these two carry Ke.
+    for (int colourSpace : {0, 1}) {
+        SCOPED_TRACE(colourSpace);
+        settings().attribute(A_OBJIMP_COLOR_SPACE).setInt(colourSpace);
+        ObjMaterial record = shiny(1.0f);  // a specular colour does not make an emitter glossy
+        record.Ke = {20.0f, 20.0f, 10.0f};
+        Node* material = build(record);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->type(), NT_MAT_DIFFUSE);
+        const Node* emission = material->pin(P_EMISSION)->source();
+        ASSERT_NE(emission, nullptr);
+        EXPECT_EQ(emission->type(), NT_EMIS_TEXTURE);
+        EXPECT_FLOAT_EQ(emission->pin(P_POWER)->getFloat(), 20.0f);
+        EXPECT_TRUE(emission->pin(P_SURFACE_BRIGHTNESS)->getBool());
+        const Vec3<float> colour = colourIn(*emission, P_TEX_OR_EFF);
+        EXPECT_FLOAT_EQ(colour.x, 1.0f);
+        EXPECT_NEAR(colour.z, colourSpace == 1 ? std::pow(0.5f, 2.2f) : 0.5f, 1e-6f);
+    }
+    // A record without Ke emits nothing.
+    Node* dull = build(defaultObjMaterial());
+    ASSERT_NE(dull, nullptr);
+    EXPECT_EQ(dull->pin(P_EMISSION)->source(), nullptr);
+}
+
 }  // namespace

@@ -43,12 +43,13 @@ public:
                                      "f = open(sys.argv[1], 'r+')\n"
                                      "fcntl.lockf(f, fcntl.LOCK_EX)\n"
                                      "open(sys.argv[2], 'w').close()\n"
-                                     "end = time.time() + 30\n"
+                                     "end = time.time() + 300\n"
                                      "while not os.path.exists(sys.argv[3]) and time.time() < end:\n"
                                      "    time.sleep(0.01)\n",
                                      file.string(), mReady.string(), mStop.string()};
         mStarted = mProcess.start(args, 0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Starting the interpreter can take many seconds on a loaded machine; the bound only stops a hang.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (mStarted && !fs::exists(mReady) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

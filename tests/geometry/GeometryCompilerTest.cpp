@@ -10,6 +10,7 @@
 #include "geometry/GeometryCompiler.h"
 #include "geometry/traversal/RayOffset.h"
 #include "geometry/traversal/SceneTraversal.h"
+#include "geometry/traversal/WideHierarchy.h"
 #include "testsupport/LogCapture.h"
 
 namespace {
@@ -554,11 +555,18 @@ TEST(SceneTraversal, MergedTablesHitWhatBruteForceHits) {
     Pass pass(root);
     ASSERT_TRUE(pass.run());
     ASSERT_FALSE(pass.compiler.instances.singleMesh);
-    const traversal::SceneTables tables{pass.out.hierarchyNodes.table->data(), pass.out.hierarchyIds.table->data(),
+    const traversal::SceneTables twoWay{pass.out.hierarchyNodes.table->data(), pass.out.hierarchyIds.table->data(),
                                         &pass.out.primitives.table->data()->x,
                                         &pass.out.instanceMatrices.table->data()->x};
+    const auto wide = traversal::buildWideHierarchy(
+        twoWay, {pass.out.hierarchyNodes.table->size(), pass.out.hierarchyIds.table->size(),
+                 pass.out.primitives.table->size()});
+    ASSERT_NE(wide, nullptr);
+    traversal::SceneTables eightWay = twoWay;
+    eightWay.wide = wide.get();
 
-    for (const bool atClose : {false, true}) {
+    for (const bool atClose : {false, true})
+    for (const traversal::SceneTables& tables : {twoWay, eightWay}) {
         BruteForce brute;
         for (const auto& instance : pass.compiler.instances.meshInstances)
             brute.add(instance, library[instance.record->meshId], atClose);

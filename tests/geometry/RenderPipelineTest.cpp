@@ -4,6 +4,7 @@
 // thread in order, the compiled geometry reaches the snapshot and destruction joins every thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "nodes/NodePin.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/events/RenderConsumer.h"
+#include "render/settings/RenderSeed.h"
 #include "render/target/RenderTarget.h"
 #include "rendertestsupport/FakeRenderDeviceManager.h"
 #include "rendertestsupport/TestRenderThread.h"
@@ -33,12 +35,20 @@ namespace {
 class OrderedConsumer : public RenderConsumer {
 public:
     std::vector<int> events;  // touched on the message thread only
-    void onRenderStart() override { events.push_back(RENDER_EVENT_START); }
-    void onRenderStop() override { events.push_back(RENDER_EVENT_STOP); }
-    void onTileBlended() override { events.push_back(RENDER_EVENT_TILE_BLENDED); }
-    void onNewStatistics() override { events.push_back(RENDER_EVENT_NEW_STATISTICS); }
-    void onNewImage() override { events.push_back(RENDER_EVENT_NEW_IMAGE); }
-    void onRenderFailure() override { events.push_back(RENDER_EVENT_RENDER_FAILURE); }
+    std::atomic<int> offMessageThread{0};
+    void onRenderStart() override { record(RENDER_EVENT_START); }
+    void onRenderStop() override { record(RENDER_EVENT_STOP); }
+    void onTileBlended() override { record(RENDER_EVENT_TILE_BLENDED); }
+    void onNewStatistics() override { record(RENDER_EVENT_NEW_STATISTICS); }
+    void onNewImage() override { record(RENDER_EVENT_NEW_IMAGE); }
+    void onRenderFailure() override { record(RENDER_EVENT_RENDER_FAILURE); }
+    void record(int event) {
+        if (!juce::MessageManager::existsAndIsCurrentThread()) {
+            ++offMessageThread;
+            return;
+        }
+        events.push_back(event);
+    }
 
     bool saw(int event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
     // The events from the first start on, in the order of their first arrival.
@@ -53,6 +63,7 @@ public:
 
 class RenderPipelineTest : public ::testing::TestWithParam<uint32_t> {
 protected:
+    static constexpr int kMaxSamples = 16;
     ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     testdoubles::RecordingUndoHistory undoHistory;
@@ -91,7 +102,7 @@ protected:
         film->pin(P_RESOLUTION)->setInt2({16, 8}, 0, false);
         renderTargetNode->pin(P_FILM_SETTINGS)->connectTo(film, 0);
         Node* kernel = add(NT_KERN_PATHTRACING);
-        kernel->pin(P_MAX_SAMPLES)->setInt(16, 0, false);
+        kernel->pin(P_MAX_SAMPLES)->setInt(kMaxSamples, 0, false);
         renderTargetNode->pin(P_KERNEL)->connectTo(kernel, 0);
 
         target = std::make_unique<RenderTarget>();
@@ -107,6 +118,33 @@ protected:
         target.reset();
         setRenderDeviceManager(nullptr);
         testsupport::runMessageLoopFor(10);
+    }
+
+    // Runs the scene on the current target and the fake render thread until an image of every sample arrived;
+    // that image.
+    RefPtr<TonemapResult> renderToTheLastSample() {
+        target->addRenderThread(&renderThread);
+        renderThread.start(*target, nullptr);
+        target->setRenderNodes(renderTargetNode, nullptr, nullptr, nullptr);
+        RefPtr<TonemapResult> result;
+        testsupport::runMessageLoopUntil(
+            [&] {
+                result = target->getTonemapResult();
+                return result != nullptr && result->statistics().beautySamplesPerPixel >= kMaxSamples;
+            },
+            20000);
+        return result;
+    }
+
+    // A new target in place of the current one, with the render thread stopped and ready for it.
+    void replaceTarget() {
+        renderThread.stop();
+        target->removeRenderThread(&renderThread);
+        target->removeRenderConsumer(&consumer);
+        target = std::make_unique<RenderTarget>();
+        target->addRenderConsumer(&consumer);
+        renderThread.setSnapshotChangeLevel(0);
+        consumer.events.clear();
     }
 
     bool geometryPublished() const {
@@ -151,12 +189,67 @@ TEST_P(RenderPipelineTest, CompiledSceneReachesTheSnapshotAndEventsArriveInOrder
     auto at = [&](int event) { return std::find(order.begin(), order.end(), event) - order.begin(); };
     EXPECT_EQ(at(RENDER_EVENT_START), 0) << ::testing::PrintToString(consumer.events);
     EXPECT_LT(at(RENDER_EVENT_NEW_STATISTICS), at(RENDER_EVENT_NEW_IMAGE));
+    // A film of one tile raises its samples per pixel with every merge, so it never blends a tile alone.
     if (consumer.saw(RENDER_EVENT_TILE_BLENDED)) {
         EXPECT_LT(at(RENDER_EVENT_NEW_STATISTICS), at(RENDER_EVENT_TILE_BLENDED));
         EXPECT_LT(at(RENDER_EVENT_TILE_BLENDED), at(RENDER_EVENT_NEW_IMAGE));
     }
     EXPECT_FALSE(consumer.saw(RENDER_EVENT_RENDER_FAILURE));
+    EXPECT_EQ(consumer.offMessageThread.load(), 0);
     EXPECT_NE(target->getTonemapResult(), nullptr);
+}
+
+// The bytes of a tonemapped pass, with what tells its layout.
+struct PassBytes {
+    RenderPassId passId;
+    uint64_t byteSize;
+    uint32_t pitch;
+    bool greyscale;
+    std::vector<uint8_t> pixels;  // empty while the buffer was never allocated
+    bool operator==(const PassBytes&) const = default;
+};
+
+std::vector<PassBytes> passBytes(const TonemapResult& result) {
+    std::vector<PassBytes> passes;
+    for (const RefPtr<TonemapResultBuffer>& buffer : result.buffers()) {
+        PassBytes pass{buffer->renderPassId(), buffer->byteSize(), buffer->pitch(), buffer->isGreyscale(), {}};
+        if (buffer->buffer() != nullptr) pass.pixels.assign(buffer->buffer(), buffer->buffer() + buffer->byteSize());
+        passes.push_back(std::move(pass));
+    }
+    return passes;
+}
+
+TEST_P(RenderPipelineTest, TheFinalImageHoldsEveryTonemappedPassAndRepeatsWithTheSameSeed) {
+    if (GetParam() == 0) GTEST_SKIP() << "needs a render thread";
+    const uint32_t savedSeed = renderSeed();
+    setRenderSeed(7);
+    const RefPtr<TonemapResult> first = renderToTheLastSample();
+    ASSERT_NE(first, nullptr);
+    const RenderResultStatistics& statistics = first->statistics();
+    EXPECT_EQ(statistics.beautySamplesPerPixel, uint32_t(kMaxSamples));
+    ASSERT_GT(statistics.tonemapPassCount, 0u);
+    ASSERT_EQ(first->bufferCount(), statistics.tonemapPassCount);
+    const RenderPassIdSet inUse = target->tonemapPassesInUse();
+    for (uint32_t i = 0; i < statistics.tonemapPassCount; ++i) {
+        const RefPtr<TonemapResultBuffer> buffer = first->bufferAt(i);
+        SCOPED_TRACE(::testing::Message() << "pass " << buffer->renderPassId());
+        EXPECT_EQ(buffer->renderPassId(), statistics.tonemapPasses[i]);
+        EXPECT_TRUE(inUse.contains(buffer->renderPassId()));
+        EXPECT_TRUE(buffer->isFilled());
+        EXPECT_EQ(buffer->byteSize(), uint64_t(16) * 8 * buffer->channelCount() * (statistics.isHdr ? 4 : 1));
+        // The stand-in's tonemap writes no pixels: the buffer stays unallocated (or zero once allocated).
+        const uint8_t* pixels = buffer->buffer();
+        EXPECT_TRUE(pixels == nullptr ||
+                    std::all_of(pixels, pixels + buffer->byteSize(), [](uint8_t b) { return b == 0; }));
+    }
+
+    replaceTarget();
+    const RefPtr<TonemapResult> second = renderToTheLastSample();
+    setRenderSeed(savedSeed);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->serial(), first->serial());
+    EXPECT_EQ(second->statistics().beautySamplesPerPixel, uint32_t(kMaxSamples));
+    EXPECT_TRUE(passBytes(*second) == passBytes(*first));
 }
 
 TEST_P(RenderPipelineTest, DestroyingTheTargetWhileItCompilesIsClean) {

@@ -334,6 +334,31 @@ TEST_F(ImageSavingTest, WaitingShowsTheCountThenTheLastFile) {
     EXPECT_EQ(readFileBytes(last), "content of " + last);
 }
 
+TEST_F(ImageSavingTest, FinishedCallbackRunsOnceTheLastSaveIsWritten) {
+    int atOnce = 0;
+    whenImageSavesFinished([&] { ++atOnce; });  // nothing pending
+    EXPECT_EQ(atOnce, 1);
+
+    const std::string first = (dir / "first.bin").string();
+    const std::string last = (dir / "last.bin").string();
+    ASSERT_TRUE(queueImageSave(slowJob(first, 10)));
+    ASSERT_TRUE(queueImageSave(slowJob(last, 150)));
+    std::vector<std::string> seen;  // what each call found written
+    whenImageSavesFinished([&] {
+        seen.push_back(readFileBytes(first) + "|" + readFileBytes(last) + "|" +
+                       std::to_string(pendingImageSaveCount()));
+    });
+    EXPECT_TRUE(seen.empty());
+    ASSERT_TRUE(runLoopUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"content of " + first + "|content of " + last + "|0"}));
+
+    // The callback is spent: a later round does not call it again.
+    ASSERT_TRUE(queueImageSave(slowJob((dir / "again.bin").string(), 0)));
+    ASSERT_TRUE(waitForCompletions());
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(atOnce, 1);
+}
+
 TEST_F(ImageSavingTest, StopFinishesEveryQueuedSave) {
     std::vector<std::string> paths;
     for (int i = 0; i < 5; ++i) {

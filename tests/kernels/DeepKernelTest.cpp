@@ -10,7 +10,7 @@
 #include <OpenEXR/ImfDeepScanLineInputFile.h>
 #include <OpenEXR/ImfHeader.h>
 
-#include "DeviceSceneFixture.h"
+#include "SceneUploadFixture.h"
 #include "devices/CudaRenderSequences.h"
 #include "devices/CudaWorkQueue.h"
 #include "devices/DeviceDeepImageData.h"
@@ -50,11 +50,11 @@ struct DeepFilm {
     uint32_t count(uint32_t p) const { return uint32_t(counts[p].x) + counts[p].y; }
 };
 
-class DeepTest : public DeviceSceneTest {
+class DeepTest : public SceneLaunchTest {
 protected:
     void TearDown() override {
         deep.reset();
-        DeviceSceneTest::TearDown();
+        SceneLaunchTest::TearDown();
     }
 
     // The device's deep data for maxDepthSamples bins per pixel over a film of filmPixels pixels and tiles of
@@ -209,7 +209,7 @@ protected:
         scene = &built;
         pixels = built.width * built.height;
         pitch = (built.width + 3) & ~3u;
-        uploadScene(built);
+        uploadSceneTables(built);
         // Eight samples per pixel: the 32 seeding samples of a pixel find both planes.
         setUpDeep(8, pixels, pixels, 1e-3f);
         queue = std::make_unique<Veltra::CudaWorkQueue>(*device);

@@ -1,6 +1,7 @@
 // The environment distribution built through the host's launch: weights of luminance x sin(theta), marginal
-// and conditional CDFs in the data block's layout, and the black case.
-#include "HostLaunchFixture.h"
+// and conditional CDFs in the data block's layout, the black case, and the default radiance source reading
+// the environment entry of the shader tables.
+#include "SceneUploadFixture.h"
 
 #include "kernels/EnvironmentRadiance.h"
 #include "render/devicedata/EnvironmentLayout.h"
@@ -13,19 +14,22 @@ using namespace Veltra;
 
 namespace {
 
-class EnvironmentCdfTest : public HostLaunchTest {
+using kernelfixtures::SceneLaunchTest;
+
+class EnvironmentCdfTest : public SceneLaunchTest {
 protected:
     void TearDown() override {
         kernels::setEnvironmentRadianceSource({});
-        HostLaunchTest::TearDown();
+        SceneLaunchTest::TearDown();
     }
 
     // Builds the distribution of a w x h map of grey radiance values (row 0 the top); answers the data block.
     std::vector<float> build(uint32_t w, uint32_t h, std::vector<float> map, bool& black) {
         kernels::setEnvironmentRadianceSource([map, w](const CpuKernelLaunch&, const EnvironmentSamplingParams&,
                                                        const kernels::EnvironmentRow& row, float* rgb) {
-            for (uint32_t i = 0; i < row.count; ++i)
-                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = map[row.y * w + row.x0 + i];
+            for (uint32_t r = 0; r < row.rows; ++r)
+                for (uint32_t i = 0; i < row.count; ++i, rgb += 3)
+                    rgb[0] = rgb[1] = rgb[2] = map[(row.y + r) * w + row.x0 + i];
             return true;
         });
         EnvironmentSamplingParams environment;
@@ -91,29 +95,37 @@ TEST_F(EnvironmentCdfTest, TheDistributionIsTheSameOnOneWorkerAsOnFour) {
     EXPECT_EQ(std::memcmp(four.data(), one.data(), four.size() * 4), 0);
 }
 
-TEST_F(EnvironmentCdfTest, TheEnvironmentImageIsReadWhenNoSourceIsInstalled) {
-    // A 2 x 1 half-float RGBA image, left black and right white, as environment texture reference 3.
+// Without a source of its own the distribution reads the environment as the render kernels see it: here the
+// environment entry over a 2 x 1 image, its left texel black and its right one white, read at the centres of
+// the distribution's two texels (the image's texel centres).
+TEST_F(EnvironmentCdfTest, TheDefaultSourceEvaluatesTheEnvironmentEntry) {
     const uint16_t one = 0x3C00;
     const std::vector<uint16_t> texels = {0, 0, 0, one, one, one, one, one};
-    Veltra::KernelTexture texture;
-    texture.type = {"image_texture_64RGBA_3", "i64_3", 2, 4, uint32_t(cudaFormat::half), 8, false};
-    ASSERT_TRUE(device->findTexture(texture));
-    DeviceArray2D array = device->allocateArray2D(2, 1, cudaFormat::half, 4);
-    ASSERT_TRUE(device->uploadArray2D(array, texels.data(), 16, cudaFormat::half, 4, 2, 1));
-    ASSERT_TRUE(device->bindTextureArray2D(texture, array, cudaTexture::addressWrap, cudaTexture::addressClamp, true,
-                                           cudaTexture::filterPoint));
+    std::vector<std::byte> pixels(16);
+    std::memcpy(pixels.data(), texels.data(), 16);
+    Veltra::kernels::testing::TableBuilder b;
+    const uint16_t code = b.addImage(kernels::IMAGE_HDR_RGBA, 2, 1, pixels);
+    const uint16_t uv = b.add({2, Veltra::kNoShaderIndex, Veltra::kNoShaderIndex, Veltra::kNoShaderIndex});
+    const uint16_t image = b.add({OP_IMAGE_HDR_RGBA, code, b.value(1.0f), b.addFloat(1.0f), uv, 0, 2, 1});
     EnvironmentSamplingParams environment;
-    environment.textureReference = 3;
+    environment.textureReference = b.add({OP_ENVIRONMENT, kNoShaderIndex, image, b.addFloat(3.0f)});
     environment.distributionWidth = 2;
     environment.distributionHeight = 1;
+    const kernels::ShadingTables t = b.view();
+    bindTable("nodes_tex", t.nodes, t.nodeCount);
+    bindTable("floatdata_tex", t.floats, t.floatCount);
+    bindTable("rgbdata_tex", t.colors, t.colorCount);
+    kernels::ImageView view = t.referenceImages[kernels::IMAGE_HDR_RGBA][0];
+    bindImage(kernels::IMAGE_HDR_RGBA, 0, view);
     ASSERT_TRUE(setGlobal("cuEnvironment", environment));
     DeviceMemory data = allocate((1 + 2048) * 4);
     bool black = true;
     ASSERT_TRUE(table->buildEnvironmentCdf(2, 1, data, black));
     EXPECT_FALSE(black);
-    EXPECT_EQ(download<float>(data, 3), (std::vector<float>{1, 0, 1}));
-    device->unbindTexture(texture, false);
-    device->freeArray2D(array);
+    const std::vector<float> cdf = download<float>(data, 3);
+    EXPECT_EQ(cdf[0], 1.0f);
+    EXPECT_NEAR(cdf[1], 0.0f, 1e-5f);
+    EXPECT_EQ(cdf[2], 1.0f);
 }
 
 }  // namespace

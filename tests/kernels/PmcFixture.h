@@ -9,7 +9,7 @@
 
 #include <tbb/parallel_for.h>
 
-#include "DeviceSceneFixture.h"
+#include "SceneUploadFixture.h"
 #include "devices/CudaRenderSequences.h"
 #include "devices/CudaWorkQueue.h"
 #include "kernels/integrator/PathSampler.h"
@@ -74,7 +74,7 @@ inline PixelEstimate pathTracedEstimate(const TestScene& scene, uint32_t spp, ui
     return e;
 }
 
-class PmcTest : public DeviceSceneTest {
+class PmcTest : public SceneLaunchTest {
 protected:
     // The beauty film's channels: the weight, the alpha sum (channel 1) and the R, G, B sums (from 2).
     static constexpr FilmChannels kFilm{};
@@ -83,7 +83,7 @@ protected:
     void TearDown() override {
         sequences.reset();
         queue.reset();
-        DeviceSceneTest::TearDown();
+        SceneLaunchTest::TearDown();
     }
 
     uint32_t chains() const { return settings.chainBlocks * Veltra::CudaWorkQueue::blockSize; }
@@ -93,7 +93,7 @@ protected:
     void start(TestScene& built, const PmcSettings& s = {}) {
         scene = &built;
         settings = s;
-        uploadScene(built);
+        uploadSceneTables(built);
         queue = std::make_unique<Veltra::CudaWorkQueue>(*device);
         ASSERT_TRUE(queue->findGlobal());
         ASSERT_TRUE(queue->setupWorkQueue(s.chainBlocks, s.chainBlocks, kChannels));

@@ -59,6 +59,38 @@ TEST(ZSobolSampler, MeanOfManySamplesIsOneHalf) {
     EXPECT_NEAR(sum / n, 0.5, 1e-3);
 }
 
+// A pixel cache only saves work: one cache carried across pixels, sample groups, seeds and the dimensions it
+// does not hold gives every value the sampler gives without it, whatever mix of 1D, 2D and skips is drawn.
+TEST(ZSobolSampler, APixelCacheGivesTheSameValuesAsNone) {
+    kernels::ZSobolPixelCache cache;
+    struct Run {
+        uint32_t x, y, firstSample, count, seed;
+    };
+    const Run runs[] = {
+        {5, 9, 0, 70, 3},             // one pixel across the end of its first group
+        {5, 9, 62, 4, 3},             // back into that pixel with a group already replaced
+        {6, 9, 0, 8, 3},              // the next pixel
+        {6, 9, 0, 8, 4},              // another seed
+        {40000, 3, 65534, 4, 1},      // past the stratified range: a fresh scramble of the pixel
+        {1023, 65535, 12345, 3, 0},   // a large Morton code
+    };
+    for (const Run& run : runs)
+        for (uint32_t i = run.firstSample; i < run.firstSample + run.count; ++i) {
+            ZSobolSampler plain(run.x, run.y, i, run.seed), cached(run.x, run.y, i, run.seed, &cache);
+            for (uint32_t step = 0; plain.dimension() < kernels::ZSobolPixelCache::kDimensions + 20; ++step) {
+                switch ((step + i) % 4) {
+                    case 0: ASSERT_EQ(plain.get1D(), cached.get1D()) << "dimension " << plain.dimension(); break;
+                    case 3: plain.skip(1), cached.skip(1); break;
+                    default: {
+                        const Vec2f a = plain.get2D(), b = cached.get2D();
+                        ASSERT_EQ(a.x, b.x) << "dimension " << plain.dimension();
+                        ASSERT_EQ(a.y, b.y) << "dimension " << plain.dimension();
+                    }
+                }
+            }
+        }
+}
+
 TEST(FilterSampling, TentOffsetsFollowTheTentDensity) {
     const float radius = 1.5f;
     int inner = 0;
@@ -88,10 +120,10 @@ struct CameraFixture {
         settings.up = {0, 1, 0};
         settings.stereoMode = 1;
     }
-    kernels::CameraRay ray(float fx, float fy, Vec2f lens = {0.5f, 0.5f}) {
+    kernels::CameraRay ray(float fx, float fy, Vec2f lens = {0.5f, 0.5f}, uint32_t width = 100, uint32_t height = 100) {
         camera.fill(settings);
-        camera.prepare(100, 100);
-        return kernels::generateCameraRay(camera.device, 100, 100, {{fx, fy}, lens, 0.0f, 0.0f});
+        camera.prepare(width, height);
+        return kernels::generateCameraRay(camera.device, width, height, {{fx, fy}, lens, 0.0f, 0.0f});
     }
 };
 
@@ -133,6 +165,79 @@ TEST(CameraRays, SphericalPanoramaSpansItsFieldOfView) {
     EXPECT_NEAR(top.direction.y, 1.0f, 1e-4f);
 }
 
+void expectDirection(const kernels::CameraRay& ray, kernels::Vec3f expected, const char* what) {
+    ASSERT_TRUE(ray.valid) << what;
+    const kernels::Vec3f e = kernels::normalize(expected);
+    EXPECT_NEAR(ray.direction.x, e.x, 1e-4f) << what;
+    EXPECT_NEAR(ray.direction.y, e.y, 1e-4f) << what;
+    EXPECT_NEAR(ray.direction.z, e.z, 1e-4f) << what;
+}
+
+// The camera looks along -z with y up, so its right, up and backward axes are the world's x, y and z.
+TEST(CameraRays, CubeMapFacesLookAlongTheSixAxesAndMeetAtTheirEdges) {
+    CameraFixture f;
+    f.settings.cameraType = Veltra::NT_CAM_PANORAMIC;
+    f.settings.cameraMode = 2;  // a strip of six faces: +X, -X, +Y, -Y, +Z, -Z
+    const kernels::Vec3f axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const char* names[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+    for (int face = 0; face < 6; ++face) {
+        const kernels::CameraRay centre = f.ray(100.0f * face + 50.0f, 50.0f, {0.5f, 0.5f}, 600, 100);
+        expectDirection(centre, axes[face], names[face]);
+        EXPECT_FLOAT_EQ(centre.origin.x, 1.0f);
+    }
+    // Neighbouring faces share their edges: +X's right edge is -Z's left one, +X's top edge +Y's right one.
+    expectDirection(f.ray(99.999f, 50, {0.5f, 0.5f}, 600, 100), {1, 0, -1}, "+X right edge");
+    expectDirection(f.ray(500.001f, 50, {0.5f, 0.5f}, 600, 100), {1, 0, -1}, "-Z left edge");
+    expectDirection(f.ray(50, 0.001f, {0.5f, 0.5f}, 600, 100), {1, 1, 0}, "+X top edge");
+    expectDirection(f.ray(299.999f, 50, {0.5f, 0.5f}, 600, 100), {1, 1, 0}, "+Y right edge");
+    // The single-face modes 3 to 8 fill the image with one face: 7 is +Z, the camera's back.
+    f.settings.cameraMode = 7;
+    expectDirection(f.ray(50, 50), {0, 0, 1}, "mode 7");
+    expectDirection(f.ray(0.001f, 99.999f), {-1, -1, 1}, "mode 7 bottom-left corner");
+}
+
+// Side-by-side stereo spherical panorama: the left half of the film is the left eye. Each direction's eye sits
+// half the eye distance (0.1) beside the centre, across the direction, scaled by cos(latitude)^falloff; beyond
+// the cut-off latitude (70 degrees) the film is black.
+TEST(CameraRays, StereoPanoramaEyesSitBesideTheCentreAcrossEachDirection) {
+    CameraFixture f;
+    f.settings.cameraType = Veltra::NT_CAM_PANORAMIC;
+    f.settings.cameraMode = 0;
+    f.settings.fov = 360.0f;
+    f.settings.fovY = 180.0f;
+    f.settings.stereoOutput = 3;
+    f.settings.stereoDistance = 0.2f;
+    f.settings.stereoDistFalloff = 2.0f;
+    f.settings.stereoCutoffLatitude = 70.0f;
+    struct Case {
+        const char* name;
+        float x, y;  // film position of the left eye's image (200 x 100, the eye's image 100 wide)
+        kernels::Vec3f across;
+        float offset;
+    };
+    const float cos60 = 0.5f;
+    const Case cases[] = {
+        {"forward, equator", 50, 50, {1, 0, 0}, 0.1f},
+        {"left, equator", 25, 50, {0, 0, -1}, 0.1f},
+        {"forward, 60 degrees up", 50, 100.0f * 30 / 180, {1, 0, 0}, 0.1f * cos60 * cos60},
+    };
+    for (const Case& c : cases) {
+        const kernels::CameraRay left = f.ray(c.x, c.y, {0.5f, 0.5f}, 200, 100);
+        const kernels::CameraRay right = f.ray(c.x + 100, c.y, {0.5f, 0.5f}, 200, 100);
+        ASSERT_TRUE(left.valid && right.valid) << c.name;
+        EXPECT_NEAR(kernels::length(left.direction - right.direction), 0.0f, 1e-5f) << c.name;
+        const kernels::Vec3f centre{1, 2, 3};
+        const kernels::Vec3f l = left.origin - centre, r = right.origin - centre;
+        for (int i = 0; i < 3; ++i) {
+            const float a = (&c.across.x)[i];
+            EXPECT_NEAR((&l.x)[i], -c.offset * a, 1e-5f) << c.name << " left eye axis " << i;
+            EXPECT_NEAR((&r.x)[i], c.offset * a, 1e-5f) << c.name << " right eye axis " << i;
+        }
+    }
+    EXPECT_FALSE(f.ray(50, 100.0f * 15 / 180, {0.5f, 0.5f}, 200, 100).valid) << "75 degrees up";
+    EXPECT_FALSE(f.ray(150, 100.0f * 165 / 180, {0.5f, 0.5f}, 200, 100).valid) << "75 degrees down";
+}
+
 TEST(CameraRays, NearClipStartsRaysAtTheClipPlane) {
     CameraFixture f;
     f.settings.nearClipDepth = 2.0f;
@@ -145,18 +250,14 @@ void brightTexelEnvironment(kernelfixtures::TestScene& scene) {
     scene.environmentWidth = 16, scene.environmentHeight = 8;
     scene.environment.assign(16 * 8 * 3, 0.01f);
     for (int c = 0; c < 3; ++c) scene.environment[(3 * 16 + 5) * 3 + c] = 500.0f;
-    scene.buildEnvironmentDistribution();
 }
 
 TEST(EnvironmentSampling, DrawsMatchTheDensityAndTheDensityIntegratesToOne) {
     kernelfixtures::TestScene scene;
     brightTexelEnvironment(scene);
-    kernels::EnvironmentView env;
-    env.radiance = scene.environment.data();
-    env.radianceWidth = 16, env.radianceHeight = 8;
-    env.block.distributionWidth = 16, env.block.distributionHeight = 8;
-    env.distribution = scene.environmentDistribution.data();
-    env.distributionCount = scene.environmentDistribution.size();
+    scene.triangles.push_back(meshfixtures::triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, scene.material(kernelfixtures::diffuse(0.5f))));
+    ASSERT_TRUE(scene.build());
+    const kernels::EnvironmentView& env = scene.view.environment;
     // Each draw's density is the one the evaluation gives for its direction.
     int inBright = 0;
     for (uint32_t i = 0; i < 1024; ++i) {

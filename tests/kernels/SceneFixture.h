@@ -1,19 +1,31 @@
-// A scene for the kernel tests, built the way the host builds one: primitives through the geometry compiler,
-// emitter tables through the emission table builder and the camera through the kernel camera record, then
-// viewed by the kernels straight from the host arrays.
+// A scene for the kernel tests, built the way the host builds one: primitives through the geometry compiler
+// (optionally as instances of one mesh), emitter tables through the emission table builder, the UV hierarchy
+// through its builder, voxel-grid volumes with their volume media under transforms beside the meshes and the
+// camera through the kernel camera record, then viewed by the kernels straight from the host arrays. The
+// environment is an environment entry over a constant colour or a point-filtered image (with its distribution
+// made as the distribution kernels make it), or a daylight block.
 #pragma once
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "MeshFixtures.h"
 #include "ShadingFixture.h"
+#include "geometry/DisplacementTextureTable.h"
 #include "geometry/EmissionCdfBuilder.h"
+#include "foundation/HalfFloat.h"
 #include "geometry/GeometryCompiler.h"
+#include "geometry/UvHierarchy.h"
+#include "kernels/lights/EmitterLight.h"
+#include "kernels/lights/EnvironmentLight.h"
 #include "kernels/scene/KernelScene.h"
 #include "nodes/ModelTypes.h"
 #include "render/integration/EmitterData.h"
 #include "render/integration/GeometryData.h"
+#include "render/kernel/RenderEnvironment.h"
+#include "render/settings/EnvironmentSettings.h"
 #include "render/kernel/KernelCamera.h"
 #include "render/scenetree/SceneGraphNodes.h"
 #include "render/settings/CameraSettings.h"
@@ -34,6 +46,8 @@ struct MaterialSpec {
     float radiance = 0.0f;
     // Below 1 the material lets 1 - opacity of the rays through (a constant opacity texture).
     float opacity = 1.0f;
+    // An entry of the scene's shader tables for the colour (diffuse albedo or emission) in place of a constant.
+    uint16_t texture = Veltra::kNoShaderIndex;
     // A homogeneous medium inside (dielectric materials only): absorption and scattering colours times the
     // density, with the Schlick asymmetry g. No medium without absorption and scattering.
     struct Medium {
@@ -69,6 +83,9 @@ struct TestScene {
     meshfixtures::FakeMeshLibrary library;
     std::vector<geometry::SourceTriangle> triangles;
     std::vector<geometry::SourceSphere> spheres;
+    std::vector<geometry::SourceHair> hairs;
+    // The displacement map of a material slot (triangles point at it); slots without one are not displaced.
+    std::map<uint32_t, Veltra::DisplacementMaterialData> displacementMaps;
     std::vector<MaterialSpec> materials;
     std::vector<VolumeSpec> volumes;
     std::vector<uint16_t> volumeMedia;  // per volume the entry of its medium
@@ -76,28 +93,66 @@ struct TestScene {
     Veltra::kernels::testing::TableBuilder shaderTables;
     std::vector<Veltra::MaterialInfo> materialInfos;
     std::vector<Veltra::EmitterMaterialData> emitterSlots;
-    std::vector<float> environment;  // RGB texels
+    std::vector<float> environment;  // RGB texels, row 0 the top of the latitude-longitude map
     uint32_t environmentWidth = 0, environmentHeight = 0;
     std::vector<float> environmentDistribution;
+    // A daylight environment (the sun-and-sky block) in place of the texel one.
+    bool daylight = false;
+    Veltra::DaylightModelData sunSky{};
+    // The camera (and specular paths from it) see the environment as "cuVisibleEnvironment", a daylight one
+    // with its own sun-and-sky block.
+    bool visibleEnvironment = false;
+    Veltra::DaylightModelData visibleSunSky{};
+    // Instances of the mesh, one per transform; none: the mesh itself. With instances, staticTriangles form a
+    // second mesh placed as it is.
+    std::vector<scenetree::Matrix34> instanceTransforms;
+    std::vector<geometry::SourceTriangle> staticTriangles;
+    // The layer id of each object index (object layer index = object index); empty: no layer tables.
+    std::vector<uint32_t> objectLayerIds;
+    std::vector<uint32_t> objectLayerOffsets, objectLayerEntries;
+    // Builds the UV hierarchy of every object (UV set 1) for baking cameras.
+    bool uvHierarchy = false;
+    std::unique_ptr<geometry::UvHierarchyData> uvData;
+    UvHierarchySnapshot uvSnapshot;
     uint32_t width = 8, height = 8;
 
     std::unique_ptr<geometry::GeometryCompiler> compiler;
     GeometryData geometry;
+    geometry::DisplacementTextureTable displacement;
     geometry::EmissionCdfBuilder emitterBuilder;
     EmitterData emitters;
     Veltra::KernelCamera camera;
     kernels::KernelScene view;
+    std::vector<int32_t> instanceBlocks;
 
     // A quad of two triangles a, b, c, d (counter-clockwise seen from the side its normal points to).
-    void quad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, uint32_t material) {
-        triangles.push_back(meshfixtures::triangle(a, b, c, material));
-        triangles.push_back(meshfixtures::triangle(a, c, d, material));
+    void quad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, uint32_t material, uint32_t object = 0) {
+        triangles.push_back(meshfixtures::triangle(a, b, c, material, object));
+        triangles.push_back(meshfixtures::triangle(a, c, d, material, object));
         const Vec3f n = normalOf(a, b, c);
         for (size_t i = triangles.size() - 2; i < triangles.size(); ++i)
             for (Vec3f& v : triangles[i].normals) v = n;
     }
+    // The same quad in the untransformed second mesh of an instanced scene.
+    void staticQuad(Vec3f a, Vec3f b, Vec3f c, Vec3f d, uint32_t material) {
+        quad(a, b, c, d, material);
+        staticTriangles.insert(staticTriangles.end(), triangles.end() - 2, triangles.end());
+        triangles.resize(triangles.size() - 2);
+    }
     void sphere(Vec3f centre, float radius, uint32_t material) {
         spheres.push_back(meshfixtures::sphere(centre, radius, material));
+    }
+    // A hair strand through the points, of one width.
+    void strand(std::vector<Vec3f> points, float width, uint32_t material) {
+        hairPoints.push_back(std::move(points));
+        hairWidths.push_back(width);
+        geometry::SourceHair h{};
+        h.positions = hairPoints.back().data();
+        h.interpolation = uint32_t(geometry::HairInterpolationType::LENGTH);
+        h.widths = &hairWidths.back();
+        h.vertexCount = uint32_t(hairPoints.back().size());
+        h.materialIndex = material;
+        hairs.push_back(h);
     }
     uint32_t material(const MaterialSpec& m, Veltra::EmitterMaterialData slot = {}) {
         materials.push_back(m);
@@ -107,6 +162,25 @@ struct TestScene {
     void uniformEnvironment(float radiance) {
         environment = {radiance, radiance, radiance};
         environmentWidth = environmentHeight = 1;
+    }
+    // A daylight environment as the host makes its sun-and-sky block (sun direction y up; the power is the
+    // node's, scaled by the render environment).
+    void daylightEnvironment(Vec3f sunDirection, float turbidity, float power, int model = 0) {
+        EnvironmentSettingsData s;
+        s.envType = Veltra::NT_ENV_DAYLIGHT;
+        s.sunDirection = sunDirection;
+        s.turbidity = turbidity;
+        s.power = power;
+        s.model = model;
+        s.skyColor = {0.05f, 0.3f, 1.0f};
+        s.sunsetColor = {0.6f, 0.12f, 0.02f};
+        s.sunSize = 1.0f;
+        s.isBlack = false;
+        Veltra::RenderEnvironment env;
+        env.update(s);
+        sunSky = env.sunSkyBlock();
+        visibleSunSky = sunSky;
+        daylight = true;
     }
     void lookAt(Vec3f position, Vec3f target, float fovDegrees, Vec3f up = {0, 1, 0}) {
         CameraSettingsData s;
@@ -121,16 +195,69 @@ struct TestScene {
         s.stereoMode = 1;
         camera.fill(s);
     }
+    // An orthographic view of scale x scale / aspect units from position towards target; rays end at farClip.
+    void orthographic(Vec3f position, Vec3f target, float scale, float farClip, Vec3f up = {0, 1, 0}) {
+        CameraSettingsData s;
+        s.cameraType = Veltra::NT_CAM_THINLENS;
+        s.orthographic = true;
+        s.scale = scale;
+        s.fov = 40.0f;
+        s.pixelAspectRatio = 1.0f;
+        s.focalDepth = 1.0f;
+        s.nearClipDepth = 0.0f;
+        s.farClipDepth = farClip;
+        s.position = position;
+        s.target = target;
+        s.up = up;
+        s.stereoMode = 1;
+        camera.fill(s);
+    }
+
+    // A baking camera over the UV box (uvMin, uvSize); fromPosition bakes as seen from position.
+    void bakingCamera(Veltra::Vec2<float> uvMin, Veltra::Vec2<float> uvSize, bool outwards = false,
+                      bool fromPosition = false, Vec3f position = {0, 0, 0}, bool culling = false) {
+        CameraSettingsData s;
+        s.cameraType = Veltra::NT_CAM_BAKING;
+        s.pixelAspectRatio = 1.0f;
+        s.focalDepth = 1.0f;
+        s.farClipDepth = 1e10f;
+        s.position = position;
+        s.target = position + Vec3f{0, 0, -1};
+        s.up = {0, 1, 0};
+        s.stereoMode = 1;
+        s.bakeFromPosition = fromPosition;
+        s.bakeBackfaceCulling = culling;
+        s.bakeOutwards = outwards;
+        s.bakingUvBoxMin = uvMin;
+        s.bakingUvBoxSize = uvSize;
+        camera.fill(s);
+    }
 
     // Compiles everything and fills the kernel view; false when the geometry compile failed.
     bool build() {
         library[1].triangles = triangles;
         library[1].spheres = spheres;
+        library[1].hairs = hairs;
+        std::vector<Veltra::DisplacementMaterialData> maps(materials.size());
+        for (const auto& [slot, map] : displacementMaps)
+            if (slot < maps.size()) maps[slot] = map;
+        displacement.update(maps, 1, nullptr);
         RefPtr<scenetree::SceneGraphNode> root = makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u);
-        if (!volumes.empty()) {
-            // The mesh (when there is one) and each volume under its transform, its medium at its position.
+        const bool hasMesh = !triangles.empty() || !spheres.empty() || !hairs.empty();
+        if (!instanceTransforms.empty()) {
             auto group = makeRef<scenetree::GroupSceneGraphNode>();
-            if (!triangles.empty() || !spheres.empty()) group->addChild(root);
+            for (const scenetree::Matrix34& m : instanceTransforms)
+                group->addChild(makeRef<scenetree::TransformSceneGraphNode>(m, true, root));
+            if (!staticTriangles.empty()) {
+                library[2].triangles = staticTriangles;
+                group->addChild(makeRef<scenetree::MeshSceneGraphNode>(library.source(2), 0u, 0u));
+            }
+            root = group;
+        }
+        if (!volumes.empty()) {
+            // The meshes (when there are any) and each volume under its transform, its medium at its position.
+            auto group = makeRef<scenetree::GroupSceneGraphNode>();
+            if (hasMesh || !instanceTransforms.empty()) group->addChild(root);
             for (uint32_t k = 0; k < volumes.size(); ++k)
                 group->addChild(makeRef<scenetree::TransformSceneGraphNode>(
                     volumes[k].transform, true, makeRef<scenetree::VolumeSceneGraphNode>(volumes[k].source, k, 0u)));
@@ -138,7 +265,7 @@ struct TestScene {
         }
         compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(std::max<size_t>(materials.size(), 1)), 1);
         bool cancel = false;
-        geometry::compileSceneGeometry(*compiler, &cancel, nullptr);
+        geometry::compileSceneGeometry(*compiler, &cancel, &displacement);
         if (!compiler->compiled) return false;
         geometry::storeCompiledGeometry(*compiler, geometry);
         emitterBuilder.build(compiler->instances, emitterSlots, 1, nullptr);
@@ -174,26 +301,131 @@ struct TestScene {
             tableOf(geometry.volumeInstanceMatrices, records, vt.instanceFloat4Count);
             vt.instances = records ? &records->x : nullptr;
         }
+        if (const auto values = displacement.displacementData.shared(); values && !values->empty()) {
+            view.geometry.displacement = values->data();
+            view.geometry.displacementCount = values->size();
+        }
+        if (const auto index = displacement.displacementIndex.shared(); index && !index->empty()) {
+            view.geometry.displacementIndex = index->data();
+            view.geometry.displacementIndexCount = index->size();
+        }
         kernels::EmitterTables& e = view.emitters;
         tableOf(emitters.emitCdf, e.cdf, e.cdfCount);
         tableOf(emitters.emitItems, e.items, e.itemCount);
         tableOf(emitters.emitMatInfo, e.materialFactors, e.materialFactorCount);
         e.topCount = emitters.topCount;
         e.blockCount = emitters.blockCount;
-        if (!environment.empty()) {
-            view.environment.radiance = environment.data();
-            view.environment.radianceWidth = environmentWidth;
-            view.environment.radianceHeight = environmentHeight;
-            view.environment.block.textureReference = 0;
+        if (view.geometry.instanceMatrices) {
+            view.instanceFloat4Count = geometry.instanceMatrices.table->size();
+            kernels::findEmitterInstanceBlocks(e, view.geometry, view.instanceFloat4Count, instanceBlocks);
+            e.instanceBlocks = instanceBlocks.data();
+            e.instanceBlockCount = instanceBlocks.size();
         }
-        if (!environmentDistribution.empty()) {
-            view.environment.block.distributionWidth = environmentWidth;
-            view.environment.block.distributionHeight = environmentHeight;
-            view.environment.distribution = environmentDistribution.data();
-            view.environment.distributionCount = environmentDistribution.size();
+        if (!objectLayerIds.empty()) {
+            objectLayerOffsets.clear(), objectLayerEntries.clear();
+            for (uint32_t id : objectLayerIds) {
+                objectLayerOffsets.push_back(uint32_t(objectLayerEntries.size()));
+                objectLayerEntries.insert(objectLayerEntries.end(), {0x101u | 0xFFFF0000u, id & 0xFFu, 0u});
+            }
+            view.objectLayers = {objectLayerOffsets.data(), objectLayerOffsets.size(), objectLayerEntries.data(),
+                                 objectLayerEntries.size()};
+        }
+        if (uvHierarchy) {
+            uvData = std::make_unique<geometry::UvHierarchyData>();
+            std::vector<bool> selection(64, true);
+            geometry::buildUvHierarchy(*uvData, 1, compiler->instances, selection, 2);
+            geometry::publishUvHierarchy(*uvData, uvSnapshot);
+            kernels::UvHierarchyTables& uv = view.uvHierarchy;
+            uv.nodes = uvSnapshot.uvNodes.table->data();
+            uv.nodeCount = uint32_t(uvSnapshot.uvNodes.table->size());
+            uv.ids = reinterpret_cast<const int32_t*>(uvSnapshot.uvLeafIds.table->data());
+            uv.idCount = uint32_t(uvSnapshot.uvLeafIds.table->size());
+            uv.records = &uvSnapshot.uvTriangles.table->data()->x;
+            uv.recordFloat2Count = uvSnapshot.uvTriangles.table->size();
         }
         buildShaderTables();
+        buildEnvironment();
         return true;
+    }
+
+    // The environment entry (opcode 301: texture, power) over the texels: a colour for one texel, else an HDR
+    // image through the pointer table, point filtered so that each texel is constant like its distribution.
+    void buildEnvironment() {
+        using namespace Veltra;
+        using namespace Veltra::kernels;
+        kernels::EnvironmentView& env = view.environment;
+        env.block = {};
+        if (!environment.empty()) {
+            Veltra::kernels::testing::TableBuilder& b = shaderTables;
+            uint16_t texture;
+            if (environment.size() == 3) {
+                texture = b.rgb(environment[0], environment[1], environment[2]);
+            } else {
+                std::vector<std::byte> pixels(size_t(environmentWidth) * environmentHeight * 8);
+                for (size_t i = 0; i < size_t(environmentWidth) * environmentHeight; ++i) {
+                    const uint16_t h[4] = {floatToHalf(environment[3 * i]), floatToHalf(environment[3 * i + 1]),
+                                           floatToHalf(environment[3 * i + 2]), floatToHalf(1.0f)};
+                    std::memcpy(pixels.data() + 8 * i, h, 8);
+                }
+                const uint16_t code = b.addPointerImage(IMAGE_HDR_RGBA, environmentWidth, environmentHeight, pixels);
+                const uint16_t uv = b.add({2, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex});
+                texture = b.add({OP_IMAGE_HDR_RGBA, code, b.value(1.0f), b.addFloat(1.0f), uv, 0,
+                                 uint16_t(environmentWidth), uint16_t(environmentHeight)});
+            }
+            env.block.textureReference = b.add({OP_ENVIRONMENT, kNoShaderIndex, texture, b.addFloat(1.0f)});
+            refreshShading();
+        }
+        if (daylight) env.block.daylight = 1;
+        prepareEnvironment(env, view.shading, daylight ? &sunSky : nullptr);
+        if (environmentWidth * environmentHeight > 1 || daylight) buildEnvironmentDistribution();
+        view.visibleEnvironment = {};
+        if (visibleEnvironment) {
+            view.visibleEnvironment.block = env.block;
+            view.visibleEnvironment.block.distributionWidth = view.visibleEnvironment.block.distributionHeight = 0;
+            view.visibleEnvironment.block.visibleReflections = view.visibleEnvironment.block.visibleRefractions = 1;
+            prepareEnvironment(view.visibleEnvironment, view.shading, daylight ? &visibleSunSky : nullptr);
+        }
+    }
+
+    // The distribution the environment distribution kernels make (luminance x sin theta at the texel centres,
+    // of the sky part), in the layout the kernels read: the rows' running totals, then each row's own.
+    void buildEnvironmentDistribution(uint32_t w = 0, uint32_t h = 0) {
+        kernels::EnvironmentView& env = view.environment;
+        if (w == 0) w = environmentWidth > 1 ? environmentWidth : 64;
+        if (h == 0) h = environmentHeight > 1 ? environmentHeight : 32;
+        environmentDistribution.assign(h + size_t(w) * h, 0.0f);
+        std::vector<double> rowTotals(h);
+        for (uint32_t y = 0; y < h; ++y) {
+            const double sinTheta = std::sin(kernels::kPi * (y + 0.5) / h);
+            double sum = 0;
+            for (uint32_t x = 0; x < w; ++x) {
+                const kernels::Vec3f d = kernels::directionFromLatLong({(x + 0.5f) / w, (y + 0.5f) / h});
+                const kernels::RgbColor c = kernels::environmentSkyRadiance(env, view.shading, d);
+                sum += std::max(0.0, (0.3086 * c.r + 0.6094 * c.g + 0.082 * c.b) * sinTheta);
+                environmentDistribution[h + size_t(y) * w + x] = float(sum);
+            }
+            for (uint32_t x = 0; x < w; ++x)
+                environmentDistribution[h + size_t(y) * w + x] =
+                    sum > 0 ? float(environmentDistribution[h + size_t(y) * w + x] / sum) : float(x + 1) / w;
+            rowTotals[y] = sum;
+        }
+        double total = 0;
+        for (uint32_t y = 0; y < h; ++y) {
+            total += rowTotals[y];
+            environmentDistribution[y] = float(total);
+        }
+        for (uint32_t y = 0; y < h; ++y) environmentDistribution[y] = float(environmentDistribution[y] / total);
+        env.block.distributionWidth = w;
+        env.block.distributionHeight = h;
+        env.distribution = environmentDistribution.data();
+        env.distributionCount = environmentDistribution.size();
+    }
+
+    // The view of the shader tables after entries were added.
+    void refreshShading() {
+        view.shading = shaderTables.view(&spectral.tables);
+        view.shading.materialInfos = materialInfos.data();
+        view.shading.materialInfoCount = uint32_t(materialInfos.size());
     }
 
     // One material entry (and a blank second entry) per material, and a material info naming it.
@@ -213,12 +445,12 @@ struct TestScene {
             const uint16_t opacity = partlyOpaque ? b.value(m.opacity) : none;
             switch (m.kind) {
                 case MaterialSpec::diffuse: {
-                    const uint16_t colour = b.rgb(m.albedo, m.albedo, m.albedo);
+                    const uint16_t colour = m.texture != none ? m.texture : b.rgb(m.albedo, m.albedo, m.albedo);
                     entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled), none, colour, none, opacity});
                     break;
                 }
                 case MaterialSpec::emitter: {
-                    const uint16_t colour = b.rgb(1, 1, 1);
+                    const uint16_t colour = m.texture != none ? m.texture : b.rgb(1, 1, 1);
                     const uint16_t emission = b.add({0x4, b.addFloat(m.radiance), colour});
                     const uint16_t black = b.rgb(0, 0, 0);
                     entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled | MATERIAL_FLAG_EMISSION), none, black, none,
@@ -254,9 +486,7 @@ struct TestScene {
         spectral.tables.xyzToRgb[0][0] = 1.0f / white.x;
         spectral.tables.xyzToRgb[1][1] = 1.0f / white.y;
         spectral.tables.xyzToRgb[2][2] = 1.0f / white.z;
-        view.shading = b.view(&spectral.tables);
-        view.shading.materialInfos = materialInfos.data();
-        view.shading.materialInfoCount = uint32_t(materialInfos.size());
+        refreshShading();
     }
 
     // A medium entry and its extension entry as the medium compiler writes them; the entry's index.
@@ -297,7 +527,7 @@ struct TestScene {
         return shaderTables.add({OP_GRADIENT, unit, shaderTables.addFloat(r.maxValue), 2});
     }
 
-    // The environment medium: filling the sphere of radius about the camera.
+    // The environment medium (after build): filling the sphere of radius about the camera.
     void environmentMedium(const MaterialSpec::Medium& m, float radius) {
         view.environment.block.mediumReference = addMedium(m);
         view.environment.block.mediumRadius = radius;
@@ -305,41 +535,10 @@ struct TestScene {
         refreshShading();
     }
 
-    // The kernel view of the shader tables after entries were added.
-    void refreshShading() {
-        view.shading = shaderTables.view(&spectral.tables);
-        view.shading.materialInfos = materialInfos.data();
-        view.shading.materialInfoCount = uint32_t(materialInfos.size());
-    }
-
-    // The distribution the environment CDF kernels make from the environment's texels (luminance x sin theta),
-    // in the layout the kernels read: the rows' running totals, then each row's own.
-    void buildEnvironmentDistribution() {
-        const uint32_t w = environmentWidth, h = environmentHeight;
-        environmentDistribution.assign(h + size_t(w) * h, 0.0f);
-        std::vector<double> rowTotals(h);
-        for (uint32_t y = 0; y < h; ++y) {
-            const double sinTheta = std::sin(kernels::kPi * (y + 0.5) / h);
-            double sum = 0;
-            for (uint32_t x = 0; x < w; ++x) {
-                const float* t = &environment[(size_t(y) * w + x) * 3];
-                sum += (t[0] + t[1] + t[2]) / 3.0 * sinTheta;
-                environmentDistribution[h + size_t(y) * w + x] = float(sum);
-            }
-            for (uint32_t x = 0; x < w; ++x)
-                environmentDistribution[h + size_t(y) * w + x] =
-                    sum > 0 ? float(environmentDistribution[h + size_t(y) * w + x] / sum) : float(x + 1) / w;
-            rowTotals[y] = sum;
-        }
-        double total = 0;
-        for (uint32_t y = 0; y < h; ++y) {
-            total += rowTotals[y];
-            environmentDistribution[y] = float(total);
-        }
-        for (uint32_t y = 0; y < h; ++y) environmentDistribution[y] = float(environmentDistribution[y] / total);
-    }
-
 private:
+    std::deque<std::vector<Vec3f>> hairPoints;
+    std::deque<float> hairWidths;
+
     static Vec3f normalOf(Vec3f a, Vec3f b, Vec3f c) {
         const Vec3f e1 = b - a, e2 = c - a;
         Vec3f n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
@@ -375,5 +574,18 @@ inline MaterialSpec::Medium scatteringMedium(float r, float g, float b, float as
     return m;
 }
 inline MaterialSpec emitter(float radiance) { return materialSpec(MaterialSpec::emitter, 0.0f, 1.5f, 0.0f, radiance); }
+
+// A closed box of walls that emit radiance 1 on both sides around the origin: from inside, a furnace of
+// uniform radiance 1 in every direction.
+inline void emittingBox(TestScene& scene, float half) {
+    const uint32_t m = scene.material(emitter(1.0f), {1, 1.0f, false, 1.0f});
+    const float h = half;
+    scene.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, m);
+    scene.quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, m);
+    scene.quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, m);
+    scene.quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, m);
+    scene.quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, m);
+    scene.quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, m);
+}
 
 }  // namespace kernelfixtures

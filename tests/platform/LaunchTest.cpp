@@ -165,6 +165,29 @@ TEST_F(Launches, AccessesAreCheckedAfterEarlierGoodOnesAndAcrossLaunches) {
     EXPECT_EQ(drv().cuCtxSynchronize(), 719);
 }
 
+TEST_F(Launches, TheExtentOfAnAddressIsWhatRemainsOfItsAllocation) {
+    CUdeviceptr buffer = 0;
+    ASSERT_EQ(drv().cuMemAlloc_v2(&buffer, 64), 0);
+    std::vector<size_t> extents;
+    scriptCpuKernel("kPick", {8}, [&](const CpuKernelLaunch& launch, const CpuBlockRange&) {
+        const auto base = launch.parameterAs<CUdeviceptr>(0);
+        for (uint64_t offset : {0, 1, 63}) extents.push_back(launch.deviceExtent(base + offset));
+    });
+    void* parameters[] = {&buffer};
+    ASSERT_EQ(drv().cuLaunchKernel(function("kPick"), 1, 1, 1, 1, 1, 1, 0, nullptr, parameters, nullptr), 0);
+    EXPECT_EQ(drv().cuCtxSynchronize(), 0);
+    EXPECT_EQ(extents, (std::vector<size_t>{64, 63, 1}));
+
+    // An address outside every allocation has no extent and faults the launch.
+    CUdeviceptr outside = 8;
+    void* again[] = {&outside};
+    extents.clear();
+    ASSERT_EQ(drv().cuLaunchKernel(function("kPick"), 1, 1, 1, 1, 1, 1, 0, nullptr, again, nullptr), 0);
+    EXPECT_EQ(drv().cuCtxSynchronize(), 719);
+    ASSERT_FALSE(extents.empty());
+    EXPECT_EQ(extents.front(), 0u);
+}
+
 TEST_F(Launches, AKernelThatThrowsFailsItsContext) {
     scriptCpuKernel("kPick", {},
                     [](const CpuKernelLaunch&, const CpuBlockRange&) { throw std::runtime_error("boom"); });

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -170,6 +171,65 @@ TEST_F(TextureReferences, ABindingWhoseMemoryWasFreedReadsAsUnbound) {
         out[0] = launch.texture("image_texture_32RGBA_7").bound() ? 1.0f : 0.0f;
     });
     EXPECT_EQ(values[0], 0.0f);
+}
+
+TEST_F(TextureReferences, ContentStampChangesWithEveryDriverWriteIntoTheBoundMemoryOnly) {
+    CUdeviceptr p = 0, other = 0;
+    ASSERT_EQ(drv().cuMemAlloc_v2(&p, 256), 0);
+    ASSERT_EQ(drv().cuMemAlloc_v2(&other, 256), 0);
+    ASSERT_EQ(drv().cuTexRefSetFormat(texture, cudaFormat::uint8, 4), 0);
+    ASSERT_EQ(drv().cuTexRefSetAddress_v2(nullptr, texture, p, 256), 0);
+    const auto stamp = [&] {
+        const auto values = runKernel([](const CpuKernelLaunch& launch, float* out) {
+            const uint64_t s = launch.texture("image_texture_32RGBA_7").contentStamp;
+            std::memcpy(out, &s, sizeof s);
+        });
+        uint64_t s;
+        std::memcpy(&s, values.data(), sizeof s);
+        return s;
+    };
+    std::vector<uint64_t> seen{stamp()};
+    EXPECT_NE(seen[0], 0u);
+    EXPECT_EQ(stamp(), seen[0]) << "a launch alone";
+
+    const uint8_t bytes[64] = {1};
+    ASSERT_EQ(drv().cuMemcpyHtoD_v2(other, bytes, sizeof bytes), 0);
+    ASSERT_EQ(drv().cuMemcpyDtoD_v2(other, p, 64), 0);
+    uint8_t back[64];
+    ASSERT_EQ(drv().cuMemcpyDtoH_v2(back, p, sizeof back), 0);
+    EXPECT_EQ(stamp(), seen[0]) << "reads of the memory and writes elsewhere";
+
+    const std::function<void()> writes[] = {
+        [&] { ASSERT_EQ(drv().cuMemcpyHtoD_v2(p + 64, bytes, sizeof bytes), 0); },
+        [&] { ASSERT_EQ(drv().cuMemcpyDtoD_v2(p + 128, other, 64), 0); },
+        [&] { ASSERT_EQ(drv().cuMemsetD8_v2(p + 8, 7, 8), 0); },
+        [&] { ASSERT_EQ(drv().cuMemsetD2D8_v2(p, 64, 3, 16, 2), 0); },
+        [&] {
+            CudaMemcpy2D copy{};
+            copy.srcMemoryType = cudaMemoryType::host;
+            copy.srcHost = bytes;
+            copy.srcPitch = 16;
+            copy.dstMemoryType = cudaMemoryType::device;
+            copy.dstDevice = p;
+            copy.dstPitch = 64;
+            copy.widthInBytes = 16;
+            copy.height = 2;
+            ASSERT_EQ(drv().cuMemcpy2D_v2(&copy), 0);
+        },
+        [&] {
+            ASSERT_EQ(drv().cuMemFree_v2(p), 0);
+            ASSERT_EQ(drv().cuMemAlloc_v2(&p, 256), 0);
+            ASSERT_EQ(drv().cuTexRefSetAddress_v2(nullptr, texture, p, 256), 0);
+        },
+    };
+    for (const auto& write : writes) {
+        write();
+        const uint64_t now = stamp();
+        for (uint64_t before : seen) EXPECT_NE(now, before) << "write " << seen.size();
+        seen.push_back(now);
+    }
+    drv().cuMemFree_v2(p);
+    drv().cuMemFree_v2(other);
 }
 
 // The fetch helpers on views made by hand.

@@ -47,6 +47,9 @@ public:
 // "Rendering: 12/64 spp, 3.41 Msamples/s, 00:00:07 left": samples per pixel done of the maximum, pixel
 // samples per second and the time left at the current rate.
 std::string batchProgressLine(const RenderResultStatistics& statistics);
+// "Render finished: 512 x 512 pixels, 64 spp in 3.210 s of rendering, 5.227 Msamples/s": the log line of a
+// finished command-line render, its time the render statistics' own (scene set-up not counted).
+std::string batchFinishedLine(const RenderResultStatistics& statistics);
 
 // The environment of the running application.
 std::unique_ptr<BatchRenderEnvironment> makeApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target,

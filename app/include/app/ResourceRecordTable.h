@@ -35,6 +35,9 @@ inline constexpr int32_t kLastPreviewScene = 188;
 // (null, -1). The bytes are not looked at.
 bool bindResourceRecords();
 
+// Releases the loaded records and empties the table, so that no entry points at bytes that are gone.
+void releaseResourceRecords();
+
 // Makes bindResourceRecords the binding of the resource data loader and the loaded records the source of
 // the node types' resource records.
 void installResourceRecordBinding();

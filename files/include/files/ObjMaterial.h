@@ -11,6 +11,8 @@ struct ObjMaterial {
     Veltra::Vec3<float> Ka{0.0f, 0.0f, 0.0f};
     Veltra::Vec3<float> Kd{0.0f, 0.0f, 0.0f};
     Veltra::Vec3<float> Ks{0.0f, 0.0f, 0.0f};
+    // Emitted radiance ("Ke"); black for a material that does not emit.
+    Veltra::Vec3<float> Ke{0.0f, 0.0f, 0.0f};
     float opacity = 1.0f;
     bool opacityGiven = false;
     int32_t illum = 2;

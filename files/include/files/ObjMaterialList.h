@@ -55,6 +55,9 @@ public:
 private:
     bool setting(int id) const;
     Veltra::Node* setValueTexture(Veltra::NodePin& pin, int type, float value);
+    // A texture emission of radiance Ke in pin: power = the largest component, the texture Ke / power, the
+    // power read as surface brightness.
+    Veltra::Node* setEmission(Veltra::NodePin& pin, Veltra::Vec3<float> radiance);
     Veltra::Node* createTexture(Veltra::NodePin& pin, std::string& name, bool mono, bool autoAlpha, float power);
     // The image texture of one map kind when the settings ask for it; null when none is made.
     Veltra::Node* mapTexture(Veltra::NodePin& pin, std::string& map, int enable, int asFloat, float power,

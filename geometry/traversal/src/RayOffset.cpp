@@ -1,13 +1,17 @@
 // Hit points with their rounding-error bounds and the offset ray origins built from them. The bounds follow
 // pbrt-v4: a point interpolated from a triangle's vertices is within gamma(7) sum |b_i p_i|, a point
 // reprojected onto a sphere within gamma(5) |p - centre|, and a transformed point adds the transform's own
-// rounding.
+// rounding. A displaced triangle's point is the surface point over the hit's base barycentrics and a hair
+// segment's the ray's point moved onto the cone; their bounds add the distance from the ray's point.
 #define VELTRA_TRAVERSAL_ISA surface
 #include "geometry/traversal/RayOffset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "DisplacedSurface.h"
+#include "HairSegment.h"
 #include "InstanceTransform.h"
 
 namespace traversal {
@@ -46,6 +50,82 @@ void triangleVertices(const SceneTables& tables, uint32_t index, uint32_t kind, 
     }
 }
 
+uint32_t materialBaseOf(const SceneTables& tables, int32_t instanceOffset) {
+    if (!tables.instanceMatrices || instanceOffset < 0) return 0;
+    uint32_t base;
+    std::memcpy(&base, tables.instanceMatrices + 4 * size_t(instanceOffset), sizeof base);
+    return base;
+}
+
+// The displaced surface's object-space point over the base barycentrics (u, v), its error bound given the ray's
+// point q of the hit, and its normal (on the base triangle's e1 x e2 side for a flat map).
+void displacedPoint(const SceneTables& tables, uint32_t index, int32_t instanceOffset, const SceneHit& hit,
+                    const float q[3], float p[3], float error[3], float normal[3]) {
+    surface::DisplacedSurface displaced;
+    surface::displacedSurfaceOf(tables, index, materialBaseOf(tables, instanceOffset), displaced);
+    float y[3], frameNormal[3];
+    displaced.surfaceAt(hit.u, hit.v, y, frameNormal);
+    // The frame's inverse: columns P1 - P0, P2 - P0, H N0 and the translation P0.
+    const float(&f)[3][4] = displaced.r.frame;
+    double cof[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[r][c] = double(f[r1][c1]) * f[r2][c2] - double(f[r1][c2]) * f[r2][c1];
+        }
+    const double det = f[0][0] * cof[0][0] + f[0][1] * cof[0][1] + f[0][2] * cof[0][2];
+    if (det == 0.0) {
+        for (int k = 0; k < 3; ++k) p[k] = q[k], error[k] = std::fabs(q[k]) * gamma(7), normal[k] = 0.0f;
+        return;
+    }
+    const double shifted[3] = {y[0] - double(f[0][3]), y[1] - double(f[1][3]), y[2] - double(f[2][3])};
+    for (int k = 0; k < 3; ++k) {
+        // Row k of the inverse is column k of the cofactors over the determinant.
+        double x = 0.0, magnitude = 0.0;
+        for (int j = 0; j < 3; ++j) {
+            x += cof[j][k] * shifted[j];
+            magnitude += std::fabs(cof[j][k] * shifted[j]);
+        }
+        p[k] = float(x / det);
+        error[k] = std::fabs(p[k] - q[k]) + gamma(7) * float(magnitude / std::fabs(det)) + gamma(1) * std::fabs(p[k]);
+        // Normals go through the frame's transpose; its orientation keeps the base triangle's winding.
+        normal[k] = float((f[0][k] * frameNormal[0] + f[1][k] * frameNormal[1] + f[2][k] * frameNormal[2]) *
+                          (det < 0.0 ? -1.0 : 1.0));
+    }
+}
+
+// The hair cone's object-space point nearest the ray's point q of the hit, its error bound and its outward
+// normal.
+void hairPoint(const SceneTables& tables, uint32_t index, float time, const float q[3], float p[3], float error[3],
+               float normal[3]) {
+    const surface::HairCone cone = surface::hairConeAt(tables.primitives, index, time);
+    const float* D = cone.axis;
+    const float length2 = surface::hairDot(D, D);
+    const float rel[3] = {q[0] - cone.start[0], q[1] - cone.start[1], q[2] - cone.start[2]};
+    const float along = length2 > 0.0f ? surface::hairDot(rel, D) / length2 : 0.0f;
+    float w[3];
+    for (int k = 0; k < 3; ++k) w[k] = rel[k] - along * D[k];
+    float wl = std::sqrt(surface::hairDot(w, w));
+    if (!(wl > 0.0f)) {
+        // On the axis: any direction across it.
+        const int axis = std::fabs(D[0]) < std::fabs(D[1]) ? (std::fabs(D[0]) < std::fabs(D[2]) ? 0 : 2)
+                                                           : (std::fabs(D[1]) < std::fabs(D[2]) ? 1 : 2);
+        float e[3] = {0, 0, 0};
+        e[axis] = 1.0f;
+        const float a = length2 > 0.0f ? D[axis] / length2 : 0.0f;
+        for (int k = 0; k < 3; ++k) w[k] = e[k] - a * D[k];
+        wl = std::sqrt(surface::hairDot(w, w));
+    }
+    const float radius = std::max(cone.r0 + along * cone.dr, 0.0f);
+    for (int k = 0; k < 3; ++k) {
+        const float across = wl > 0.0f ? w[k] / wl : 0.0f;
+        p[k] = cone.start[k] + along * D[k] + across * radius;
+        error[k] = std::fabs(p[k] - q[k]) +
+                   gamma(7) * (std::fabs(cone.start[k]) + std::fabs(along * D[k]) + std::fabs(across * radius));
+        normal[k] = across - (length2 > 0.0f ? cone.dr * D[k] / length2 : 0.0f);
+    }
+}
+
 }  // namespace
 
 SurfacePoint surfacePoint(const SceneTables& tables, const Ray& worldRay, float time, const SceneHit& hit) {
@@ -74,6 +154,15 @@ SurfacePoint surfacePoint(const SceneTables& tables, const Ray& worldRay, float 
             error[k] = gamma(5) * std::fabs(local[k]) + gamma(1) * std::fabs(p[k]);
             normal[k] = local[k];
         }
+    } else if (kind == 2 || kind == 3) {
+        Ray ray = worldRay;
+        if (instanced) transform.toObjectRay(worldRay, ray);
+        float q[3];
+        for (int k = 0; k < 3; ++k) q[k] = ray.origin[k] + hit.t * ray.direction[k];
+        if (kind == 2)
+            displacedPoint(tables, index, instanced ? hit.instanceOffset : -1, hit, q, p, error, normal);
+        else
+            hairPoint(tables, index, time, q, p, error, normal);
     } else {
         float a[3], b[3], c[3];
         triangleVertices(tables, index, kind, time, a, b, c);

@@ -8,12 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "ChildBoxes.h"
+#include "DisplacedSurface.h"
+#include "HairSegment.h"
 #include "InstanceTransform.h"
 #include "TraversalEntryPoints.h"
 #include "WatertightTriangle.h"
 #include "WatertightTriangle4.h"
+#include "WideBoxes.h"
+#include "WideLayout.h"
 #include "geometry/traversal/BxhTraversal.h"
 #include "geometry/traversal/SceneTraversal.h"
 #include "render/devicedata/BxhLayout.h"
@@ -22,6 +27,17 @@ namespace traversal::VELTRA_TRAVERSAL_ISA {
 namespace {
 
 constexpr int kStackSize = 64;
+
+// The next float above a ray's end (a hit exactly there still counts); infinity and NaN stay as they are.
+inline float justAbove(float t) {
+    if (!(t < INFINITY)) return t;
+    if (t == 0.0f) return std::numeric_limits<float>::denorm_min();
+    uint32_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    bits += t > 0.0f ? 1 : -1;
+    std::memcpy(&t, &bits, sizeof bits);
+    return t;
+}
 constexpr uint32_t kLeafEndId = 0xFFFFFFFFu;
 
 // The two forms of the same ray that the walk needs.
@@ -32,6 +48,19 @@ struct WalkRay {
 };
 
 inline WalkRay prepareWalkRay(const Ray& ray) { return {&ray, prepareBoxRay(ray), shearRay(ray)}; }
+
+// The same for the eight-way walk.
+struct WideWalkRay {
+    const Ray* ray;
+    WideRay boxes;
+    ShearedRay sheared;
+};
+
+inline WideWalkRay prepareWideWalkRay(const Ray& ray, const WideHierarchy& layout) {
+    return {&ray, prepareWideRay(ray, layout.extent), shearRay(ray)};
+}
+
+constexpr int kWideStackSize = 128;
 
 // Walks the nodes from start. visit(reference, tMax&) is called for every child the ray enters that is a leaf
 // (reference < 0) or, when instanceRoots is set, an instance root (its node index); it returns true to end the
@@ -140,7 +169,7 @@ inline bool traceTriangles(const devicedata::BxhNode3* nodes, const int32_t* lea
                            const Ray& ray, Hit* hit) {
     const WalkRay walkRay = prepareWalkRay(ray);
     // A hit exactly at ray.tMax still counts.
-    float tMax = std::nextafter(ray.tMax, INFINITY);
+    float tMax = justAbove(ray.tMax);
     bool found = false;
     walk<false>(nodes, 0, walkRay, tMax, [&](int32_t reference, float& limit) {
         const int32_t* id = leafIds + ~reference;
@@ -223,8 +252,29 @@ struct SceneWalk {
 
     const float* element(uint32_t index) const { return tables.primitives + 4 * static_cast<size_t>(index); }
 
+    // The material slot base of an instance (its block's material map index), 0 without instances.
+    uint32_t materialBase(int32_t instanceOffset) const {
+        if (!tables.instanceMatrices || instanceOffset < 0) return 0;
+        uint32_t base;
+        std::memcpy(&base, tables.instanceMatrices + 4 * size_t(instanceOffset), sizeof base);
+        return base;
+    }
+
+    // The two costly kinds, kept out of the leaf loops.
+    __attribute__((noinline)) bool testDisplaced(uint32_t index, const Ray& ray, float tMax, int32_t instanceOffset,
+                                                 float& t, float& u, float& v) const {
+        DisplacedSurface surface;
+        displacedSurfaceOf(tables, index, materialBase(instanceOffset), surface);
+        return intersectDisplaced(surface, ray, ray.tMin, tMax, t, u, v);
+    }
+    __attribute__((noinline)) bool testHair(uint32_t index, const Ray& ray, float tMax, float& t, float& along) const {
+        return intersectHair(hairConeAt(tables.primitives, index, time), ray, ray.tMin, tMax, t, along);
+    }
+
     // One primitive reference against the (object-space) ray; on a hit tMax becomes its distance.
-    __attribute__((always_inline)) bool testPrimitive(uint32_t id, const WalkRay& ray, float& tMax, float& u, float& v) const {
+    template <typename AnyWalkRay>
+    __attribute__((always_inline)) bool testPrimitive(uint32_t id, const AnyWalkRay& ray, float& tMax,
+                                                      int32_t instanceOffset, float& u, float& v) const {
         const uint32_t index = id >> devicedata::kPrimitiveKindBits;
         const uint32_t kind = id & 7u;
         float t;
@@ -253,6 +303,11 @@ struct SceneWalk {
                 for (int k = 0; k < 3; ++k) centre[k] += (close[k] - centre[k]) * time;
             if (!intersectSphereRecord(centre, r[3], *ray.ray, tMax, t)) return false;
             u = v = 0.0f;
+        } else if (kind == 2) {
+            if (!testDisplaced(index, *ray.ray, tMax, instanceOffset, t, u, v)) return false;
+        } else if (kind == 3) {
+            if (!testHair(index, *ray.ray, tMax, t, u)) return false;
+            v = 0.0f;
         } else {
             return false;
         }
@@ -261,14 +316,14 @@ struct SceneWalk {
     }
 
     // The leaf's primitives; anyHit ends at the first. Static triangles go four at a time.
-    template <bool anyHit>
-    bool testLeaf(int32_t reference, const WalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
+    template <bool anyHit, typename AnyWalkRay>
+    bool testLeaf(int32_t reference, const AnyWalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
                   bool& found) const {
         const uint32_t* id = tables.ids + ~reference;
         while (*id != kLeafEndId) {
             if ((*id & 7u) != 0) {
                 float u, v;
-                if (testPrimitive(*id, ray, tMax, u, v)) {
+                if (testPrimitive(*id, ray, tMax, instanceOffset, u, v)) {
                     found = true;
                     if (anyHit) return true;
                     *hit = {tMax, *id, instanceOffset, u, v};
@@ -289,7 +344,7 @@ struct SceneWalk {
                 for (int r = 0; r < 3; ++r) rows[k][r] = rows[count - 1][r];
             const auto scalar = [&](int k) {
                 float u, v;
-                if (!testPrimitive(id[k], ray, tMax, u, v)) return false;
+                if (!testPrimitive(id[k], ray, tMax, instanceOffset, u, v)) return false;
                 found = true;
                 if (!anyHit) *hit = {tMax, id[k], instanceOffset, u, v};
                 return true;
@@ -321,11 +376,177 @@ struct SceneWalk {
         });
     }
 
+    // --- The eight-way layout ---
+
+    // A leaf's run of packets.
+    template <bool anyHit>
+    bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
+                     bool& found) const {
+        const float tMin = ray.ray->tMin;
+        for (const wide::TrianglePacket* packet = &tables.wide->packets[first];; ++packet) {
+            Triangles4 group;
+            for (int a = 0; a < 3; ++a) {
+                group.a[a] = _mm_load_ps(packet->a[a]);
+                group.b[a] = _mm_load_ps(packet->b[a]);
+                group.c[a] = _mm_load_ps(packet->c[a]);
+            }
+            const Group4Result result = intersect4(ray.sheared, group, tMin, tMax);
+            if (result.scalar) {
+                for (int k = 0; k < 4; ++k) {
+                    const float a[3] = {packet->a[0][k], packet->a[1][k], packet->a[2][k]};
+                    const float b[3] = {packet->b[0][k], packet->b[1][k], packet->b[2][k]};
+                    const float c[3] = {packet->c[0][k], packet->c[1][k], packet->c[2][k]};
+                    float t, u, v;
+                    if (!intersectSheared(ray.sheared, a, b, c, tMin, tMax, t, u, v)) continue;
+                    found = true;
+                    if (anyHit) return true;
+                    tMax = t;
+                    *hit = {t, packet->ids[k] & ~7u, instanceOffset, u, v};
+                }
+            } else if (result.hitMask != 0) {
+                found = true;
+                if (anyHit) return true;
+                alignas(16) float t[4], u[4], v[4];
+                _mm_store_ps(t, result.t);
+                _mm_store_ps(u, result.u);
+                _mm_store_ps(v, result.v);
+                for (int k = 0; k < 4; ++k)
+                    if ((result.hitMask >> k & 1) && t[k] < tMax) {
+                        tMax = t[k];
+                        *hit = {t[k], packet->ids[k] & ~7u, instanceOffset, u[k], v[k]};
+                    }
+            }
+            if (packet->ids[3] & wide::kLastPacketBit) return false;
+        }
+    }
+
+    // Walks the eight-way layout from reference with the ray of its space; instance children are walked with
+    // their object-space ray. Nearer children first (for any hit in node order); returns true to end the walk
+    // (any hit found).
+    template <bool anyHit>
+    bool walkWide(uint32_t reference, const Ray& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
+                  bool& found) const {
+        const WideWalkRay walkRay = prepareWideWalkRay(ray, *tables.wide);
+        return walkWidePrepared<anyHit>(reference, walkRay, tMax, instanceOffset, hit, found);
+    }
+
+    // Starts loading what a child reference names, so that the loads of several children overlap.
+    void prefetchChild(uint32_t reference) const {
+        const char* p;
+        switch (wide::childKind(reference)) {
+            case wide::kInnerChild:
+                p = reinterpret_cast<const char*>(&tables.wide->nodes[wide::childIndex(reference)]);
+                _mm_prefetch(p, _MM_HINT_T0);
+                _mm_prefetch(p + 64, _MM_HINT_T0);
+                _mm_prefetch(p + 128, _MM_HINT_T0);
+                _mm_prefetch(p + 192, _MM_HINT_T0);
+                break;
+            case wide::kPacketChild:
+                p = reinterpret_cast<const char*>(&tables.wide->packets[wide::childIndex(reference)]);
+                _mm_prefetch(p, _MM_HINT_T0);
+                _mm_prefetch(p + 64, _MM_HINT_T0);
+                _mm_prefetch(p + 128, _MM_HINT_T0);
+                break;
+            default:
+                break;
+        }
+    }
+
+    template <bool anyHit>
+    bool walkWidePrepared(uint32_t reference, const WideWalkRay& ray, float& tMax, int32_t instanceOffset,
+                          SceneHit* hit, bool& found) const {
+        struct Waiting {
+            uint32_t reference;
+            float entry;
+        };
+        const WideHierarchy& layout = *tables.wide;
+        const float tMin = ray.ray->tMin;
+        Waiting stack[kWideStackSize];
+        int top = 0;
+        for (;;) {
+            switch (wide::childKind(reference)) {
+                case wide::kInnerChild: {
+                    const wide::WideNode& node = layout.nodes[wide::childIndex(reference)];
+                    alignas(32) float entry[wide::kWidth];
+                    unsigned mask = wideChildEntries(node, ray.boxes, tMin, tMax, entry);
+                    if (mask == 0) break;
+                    for (unsigned bits = mask; bits != 0; bits &= bits - 1) prefetchChild(node.child[__builtin_ctz(bits)]);
+                    const int first = __builtin_ctz(mask);
+                    mask &= mask - 1;
+                    if (mask == 0) {
+                        reference = node.child[first];
+                        continue;
+                    }
+                    // Two or more children: the nearest is walked now, the others wait, farthest deepest.
+                    Waiting entered[wide::kWidth];
+                    int count = 0;
+                    entered[count++] = {node.child[first], entry[first]};
+                    do {
+                        const int k = __builtin_ctz(mask);
+                        mask &= mask - 1;
+                        Waiting next{node.child[k], entry[k]};
+                        if (!anyHit) {
+                            int at = count;
+                            for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
+                            entered[at] = next;
+                        } else {
+                            entered[count] = next;
+                        }
+                        ++count;
+                    } while (mask != 0);
+                    if (top + count > kWideStackSize) {
+                        // No room left: the children are walked here, nearest first.
+                        for (int k = count - 1; k >= 0; --k)
+                            if (entered[k].entry <= tMax &&
+                                walkWidePrepared<anyHit>(entered[k].reference, ray, tMax, instanceOffset, hit, found))
+                                return true;
+                        break;
+                    }
+                    for (int k = 0; k + 1 < count; ++k) stack[top++] = entered[k];
+                    reference = entered[count - 1].reference;
+                    continue;
+                }
+                case wide::kPacketChild:
+                    if (testPackets<anyHit>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
+                        return true;
+                    break;
+                case wide::kIdListChild:
+                    if (testLeaf<anyHit>(~int32_t(wide::childIndex(reference)), ray, tMax, instanceOffset, hit,
+                                         found))
+                        return true;
+                    break;
+                case wide::kInstanceChild: {
+                    const wide::WideInstance& instance = layout.instances[wide::childIndex(reference)];
+                    InstanceTransform transform;
+                    instanceTransformAt(tables.instanceMatrices, instance.instanceOffset, time, transform);
+                    Ray local = *ray.ray;
+                    transform.toObjectRay(*ray.ray, local);
+                    if (walkWide<anyHit>(instance.root, local, tMax, instance.instanceOffset, hit, found)) return true;
+                    break;
+                }
+                default:
+                    break;
+            }
+            for (;;) {
+                if (top == 0) return false;
+                const Waiting& waiting = stack[--top];
+                if (waiting.entry <= tMax) {
+                    reference = waiting.reference;
+                    break;
+                }
+            }
+        }
+    }
+
     template <bool anyHit>
     bool trace(const Ray& ray, SceneHit* hit) const {
         // A hit exactly at ray.tMax still counts.
-        float tMax = std::nextafter(ray.tMax, INFINITY);
+        float tMax = justAbove(ray.tMax);
         bool found = false;
+        if (tables.wide) {
+            walkWide<anyHit>(tables.wide->root, ray, tMax, -1, hit, found);
+            return found;
+        }
         if (tables.instanceMatrices && tables.nodes[0].instanceOffset >= 0) {
             walkInstance<anyHit>(0, ray, tMax, hit, found);
             return found;

@@ -25,7 +25,8 @@ struct Group4Result {
     __m128 t, u, v;
 };
 
-inline Group4Result intersect4(const ShearedRay& s, const Triangles4& tri, float tMin, float tMax) {
+__attribute__((always_inline)) inline Group4Result intersect4(const ShearedRay& s, const Triangles4& tri, float tMin,
+                                                             float tMax) {
     Group4Result result{0, false, _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
     const __m128 ox = _mm_set1_ps(s.origin[s.kx]), oy = _mm_set1_ps(s.origin[s.ky]), oz = _mm_set1_ps(s.origin[s.kz]);
     const __m128 sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy), sz = _mm_set1_ps(s.sz);

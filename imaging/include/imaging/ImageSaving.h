@@ -86,6 +86,9 @@ bool queueImageSave(const RefPtr<ImageSaveJob>& job);
 // On the message thread: runs the message loop until no save is pending, with the waiting window shown when
 // the user interface provides one. Returns at once when nothing is pending.
 void waitForImageSaves();
+// On the message thread: runs the callback at once when nothing is pending, else from the completion message
+// that leaves no save pending, without a loop of its own (so it may end the message loop).
+void whenImageSavesFinished(std::function<void()> callback);
 // Jobs queued and not yet reported (counting a job queued twice twice).
 int pendingImageSaveCount();
 

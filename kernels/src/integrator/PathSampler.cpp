@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "kernels/camera/BakingCamera.h"
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/media/Medium.h"
 #include "kernels/media/VoxelVolumes.h"
 #include "kernels/sampling/FilterSampling.h"
 #include "kernels/sampling/PrimarySampleSampler.h"
+#include "kernels/scene/ObjectLayers.h"
+#include "kernels/scene/SurfacePoint.h"
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
 
@@ -147,11 +150,13 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
 }
 
 // Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
-// partly opaque surfaces let (1 - opacity) through.
+// partly opaque surfaces let (1 - opacity) through, and geometry a render layer hides lets everything through.
 float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance, float time,
                           float uMaterial) {
-    // Without alpha shadows any surface blocks: the walk stops at the first hit.
-    if (!scene.params.alphaShadows)
+    const RenderLayerView layers = renderLayerView(scene.params);
+    const bool hiding = layers.hidesInactive();
+    // Without alpha shadows or hidden layers any surface blocks: the walk stops at the first hit.
+    if (!scene.params.alphaShadows && !hiding)
         return traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time) ? 0.0f
                                                                                                              : 1.0f;
     float transmittance = 1.0f;
@@ -161,12 +166,15 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
         if (!traversal::intersectScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time, hit))
             return transmittance;
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, direction, time);
-        const SurfaceInteraction s = surfaceInteractionAt(scene, p, -direction);
-        const float opacity = materialOpacity(scene.shading, s, uMaterial);
-        // With alpha shadows light passes what is not fully opaque, by its transparency.
-        if (opacity >= 1.0f) return 0.0f;
-        transmittance *= 1.0f - opacity;
-        if (transmittance <= 0.0f) return 0.0f;
+        if (!hiding || onActiveLayer(scene, layers, p)) {
+            if (!scene.params.alphaShadows) return 0.0f;
+            const SurfaceInteraction s = surfaceInteractionAt(scene, p, -direction);
+            const float opacity = materialOpacity(scene.shading, s, uMaterial);
+            // With alpha shadows light passes what is not fully opaque, by its transparency.
+            if (opacity >= 1.0f) return 0.0f;
+            transmittance *= 1.0f - opacity;
+            if (transmittance <= 0.0f) return 0.0f;
+        }
         const Vec3f next = offsetRayOrigin(p, direction, scene.params.rayEpsilon);
         distance -= length(next - origin);
         origin = next;
@@ -209,6 +217,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     const bool useHits = strategy != LightStrategy::lightSamplingOnly;
     const SpectralTables& spectral = scene.shading.spectral;
     MediumTracker media(scene, lambda);
+    const RenderLayerView layers = renderLayerView(params);
     // The voxel volumes along the current ray and along a shadow ray (made only for scenes that have any).
     std::optional<VolumeCrossings> rayVolumes, shadowVolumes;
     if (!scene.volumes.empty()) rayVolumes.emplace(), shadowVolumes.emplace();
@@ -220,7 +229,8 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     Vec3f origin = cameraRay.origin, direction = cameraRay.direction;
     float tMin = cameraRay.tMin, tMax = cameraRay.tMax;
     const float time = cameraRay.time;
-    int diffuseBounces = 0, glossyBounces = 0, specularBounces = 0, passThroughs = 0, bounces = 0;
+    int diffuseBounces = 0, glossyBounces = 0, specularBounces = 0, passThroughs = 0, layerPasses = 0,
+        bounces = 0;
     bool specularOnly = true;  // every bounce so far was specular (the camera counts as one)
     bool lastTransmitted = false;
     float lastPdf = 0.0f;      // BSDF or phase density of the last bounce; 0 after a specular one
@@ -261,7 +271,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         if (uLight < choice.environment) {
             if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
                 lightPdf *= choice.environment;
-                le = environmentSpectrum(scene.environment, spectral, wi, lambda);
+                le = environmentSpectrum(scene.environment, scene.shading, wi, lambda);
             }
         } else if (choice.emitters > 0.0f) {
             const float u = choice.environment > 0.0f ? (uLight - choice.environment) / choice.emitters : uLight;
@@ -376,7 +386,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
                                      : (lastTransmitted ? visible.block.visibleRefractions : visible.block.visibleReflections);
             const EnvironmentView& env = showVisible ? visible : scene.environment;
             if (camera && params.alphaChannel && !params.keepEnvironment) break;
-            const SampledSpectrum le = environmentSpectrum(env, spectral, direction, lambda);
+            const SampledSpectrum le = environmentSpectrum(env, scene.shading, direction, lambda);
             if (le.isBlack()) break;
             float weight = 1.0f;
             if (lastPdf > 0.0f && choice.environment > 0.0f && !showVisible) {
@@ -388,6 +398,23 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         }
 
         const SurfacePoint point = surfacePoint(scene.geometry, hit, origin, direction, time);
+        // Render layers: hidden geometry is passed by every ray; the camera sees only what its mode shows.
+        if (layers.enabled()) {
+            const bool active = onActiveLayer(scene, layers, point);
+            const LayerVisibility seen = layers.visibility(active, bounces == 0);
+            if (seen == LayerVisibility::hole) {
+                alpha = 0.0f;
+                return SampledSpectrum(0.0f);
+            }
+            // Hidden geometry is not there for the alpha either: passing it is not a cut-out.
+            if (seen == LayerVisibility::passed && layerPasses < kMaxPassThroughs) {
+                ++layerPasses;
+                origin = offsetRayOrigin(point, direction, params.rayEpsilon);
+                tMin = 0.0f;
+                tMax = std::max(0.0f, tMax - hit.t);
+                continue;
+            }
+        }
         const Vec3f wo = -direction;
         const SurfaceInteraction surface = surfaceInteractionAt(scene, point, wo);
         const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, sampler.get1D());
@@ -404,6 +431,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             continue;
         }
         passThroughs = 0;
+        layerPasses = 0;
         // The camera ray stops here: the pixel is covered, whatever it passed through on the way.
         if (bounces == 0) alpha = 1.0f;
         if (details && bounces == 0) details->firstHitDistance = length(point.position - cameraRay.origin);
@@ -420,7 +448,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             if (weight > 0.0f) addHit(beta * shaded.emission * weight);
         }
         if (finalSegment || !shaded.bsdf.valid()) break;
-        const Bsdf& bsdf = shaded.bsdf;
+        Bsdf bsdf = shaded.bsdf;
+        // Caustic blur: after a diffuse bounce, specular and glossy lobes are at least this rough.
+        if (diffuseBounces > 0 && params.causticBlur > 0.0f) bsdf.regularize(params.causticBlur);
         const Vec3f ns = bsdf.frame().z;
 
         SurfacePoint from = point;
@@ -469,7 +499,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             if (!traversal::occludedScene(scene.geometry, traversalRay(aoOrigin, s->wi, 0.0f, params.aoDistance), time)) {
                 const SampledSpectrum a =
                     params.aoTexture == kNoShaderIndex
-                        ? environmentSpectrum(scene.environment, spectral, s->wi, lambda)
+                        ? environmentSpectrum(scene.environment, scene.shading, s->wi, lambda)
                         : liftRgb(spectral, evaluateTexture(scene.shading, params.aoTexture, TextureContext::at(surface),
                                                             {1.0f, 1.0f, 1.0f}),
                                   lambda);
@@ -495,19 +525,30 @@ namespace {
 template <typename Sampler>
 CameraRay cameraSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
                           SampledWavelengths& lambda) {
+    const KernelParams& params = scene.params;
     CameraSample cs;
-    const Vec2f offset = sampleFilterOffset(filterSample, scene.params.filterRadius);
-    cs.film = {float(x) + 0.5f + offset.x, float(y) + 0.5f + offset.y};
+    const Vec2f offset = sampleFilterOffset(filterSample, params.filterRadius);
     cs.lens = sampler.get2D();
     cs.time = sampler.get1D();
     cs.eye = sampler.get1D();
     lambda = SampledWavelengths::sampleVisible(sampler.get1D());
     if (!scene.camera) return {};
-    // A slice that is a tile of the film: the rays cover the whole film.
-    const KernelParams& p = scene.params;
-    const bool wholeFilm = p.filmWidth == 0 || p.filmHeight == 0;
-    return generateCameraRay(*scene.camera, wholeFilm ? p.imageWidth : p.filmWidth,
-                             wholeFilm ? p.imageHeight : p.filmHeight, cs);
+    const devicedata::KernelCameraBlock& camera = *scene.camera;
+    // The kernel's film: the film the slice is a tile of ("cuFilm"), or the slice itself when that is not
+    // given. With subsampling f it is the camera's film reduced f times, each of its pixels standing for a
+    // block of the full film's.
+    const uint32_t f = std::max(params.subsampling, 1u);
+    const bool sliceIsFilm = params.filmWidth == 0 || params.filmHeight == 0;
+    const uint32_t width = sliceIsFilm ? params.imageWidth : (params.filmWidth + f - 1) / f;
+    const uint32_t height = sliceIsFilm ? params.imageHeight : (params.filmHeight + f - 1) / f;
+    if (width == 0 || height == 0) return {};
+    const uint32_t fullWidth = camera.filmSize[0] ? camera.filmSize[0] : sliceIsFilm ? width * f : params.filmWidth;
+    const uint32_t fullHeight = camera.filmSize[1] ? camera.filmSize[1] : sliceIsFilm ? height * f : params.filmHeight;
+    const float scaleX = float(fullWidth) / float(width);
+    const float scaleY = float(fullHeight) / float(height);
+    cs.film = {(float(x) + 0.5f + offset.x) * scaleX, (float(y) + 0.5f + offset.y) * scaleY};
+    return camera.type == devicedata::KERNEL_CAMERA_BAKING ? generateBakingRay(scene, fullWidth, fullHeight, cs)
+                                                           : generateCameraRay(camera, fullWidth, fullHeight, cs);
 }
 
 }  // namespace
@@ -524,7 +565,8 @@ PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec
     SampledWavelengths lambda;
     const CameraRay ray = cameraSampleRay(scene, x, y, filterSample, sampler, lambda);
     PathResult r;
-    if (!ray.valid) return r;
+    r.counted = ray.covered;
+    if (!ray.covered || !ray.valid) return r;
     PathDetails details;
     const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy, &details);
     const SpectralTables& spectral = scene.shading.spectral;
@@ -539,8 +581,8 @@ PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec
 }
 
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy) {
-    ZSobolSampler sampler(x, y, sampleIndex, seed);
+                       LightStrategy strategy, ZSobolPixelCache* samplerCache) {
+    ZSobolSampler sampler(x, y, sampleIndex, seed, samplerCache);
     const Vec2f filterSample = sampler.get2D();
     return samplePixelWith(scene, x, y, filterSample, sampler, strategy);
 }

@@ -29,112 +29,6 @@ std::atomic<uint64_t> gDroppedSamples{0};
 constexpr uint32_t kMaxSliceChannels = 256;
 static_assert(InfoFilmLayout::kMaxChannels <= kMaxSliceChannels);
 
-// A bound data texture as a plain array of T; null when unbound or not laid out without gaps.
-template <typename T>
-const T* textureArray(const CpuKernelLaunch& launch, std::string_view name, size_t& count) {
-    count = 0;
-    const CpuTextureView& view = launch.texture(name);
-    if (!view.bound() || view.texelSize == 0) return nullptr;
-    if (view.height > 1 && view.pitch != view.width * view.texelSize) {
-        launch.reportFault("a data texture's rows are not contiguous");
-        return nullptr;
-    }
-    count = size_t(view.width * view.height) * view.texelSize / sizeof(T);
-    return reinterpret_cast<const T*>(view.data);
-}
-
-template <typename T>
-uint32_t countOf(size_t n) {
-    return uint32_t(std::min<size_t>(n, UINT32_MAX));
-}
-
-template <typename T>
-bool globalAs(const CpuKernelLaunch& launch, std::string_view name, T& value) {
-    const std::span<std::byte> bytes = launch.global(name);
-    if (bytes.size() < sizeof(T)) return false;
-    std::memcpy(&value, bytes.data(), sizeof(T));
-    return true;
-}
-
-}  // namespace
-
-// The shader tables and the spectral tables as bound; images are not read by this program yet.
-void bindShadingTables(const CpuKernelLaunch& launch, ShadingTables& t) {
-    size_t n = 0;
-    t.nodes = textureArray<ShaderNode>(launch, "nodes_tex", n), t.nodeCount = countOf<ShaderNode>(n);
-    t.materialInfos = textureArray<MaterialInfo>(launch, "matinfo_tex", n), t.materialInfoCount = countOf<MaterialInfo>(n);
-    t.colors = textureArray<ShaderColor>(launch, "rgbdata_tex", n), t.colorCount = countOf<ShaderColor>(n);
-    t.floats = textureArray<float>(launch, "floatdata_tex", n), t.floatCount = countOf<float>(n);
-    t.matrices = textureArray<ShaderMatrix>(launch, "matrixdata_tex", n), t.matrixCount = countOf<ShaderMatrix>(n);
-    t.gradients = textureArray<float>(launch, "gradient_tex", n), t.gradientCount = countOf<float>(n);
-    t.noisePermutation = textureArray<int32_t>(launch, "noiseperm_tex", n), t.noiseCount = countOf<int32_t>(n);
-    const char* transfer[3] = {"TRANSFER_X", "TRANSFER_Y", "TRANSFER_Z"};
-    for (int c = 0; c < 3; ++c) {
-        const std::span<std::byte> g = launch.global(transfer[c]);
-        t.spectral.transfer[c] = g.size() >= kTransferEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
-    }
-    const char* basis[7] = {"WHITE", "CYAN", "MAGENTA", "YELLOW", "RED", "GREEN", "BLUE"};
-    for (int s = 0; s < 7; ++s) {
-        const std::span<std::byte> g = launch.global(basis[s]);
-        t.spectral.basis[s] = g.size() >= kBasisSpectrumEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
-    }
-    globalAs(launch, "cuXyzToRgbMatrix", t.spectral.xyzToRgb);
-}
-
-bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, devicedata::KernelCameraBlock& camera) {
-    const std::span<std::byte> params = launch.global("cuParams");
-    if (params.size() < kKernelParamsBytes || !globalAs(launch, "cu_cam", camera)) {
-        launch.reportFault("cuParams or cu_cam missing");
-        return false;
-    }
-    scene.params = decodeKernelParams(params.data());
-    scene.camera = &camera;
-    const std::span<std::byte> geo = launch.global("cuGeo");
-    if (geo.size() >= 120) {
-        std::memcpy(scene.boundsMin, geo.data(), 12);
-        std::memcpy(scene.boundsMax, geo.data() + 12, 12);
-        scene.emitters.topCount = loadAs<uint32_t>(geo.data() + 48);
-        scene.emitters.blockCount = loadAs<uint32_t>(geo.data() + 52);
-        if (loadAs<uint32_t>(geo.data() + 112) == 2) {
-            launch.reportFault("texture mode 2 is not read by this program");
-            return false;
-        }
-    }
-    size_t count = 0;
-    scene.geometry.nodes = textureArray<devicedata::BxhNode3>(launch, "bvh_tex", count);
-    scene.geometry.ids = textureArray<uint32_t>(launch, "bvh_id_tex", count);
-    scene.geometry.primitives = textureArray<float>(launch, "tri_primitive_tex", count);
-    scene.geometry.instanceMatrices = textureArray<float>(launch, "instance_mats", count);
-    if (count == 0) scene.geometry.instanceMatrices = nullptr;
-    if (!scene.geometry.nodes || !scene.geometry.ids) {
-        launch.reportFault("bvh_tex or bvh_id_tex unbound");
-        return false;
-    }
-    EmitterTables& e = scene.emitters;
-    e.cdf = textureArray<float>(launch, "emit_cdf_tex", e.cdfCount);
-    e.items = textureArray<uint32_t>(launch, "emit_items_tex", e.itemCount);
-    e.materialFactors = textureArray<Vec2f>(launch, "emit_matinfo_tex", e.materialFactorCount);
-    ObjectLayerTables& layers = scene.objectLayers;
-    layers.entryOffsets = textureArray<uint32_t>(launch, "obj_index_tex", layers.entryOffsetCount);
-    layers.entries = textureArray<uint32_t>(launch, "obj_layers_tex", layers.entryWordCount);
-    VolumeTables& v = scene.volumes;
-    size_t n = 0;
-    v.nodes = textureArray<devicedata::BxhNode3>(launch, "volume_bvh_tex", n), v.nodeCount = n;
-    v.ids = textureArray<uint32_t>(launch, "volume_bvh_id_tex", n), v.idCount = n;
-    v.instances = textureArray<float>(launch, "volume_instance_mats", n), v.instanceFloat4Count = n / 4;
-    v.volumes = textureArray<VolumePrimitiveNode>(launch, "volumes_tex", n), v.volumeCount = n;
-    v.leaves = textureArray<float>(launch, "volume_leaves_tex", n), v.leafCount = n;
-    v.words = textureArray<uint32_t>(launch, "volume_nodes_tex", n), v.wordCount = n;
-    v.media = textureArray<uint16_t>(launch, "volume_media_tex", n), v.mediaCount = n;
-    globalAs(launch, "cuEnvironment", scene.environment.block);
-    globalAs(launch, "cuVisibleEnvironment", scene.visibleEnvironment.block);
-    scene.environment.distribution = textureArray<float>(launch, "sky_cdf_tex", scene.environment.distributionCount);
-    bindShadingTables(launch, scene.shading);
-    return true;
-}
-
-namespace {
-
 // The film slice of the launch: channelCount planes of pitch x height floats at "cuFilm" byte 80.
 struct FilmSlice {
     float* planes = nullptr;
@@ -204,11 +98,11 @@ void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, co
     forEachLaunchPixel(launch, blocks, p, slice, layout.count, [&](uint32_t x, uint32_t y, float* sums) {
         float rgba[4] = {0, 0, 0, 0};
         DeepPixelWriter deepPixel(deep, x, y);
-        const uint32_t dropped = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
-                                                 LightStrategy::multipleImportance, rgba,
-                                                 deepOutput ? &deepPixel : nullptr);
-        if (dropped) gDroppedSamples += dropped;
-        layout.put(float(samplesPerPixel - dropped), rgba, sums);
+        const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
+                                               LightStrategy::multipleImportance, rgba,
+                                               deepOutput ? &deepPixel : nullptr);
+        if (n.dropped) gDroppedSamples += n.dropped;
+        layout.put(float(n.kept), rgba, sums);
     });
 }
 
@@ -235,8 +129,8 @@ void renderInfoChannels(const CpuKernelLaunch& launch, const CpuBlockRange& bloc
 
 void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     KernelScene scene;
-    devicedata::KernelCameraBlock camera;
-    if (!bindScene(launch, scene, camera)) return;
+    SceneStorage storage;
+    if (!bindScene(launch, scene, storage)) return;
     bindFilmSize(launch, scene.params);
     if (launch.parameterAs<uint8_t>(0) == 1) renderInfoChannels(launch, blocks, scene, false);
     else if (scene.params.integrationMode == INTEGRATION_PMC)
@@ -246,8 +140,8 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
 
 void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     KernelScene scene;
-    devicedata::KernelCameraBlock camera;
-    if (!bindScene(launch, scene, camera)) return;
+    SceneStorage storage;
+    if (!bindScene(launch, scene, storage)) return;
     bindFilmSize(launch, scene.params);
     renderInfoChannels(launch, blocks, scene, true);
 }

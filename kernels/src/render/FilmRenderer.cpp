@@ -14,26 +14,30 @@ namespace Veltra::kernels {
 FlushDenormals::FlushDenormals() : mPrevious(_mm_getcsr()) { _mm_setcsr(mPrevious | 0x8040u); }
 FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
 
-uint32_t accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
-                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
-                         PixelSampleSink* sink) {
-    uint32_t dropped = 0;
+PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
+                             uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
+                             PixelSampleSink* sink) {
+    PixelSamples n;
+    ZSobolPixelCache samplerCache;
     for (uint32_t i = 0; i < count; ++i) {
-        const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy);
+        const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy, &samplerCache);
+        if (!r.counted) continue;
         if (!r.radiance.isFinite() || !std::isfinite(r.alpha)) {
-            ++dropped;
+            ++n.dropped;
             continue;
         }
+        ++n.kept;
         sum[0] += r.radiance.r, sum[1] += r.radiance.g, sum[2] += r.radiance.b, sum[3] += r.alpha;
         if (sink) sink->add(r);
     }
-    return dropped;
+    return n;
 }
 
 FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba) {
     std::vector<uint32_t> indices(request.samplesPerPixel);
     for (uint32_t i = 0; i < request.samplesPerPixel; ++i) indices[i] = request.firstSample + i;
     tbb::combinable<uint64_t> dropped([] { return uint64_t(0); });
+    tbb::combinable<uint64_t> kept([] { return uint64_t(0); });
     const int threads = request.threads ? int(request.threads) : tbb::this_task_arena::max_concurrency();
     tbb::task_arena arena(threads);
     arena.execute([&] {
@@ -44,12 +48,12 @@ FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, floa
                               for (uint32_t y = range.rows().begin(); y < range.rows().end(); ++y)
                                   for (uint32_t x = range.cols().begin(); x < range.cols().end(); ++x) {
                                       float sum[4] = {0, 0, 0, 0};
-                                      const uint32_t n = accumulatePixel(scene, x, y, indices.data(),
-                                                                         uint32_t(indices.size()), request.seed,
-                                                                         request.strategy, sum);
-                                      lost += n;
-                                      const uint32_t kept = uint32_t(indices.size()) - n;
-                                      const float scale = kept ? 1.0f / float(kept) : 0.0f;
+                                      const PixelSamples n = accumulatePixel(scene, x, y, indices.data(),
+                                                                             uint32_t(indices.size()), request.seed,
+                                                                             request.strategy, sum);
+                                      lost += n.dropped;
+                                      kept.local() += n.kept;
+                                      const float scale = n.kept ? 1.0f / float(n.kept) : 0.0f;
                                       float* out = rgba + (size_t(y) * request.width + x) * 4;
                                       for (int c = 0; c < 4; ++c) out[c] = sum[c] * scale;
                                   }
@@ -57,9 +61,9 @@ FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, floa
                           });
     });
     FilmTotals totals;
-    totals.samples = uint64_t(request.width) * request.height * request.samplesPerPixel;
-    totals.droppedSamples = dropped.combine([](uint64_t a, uint64_t b) { return a + b; });
-    totals.samples -= totals.droppedSamples;
+    const auto add = [](uint64_t a, uint64_t b) { return a + b; };
+    totals.samples = kept.combine(add);
+    totals.droppedSamples = dropped.combine(add);
     return totals;
 }
 

@@ -153,6 +153,8 @@ bool accumulateInfoSample(const KernelScene& scene, const InfoFilmLayout& layout
     ZSobolSampler sampler(x, y, sampleIndex, seed);
     SampledWavelengths lambda;
     const CameraRay ray = pixelSampleRay(scene, x, y, sampler, lambda);
+    // As in the beauty pass, a baking sample outside every UV triangle takes no weight at its pixel.
+    if (!ray.covered) return true;
     const float uMaterial = sampler.get1D();
     const KernelParams& params = scene.params;
     float v[InfoFilmLayout::kMaxChannels] = {};
@@ -270,6 +272,7 @@ bool accumulateWireframeSample(const KernelScene& scene, const InfoFilmLayout& l
     ZSobolSampler sampler(x, y, sampleIndex, seed);
     SampledWavelengths lambda;
     const CameraRay ray = pixelSampleRay(scene, x, y, sampler, lambda);
+    if (!ray.covered) return true;
     const float uMaterial = sampler.get1D();
     traversal::SceneHit hit{};
     SurfacePoint point;

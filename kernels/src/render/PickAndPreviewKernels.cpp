@@ -47,8 +47,9 @@ void pickKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     const uint64_t position = launch.parameterAs<uint64_t>(1);
     std::memset(buffer, 0, kPickBufferBytes);
     KernelScene scene;
-    devicedata::KernelCameraBlock camera;
-    if (!bindScene(launch, scene, camera)) return;
+    SceneStorage storage;
+    if (!bindScene(launch, scene, storage)) return;
+    const devicedata::KernelCameraBlock& camera = storage.camera;
     // The pick's block holds only the ray epsilon: the film size is the one the camera was prepared for.
     scene.params.imageWidth = camera.filmSize[0];
     scene.params.imageHeight = camera.filmSize[1];
@@ -187,14 +188,14 @@ void forEachPreviewPixel(const CpuKernelLaunch& launch, const CpuBlockRange& blo
 }
 
 // The preview tables with the root entry at "cuParams" 116 as the only material.
-bool bindPreview(const CpuKernelLaunch& launch, KernelScene& scene, MaterialInfo& root) {
+bool bindPreview(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& storage, MaterialInfo& root) {
     const std::span<std::byte> params = launch.global("cuParams");
     if (params.size() < kKernelParamsBytes) {
         launch.reportFault("cuParams missing");
         return false;
     }
     scene.params = decodeKernelParams(params.data());
-    bindShadingTables(launch, scene.shading);
+    bindShadingTables(launch, scene.shading, storage);
     for (uint16_t& w : root.words) w = kNoShaderIndex;
     root.words[0] = loadAs<uint16_t>(params.data() + KernelParamsLayout::previewValue16);
     scene.shading.materialInfos = &root;
@@ -206,19 +207,21 @@ void materialPreviewKernel(const CpuKernelLaunch& launch, const CpuBlockRange& b
     PreviewLaunch preview;
     if (!previewLaunch(launch, preview)) return;
     KernelScene scene;
+    SceneStorage storage;
     MaterialInfo root;
-    if (!bindPreview(launch, scene, root)) return;
+    if (!bindPreview(launch, scene, storage, root)) return;
     KernelParams& p = scene.params;
     const float radius = 0.5f * p.previewSize;
     const PreviewSphere sphere(radius);
     const devicedata::KernelCameraBlock camera = previewCamera(radius, preview.width, preview.height);
-    static const float kWhite[3] = {1.0f, 1.0f, 1.0f};
     scene.camera = &camera;
     scene.geometry = {&sphere.node, reinterpret_cast<const uint32_t*>(sphere.ids), sphere.record, nullptr};
-    scene.environment.radiance = kWhite;
-    scene.environment.radianceWidth = scene.environment.radianceHeight = 1;
-    scene.environment.block.textureReference = 0;
+    scene.environment = {};
+    scene.environment.block.textureReference = kNoShaderIndex;
     scene.environment.block.mediumReference = kNoShaderIndex;
+    scene.environment.uniform = true;
+    scene.environment.uniformRadiance = {1.0f, 1.0f, 1.0f};
+    prepareEnvironment(scene.environment, scene.shading, nullptr);
     scene.visibleEnvironment = {};
     p.imageWidth = preview.width;
     p.imageHeight = preview.height;
@@ -235,8 +238,9 @@ void texturePreviewKernel(const CpuKernelLaunch& launch, const CpuBlockRange& bl
     PreviewLaunch preview;
     if (!previewLaunch(launch, preview)) return;
     KernelScene scene;
+    SceneStorage storage;
     MaterialInfo root;
-    if (!bindPreview(launch, scene, root)) return;
+    if (!bindPreview(launch, scene, storage, root)) return;
     const uint16_t texture = root.words[0];
     const float size = scene.params.previewSize;
     forEachPreviewPixel(launch, blocks, preview, [&](uint32_t x, uint32_t y, uint32_t index, float rgba[4]) {

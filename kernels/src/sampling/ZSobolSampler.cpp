@@ -1,14 +1,18 @@
-// Morton-ordered Owen-scrambled Sobol samples.
+// Morton-ordered Owen-scrambled Sobol samples, and the per-pixel cache of their shuffled index digits.
 #include "kernels/sampling/ZSobolSampler.h"
 
-#include <bit>
+#include <array>
 
 namespace Veltra::kernels {
 namespace {
 
-// Base-4 digits of the Morton index: 16 for the pixel (resolutions up to 65536) plus the sample digits.
-constexpr int kBase4Digits = 16 + (ZSobolSampler::kLog2SamplesPerPixel + 1) / 2;
+static_assert(ZSobolSampler::kLog2SamplesPerPixel % 2 == 0, "the sample digits are whole base-4 digits");
+// Base-4 digits of the Morton index that reach the 32-bit Sobol index: the sample digits and the pixel's
+// lowest ones. The pixel's higher digits only steer the shuffle of these.
+constexpr int kIndexDigits = 16;
 constexpr uint32_t kSampleMask = (1u << ZSobolSampler::kLog2SamplesPerPixel) - 1u;
+constexpr int kLowDigits = ZSobolPixelCache::kLowDigits;
+constexpr uint64_t kLowMask = ZSobolPixelCache::kLowValues - 1u;
 
 uint64_t spreadBits(uint32_t v) {
     uint64_t x = v;
@@ -20,7 +24,7 @@ uint64_t spreadBits(uint32_t v) {
     return x;
 }
 
-uint32_t reverseBits(uint32_t v) {
+constexpr uint32_t reverseBits(uint32_t v) {
     v = (v << 16) | (v >> 16);
     v = ((v & 0x00FF00FFu) << 8) | ((v & 0xFF00FF00u) >> 8);
     v = ((v & 0x0F0F0F0Fu) << 4) | ((v & 0xF0F0F0F0u) >> 4);
@@ -30,34 +34,72 @@ uint32_t reverseBits(uint32_t v) {
 }
 
 // The second Sobol dimension's generator (primitive polynomial x + 1): column k is the previous one xor'ed
-// with itself shifted right by one.
-struct SecondDimension {
-    uint32_t columns[32];
-    constexpr SecondDimension() : columns{} {
+// with itself shifted right by one. The dimension is linear in the index bits, so its bit-reversed value is
+// the xor of one table entry per index byte.
+struct ReversedSecondDimension {
+    uint32_t bytes[4][256];
+    constexpr ReversedSecondDimension() : bytes{} {
+        uint32_t columns[32] = {};
         uint32_t v = 0x80000000u;
         for (int k = 0; k < 32; ++k) {
-            columns[k] = v;
+            columns[k] = reverseBits(v);
             v ^= v >> 1;
         }
+        for (int b = 0; b < 4; ++b)
+            for (uint32_t value = 0; value < 256; ++value) {
+                uint32_t bits = 0;
+                for (int k = 0; k < 8; ++k)
+                    if (value & (1u << k)) bits ^= columns[8 * b + k];
+                bytes[b][value] = bits;
+            }
     }
 };
-constexpr SecondDimension kSecondDimension;
+constexpr ReversedSecondDimension kReversedSecond;
 
-// Laine and Karras's hash-based Owen scramble, with the constants of pbrt-v4's FastOwenScrambler.
-uint32_t owenScramble(uint32_t v, uint32_t seed) {
-    v = reverseBits(v);
+uint32_t reversedSecondDimension(uint32_t index) {
+    return kReversedSecond.bytes[0][index & 0xFFu] ^ kReversedSecond.bytes[1][(index >> 8) & 0xFFu] ^
+           kReversedSecond.bytes[2][(index >> 16) & 0xFFu] ^ kReversedSecond.bytes[3][index >> 24];
+}
+
+// Laine and Karras's hash-based Owen scramble with the constants of pbrt-v4's FastOwenScrambler, applied to a
+// value given bit-reversed (the first Sobol dimension of an index is the index reversed), then mapped to
+// [0, 1).
+float scrambledUnit(uint32_t reversed, uint32_t seed) {
+    uint32_t v = reversed;
     v ^= v * 0x3d20adeau;
     v += seed;
     v *= (seed >> 16) | 1u;
     v ^= v * 0x05526c56u;
     v ^= v * 0x53a22864u;
-    return reverseBits(v);
+    const float value = float(reverseBits(v)) * 0x1p-32f;
+    return value < kOneMinusEpsilon ? value : kOneMinusEpsilon;
 }
 
 constexpr uint8_t kPermutations[24][4] = {
     {0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}, {0, 2, 3, 1}, {0, 3, 2, 1}, {0, 3, 1, 2}, {1, 0, 2, 3}, {1, 0, 3, 2},
     {1, 2, 0, 3}, {1, 2, 3, 0}, {1, 3, 2, 0}, {1, 3, 0, 2}, {2, 1, 0, 3}, {2, 1, 3, 0}, {2, 0, 1, 3}, {2, 0, 3, 1},
     {2, 3, 0, 1}, {2, 3, 1, 0}, {3, 1, 2, 0}, {3, 1, 0, 2}, {3, 2, 1, 0}, {3, 2, 0, 1}, {3, 0, 2, 1}, {3, 0, 1, 2}};
+
+// The permutation of the digit below `higher` (the Morton index above it) in a dimension.
+const uint8_t* digitPermutation(uint64_t higher, uint64_t dimensionKey) {
+    return kPermutations[uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24)];
+}
+
+uint64_t dimensionKey(uint32_t dimension, uint64_t seed) { return (0x55555555ull * dimension) ^ seed; }
+
+uint64_t scrambleBits(uint32_t dimension, uint64_t seed) {
+    return mixBits(seed ^ (uint64_t(dimension) * 0xD1B54A32D192ED03ull));
+}
+
+// The shuffled digits kLowDigits .. kIndexDigits - 1 of a Morton index.
+uint32_t shuffledHighDigits(uint64_t morton, uint64_t key) {
+    uint32_t index = 0;
+    for (int i = kIndexDigits - 1; i >= kLowDigits; --i) {
+        const int shift = 2 * i;
+        index |= uint32_t(digitPermutation(morton >> (shift + 2), key)[(morton >> shift) & 3u]) << shift;
+    }
+    return index;
+}
 
 }  // namespace
 
@@ -71,54 +113,85 @@ uint64_t mixBits(uint64_t v) {
 }
 
 float sobolSample(uint32_t index, int dimension, uint32_t scramble) {
-    uint32_t bits = 0;
-    if (dimension == 0) {
-        bits = reverseBits(index);
-    } else {
-        for (int k = 0; index; ++k, index >>= 1)
-            if (index & 1u) bits ^= kSecondDimension.columns[k];
-    }
-    bits = owenScramble(bits, scramble);
-    const float value = float(bits) * 0x1p-32f;
-    return value < kOneMinusEpsilon ? value : kOneMinusEpsilon;
+    return scrambledUnit(dimension == 0 ? index : reversedSecondDimension(index), scramble);
 }
 
-ZSobolSampler::ZSobolSampler(uint32_t pixelX, uint32_t pixelY, uint32_t sampleIndex, uint32_t seed)
+ZSobolSampler::ZSobolSampler(uint32_t pixelX, uint32_t pixelY, uint32_t sampleIndex, uint32_t seed,
+                             ZSobolPixelCache* cache)
     : mMortonIndex(((spreadBits(pixelX) | (spreadBits(pixelY) << 1)) << kLog2SamplesPerPixel) |
                    (sampleIndex & kSampleMask)),
       // Sample indices past the stratified range start a new scramble of the same pixel.
-      mSeed(mixBits((uint64_t(seed) << 32) ^ (sampleIndex >> kLog2SamplesPerPixel) ^ 0x9E3779B97F4A7C15ull)) {}
-
-uint64_t ZSobolSampler::sampleIndex() const {
-    constexpr bool oddPower = ZSobolSampler::kLog2SamplesPerPixel & 1;
-    constexpr int lastDigit = oddPower ? 1 : 0;
-    uint64_t index = 0;
-    for (int i = kBase4Digits - 1; i >= lastDigit; --i) {
-        const int shift = 2 * i - (oddPower ? 1 : 0);
-        const uint64_t digit = (mMortonIndex >> shift) & 3u;
-        const uint64_t higher = mMortonIndex >> (shift + 2);
-        const uint32_t p = uint32_t((mixBits(higher ^ (0x55555555ull * mDimension) ^ mSeed) >> 24) % 24);
-        index |= uint64_t(kPermutations[p][digit]) << shift;
+      mSeed(mixBits((uint64_t(seed) << 32) ^ (sampleIndex >> kLog2SamplesPerPixel) ^ 0x9E3779B97F4A7C15ull)),
+      mCache(cache) {
+    if (cache == nullptr) return;
+    const uint64_t group = mMortonIndex >> (2 * kLowDigits);
+    if (cache->group_ != group || cache->seed_ != mSeed) {
+        cache->group_ = group;
+        cache->seed_ = mSeed;
+        for (uint64_t& word : cache->filled_) word = 0;
     }
-    if (oddPower) {
-        const uint64_t digit = mMortonIndex & 1u;
-        index |= digit ^ (mixBits((mMortonIndex >> 1) ^ (0x55555555ull * mDimension) ^ mSeed) & 1u);
+}
+
+uint32_t ZSobolSampler::shuffledIndex() const {
+    const uint64_t key = dimensionKey(mDimension, mSeed);
+    uint32_t index = shuffledHighDigits(mMortonIndex, key);
+    for (int i = kLowDigits - 1; i >= 0; --i) {
+        const int shift = 2 * i;
+        index |= uint32_t(digitPermutation(mMortonIndex >> (shift + 2), key)[(mMortonIndex >> shift) & 3u]) << shift;
     }
     return index;
 }
 
+const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
+    ZSobolPixelCache::Dimension& d = mCache->dimensions_[mDimension];
+    uint64_t& filled = mCache->filled_[mDimension / 64];
+    const uint64_t bit = uint64_t(1) << (mDimension % 64);
+    if (filled & bit) return d;
+    filled |= bit;
+    fillDimension(d);
+    return d;
+}
+
+// Once per pixel, group and dimension: kept out of line so that the lookups above stay small.
+[[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
+    const uint64_t key = dimensionKey(mDimension, mSeed);
+    const uint64_t group = mCache->group_;
+    d.scramble = scrambleBits(mDimension, mSeed);
+    d.high = shuffledHighDigits(group << (2 * kLowDigits), key);
+    d.highSecond = reversedSecondDimension(d.high);
+    // Each low digit's shuffle depends on the digits above it: every combination of the low digits' values.
+    static_assert(kLowDigits == 3, "the low digits are filled by three nested loops");
+    const uint8_t* p2 = digitPermutation(group, key);
+    for (uint32_t d2 = 0; d2 < 4; ++d2) {
+        const uint8_t* p1 = digitPermutation((group << 2) | d2, key);
+        for (uint32_t d1 = 0; d1 < 4; ++d1) {
+            const uint8_t* p0 = digitPermutation((group << 4) | (d2 << 2) | d1, key);
+            for (uint32_t d0 = 0; d0 < 4; ++d0)
+                d.low[(d2 << 4) | (d1 << 2) | d0] = uint8_t((p2[d2] << 4) | (p1[d1] << 2) | p0[d0]);
+        }
+    }
+}
+
+ZSobolSampler::Draw ZSobolSampler::draw(bool withSecond) const {
+    if (mCache != nullptr && mDimension < ZSobolPixelCache::kDimensions) {
+        const ZSobolPixelCache::Dimension& d = cachedDimension();
+        const uint32_t low = d.low[mMortonIndex & kLowMask];
+        return {d.high | low, withSecond ? d.highSecond ^ kReversedSecond.bytes[0][low] : 0u, d.scramble};
+    }
+    const uint32_t index = shuffledIndex();
+    return {index, withSecond ? reversedSecondDimension(index) : 0u, scrambleBits(mDimension, mSeed)};
+}
+
 float ZSobolSampler::get1D() {
-    const uint64_t index = sampleIndex();
-    const uint32_t scramble = uint32_t(mixBits(mSeed ^ (uint64_t(mDimension) * 0xD1B54A32D192ED03ull)));
+    const Draw d = draw(false);
     ++mDimension;
-    return sobolSample(uint32_t(index), 0, scramble);
+    return scrambledUnit(d.index, uint32_t(d.scramble));
 }
 
 Vec2f ZSobolSampler::get2D() {
-    const uint64_t index = sampleIndex();
-    const uint64_t bits = mixBits(mSeed ^ (uint64_t(mDimension) * 0xD1B54A32D192ED03ull));
+    const Draw d = draw(true);
     mDimension += 2;
-    return {sobolSample(uint32_t(index), 0, uint32_t(bits)), sobolSample(uint32_t(index), 1, uint32_t(bits >> 32))};
+    return {scrambledUnit(d.index, uint32_t(d.scramble)), scrambledUnit(d.second, uint32_t(d.scramble >> 32))};
 }
 
 }  // namespace Veltra::kernels

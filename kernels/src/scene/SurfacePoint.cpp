@@ -2,9 +2,11 @@
 #include "kernels/scene/SurfacePoint.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "cuda_driver/CpuTextureFetch.h"
+#include "geometry/traversal/RayOffset.h"
 #include "render/devicedata/GeometryLayout.h"
 
 namespace Veltra::kernels {
@@ -19,6 +21,15 @@ Vec3f halfNormal(const float* record, size_t byte) {
     uint16_t h[3];
     std::memcpy(h, reinterpret_cast<const unsigned char*>(record) + byte, sizeof h);
     return {cpuHalfToFloat(h[0]), cpuHalfToFloat(h[1]), cpuHalfToFloat(h[2])};
+}
+
+// Whether the three vertex normals of a triangle record (bytes 56 to 73) are all zero.
+bool normalsAbsent(const float* record) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record) + 56;
+    uint64_t a, b;
+    uint16_t c;
+    std::memcpy(&a, bytes, 8), std::memcpy(&b, bytes + 8, 8), std::memcpy(&c, bytes + 16, 2);
+    return (a | b | c) == 0;
 }
 
 uint32_t wordAt(const float* record, size_t byte) {
@@ -49,6 +60,32 @@ TriangleAtTime triangleAt(const float* primitives, uint32_t primitive, float tim
         t.moving = false;
     }
     return t;
+}
+
+// A displaced triangle or hair segment: the point, bound and normal as the traversal finds them (the normal
+// serves as the shading normal too), the record's texture coordinates, material and object.
+void curvedSurface(const traversal::SceneTables& tables, const traversal::SceneHit& hit, const Vec3f& origin,
+                   const Vec3f& direction, float time, SurfacePoint& s) {
+    const traversal::Ray ray{{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, 0.0f, hit.t};
+    const traversal::SurfacePoint p = traversal::surfacePoint(tables, ray, time, hit);
+    s.position = loadVec3(p.position);
+    s.error = loadVec3(p.error);
+    s.geometricNormal = s.shadingNormal = loadVec3(p.normal);
+    const float* record = tables.primitives + size_t(hit.primitive >> 3) * 4;
+    if ((hit.primitive & 7u) == devicedata::kDisplacedTriangle) {
+        float uv[6];
+        std::memcpy(uv, reinterpret_cast<const unsigned char*>(record) + 224, sizeof uv);
+        s.uv = {uv[0] + hit.u * uv[1] + hit.v * uv[2], uv[3] + hit.u * uv[4] + hit.v * uv[5]};
+        s.materialSlot += wordAt(record, 216);
+        s.objectIndex = wordAt(record, 220);
+    } else {
+        const uint32_t uv = wordAt(record, 80);
+        s.uv = {cpuHalfToFloat(uint16_t(uv & 0xFFFFu)), cpuHalfToFloat(uint16_t(uv >> 16))};
+        s.materialSlot += wordAt(record, 88) & ~devicedata::kHairMovingBit;
+        s.objectIndex = wordAt(record, 92);
+    }
+    // Not sampled as lights: no area, so no light pdf either.
+    s.area = 0.0f;
 }
 
 }  // namespace
@@ -94,14 +131,30 @@ uint32_t instanceMaterialBase(const float* instanceMatrices, int32_t offset) {
     return wordAt(instanceMatrices + size_t(offset) * 4, 0);
 }
 
+uint32_t instanceObjectLayerBase(const float* instanceMatrices, int32_t offset) {
+    if (!instanceMatrices || offset < 0) return 0;
+    return wordAt(instanceMatrices + size_t(offset) * 4, 4);
+}
+
+float instanceScale(const float* instanceMatrices, int32_t offset) {
+    if (!instanceMatrices || offset < 0) return 1.0f;
+    const float* m = instanceMatrices + (size_t(offset) + devicedata::kInstanceHeaderFloat4) * 4 + 12;
+    float sum = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) sum += m[4 * r + c] * m[4 * r + c];
+    return std::sqrt(0.33333331f * sum);
+}
+
 static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
                            const InstanceTransform* transform) {
     const float b0 = 1.0f - b1 - b2;
     Vec3f a = tri.a, b = tri.a + tri.e1, c = tri.a + tri.e2;
     Vec3f ng = cross(tri.e1, tri.e2);
-    const Vec3f unitObjectNormal = normalize(ng);
-    Vec3f ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
-    if (tri.moving) ns = ns + unitObjectNormal;
+    // Meshes without vertex normals leave all nine halves zero: the geometric normal stands in below.
+    Vec3f ns{0, 0, 0};
+    if (!normalsAbsent(tri.body))
+        ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
+    if (tri.moving) ns = ns + normalize(ng);
     if (transform) {
         a = transform->apply(a), b = transform->apply(b), c = transform->apply(c);
         ng = cross(b - a, c - a);
@@ -109,8 +162,10 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     }
     s.position = a * b0 + b * b1 + c * b2;
     s.error = (absolute(a * b0) + absolute(b * b1) + absolute(c * b2)) * gamma(7);
-    s.area = 0.5f * length(ng);
-    s.geometricNormal = normalize(ng);
+    s.objectArea = 0.5f * length(cross(tri.e1, tri.e2));
+    const float ngLength = length(ng);
+    s.area = 0.5f * ngLength;
+    s.geometricNormal = ngLength > 0.0f ? ng * (1.0f / ngLength) : ng;
     ns = normalize(ns);
     if (!(dot(ns, ns) > 0.5f)) ns = s.geometricNormal;
     if (dot(ns, s.geometricNormal) < 0.0f) ns = ns * -1.0f;
@@ -123,10 +178,11 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
 }
 
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
-              Vec3f& centre, float& radius, uint32_t& materialSlot) {
+              Vec3f& centre, float& radius, uint32_t& materialSlot, float* objectRadius) {
     const float* record = tables.primitives + size_t(primitive >> 3) * 4;
     centre = loadVec3(record);
     radius = record[3];
+    if (objectRadius) *objectRadius = radius;
     if (!std::isnan(record[8])) centre = centre + (loadVec3(record + 8) - centre) * time;
     materialSlot = wordAt(record, 16);
     if (tables.instanceMatrices && instanceOffset >= 0) {
@@ -150,16 +206,22 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     const bool instanced = s.instanceOffset >= 0;
     if (instanced) transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
 
+    if (kind == devicedata::kDisplacedTriangle || kind == devicedata::kHairSegment) {
+        if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+        curvedSurface(tables, hit, origin, direction, time, s);
+        return s;
+    }
     if (kind == devicedata::kSphere) {
         Vec3f centre;
-        float radius;
-        sphereAt(tables, hit.primitive, s.instanceOffset, time, centre, radius, s.materialSlot);
+        float radius, objectRadius;
+        sphereAt(tables, hit.primitive, s.instanceOffset, time, centre, radius, s.materialSlot, &objectRadius);
         const Vec3f p = origin + direction * hit.t;
         Vec3f n = normalize(p - centre);
         s.position = centre + n * radius;
         s.error = absolute(s.position) * gamma(5);
         s.geometricNormal = s.shadingNormal = n;
         s.area = 4.0f * kPi * radius * radius;
+        s.objectArea = 4.0f * kPi * objectRadius * objectRadius;
         const float* record = tables.primitives + size_t(hit.primitive >> 3) * 4;
         s.objectIndex = wordAt(record, 20);
         s.uv = {std::atan2(n.z, n.x) * (0.5f * kInvPi) + 0.5f, std::acos(std::clamp(n.y, -1.0f, 1.0f)) * kInvPi};
@@ -167,41 +229,26 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     }
 
     const TriangleAtTime tri = triangleAt(tables.primitives, hit.primitive, time);
-    // Barycentrics of the hit in the primitive's own space.
-    Vec3f p = origin + direction * hit.t;
-    if (instanced) {
-        // Object-space point through the transform's inverse applied by solving with the cofactors.
-        const Vec3f q = p - Vec3f{transform.m[0][3], transform.m[1][3], transform.m[2][3]};
-        const Vec3f c0{transform.m[0][0], transform.m[1][0], transform.m[2][0]};
-        const Vec3f c1{transform.m[0][1], transform.m[1][1], transform.m[2][1]};
-        const Vec3f c2{transform.m[0][2], transform.m[1][2], transform.m[2][2]};
-        const float det = dot(c0, cross(c1, c2));
-        if (det != 0.0f) {
-            const float inv = 1.0f / det;
-            p = {dot(q, cross(c1, c2)) * inv, dot(q, cross(c2, c0)) * inv, dot(q, cross(c0, c1)) * inv};
-        }
-        s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
-    }
-    const Vec3f v = p - tri.a;
-    const float d00 = dot(tri.e1, tri.e1), d01 = dot(tri.e1, tri.e2), d11 = dot(tri.e2, tri.e2);
-    const float d20 = dot(v, tri.e1), d21 = dot(v, tri.e2);
-    const float denom = d00 * d11 - d01 * d01;
-    float b1 = denom != 0.0f ? (d11 * d20 - d01 * d21) / denom : 0.0f;
-    float b2 = denom != 0.0f ? (d00 * d21 - d01 * d20) / denom : 0.0f;
-    b1 = std::clamp(b1, 0.0f, 1.0f), b2 = std::clamp(b2, 0.0f, 1.0f - b1);
+    // The traversal's barycentrics of the hit (in the primitive's own space), kept inside the triangle.
+    if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+    const float b1 = std::clamp(hit.u, 0.0f, 1.0f), b2 = std::clamp(hit.v, 0.0f, 1.0f - b1);
     finishTriangle(s, tri, b1, b2, instanced ? &transform : nullptr);
     return s;
 }
 
 SurfacePoint triangleSurfacePoint(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
                                   float time, Vec2f u) {
+    // Uniform barycentrics (the square-root warp).
+    const float r = std::sqrt(u.x);
+    return triangleSurfacePointAt(tables, primitive, instanceOffset, time, r * (1.0f - u.y), r * u.y);
+}
+
+SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
+                                    float time, float b1, float b2) {
     SurfacePoint s;
     s.primitive = primitive;
     s.instanceOffset = instanceOffset;
     const TriangleAtTime tri = triangleAt(tables.primitives, primitive, time);
-    // Uniform barycentrics (the square-root warp).
-    const float r = std::sqrt(u.x);
-    const float b1 = r * (1.0f - u.y), b2 = r * u.y;
     InstanceTransform transform{};
     const bool instanced = tables.instanceMatrices && instanceOffset >= 0;
     if (instanced) {
@@ -234,11 +281,12 @@ Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsil
     Vec3f offset = n * d;
     if (dot(direction, n) < 0.0f) offset = offset * -1.0f;
     Vec3f o = p.position + offset;
-    // Round away from the surface (pbrt-v4's next float up or down per axis).
+    // Round away from the surface (pbrt-v4's next float up or down per axis, as std::nextafter steps).
     auto away = [](float v, float off) {
-        if (off > 0.0f) return std::nextafter(v, INFINITY);
-        if (off < 0.0f) return std::nextafter(v, -INFINITY);
-        return v;
+        if (off == 0.0f || std::isnan(v) || (std::isinf(v) && (v > 0.0f) == (off > 0.0f))) return v;
+        if (v == 0.0f) return std::bit_cast<float>(off > 0.0f ? 0x00000001u : 0x80000001u);
+        const uint32_t bits = std::bit_cast<uint32_t>(v);
+        return std::bit_cast<float>((v > 0.0f) == (off > 0.0f) ? bits + 1 : bits - 1);
     };
     o = {away(o.x, offset.x), away(o.y, offset.y), away(o.z, offset.z)};
     return o;

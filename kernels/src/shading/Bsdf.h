@@ -86,6 +86,14 @@ public:
     float pdfLocal(const Vec3f& wo, const Vec3f& wi) const;
     std::optional<BsdfSample> sampleLocal(const Vec3f& wo, float uc, float u0, float u1) const;
 
+    // Caustic blur: glossy and dielectric lobes become at least minAlpha rough (at most 1); diffuse lobes stay.
+    void regularize(float minAlpha) {
+        if (!(minAlpha > 0.0f)) return;
+        const float a = minAlpha < 1.0f ? minAlpha : 1.0f;
+        if (kind_ == Kind::Glossy && glossy_.alpha < a) glossy_.alpha = a;
+        if (kind_ == Kind::Dielectric && dielectric_.alpha < a) dielectric_.alpha = a;
+    }
+
     const DiffuseLobe& diffuse() const { return diffuse_; }
     const GlossyLobe& glossy() const { return glossy_; }
     const DielectricLobe& dielectric() const { return dielectric_; }

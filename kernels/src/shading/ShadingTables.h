@@ -25,17 +25,24 @@ struct ImageView {
     uint64_t pitch = 0;
     bool wrapX = true;
     bool wrapY = true;
+    // Bilinear filtering between the four texels around the point, else the texel under it.
+    bool bilinear = true;
+    // An image resolved from its device address before its kind is known has pitch 0 and the bytes its
+    // allocation holds; ShadingTables::image gives it the reading kind's pitch if the rows fit.
+    uint64_t bytes = 0;
 };
 
-// The view of an image bound to a texture reference.
-inline ImageView imageViewOf(const CpuTextureView& texture, bool wrapX = true, bool wrapY = true) {
+// The view of an image bound to a texture reference: it wraps on the axes whose address mode wraps and filters
+// as the reference does.
+inline ImageView imageViewOf(const CpuTextureView& texture) {
     ImageView v;
     v.pixels = texture.data;
     v.width = static_cast<uint32_t>(texture.width);
     v.height = static_cast<uint32_t>(texture.height);
     v.pitch = texture.pitch != 0 ? texture.pitch : texture.width * texture.texelSize;
-    v.wrapX = wrapX;
-    v.wrapY = wrapY;
+    v.wrapX = texture.addressMode[0] == cudaTexture::addressWrap;
+    v.wrapY = texture.addressMode[1] == cudaTexture::addressWrap;
+    v.bilinear = texture.filterMode != cudaTexture::filterPoint;
     return v;
 }
 
@@ -83,8 +90,8 @@ struct ShadingTables {
     // Images bound as texture references, per ImageKind, by reference index.
     const ImageView* referenceImages[4] = {nullptr, nullptr, nullptr, nullptr};
     uint32_t referenceImageCount[4] = {0, 0, 0, 0};
-    // Images read through "imageptr_tex": either already resolved to host views by the scene view, or the raw
-    // entries with a resolver of their addresses.
+    // Images read through "imageptr_tex" (point filtered): either already resolved to host views by the scene
+    // view, or the raw entries with a resolver of their addresses.
     const ImageView* pointerImages = nullptr;
     uint32_t pointerImageCount = 0;
     const ImagePointerEntry* pointerEntries = nullptr;
@@ -115,6 +122,10 @@ struct ShadingTables {
             if (pointerImages != nullptr) {
                 if (n >= pointerImageCount) return false;
                 out = pointerImages[n];
+                if (out.pitch == 0) {
+                    out.pitch = uint64_t(out.width) * kImageTexelBytes[kind];
+                    if (out.pixels == nullptr || out.pitch * out.height > out.bytes) return false;
+                }
                 return true;
             }
             if (pointerEntries == nullptr || addressResolver == nullptr || n >= pointerEntryCount) return false;
@@ -122,7 +133,7 @@ struct ShadingTables {
             const uint64_t pitch = uint64_t(e.width) * kImageTexelBytes[kind];
             const std::byte* pixels = addressResolver->resolve(e.address, pitch * e.height);
             if (pixels == nullptr) return false;
-            out = ImageView{pixels, e.width, e.height, pitch, e.wrapX != 0, e.wrapY != 0};
+            out = ImageView{pixels, e.width, e.height, pitch, e.wrapX != 0, e.wrapY != 0, false};
             return true;
         }
         if (code >= referenceImageCount[kind] || referenceImages[kind] == nullptr) return false;

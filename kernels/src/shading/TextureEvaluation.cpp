@@ -490,6 +490,11 @@ float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 ImageSample sampleImage(const ImageView& image, ImageKind kind, float u, float v, int borderMode) {
     if (image.pixels == nullptr || image.width == 0 || image.height == 0 || !std::isfinite(u) || !std::isfinite(v))
         return {};
+    if (!image.bilinear) {
+        const float px = std::floor(std::clamp(u * static_cast<float>(image.width), -1.0e9f, 1.0e9f));
+        const float py = std::floor(std::clamp((1.0f - v) * static_cast<float>(image.height), -1.0e9f, 1.0e9f));
+        return texel(image, kind, static_cast<int64_t>(px), static_cast<int64_t>(py), borderMode);
+    }
     const float x = u * static_cast<float>(image.width) - 0.5f;
     const float y = (1.0f - v) * static_cast<float>(image.height) - 0.5f;
     const float fx = std::floor(x), fy = std::floor(y);

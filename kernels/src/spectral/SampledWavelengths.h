@@ -17,13 +17,16 @@ namespace visibleSampling {
 inline constexpr float kCentre = 538.0f;
 inline constexpr float kRate = 0.0072f;
 inline float tanhAt(float lambda) { return std::tanh(kRate * (lambda - kCentre)); }
+// The distribution's ends, computed once.
+inline const float kLowEnd = tanhAt(kVisibleMinWavelength);
+inline const float kHighEnd = tanhAt(kVisibleMaxWavelength);
 }  // namespace visibleSampling
 
 // The density of sampleVisibleWavelength over [380, 720] nm; 0 outside.
 inline float visibleWavelengthPdf(float lambda) {
     using namespace visibleSampling;
     if (!(lambda >= kVisibleMinWavelength && lambda <= kVisibleMaxWavelength)) return 0.0f;
-    const float span = tanhAt(kVisibleMaxWavelength) - tanhAt(kVisibleMinWavelength);
+    const float span = kHighEnd - kLowEnd;
     const float c = std::cosh(kRate * (lambda - kCentre));
     return kRate / (span * c * c);
 }
@@ -31,9 +34,7 @@ inline float visibleWavelengthPdf(float lambda) {
 // The wavelength at cumulative probability u in [0, 1).
 inline float sampleVisibleWavelength(float u) {
     using namespace visibleSampling;
-    const float lo = tanhAt(kVisibleMinWavelength);
-    const float hi = tanhAt(kVisibleMaxWavelength);
-    const float t = lo + u * (hi - lo);
+    const float t = kLowEnd + u * (kHighEnd - kLowEnd);
     const float lambda = kCentre + std::atanh(t) / kRate;
     return std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
 }

@@ -39,31 +39,35 @@ void buildBasisSpectra(const float* first, const float* second, float* const out
 
 namespace {
 
-// Smits' combination of the basis spectra for one bin.
-float smitsValue(const SpectralTables& t, float r, float g, float b, uint32_t bin) {
-    auto B = [&](BasisSpectrum s) { return t.basis[s][bin]; };
-    float v;
-    if (r <= g && r <= b) {
-        v = r * B(BASIS_WHITE);
-        if (g <= b)
-            v += (g - r) * B(BASIS_CYAN) + (b - g) * B(BASIS_BLUE);
-        else
-            v += (b - r) * B(BASIS_CYAN) + (g - b) * B(BASIS_GREEN);
-    } else if (g <= r && g <= b) {
-        v = g * B(BASIS_WHITE);
-        if (r <= b)
-            v += (r - g) * B(BASIS_MAGENTA) + (b - r) * B(BASIS_BLUE);
-        else
-            v += (b - g) * B(BASIS_MAGENTA) + (r - b) * B(BASIS_RED);
-    } else {
-        v = b * B(BASIS_WHITE);
-        if (r <= g)
-            v += (r - b) * B(BASIS_YELLOW) + (g - r) * B(BASIS_GREEN);
-        else
-            v += (g - b) * B(BASIS_YELLOW) + (r - g) * B(BASIS_RED);
+// Smits' combination of the basis spectra for one colour: the white spectrum times the smallest component plus
+// two coloured spectra times the steps between the components. It depends only on the colour's order, so it
+// is chosen once and then read at each wavelength.
+struct SmitsCombination {
+    float white, first, second;
+    const float* firstSpectrum;
+    const float* secondSpectrum;
+
+    SmitsCombination(const SpectralTables& t, float r, float g, float b) {
+        auto set = [&](float w, float a, BasisSpectrum sa, float c, BasisSpectrum sc) {
+            white = w, first = a, second = c, firstSpectrum = t.basis[sa], secondSpectrum = t.basis[sc];
+        };
+        if (r <= g && r <= b) {
+            if (g <= b) set(r, g - r, BASIS_CYAN, b - g, BASIS_BLUE);
+            else set(r, b - r, BASIS_CYAN, g - b, BASIS_GREEN);
+        } else if (g <= r && g <= b) {
+            if (r <= b) set(g, r - g, BASIS_MAGENTA, b - r, BASIS_BLUE);
+            else set(g, b - g, BASIS_MAGENTA, r - b, BASIS_RED);
+        } else {
+            if (r <= g) set(b, r - b, BASIS_YELLOW, g - r, BASIS_GREEN);
+            else set(b, g - b, BASIS_YELLOW, r - g, BASIS_RED);
+        }
     }
-    return v * (1.0f / kBasisSpectrumScale);
-}
+
+    float at(const SpectralTables& t, uint32_t bin) const {
+        const float v = white * t.basis[BASIS_WHITE][bin] + (first * firstSpectrum[bin] + second * secondSpectrum[bin]);
+        return v * (1.0f / kBasisSpectrumScale);
+    }
+};
 
 }  // namespace
 
@@ -71,9 +75,10 @@ SampledSpectrum liftRgb(const SpectralTables& tables, RgbColor rgb, const Sample
     const float r = std::max(rgb.r, 0.0f), g = std::max(rgb.g, 0.0f), b = std::max(rgb.b, 0.0f);
     if (r == g && g == b) return SampledSpectrum(r);
     if (tables.basis[0] == nullptr) return SampledSpectrum((r + g + b) / 3.0f);
+    const SmitsCombination combination(tables, r, g, b);
     SampledSpectrum s;
     for (int i = 0; i < kSpectrumSamples; ++i)
-        s[i] = std::max(0.0f, smitsValue(tables, r, g, b, basisBin(lambda.lambda[i])));
+        s[i] = std::max(0.0f, combination.at(tables, basisBin(lambda.lambda[i])));
     return s;
 }
 

@@ -54,7 +54,7 @@ void sampleForEnvironmentCdf(const CpuKernelLaunch& launch, const CpuBlockRange&
     if (!data) return;
     float* weights = data + shape.height;
     const EnvironmentRadianceSource source = environmentRadianceSource();
-    std::vector<float> rgb(3 * tileSize);
+    std::vector<float> rgb(3 * tileSize * tileSize);
     for (uint64_t linear = range.begin; linear < range.end; ++linear) {
         const CpuBlockIndex block = launch.blockIndex(linear);
         // The first tile also zeroes the padding after the last pixel, so the scan adds nothing from it.
@@ -62,13 +62,17 @@ void sampleForEnvironmentCdf(const CpuKernelLaunch& launch, const CpuBlockRange&
         const uint64_t x0 = uint64_t(block.x) * tileSize, y0 = uint64_t(block.y) * tileSize;
         if (x0 >= shape.width || y0 >= shape.height) continue;
         const uint32_t count = uint32_t(std::min<uint64_t>(tileSize, shape.width - x0));
-        for (uint64_t y = y0; y < std::min<uint64_t>(y0 + tileSize, shape.height); ++y) {
-            const EnvironmentRow row{uint32_t(shape.width), uint32_t(shape.height), uint32_t(y), uint32_t(x0), count};
-            if (!source(launch, shape.environment, row, rgb.data())) return;
+        const uint32_t rows = uint32_t(std::min<uint64_t>(tileSize, shape.height - y0));
+        const EnvironmentRow tile{uint32_t(shape.width), uint32_t(shape.height), uint32_t(y0), uint32_t(x0), count,
+                                  rows};
+        if (!source(launch, shape.environment, tile, rgb.data())) return;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint64_t y = y0 + r;
             const float sinTheta = std::sin(std::numbers::pi_v<float> * (float(y) + 0.5f) / float(shape.height));
             float* out = weights + y * shape.width + x0;
+            const float* c = rgb.data() + 3 * size_t(r) * count;
             for (uint32_t i = 0; i < count; ++i) {
-                const float w = luminance(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]) * sinTheta;
+                const float w = luminance(c[3 * i], c[3 * i + 1], c[3 * i + 2]) * sinTheta;
                 out[i] = w > 0.0f ? w : 0.0f;  // negative and NaN weights are never sampled
             }
         }

@@ -140,9 +140,6 @@ inline float powUnit(float v, float e) {
     return p * float(v > 1e-30f);
 }
 
-// clamp to [0, 1] with min and max only (NaN gives 0), so that loops of it vectorise.
-inline float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-
 }  // namespace
 
 void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t x0, uint32_t y, uint32_t count,
@@ -150,7 +147,7 @@ void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t 
     constexpr uint32_t N = tonemapRunLength;
     const bool contiguous = !s.swapSideBySide && s.subsampling == 1;
     const uint64_t base = uint64_t(y) * s.channelWidth + x0;  // the run's first pixel when contiguous
-    uint64_t index[N] = {};
+    uint64_t index[N];  // filled only for the runs that read through it
     if (!contiguous)
         for (uint32_t i = 0; i < count; ++i) index[i] = sourcePixel(s, x0 + i, y);
     float* rgb[3] = {out.r, out.g, out.b};
@@ -223,9 +220,12 @@ void cameraTonemapRun(const TonemapSettings& s, const FilmChannels& c, uint32_t 
     }
     if (s.vignetting != 0.0f) {
         const float dy = (float(y) + 0.5f) / float(s.height) - 0.5f, inverseWidth = 1.0f / float(s.width);
-        const float strength = 2.0f * s.vignetting, start = (float(x0) + 0.5f) * inverseWidth - 0.5f;
+        const float strength = 2.0f * s.vignetting;
         for (uint32_t i = 0; i < count; ++i) {
-            const float dx = start + float(i) * inverseWidth;
+            // dx steps from the start of the pixel's group of 32 columns, so a run of any length and start
+            // gives every pixel the same value (and byte) as the 32-column runs always have.
+            const uint32_t x = x0 + i, group = x & ~31u;
+            const float dx = ((float(group) + 0.5f) * inverseWidth - 0.5f) + float(x - group) * inverseWidth;
             const float falloff = std::max(0.0f, 1.0f - strength * (dx * dx + dy * dy));
             out.r[i] *= falloff, out.g[i] *= falloff, out.b[i] *= falloff;
         }

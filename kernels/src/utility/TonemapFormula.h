@@ -5,6 +5,7 @@
 
 #include "utility/UtilityAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -54,7 +55,7 @@ void filmColour(const TonemapSettings& s, const FilmChannels& c, uint64_t pixel,
 // The camera formula over a run of up to tonemapRunLength output pixels of row y from x0: colour and alpha of
 // each pixel, ready to be quantised (in [0, 1] for 8-bit output). Each step is one loop over the run, so the
 // compiler vectorises it.
-inline constexpr uint32_t tonemapRunLength = 32;
+inline constexpr uint32_t tonemapRunLength = 256;
 struct TonemapRun {
     float r[tonemapRunLength], g[tonemapRunLength], b[tonemapRunLength], a[tonemapRunLength];
 };
@@ -65,12 +66,15 @@ void infoTonemap(const TonemapSettings& s, const FilmChannels& c, uint32_t x, ui
 
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
 
+// clamp01 with min and max only (NaN gives 0 as well), so that loops of it vectorise.
+inline float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
 // round(255 v) of a value clamped to [0, 1], with the dither offset (in [-0.5, 0.5)) added before rounding.
+// Branch-free, so that loops of it vectorise.
 inline uint8_t quantise(float v, float dither) {
-    // The sum lies in [-0.5, 256): truncating its non-negative part is the floor, without a library call.
-    const float scaled = clamp01(v) * 255.0f + 0.5f + dither;
-    const int32_t rounded = scaled > 0.0f ? int32_t(scaled) : 0;
-    return uint8_t(rounded < 255 ? rounded : 255);
+    // The sum lies in [-0.5, 256): truncation toward zero is the floor wherever the result is not clamped to 0.
+    const float scaled = clampUnit(v) * 255.0f + 0.5f + dither;
+    return uint8_t(std::clamp(int32_t(scaled), 0, 255));
 }
 
 // The dither offset of pixel (x, y), channel k, for a random value: uniform in [-0.5, 0.5), from a 32-bit
@@ -82,7 +86,7 @@ inline float ditherOffset(uint32_t x, uint32_t y, uint32_t k, uint32_t randomVal
     h ^= h >> 15;
     h *= 0x846CA68Bu;
     h ^= h >> 16;
-    return float(h >> 8) * (1.0f / 16777216.0f) - 0.5f;
+    return float(int32_t(h >> 8)) * (1.0f / 16777216.0f) - 0.5f;
 }
 
 }  // namespace Veltra::kernels

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Veltra::kernels {
 namespace {
@@ -36,39 +37,56 @@ void tonemapBand(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
     // Info passes are data: they are never dithered.
     const bool dither = !info && s.dithering && !s.floatOutput;
     TonemapRun run;
-    for (uint64_t linear = range.begin; linear < range.end; ++linear) {
+    for (uint64_t linear = range.begin; linear < range.end;) {
+        // The chunk's consecutive blocks of one block row are one span of columns, tonemapped in long runs.
         const CpuBlockIndex block = launch.blockIndex(linear);
-        const uint32_t x0 = block.x * bandBlockWidth, x1 = std::min(s.width, x0 + bandBlockWidth);
+        const uint64_t spanBlocks = std::min<uint64_t>(range.end - linear, launch.gridDim(0) - block.x);
+        linear += spanBlocks;
+        const uint64_t spanBegin = uint64_t(block.x) * bandBlockWidth;
+        const uint64_t spanEnd = std::min<uint64_t>(s.width, (block.x + spanBlocks) * bandBlockWidth);
         const uint32_t r0 = block.y * bandBlockHeight, r1 = std::min(uint32_t(rows), r0 + bandBlockHeight);
-        if (x0 >= x1) continue;
-        const uint32_t count = x1 - x0;
         for (uint32_t r = r0; r < r1; ++r) {
             const uint32_t y = uint32_t(start) + r;
-            if constexpr (info) {
-                for (uint32_t i = 0; i < count; ++i) {
-                    float value[4];
-                    infoTonemap(s, c, x0 + i, y, value);
-                    run.r[i] = value[0], run.g[i] = value[1], run.b[i] = value[2], run.a[i] = value[3];
-                }
-            } else {
-                cameraTonemapRun(s, c, x0, y, count, run);
-            }
-            std::byte* row = staging + uint64_t(r) * rowBytes + uint64_t(x0) * s.bytesPerPixel();
-            // Grey output keeps the value and the alpha.
-            const float* planes[4] = {run.r, channels == 2 ? run.a : run.g, run.b, run.a};
-            if (s.floatOutput) {
-                float* out = reinterpret_cast<float*>(row);
-                for (uint32_t k = 0; k < channels; ++k)
-                    for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = planes[k][i];
-                continue;
-            }
-            uint8_t* out = reinterpret_cast<uint8_t*>(row);
-            for (uint32_t k = 0; k < channels; ++k) {
-                if (dither) {
-                    for (uint32_t i = 0; i < count; ++i)
-                        out[i * channels + k] = quantise(planes[k][i], ditherOffset(x0 + i, y, k, s.randomValue));
+            for (uint64_t xs = spanBegin; xs < spanEnd; xs += tonemapRunLength) {
+                const uint32_t x0 = uint32_t(xs), count = uint32_t(std::min<uint64_t>(tonemapRunLength, spanEnd - xs));
+                if constexpr (info) {
+                    for (uint32_t i = 0; i < count; ++i) {
+                        float value[4];
+                        infoTonemap(s, c, x0 + i, y, value);
+                        run.r[i] = value[0], run.g[i] = value[1], run.b[i] = value[2], run.a[i] = value[3];
+                    }
                 } else {
-                    for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = quantise(planes[k][i], 0.0f);
+                    cameraTonemapRun(s, c, x0, y, count, run);
+                }
+                std::byte* row = staging + uint64_t(r) * rowBytes + uint64_t(x0) * s.bytesPerPixel();
+                // Grey output keeps the value and the alpha.
+                const float* planes[4] = {run.r, channels == 2 ? run.a : run.g, run.b, run.a};
+                if (s.floatOutput) {
+                    float* out = reinterpret_cast<float*>(row);
+                    for (uint32_t k = 0; k < channels; ++k)
+                        for (uint32_t i = 0; i < count; ++i) out[i * channels + k] = planes[k][i];
+                    continue;
+                }
+                // Each channel is quantised in its own loop, then the bytes are interleaved: both loops vectorise.
+                uint8_t bytes[4][tonemapRunLength];
+                for (uint32_t k = 0; k < channels; ++k) {
+                    const float* v = planes[k];
+                    uint8_t* q = bytes[k];
+                    if (dither) {
+                        for (uint32_t i = 0; i < count; ++i) q[i] = quantise(v[i], ditherOffset(x0 + i, y, k, s.randomValue));
+                    } else {
+                        for (uint32_t i = 0; i < count; ++i) q[i] = quantise(v[i], 0.0f);
+                    }
+                }
+                uint8_t* out = reinterpret_cast<uint8_t*>(row);
+                if (channels == 4) {
+                    for (uint32_t i = 0; i < count; ++i) {
+                        const uint32_t packed = uint32_t(bytes[0][i]) | uint32_t(bytes[1][i]) << 8 |
+                                                uint32_t(bytes[2][i]) << 16 | uint32_t(bytes[3][i]) << 24;
+                        std::memcpy(out + 4 * i, &packed, 4);  // little-endian: R, G, B, A in memory order
+                    }
+                } else {
+                    for (uint32_t i = 0; i < count; ++i) out[2 * i] = bytes[0][i], out[2 * i + 1] = bytes[1][i];
                 }
             }
         }

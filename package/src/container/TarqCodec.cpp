@@ -15,14 +15,14 @@ constexpr int32_t kRolzLevel = 512;
 
 class Lz4Codec : public TarqCodec {
 public:
-    bool compress(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out) override {
+    bool compress(const uint8_t* data, uint64_t n, uint8_t* out, uint64_t capacity, uint64_t& written) override {
         if (n > static_cast<uint64_t>(LZ4_MAX_INPUT_SIZE)) return false;
-        int bound = LZ4_compressBound(static_cast<int>(n));
-        if (out.size() < static_cast<size_t>(bound)) out.resize(static_cast<size_t>(bound));
-        int written = LZ4_compress_default(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(out.data()),
-                                           static_cast<int>(n), bound);
-        if (written <= 0) return false;
-        out.resize(static_cast<size_t>(written));
+        const int room = capacity < static_cast<uint64_t>(INT32_MAX) ? static_cast<int>(capacity) : INT32_MAX;
+        // Within the room the bytes are those of an unlimited output; beyond it the call fails.
+        const int got = LZ4_compress_default(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(out),
+                                             static_cast<int>(n), room);
+        if (got <= 0) return false;
+        written = static_cast<uint64_t>(got);
         return true;
     }
 
@@ -40,19 +40,20 @@ class RolzCodec : public TarqCodec {
 public:
     explicit RolzCodec(int32_t window) : window_(window) {}
 
-    bool compress(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out) override {
-        mReallocMemoryStream* encoded = new mReallocMemoryStream();
+    bool compress(const uint8_t* data, uint64_t n, uint8_t* out, uint64_t capacity, uint64_t& written) override {
+        mSimpleMemoryStream* encoded = new mSimpleMemoryStream(out, static_cast<int64_t>(capacity));
         bool ok = true;
         try {
             // The stream is complete once the encoder is destroyed.
             mFastCodecWriter writer(encoded, window_, kRolzLevel, true, false);
             ok = writer.isValid();
+            // Output beyond the room is dropped and makes the stream fail.
             if (ok) writer.write(data, n);
         } catch (const mException&) {
             ok = false;
         }
         ok = ok && !encoded->writeFailed();
-        if (ok) out.assign(encoded->buffer(), encoded->buffer() + encoded->size());
+        if (ok) written = static_cast<uint64_t>(encoded->tell());
         encoded->Release();
         return ok;
     }
@@ -61,9 +62,11 @@ public:
         mSimpleMemoryStream* source =
             new mSimpleMemoryStream(const_cast<uint8_t*>(stored), static_cast<int64_t>(storedSize));
         try {
-            mFastCodecReader reader(mFastCodecReader::Adopt, source, window_, true, false);
-            if (!reader.isValid()) return false;
-            return reader.read(out, outSize) == outSize && !reader.failed();
+            // One decoder serves every chunk: its tables are only set back, not allocated again.
+            if (decoder_) decoder_->restart(source);
+            else decoder_ = std::make_unique<mFastCodecReader>(mFastCodecReader::Adopt, source, window_, true, false);
+            if (!decoder_->isValid()) return false;
+            return decoder_->read(out, outSize) == outSize && !decoder_->failed();
         } catch (const mException&) {
             return false;
         }
@@ -71,6 +74,7 @@ public:
 
 private:
     int32_t window_;
+    std::unique_ptr<mFastCodecReader> decoder_;
 };
 
 }  // namespace

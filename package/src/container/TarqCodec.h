@@ -3,16 +3,18 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "package/base/mString.h"
 
 class TarqCodec {
 public:
     virtual ~TarqCodec() = default;
-    // Replaces out by the compressed form of the n bytes; false when the codec failed.
-    virtual bool compress(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out) = 0;
-    // Decodes the stored bytes into exactly outSize bytes; false when they do not decode to that.
+    // Compresses the n bytes into out, which holds capacity bytes; false when the codec failed or the
+    // result does not fit (the caller then stores the bytes as they are). May run on several threads
+    // at once.
+    virtual bool compress(const uint8_t* data, uint64_t n, uint8_t* out, uint64_t capacity, uint64_t& written) = 0;
+    // Decodes the stored bytes into exactly outSize bytes; false when they do not decode to that. Keeps
+    // its decoder from call to call: one thread at a time.
     virtual bool decompress(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t outSize) = 0;
 };
 

@@ -67,14 +67,10 @@ bool readWholeBlob(BMLReader& r, std::vector<uint8_t>& out) {
 }
 
 // readWholeBlob into a buffer kept between calls (grown without zeroing when too small).
-bool readWholeBlobInto(BMLReader& r, std::unique_ptr<uint8_t[]>& buffer, uint64_t& capacity, uint64_t& length) {
+bool readWholeBlobInto(BMLReader& r, TarqBytes& buffer, uint64_t& capacity, uint64_t& length) {
     if (r.isTruncated()) return false;
     length = r.blobLength();
-    if (length > capacity) {
-        buffer.reset(new (std::nothrow) uint8_t[length]);
-        capacity = buffer ? length : 0;
-        if (!buffer) return false;
-    }
+    if (!tarqReserveBytes(buffer, capacity, length)) return false;
     uint64_t got = 0;
     while (got < length) {
         uint64_t n = r.readBlob(buffer.get() + got, length - got);
@@ -82,14 +78,6 @@ bool readWholeBlobInto(BMLReader& r, std::unique_ptr<uint8_t[]>& buffer, uint64_
         got += n;
     }
     return true;
-}
-
-// Grows a buffer kept between calls to at least size bytes, without zeroing; false when out of memory.
-bool reserveBuffer(std::unique_ptr<uint8_t[]>& buffer, uint64_t& capacity, uint64_t size) {
-    if (size <= capacity) return true;
-    buffer.reset(new (std::nothrow) uint8_t[size]);
-    capacity = buffer ? size : 0;
-    return buffer != nullptr;
 }
 
 bool blockKeyLess(const TarqBlock* b, int64_t s, int64_t c, int64_t o) {
@@ -432,13 +420,18 @@ bool mTarqReaderSequential::finishIndex() {
 
 bool mTarqReaderSequential::decodeBlob(const mString& codecName, int32_t window, const uint8_t* stored,
                                        uint64_t storedSize, uint8_t* out, uint64_t outSize) {
-    mString why;
-    std::unique_ptr<TarqCodec> codec = tarqMakeCodec(codecName, window, &why);
-    if (!codec) {
-        setError(why);
-        return false;
+    // One codec is kept from blob to blob: a rolz decoder's tables are only set back.
+    if (!blobCodec_ || !(blobCodecName_ == codecName) || blobCodecWindow_ != window) {
+        mString why;
+        blobCodec_ = tarqMakeCodec(codecName, window, &why);
+        if (!blobCodec_) {
+            setError(why);
+            return false;
+        }
+        blobCodecName_ = codecName;
+        blobCodecWindow_ = window;
     }
-    if (!codec->decompress(stored, storedSize, out, outSize)) {
+    if (!blobCodec_->decompress(stored, storedSize, out, outSize)) {
         setError(mString::format("%s data does not decode to %llu bytes", codecName.c_str(),
                                  static_cast<unsigned long long>(outSize)));
         return false;
@@ -613,7 +606,7 @@ uint64_t mTarqReaderSequential::readChunk(void* buffer, uint64_t n) {
             } else if (bml_->blobLength() > tarqStoredBound(size) ||
                        !readWholeBlobInto(*bml_, storedBuffer_, storedCapacity_, storedLength)) {
                 setError("a compressed chunk is damaged");
-            } else if (!reserveBuffer(decodeBuffer_, decodeCapacity_, size)) {
+            } else if (!tarqReserveBytes(decodeBuffer_, decodeCapacity_, size)) {
                 setError("a compressed chunk is damaged");
             } else {
                 ok = decodeBlob(s->codecName, s->window, storedBuffer_.get(), storedLength, decodeBuffer_.get(), size);
@@ -725,15 +718,18 @@ mTarqReader::~mTarqReader() {
     for (TarqBlock* b : blocks_) delete b;
 }
 
-// A chunk decoding on a worker.
+// A chunk decoding on a worker. Finished records are kept for later chunks with their stored-bytes buffer
+// and codec.
 struct mTarqReader::Prefetch {
     int64_t segment = 0;
     int64_t chunk = 0;
     int64_t size = 0;
-    std::unique_ptr<uint8_t[]> stored;
+    TarqBytes stored;
     uint64_t storedCapacity = 0;
+    mString codecName;
+    int32_t window = 0;
     std::unique_ptr<TarqCodec> codec;
-    std::unique_ptr<uint8_t[]> out;
+    TarqBytes out;
     bool ok = false;
     std::unique_ptr<TarqChunkJob> job;
 };
@@ -746,26 +742,42 @@ void mTarqReader::finishPrefetch(Prefetch& f) {
 }
 
 void mTarqReader::setThreadCount(int32_t threads) {
-    for (auto& f : ahead_) {
-        finishPrefetch(*f);
-        returnBuffer(std::move(f->out));
+    while (!ahead_.empty()) {
+        finishPrefetch(*ahead_.front());
+        retirePrefetch(std::move(ahead_.front()));
+        ahead_.pop_front();
     }
-    ahead_.clear();
     threads_ = tarqWorkerCount(threads);
     workers_.reset(threads_ > 1 ? new WorkerThreadPool(static_cast<unsigned>(threads_)) : nullptr);
 }
 
-std::unique_ptr<uint8_t[]> mTarqReader::takeBuffer() {
+TarqBytes mTarqReader::takeBuffer() {
     if (!spareBuffers_.empty()) {
-        std::unique_ptr<uint8_t[]> b = std::move(spareBuffers_.back());
+        TarqBytes b = std::move(spareBuffers_.back());
         spareBuffers_.pop_back();
         return b;
     }
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(bufferSize_)]);
+    return tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
 }
 
-void mTarqReader::returnBuffer(std::unique_ptr<uint8_t[]> buffer) {
-    if (buffer && spareBuffers_.size() < static_cast<size_t>(threads_) + 2) spareBuffers_.push_back(std::move(buffer));
+void mTarqReader::returnBuffer(TarqBytes buffer) {
+    // Every buffer that can be in use at once is kept: the cached blocks, the chunks decoding ahead and
+    // the one being decoded here.
+    const uint64_t cachedChunks = bufferSize_ > 0 ? budget_ / static_cast<uint64_t>(bufferSize_) + 1 : 1;
+    if (buffer && spareBuffers_.size() < cachedChunks + static_cast<uint64_t>(threads_) + 2)
+        spareBuffers_.push_back(std::move(buffer));
+}
+
+std::unique_ptr<mTarqReader::Prefetch> mTarqReader::takePrefetch() {
+    if (sparePrefetches_.empty()) return std::make_unique<Prefetch>();
+    std::unique_ptr<Prefetch> f = std::move(sparePrefetches_.back());
+    sparePrefetches_.pop_back();
+    return f;
+}
+
+void mTarqReader::retirePrefetch(std::unique_ptr<Prefetch> f) {
+    returnBuffer(std::move(f->out));
+    if (sparePrefetches_.size() < static_cast<size_t>(threads_) + 1) sparePrefetches_.push_back(std::move(f));
 }
 
 void mTarqReader::deleteBlock(TarqBlock* block) {
@@ -773,8 +785,8 @@ void mTarqReader::deleteBlock(TarqBlock* block) {
     delete block;
 }
 
-bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize,
-                                  std::unique_ptr<uint8_t[]>& out, uint64_t& capacity) {
+bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
+                                  uint64_t& capacity) {
     if (s.chunkSize <= 0 || dataSize > s.chunkSize) {
         setError("a compressed chunk is larger than its segment's chunk size");
         return false;
@@ -783,7 +795,7 @@ bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int6
         setError("a compressed chunk is larger than its content");
         return false;
     }
-    if (!reserveBuffer(out, capacity, static_cast<uint64_t>(c.storedLength)) ||
+    if (!tarqReserveBytes(out, capacity, static_cast<uint64_t>(c.storedLength)) ||
         !readExact(c.dataPosition, out.get(), c.storedLength)) {
         setError("a compressed chunk is truncated");
         return false;
@@ -807,7 +819,7 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
         Prefetch& f = **it;
         if (f.segment != segment || f.chunk < chunk || f.chunk > chunk + threads_) {
             finishPrefetch(f);
-            returnBuffer(std::move(f.out));
+            retirePrefetch(std::move(*it));
             it = ahead_.erase(it);
         } else {
             ++it;
@@ -823,14 +835,25 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
         TarqChunk& c = s.chunks[static_cast<size_t>(j)];
         // The record tells where the stored bytes lie and whether they are compressed.
         if (size <= 0 || (c.dataPosition == 0 && !visitChunk(c)) || !c.storedCompressed) continue;
-        auto f = std::make_unique<Prefetch>();
+        std::unique_ptr<Prefetch> f = takePrefetch();
         f->segment = segment;
         f->chunk = j;
         f->size = size;
-        f->codec = tarqMakeCodec(s.codecName, s.window);
-        if (!f->codec || !readStoredChunk(s, c, size, f->stored, f->storedCapacity)) continue;
+        f->ok = false;
+        if (!f->codec || !(f->codecName == s.codecName) || f->window != s.window) {
+            f->codec = tarqMakeCodec(s.codecName, s.window);
+            f->codecName = s.codecName;
+            f->window = s.window;
+        }
+        if (!f->codec || !readStoredChunk(s, c, size, f->stored, f->storedCapacity)) {
+            retirePrefetch(std::move(f));
+            continue;
+        }
         f->out = takeBuffer();
-        if (!f->out) continue;
+        if (!f->out) {
+            retirePrefetch(std::move(f));
+            continue;
+        }
         Prefetch* job = f.get();
         const uint64_t storedLength = static_cast<uint64_t>(c.storedLength);
         f->job = std::make_unique<TarqChunkJob>([job, storedLength] {
@@ -964,7 +987,7 @@ TarqBlock* mTarqReader::acquireBlock(int64_t chunk, int64_t offset, int64_t segm
     block->segment = segment;
     block->chunk = chunk;
     if (s.compressed && c.storedCompressed) {
-        std::unique_ptr<uint8_t[]> bytes;
+        TarqBytes bytes;
         if (workers_) {
             readAhead(chunk, segment);
             for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
@@ -975,10 +998,11 @@ TarqBlock* mTarqReader::acquireBlock(int64_t chunk, int64_t offset, int64_t segm
                 if (!f->ok) {
                     setError(mString::format("%s data does not decode to %llu bytes", s.codecName.c_str(),
                                              static_cast<unsigned long long>(dataSize)));
-                    returnBuffer(std::move(f->out));
+                    retirePrefetch(std::move(f));
                     return nullptr;
                 }
                 bytes = std::move(f->out);
+                retirePrefetch(std::move(f));
                 break;
             }
         }
@@ -1011,7 +1035,8 @@ TarqBlock* mTarqReader::acquireBlock(int64_t chunk, int64_t offset, int64_t segm
             start -= kBlockSize;
             size += kBlockSize;
         }
-        block->bytes.reset(new uint8_t[static_cast<size_t>(size)]);
+        block->bytes = tarqAllocateBytes(static_cast<uint64_t>(size));
+        if (!block->bytes) throw std::bad_alloc();
         if (!readExact(c.dataPosition + start, block->bytes.get(), size)) {
             setError("a chunk is truncated");
             return nullptr;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "TarqChunkJob.h"
 #include "TarqCodec.h"
+#include "package/container/TarqBytes.h"
 
 // ---- buffered output ----
 
@@ -108,9 +110,12 @@ struct mTarqWriter::TarqSegment {
     std::vector<std::unique_ptr<TarqSegmentInfo>> entryRecords;
     TarqPropertyList properties;
 
-    std::vector<uint8_t> chunkBuffer = std::vector<uint8_t>(65536);
+    // The chunk being filled, and the compressed form of a chunk coded on the caller's thread.
+    TarqBytes chunkBuffer;
+    uint64_t chunkCapacity = 0;
     uint64_t fill = 0;
-    std::vector<uint8_t> compressed;
+    TarqBytes compressed;
+    uint64_t compressedCapacity = 0;
     int32_t chunkFlags = 0;
     double valueA = 0;
     double valueB = 0;
@@ -119,8 +124,12 @@ struct mTarqWriter::TarqSegment {
 struct mTarqWriter::PendingChunk {
     TarqSegment* segment = nullptr;
     ChunkMeta meta;
-    std::vector<uint8_t> data;
-    std::vector<uint8_t> compressed;
+    TarqBytes data;
+    uint64_t dataCapacity = 0;
+    uint64_t dataSize = 0;
+    TarqBytes compressed;
+    uint64_t compressedCapacity = 0;
+    uint64_t compressedSize = 0;
     // Set by the worker: the compressed form is smaller than the data.
     bool compressedOk = false;
     std::unique_ptr<TarqChunkJob> job;
@@ -129,6 +138,14 @@ struct mTarqWriter::PendingChunk {
 namespace {
 
 constexpr int32_t kParameterCapacity = 65536;
+
+// Compresses the n bytes into out (grown as needed); true when the result is smaller than the data, which
+// is stored as it is otherwise.
+bool compressSmaller(TarqCodec& codec, const uint8_t* data, uint64_t n, TarqBytes& out, uint64_t& capacity,
+                     uint64_t& written) {
+    if (n == 0 || !tarqReserveBytes(out, capacity, n)) return false;
+    return codec.compress(data, n, out.get(), n - 1, written);
+}
 
 // Writes into a segment's parameter buffer from its current length and stores the new length back.
 class myFormatDataStream : public mSimpleMemoryStream {
@@ -229,9 +246,8 @@ bool mTarqWriter::setSegmentCodec(const mString& name, uint64_t chunkSize, int32
     s->chunkSize = chunkSize;
     s->window = window;
     s->chunked = true;
-    s->chunkBuffer.assign(static_cast<size_t>(chunkSize), 0);
+    if (!tarqReserveBytes(s->chunkBuffer, s->chunkCapacity, chunkSize)) return false;
     s->fill = 0;
-    s->compressed.clear();
     s->codec = tarqMakeCodec(name, window);
     return true;
 }
@@ -259,7 +275,7 @@ void mTarqWriter::writeSegmentData(const void* data, uint64_t length, int32_t ch
     }
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (((chunkFlags ^ s->chunkFlags) & TARQ_CHUNK_RAW) && s->fill > 0) {
-        flushChunk(*s, s->chunkBuffer.data(), s->fill);
+        flushChunk(*s, s->chunkBuffer.get(), s->fill);
         s->fill = 0;
     }
     if (s->fill == 0) {
@@ -283,11 +299,11 @@ void mTarqWriter::writeSegmentData(const void* data, uint64_t length, int32_t ch
             flushed = true;
         } else {
             uint64_t piece = s->chunkSize - s->fill < rest ? s->chunkSize - s->fill : rest;
-            std::memcpy(s->chunkBuffer.data() + s->fill, p + taken, piece);
+            std::memcpy(s->chunkBuffer.get() + s->fill, p + taken, piece);
             s->fill += piece;
             taken += piece;
             if (s->fill == s->chunkSize) {
-                flushChunk(*s, s->chunkBuffer.data(), s->fill);
+                flushChunk(*s, s->chunkBuffer.get(), s->fill);
                 s->fill = 0;
                 flushed = true;
             }
@@ -302,7 +318,7 @@ void mTarqWriter::writeSegmentData(const void* data, uint64_t length, int32_t ch
 void mTarqWriter::flushSegment(int64_t segment) {
     TarqSegment* s = segmentAt(segment);
     if (!s || s->fill == 0 || closed_) return;
-    flushChunk(*s, s->chunkBuffer.data(), s->fill);
+    flushChunk(*s, s->chunkBuffer.get(), s->fill);
     s->fill = 0;
 }
 
@@ -310,8 +326,9 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
     const bool compress = !(s.chunkFlags & TARQ_CHUNK_RAW) && s.codec;
     if (!workers_) {
         const ChunkMeta meta = takeChunkMeta(s, n);
-        if (compress && s.codec->compress(data, n, s.compressed) && s.compressed.size() < n) {
-            writeChunkRecord(s, meta, s.compressed.data(), s.compressed.size(), n);
+        uint64_t written = 0;
+        if (compress && compressSmaller(*s.codec, data, n, s.compressed, s.compressedCapacity, written)) {
+            writeChunkRecord(s, meta, s.compressed.get(), written, n);
             return;
         }
         writeChunkRecord(s, meta, data, n, 0);
@@ -326,15 +343,17 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
     }
     chunk->segment = &s;
     chunk->meta = takeChunkMeta(s, n);
-    chunk->data.assign(data, data + n);
+    if (!tarqReserveBytes(chunk->data, chunk->dataCapacity, n)) throw std::bad_alloc();
+    std::memcpy(chunk->data.get(), data, n);
+    chunk->dataSize = n;
     chunk->compressedOk = false;
     if (compress) {
         PendingChunk* job = chunk.get();
         TarqCodec* codec = s.codec.get();
         chunk->job = std::make_unique<TarqChunkJob>([job, codec] {
             try {
-                job->compressedOk = codec->compress(job->data.data(), job->data.size(), job->compressed) &&
-                                    job->compressed.size() < job->data.size();
+                job->compressedOk = compressSmaller(*codec, job->data.get(), job->dataSize, job->compressed,
+                                                    job->compressedCapacity, job->compressedSize);
             } catch (...) {
                 // Out of memory: the chunk is stored as it is.
                 job->compressedOk = false;
@@ -355,10 +374,10 @@ void mTarqWriter::completeOldestChunk() {
         chunk->job.reset();
     }
     if (chunk->compressedOk)
-        writeChunkRecord(*chunk->segment, chunk->meta, chunk->compressed.data(), chunk->compressed.size(),
-                         chunk->data.size());
+        writeChunkRecord(*chunk->segment, chunk->meta, chunk->compressed.get(), chunk->compressedSize,
+                         chunk->dataSize);
     else
-        writeChunkRecord(*chunk->segment, chunk->meta, chunk->data.data(), chunk->data.size(), 0);
+        writeChunkRecord(*chunk->segment, chunk->meta, chunk->data.get(), chunk->dataSize, 0);
     if (spare_.size() < static_cast<size_t>(threads_) + 2) spare_.push_back(std::move(chunk));
 }
 
@@ -435,7 +454,7 @@ myTarqWriterStream* mTarqWriter::openEntryStream(TarqSegmentInfo* entry, int32_t
     TarqSegment* s = segmentAt(entry->segment);
     if (!s) return nullptr;
     if (((chunkFlags ^ s->chunkFlags) & TARQ_CHUNK_RAW) && s->fill > 0) {
-        flushChunk(*s, s->chunkBuffer.data(), s->fill);
+        flushChunk(*s, s->chunkBuffer.get(), s->fill);
         s->fill = 0;
     }
     entry->firstChunk = static_cast<int64_t>(s->chunks.size());
@@ -449,7 +468,7 @@ uint64_t mTarqWriter::close() {
     if (closed_) return failed() ? 0 : total_;
     for (auto& s : segments_)
         if (s->fill > 0) {
-            flushChunk(*s, s->chunkBuffer.data(), s->fill);
+            flushChunk(*s, s->chunkBuffer.get(), s->fill);
             s->fill = 0;
         }
     completeAllChunks();
@@ -496,12 +515,13 @@ void mTarqWriter::writeIndexTable(uint32_t tag) {
     content->seek(0, M_SEEK_SET);
     content->read(plain.data(), plain.size());
     content->Release();
-    std::vector<uint8_t> packed;
-    if (codec->compress(plain.data(), plain.size(), packed) && packed.size() < plain.size()) {
+    TarqBytes packed;
+    uint64_t capacity = 0, packedSize = 0;
+    if (compressSmaller(*codec, plain.data(), plain.size(), packed, capacity, packedSize)) {
         bml_->writeString(0, indexCodec_);
         bml_->writeInt64(1, static_cast<int64_t>(plain.size()));
         if (indexCodec_ == mString("rolz")) bml_->writeInt32(101, indexWindow_);
-        bml_->writeBlob(2, packed.data(), packed.size());
+        bml_->writeBlob(2, packed.get(), packedSize);
     } else {
         out_->write(plain.data(), plain.size());
     }

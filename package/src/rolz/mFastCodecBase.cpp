@@ -76,7 +76,11 @@ mFastCodecBase::mFastCodecBase(int32_t window, bool rolz, bool useMixingModel)
         mixer_ = std::make_unique<mPwcmLiteralModel>();
     }
     if (!ring_ || !errors_ || (!useMixingModel && (!lit1_ || !mlit1_))) return;
+    resetModels();
+    valid_ = true;
+}
 
+void mFastCodecBase::resetModels() {
     auto fill = [](uint16_t* p, size_t n) {
         for (size_t i = 0; i < n; ++i) p[i] = 1024;
     };
@@ -93,7 +97,24 @@ mFastCodecBase::mFastCodecBase(int32_t window, bool rolz, bool useMixingModel)
     residualSign_ = 1024;
     std::memset(biasSum_, 0, sizeof biasSum_);
     std::memset(biasCount_, 0, sizeof biasCount_);
-    valid_ = true;
+}
+
+void mFastCodecBase::restartCoding() {
+    // What the last stream wrote into the ring; the rest is still zero from the allocation.
+    const uint64_t used = bufp_ < layout_.bufferLength ? bufp_ : layout_.bufferLength;
+    std::memset(ring_, 0, size_t(used));
+    resetModels();
+    if (lit1_) std::memset(lit1_, 0, 65536 * sizeof(uint16_t));
+    if (mlit1_) std::memset(mlit1_, 0, 131072 * sizeof(uint16_t));
+    if (mixer_) mixer_ = std::make_unique<mPwcmLiteralModel>();
+    std::memset(errors_, 0, 3 * 32768 * sizeof(uint16_t));
+    bufp_ = 0;
+    bufIndex_ = 0;
+    state_ = 0;
+    std::memset(rep_, 0, sizeof rep_);
+    width_ = bpp_ = 0;
+    p1_ = p2_ = p3_ = 0;
+    energy_ = biasContext_ = predicted_ = 0;
 }
 
 mFastCodecBase::~mFastCodecBase() {

@@ -1,3 +1,6 @@
+// The rolz decoder. decodeUntil is the hot loop: the range decoder's state lives in locals (registers)
+// while packets are decoded, the input is topped up once per packet so that single bytes are read
+// without a check, and matches are copied in blocks where they neither wrap the ring nor overlap.
 #include <cstdlib>
 #include <cstring>
 
@@ -14,57 +17,104 @@ constexpr uint8_t kResidualOffset[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48
 // between them only come from damaged input (and would otherwise never end).
 constexpr int32_t kMaxImageParameterRun = 1024;
 
-}  // namespace
+#define M_ROLZ_INLINE inline __attribute__((always_inline))
 
-mFastCodecReader::mFastCodecReader(mStream* source, int32_t window, bool rolz, bool useMixingModel)
-    : mFastCodecBase(window, rolz, useMixingModel), source_(source) {
-    if (source_) source_->AddRef();
-    start();
-}
+// The range decoder as decodeUntil uses it: a value type whose fields the compiler keeps in registers.
+// The interval is [low, low + range]; offset is the code's distance from low. The caller guarantees
+// that enough input follows `in` for every byte a packet can take.
+struct RangeDecoder {
+    uint32_t low, range, offset;
+    const uint8_t* in;
 
-mFastCodecReader::mFastCodecReader(AdoptTag, mStream* source, int32_t window, bool rolz, bool useMixingModel)
-    : mFastCodecBase(window, rolz, useMixingModel), source_(source) {
-    start();
-}
-
-mFastCodecReader::~mFastCodecReader() {
-    if (source_) source_->Release();
-    mLargeTableFree(positions_);
-}
-
-void mFastCodecReader::start() {
-    rc_.owner = this;
-    rc_.in = rc_.end = input_;
-    if (!valid_) {
-        mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz reader: window refused");
-        return;
-    }
-    if (rolz_) {
-        positions_ = static_cast<uint32_t*>(mLargeTableAlloc(size_t(256) * size_t(layout_.tableSize) * 4));
-        if (!positions_) {
-            valid_ = false;
-            mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz reader: out of memory");
-            return;
+    // Shifts out the top byte while both ends of the interval share it.
+    M_ROLZ_INLINE void normalise() {
+        while ((low ^ (low + range)) < (1u << 24)) {
+            low <<= 8;
+            range = (range << 8) | 0xFF;
+            offset = (offset << 8) | *in++;
         }
     }
-    for (int k = 0; k < 4; ++k) rc_.offset = (rc_.offset << 8) | rc_.nextByte();
-}
-
-mFastCodecReader::InputSpan mFastCodecReader::refill() {
-    uint32_t size = 0;
-    if (source_) size = uint32_t(source_->read(input_, sizeof input_));
-    return {input_, input_ + size};
-}
-
-void mFastCodecReader::fail(const char* what) {
-    failed_ = true;
-    mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz stream is damaged: %s at position %llu", what,
-                            static_cast<unsigned long long>(bufp_));
-}
-
-namespace {
-
-#define M_ROLZ_INLINE inline __attribute__((always_inline))
+    // Splits the interval at split (the width of the part of a 0) and selects, with conditional moves,
+    // the outcome and two values (each becomes its ifOne when the bit is 1): the coded bits of literals
+    // and distances are too random for a branch.
+    M_ROLZ_INLINE uint32_t take(uint32_t split, uint32_t& first, uint32_t firstIfOne, uint32_t& second,
+                                uint32_t secondIfOne) {
+        const uint32_t s1 = split + 1;
+        uint32_t o = offset, l = low, r = split, v = first, w = second;
+        const uint32_t o1 = o - s1, l1 = l + s1, r1 = range - s1;
+#if defined(__x86_64__)
+        uint8_t b;
+        asm("cmpl %[split], %[o]\n\t"
+            "seta %[b]\n\t"
+            "cmova %[o1], %[o]\n\t"
+            "cmova %[l1], %[l]\n\t"
+            "cmova %[r1], %[r]\n\t"
+            "cmova %[v1], %[v]\n\t"
+            "cmova %[w1], %[w]"
+            : [o] "+&r"(o), [l] "+&r"(l), [r] "+&r"(r), [v] "+&r"(v), [w] "+&r"(w), [b] "=&q"(b)
+            : [split] "r"(split), [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1), [v1] "r"(firstIfOne),
+              [w1] "r"(secondIfOne)
+            : "cc");
+#else
+        const uint32_t b = o > split;
+        o = b ? o1 : o;
+        l = b ? l1 : l;
+        r = b ? r1 : r;
+        v = b ? firstIfOne : v;
+        w = b ? secondIfOne : w;
+#endif
+        offset = o;
+        low = l;
+        range = r;
+        first = v;
+        second = w;
+        normalise();
+        return b;
+    }
+    M_ROLZ_INLINE uint32_t take(uint32_t split) {
+        uint32_t unused = 0;
+        return take(split, unused, 0, unused, 0);
+    }
+    M_ROLZ_INLINE uint32_t bit(uint16_t& p, int shift) {
+        const uint32_t pv = p;
+        uint32_t next = pv + ((2048 - pv) >> shift);  // after a 0
+        uint32_t unused = 0;
+        const uint32_t b = take((range >> 11) * pv, next, pv - (pv >> shift), unused, 0);
+        p = uint16_t(next);
+        return b;
+    }
+    // A bit with the model in slot, whose value pv the caller has loaded; the bit picks the next model,
+    // child0 or child1, both loaded beforehand so that the next split does not wait for a load that
+    // depends on this bit. child receives the one picked.
+    M_ROLZ_INLINE uint32_t bitThen(uint16_t& slot, uint32_t pv, int shift, uint32_t child0, uint32_t child1,
+                                   uint32_t& child) {
+        uint32_t next = pv + ((2048 - pv) >> shift);
+        child = child0;
+        const uint32_t b = take((range >> 11) * pv, next, pv - (pv >> shift), child, child1);
+        slot = uint16_t(next);
+        return b;
+    }
+    M_ROLZ_INLINE uint32_t directBit() { return take(range >> 1); }
+    M_ROLZ_INLINE uint32_t directBits(int n) {  // most significant first
+        uint32_t v = 0;
+        for (int k = 0; k < n; ++k) v = (v << 1) | directBit();
+        return v;
+    }
+    M_ROLZ_INLINE uint32_t escapeBit() { return take(range >> 11); }
+    M_ROLZ_INLINE uint32_t mixedBit(int p1) {  // p1: probability of a 1 in 1/4096
+        uint32_t p0 = uint32_t(4096 - p1);
+        if (p0 == 0) p0 = 1;
+        return take((range >> 12) * p0);
+    }
+    M_ROLZ_INLINE uint32_t tree(uint16_t* models, int levels, int shift) {
+        uint32_t node = 1;
+        uint32_t p = models[1];
+        for (int k = 1; k < levels; ++k)
+            node = 2 * node + bitThen(models[node], p, shift, models[2 * node], models[2 * node + 1], p);
+        node = 2 * node + bit(models[node], shift);
+        return node - (1u << levels);
+    }
+};
 
 M_ROLZ_INLINE void copy8(uint8_t* dst, const uint8_t* src) {
     uint64_t v;
@@ -114,71 +164,148 @@ M_ROLZ_INLINE void copyMatch(uint8_t* dst, uint32_t d, uint32_t len) {
         for (; j < len; ++j) dst[j] = dst[j - period];
 }
 
-}  // namespace
-
-M_ROLZ_INLINE uint32_t mFastCodecReader::decodeLength(RangeDecoder& rc, LengthModel& m, uint64_t x) {
-    const uint32_t t = uint32_t(x & 1);
-    if (rc.bit(m.choice[0], 5)) return rc.tree(m.low[t], 2, 5);
-    if (rc.bit(m.choice[1], 5)) return 4 + rc.tree(m.mid[t], 4, 5);
-    return 20 + rc.tree(m.high, 12, 5);
+M_ROLZ_INLINE void prefetchLines(const void* p, int bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (int line = 0; line < bytes; line += 64) __builtin_prefetch(c + line);
 }
 
-M_ROLZ_INLINE uint8_t mFastCodecReader::decodeLiteral(RangeDecoder& rc, uint32_t index, uint32_t state,
-                                                       uint32_t rep0) {
-    const uint32_t b1 = ring_[ringBack(index, 1)];
-    const bool matched = (state & 3) != 0 && rep0 != 0;
-    const uint32_t m = matched ? ring_[ringBack(index, rep0)] : 0;
+// The literal decoders run on their own registers: inside the packet loop the coder's state would be
+// spilled. A context's order-1 model starts as a copy of the order-0 model when first used (0 = unused);
+// the two models the next bit may use are loaded before this one is decoded.
+__attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
+    RangeDecoder rc = coder;
     uint32_t node = 1;
-    if (mixing_) {
-        mixer_->begin(uint8_t(b1), ring_[ringBack(index, 2)], matched);
-        for (int k = 7; k >= 0; --k) {
-            const uint32_t mb = (m >> k) & 1;
-            const uint32_t y = rc.mixedBit(mixer_->predict(node, mb));
-            mixer_->update(y);
-            node = 2 * node + y;
+    uint32_t p1 = o1[1];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        uint32_t y;
+        if (__builtin_expect(p1 != 0, 1)) {
+            if (k < 7) y = rc.bitThen(o1[node], p1, 4, o1[2 * node], o1[2 * node + 1], p1);
+            else y = rc.bit(o1[node], 4);
+        } else {
+            uint16_t& p0 = o0[node];
+            y = rc.bit(p0, 4);
+            o1[node] = p0;
+            if (k < 7) p1 = o1[2 * node + y];
         }
-        return uint8_t(node);
+        node = 2 * node + y;
     }
-    // A context's model starts as a copy of the order-0 model when first used (0 = unused).
-    if (!matched) {
-        uint16_t* o1 = lit1_ + b1 * 256;
-        for (int k = 0; k < 8; ++k) {
-            uint16_t& p1 = o1[node];
-            uint32_t y;
-            if (__builtin_expect(p1 != 0, 1)) {
-                y = rc.bit(p1, 4);
-            } else {
-                uint16_t& p0 = lit0_[node];
-                y = rc.bit(p0, 4);
-                p1 = p0;
-            }
-            node = 2 * node + y;
+    coder = rc;
+    return node;
+}
+
+// A matched literal's models also follow the bits of the byte m at the latest distance: the upper half
+// of a context's models where that bit is 1.
+__attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0, uint32_t m) {
+    RangeDecoder rc = coder;
+    uint32_t node = 1;
+    uint32_t p1 = o1[((m >> 7) & 1) * 256 + 1];
+#pragma GCC unroll 8
+    for (int k = 7; k >= 0; --k) {
+        const uint32_t index = ((m >> k) & 1) * 256 + node;
+        const uint32_t children = k > 0 ? ((m >> (k - 1)) & 1) * 256 + 2 * node : 0;
+        uint32_t y;
+        if (__builtin_expect(p1 != 0, 1)) {
+            if (k > 0) y = rc.bitThen(o1[index], p1, 4, o1[children], o1[children + 1], p1);
+            else y = rc.bit(o1[index], 4);
+        } else {
+            uint16_t& p0 = o0[index];
+            y = rc.bit(p0, 4);
+            o1[index] = p0;
+            if (k > 0) p1 = o1[children + y];
         }
+        node = 2 * node + y;
+    }
+    coder = rc;
+    return node;
+}
+
+}  // namespace
+
+mFastCodecReader::mFastCodecReader(mStream* source, int32_t window, bool rolz, bool useMixingModel)
+    : mFastCodecBase(window, rolz, useMixingModel), source_(source) {
+    if (source_) source_->AddRef();
+    start();
+}
+
+mFastCodecReader::mFastCodecReader(AdoptTag, mStream* source, int32_t window, bool rolz, bool useMixingModel)
+    : mFastCodecBase(window, rolz, useMixingModel), source_(source) {
+    start();
+}
+
+mFastCodecReader::~mFastCodecReader() {
+    if (source_) source_->Release();
+    mLargeTableFree(positions_);
+}
+
+void mFastCodecReader::start() {
+    if (!valid_) {
+        mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz reader: window refused");
+        return;
+    }
+    if (rolz_) {
+        positions_ = static_cast<uint32_t*>(mLargeTableAlloc(size_t(256) * size_t(layout_.tableSize) * 4));
+        if (!positions_) {
+            valid_ = false;
+            mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz reader: out of memory");
+            return;
+        }
+    }
+    in_ = refill(input_);
+    for (int k = 0; k < 4; ++k) offset_ = (offset_ << 8) | *in_++;
+}
+
+void mFastCodecReader::restart(mStream* source) {
+    if (source_) source_->Release();
+    source_ = source;
+    if (!valid_) return;
+    restartCoding();
+    inputEnd_ = input_;
+    low_ = 0;
+    range_ = 0xFFFFFFFF;
+    offset_ = 0;
+    readPos_ = 0;
+    readIndex_ = 0;
+    failed_ = false;
+    std::memset(nextSlot_, 0, sizeof nextSlot_);
+    std::memset(full_, 0, sizeof full_);
+    in_ = refill(input_);
+    for (int k = 0; k < 4; ++k) offset_ = (offset_ << 8) | *in_++;
+}
+
+const uint8_t* mFastCodecReader::refill(const uint8_t* in) {
+    const size_t kept = size_t(inputEnd_ - in);
+    std::memmove(input_, in, kept);
+    uint8_t* end = input_ + kept;
+    uint8_t* const limit = input_ + sizeof input_;
+    while (source_ && end < limit) {
+        const uint64_t got = source_->read(end, uint64_t(limit - end));
+        if (got == 0) break;
+        end += got;
+    }
+    if (limit - end < kInputSlack) {
+        inputEnd_ = end;
     } else {
-        uint16_t* o1 = mlit1_ + b1 * 512;
-        for (int k = 7; k >= 0; --k) {
-            const uint32_t mb = (m >> k) & 1;
-            uint16_t& p1 = o1[mb * 256 + node];
-            uint32_t y;
-            if (__builtin_expect(p1 != 0, 1)) {
-                y = rc.bit(p1, 4);
-            } else {
-                uint16_t& p0 = mlit0_[mb * 256 + node];
-                y = rc.bit(p0, 4);
-                p1 = p0;
-            }
-            node = 2 * node + y;
-        }
+        // The source has ended: the coder reads zeros from here on.
+        std::memset(end, 0, size_t(limit - end));
+        inputEnd_ = limit;
     }
-    return uint8_t(node);
+    return input_;
+}
+
+void mFastCodecReader::fail(const char* what) {
+    failed_ = true;
+    mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz stream is damaged: %s at position %llu", what,
+                            static_cast<unsigned long long>(bufp_));
 }
 
 void mFastCodecReader::decodeUntil(uint64_t target) {
-    RangeDecoder rc = rc_;
+    RangeDecoder rc{low_, range_, offset_, in_};
     uint8_t* const ring = ring_;
     const uint32_t bl = layout_.bufferLength;
     const uint32_t t = uint32_t(layout_.tableSize);
     uint32_t* const positions = positions_;
+    uint32_t* const nextSlot = nextSlot_;
     const bool rolz = rolz_;
     uint64_t x = bufp_;
     uint32_t xi = bufIndex_;
@@ -187,40 +314,49 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     std::memcpy(rep, rep_, sizeof rep);
 
     const auto save = [&] {
-        rc_ = rc;
+        low_ = rc.low;
+        range_ = rc.range;
+        offset_ = rc.offset;
+        in_ = rc.in;
         bufp_ = x;
         bufIndex_ = xi;
         state_ = state;
         std::memcpy(rep_, rep, sizeof rep);
     };
+    const auto topUp = [&] {
+        if (__builtin_expect(inputEnd_ - rc.in < kInputSlack, 0)) rc.in = refill(rc.in);
+    };
+    // Remembers position in the ring of context c.
     const auto insert = [&](uint32_t c, uint32_t position) {
-        uint32_t slot = nextSlot_[c];
-        uint32_t* entry = positions + size_t(c) * t + slot;
+        uint32_t slot = nextSlot[c];
+        uint32_t* const entry = positions + size_t(c) * t + slot;
         *entry = position;
         // A context's ring is written in order, each line long after its last use: the next line is
         // fetched ahead.
         __builtin_prefetch(entry + 16, 1);
-        if (++slot == t) {
+        if (__builtin_expect(++slot == t, 0)) {
             slot = 0;
             full_[c] = true;
         }
-        nextSlot_[c] = slot;
+        nextSlot[c] = slot;
     };
     // A distance must point into what was decoded and is still in the ring.
     const auto distanceOk = [&](uint64_t d) { return d != 0 && d < bl && d <= x; };
 
     while (x < target) {
-        const uint32_t context =
-            !rolz ? 0 : xi >= 2 ? ring[xi - 1] | ((ring[xi - 2] & 0x40u) << 1) : rolzContext(xi);
+        const uint32_t b1 = ring[xi >= 1 ? xi - 1 : bl - 1];
+        const uint32_t context = !rolz ? 0 : b1 | ((ring[xi >= 2 ? xi - 2 : xi + bl - 2] & 0x40u) << 1);
+        const bool matched = (state & 3) != 0 && rep[0] != 0;
         if (lit1_) {
             // The literal model of the previous byte is walked bit by bit; its lines load while the packet
             // kind is decoded.
-            const char* model = reinterpret_cast<const char*>(lit1_ + size_t(ring[ringBack(xi, 1)]) * 256);
-            for (int line = 0; line < 512; line += 64) __builtin_prefetch(model + line);
+            if (matched) prefetchLines(mlit1_ + b1 * 512, 1024);
+            else prefetchLines(lit1_ + b1 * 256, 512);
         }
 
         int kind;
         for (int32_t run = 0;; ++run) {
+            topUp();
             if (rc.bit(kind_[(x & 3) * 64 + state * 4], 4)) {
                 kind = (width_ > 0 && rc.bit(kind_[3], 3)) ? PKT_PIXEL : PKT_LITERAL;
                 break;
@@ -249,32 +385,31 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         }
 
         uint32_t len = 1;
-        switch (kind) {
-        case PKT_LITERAL:
-            ring[xi] = decodeLiteral(rc, xi, state, rep[0]);
-            break;
-        case PKT_PIXEL: {
-            const int32_t p = predictPixel(x, xi);
-            const uint32_t g = rc.tree(residual_[energy_], 4, 5);
-            int32_t mag = kResidualOffset[g] + int32_t(rc.directBits(kResidualExtra[g]));
-            if (mag != 0 && rc.bit(residualSign_, 5)) mag = -mag;
-            ring[xi] = uint8_t((p + mag) & 255);
-            updateImageStatistics(x, ring[xi]);
-            break;
-        }
-        case PKT_SHORT_REP:
-            if (!distanceOk(rep[0])) {
-                save();
-                fail("short repeat without a distance");
-                return;
+        if (kind == PKT_LITERAL) {
+            uint32_t node = 1;
+            if (mixing_) {
+                const uint32_t m = matched ? ring[ringBack(xi, rep[0])] : 0;
+                mixer_->begin(uint8_t(b1), ring[ringBack(xi, 2)], matched);
+                for (int k = 7; k >= 0; --k) {
+                    const uint32_t y = rc.mixedBit(mixer_->predict(node, (m >> k) & 1));
+                    mixer_->update(y);
+                    node = 2 * node + y;
+                }
+            } else if (!matched) {
+                node = decodePlainLiteral(rc, lit1_ + b1 * 256, lit0_);
+            } else {
+                node = decodeMatchedLiteral(rc, mlit1_ + b1 * 512, mlit0_, ring[ringBack(xi, rep[0])]);
             }
-            ring[xi] = ring[ringBack(xi, rep[0])];
-            break;
-        case PKT_REP_MATCH:
-        case PKT_MATCH: {
+            ring[xi] = uint8_t(node);
+        } else if (kind == PKT_MATCH || kind == PKT_REP_MATCH) {
             uint64_t d;
+            const uint32_t lt = uint32_t(x & 1);
+            LengthModel& lm = kind == PKT_MATCH ? matchLen_ : repLen_;
+            if (rc.bit(lm.choice[0], 5)) len = rc.tree(lm.low[lt], 2, 5);
+            else if (rc.bit(lm.choice[1], 5)) len = 4 + rc.tree(lm.mid[lt], 4, 5);
+            else len = 20 + rc.tree(lm.high, 12, 5);
+            len += 2;
             if (kind == PKT_REP_MATCH) {
-                len = decodeLength(rc, repLen_, x) + 2;
                 uint32_t i = rc.tree(repIndex_[x & 3], 3, 5);
                 d = rep[i];
                 if (!distanceOk(d)) {
@@ -284,7 +419,6 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                 }
                 for (; i > 0; --i) rep[i] = rep[i - 1];
             } else {
-                len = decodeLength(rc, matchLen_, x) + 2;
                 uint64_t v;
                 if (len == 2) {
                     v = 1 + rc.tree(shortDist_, 4, 5);
@@ -301,6 +435,17 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                             return;
                         }
                         const int32_t bits = layout_.bits[s];
+                        const uint32_t span = 1u << bits;
+                        if (rolz && bits <= 6 && layout_.base[s] + span <= t) {
+                            // The entry lies in a run of `span` entries of the context's ring, known only
+                            // after the extra bits: the run's lines are fetched meanwhile.
+                            const uint32_t back = layout_.base[s] + span;
+                            const uint32_t slot = nextSlot[context];
+                            uint32_t k = slot >= back ? slot - back : slot + t - back;
+                            const uint32_t* row = positions + size_t(context) * t;
+                            for (uint32_t n = 0; n < span; n += 16, k = k + 16 < t ? k + 16 : k + 16 - t)
+                                __builtin_prefetch(row + k);
+                        }
                         uint32_t e = 0;
                         if (s < 6) {
                             e = rc.tree(extra_[s], bits, 5);
@@ -311,12 +456,12 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                     }
                 }
                 if (rolz) {
-                    if (v > (full_[context] ? t : nextSlot_[context])) {
+                    if (v > (full_[context] ? t : nextSlot[context])) {
                         save();
                         fail("rolz index out of range");
                         return;
                     }
-                    int64_t k = int64_t(nextSlot_[context]) - int64_t(v);
+                    int64_t k = int64_t(nextSlot[context]) - int64_t(v);
                     if (k < 0) k += t;
                     d = uint32_t(uint32_t(x) - positions[size_t(context) * t + size_t(k)]);
                 } else {
@@ -345,8 +490,20 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                     src = ringForward(src, 1);
                 }
             }
-            break;
-        }
+        } else if (kind == PKT_SHORT_REP) {
+            if (!distanceOk(rep[0])) {
+                save();
+                fail("short repeat without a distance");
+                return;
+            }
+            ring[xi] = ring[ringBack(xi, rep[0])];
+        } else {  // PKT_PIXEL
+            const int32_t p = predictPixel(x, xi);
+            const uint32_t g = rc.tree(residual_[energy_], 4, 5);
+            int32_t mag = kResidualOffset[g] + int32_t(rc.directBits(kResidualExtra[g]));
+            if (mag != 0 && rc.bit(residualSign_, 5)) mag = -mag;
+            ring[xi] = uint8_t((p + mag) & 255);
+            updateImageStatistics(x, ring[xi]);
         }
 
         if (rolz) {
@@ -354,8 +511,12 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
             if (len > 1) {
                 if (xi >= 1 && xi + len <= bl) {
                     const uint8_t* p = ring + xi;
-                    for (uint32_t j = 1; j < len; ++j)
-                        insert(p[j - 1] | ((p[int32_t(j) - 2] & 0x40u) << 1), uint32_t(x + j));
+                    uint32_t before = p[-1];
+                    for (uint32_t j = 1; j < len; ++j) {
+                        const uint32_t last = p[j - 1];
+                        insert(last | ((before & 0x40u) << 1), uint32_t(x + j));
+                        before = last;
+                    }
                 } else {
                     for (uint32_t j = 1; j < len; ++j) insert(rolzContext(ringForward(xi, j)), uint32_t(x + j));
                 }

@@ -49,11 +49,15 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
     uint32_t h = ((crc(at(xi, 2)) >> 13) ^ (crc(at(xi, 1)) >> 7) ^ crc(at(xi, 0))) & (kHashSize - 1);
     uint32_t& head = heads_[size_t(c) * kHashSize + h];
     {
-        // Positions are searched in order: the tree head of the next one is fetched ahead. Its bytes may
-        // not have arrived yet; then the hint is merely useless.
-        const uint32_t nc = at(xi, 0) | ((at(xi, bufferLength_ - 1) & 0x40u) << 1);
-        const uint32_t nh = ((crc(at(xi, 3)) >> 13) ^ (crc(at(xi, 2)) >> 7) ^ crc(at(xi, 1))) & (kHashSize - 1);
-        __builtin_prefetch(&heads_[size_t(nc) * kHashSize + nh]);
+        // Positions are searched in order: the tree head of the one after the next is fetched ahead, and
+        // the root node of the next one (whose head was fetched one search earlier). Their bytes may not
+        // have arrived yet; then the hints are merely useless.
+        const uint32_t c1 = at(xi, 0) | ((at(xi, bufferLength_ - 1) & 0x40u) << 1);
+        const uint32_t h1 = ((crc(at(xi, 3)) >> 13) ^ (crc(at(xi, 2)) >> 7) ^ crc(at(xi, 1))) & (kHashSize - 1);
+        const uint32_t c2 = at(xi, 1) | ((at(xi, 0) & 0x40u) << 1);
+        const uint32_t h2 = ((crc(at(xi, 4)) >> 13) ^ (crc(at(xi, 3)) >> 7) ^ crc(at(xi, 2))) & (kHashSize - 1);
+        __builtin_prefetch(&heads_[size_t(c2) * kHashSize + h2]);
+        prefetchNode(c1, nextNumber(c1), heads_[size_t(c1) * kHashSize + h1]);
     }
     uint32_t m = head;
     const uint32_t number = storeNode(c, x);
@@ -68,6 +72,10 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
         uint32_t v = number - m;
         if (m == 0 || v == 0 || v >= tableSize_) break;
         Node& cand = nodes_[slotOf(c, m)];
+        // The walk goes on at one of the two children, known only once the candidate's bytes (far away
+        // in the ring) are compared: both are fetched meanwhile.
+        prefetchNode(c, number, cand.left);
+        prefetchNode(c, number, cand.right);
         uint32_t age = uint32_t(x) - cand.pos;
         if (age == 0 || age > maxAge_) break;
         uint32_t ci = xi >= age ? xi - age : xi + bufferLength_ - age;

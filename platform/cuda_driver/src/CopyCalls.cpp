@@ -16,9 +16,12 @@ CUresult requireContext(State& s) {
     return currentContext(s) ? cudaResult::success : cudaResult::invalidContext;
 }
 
-// The bytes at a device address when [address, address + bytes) lies in one device-reachable range.
-std::byte* deviceBytes(State& s, CUdeviceptr address, uint64_t bytes) {
-    if (address == 0 || !findRange(s, uintptr_t(address), bytes, true)) return nullptr;
+// The bytes at a device address when [address, address + bytes) lies in one device-reachable range; a range
+// about to be written gets a new content stamp.
+std::byte* deviceBytes(State& s, CUdeviceptr address, uint64_t bytes, bool written = false) {
+    Range* range = address == 0 ? nullptr : findRange(s, uintptr_t(address), bytes, true);
+    if (!range) return nullptr;
+    if (written) markWritten(*range);
     return reinterpret_cast<std::byte*>(uintptr_t(address));
 }
 
@@ -36,7 +39,7 @@ struct Side {
 };
 
 CUresult resolveSide(State& s, int type, uint64_t x, uint64_t y, const void* host, CUdeviceptr device, CUarray array,
-                     uint64_t pitch, uint64_t width, uint64_t height, Side* side) {
+                     uint64_t pitch, uint64_t width, uint64_t height, bool written, Side* side) {
     switch (type) {
         case cudaMemoryType::host: {
             if (!host || (height > 1 && pitch < width)) return cudaResult::invalidValue;
@@ -52,7 +55,7 @@ CUresult resolveSide(State& s, int type, uint64_t x, uint64_t y, const void* hos
             if (!mulAdd(y, pitch, x, &offset) || !mulAdd(height - 1, pitch, width, &span) ||
                 __builtin_add_overflow(uint64_t(device), offset, &offset))
                 return cudaResult::invalidValue;
-            side->first = deviceBytes(s, CUdeviceptr(offset), span);
+            side->first = deviceBytes(s, CUdeviceptr(offset), span, written);
             side->stride = pitch;
             return side->first ? cudaResult::success : cudaResult::invalidValue;
         }
@@ -79,8 +82,8 @@ CUresult memcpyHtoD(CUdeviceptr destination, const void* source, size_t bytes) {
         SharedLock lock(s.mutex);
         if (CUresult r = requireContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
-        target = deviceBytes(s, destination, bytes);
-        if (!source || !target) return cudaResult::invalidValue;
+        target = source ? deviceBytes(s, destination, bytes, true) : nullptr;
+        if (!target) return cudaResult::invalidValue;
     }
     std::memmove(target, source, bytes);
     return cudaResult::success;
@@ -107,9 +110,9 @@ CUresult memcpyDtoD(CUdeviceptr destination, CUdeviceptr source, size_t bytes) {
         SharedLock lock(s.mutex);
         if (CUresult r = requireContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
-        target = deviceBytes(s, destination, bytes);
         from = deviceBytes(s, source, bytes);
-        if (!target || !from) return cudaResult::invalidValue;
+        target = from ? deviceBytes(s, destination, bytes, true) : nullptr;
+        if (!target) return cudaResult::invalidValue;
     }
     std::memmove(target, from, bytes);
     return cudaResult::success;
@@ -141,10 +144,10 @@ CUresult memcpy2D(const CudaMemcpy2D* copy) {
         const CudaMemcpy2D& c = *copy;
         if (c.widthInBytes == 0 || c.height == 0) return cudaResult::success;
         if (CUresult r = resolveSide(s, c.srcMemoryType, c.srcXInBytes, c.srcY, c.srcHost, c.srcDevice, c.srcArray,
-                                     c.srcPitch, c.widthInBytes, c.height, &from))
+                                     c.srcPitch, c.widthInBytes, c.height, false, &from))
             return r;
         if (CUresult r = resolveSide(s, c.dstMemoryType, c.dstXInBytes, c.dstY, c.dstHost, c.dstDevice, c.dstArray,
-                                     c.dstPitch, c.widthInBytes, c.height, &to))
+                                     c.dstPitch, c.widthInBytes, c.height, true, &to))
             return r;
     }
     for (size_t row = 0; row < copy->height; ++row)
@@ -159,7 +162,7 @@ CUresult memsetD8(CUdeviceptr destination, unsigned char value, size_t bytes) {
         SharedLock lock(s.mutex);
         if (CUresult r = requireContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
-        target = deviceBytes(s, destination, bytes);
+        target = deviceBytes(s, destination, bytes, true);
         if (!target) return cudaResult::invalidValue;
     }
     std::memset(target, value, bytes);
@@ -176,7 +179,7 @@ CUresult memsetD2D8(CUdeviceptr destination, size_t pitch, unsigned char value, 
         uint64_t span;
         if ((height > 1 && pitch < widthInBytes) || !mulAdd(height - 1, pitch, widthInBytes, &span))
             return cudaResult::invalidValue;
-        target = deviceBytes(s, destination, span);
+        target = deviceBytes(s, destination, span, true);
         if (!target) return cudaResult::invalidValue;
     }
     for (size_t row = 0; row < height; ++row) std::memset(target + row * pitch, value, widthInBytes);

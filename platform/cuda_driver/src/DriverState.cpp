@@ -81,6 +81,8 @@ Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly, u
     return &range;
 }
 
+void markWritten(Range& range) { std::atomic_ref<uint64_t>(range.contentStamp).store(newId(), std::memory_order_relaxed); }
+
 bool overlapsRange(const State& s, uintptr_t address, uint64_t bytes) {
     auto it = s.ranges.lower_bound(address);
     if (it != s.ranges.end() && it->first - address < bytes) return true;

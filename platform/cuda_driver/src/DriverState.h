@@ -64,6 +64,9 @@ struct Context {
 
 struct Range {
     uint64_t id = newId();  // tells a live range from a later one at the same address
+    // Renewed (from newId, under the shared lock through std::atomic_ref) by every copy or clear the driver
+    // makes into the range, so that a kernel can tell bytes it has derived something from are unchanged.
+    uint64_t contentStamp = id;
     CpuAllocationKind kind = CpuAllocationKind::linear;
     uint64_t bytes = 0;
     uint64_t countedBytes = 0;
@@ -129,6 +132,8 @@ Context* currentContext(State& s, uint64_t* id = nullptr);
 // given, receives the range's start.
 Range* findRange(State& s, uintptr_t address, uint64_t bytes, bool deviceOnly, uintptr_t* base = nullptr);
 bool overlapsRange(const State& s, uintptr_t address, uint64_t bytes);
+// Gives the range a new content stamp (the shared lock is enough).
+void markWritten(Range& range);
 Module* findModule(State& s, CUmodule module);
 Array* findArray(State& s, CUarray array);
 TextureRef* findTexture(State& s, CUtexref texture);

@@ -183,6 +183,23 @@ void configureCpuDriver(const CpuDriverConfig& config) {
     cpudriver::clearScriptedKernels();
 }
 
+void setCpuDriverWorkerCount(unsigned count) {
+    CpuDriverConfig config;
+    {
+        cpudriver::State& s = cpudriver::state();
+        std::unique_lock lock(s.mutex);
+        config = s.config;
+    }
+    config.workerCount = count;
+    configureCpuDriver(config);
+}
+
+unsigned cpuDriverWorkerCount() {
+    cpudriver::State& s = cpudriver::state();
+    std::unique_lock lock(s.mutex);
+    return s.workerCount;
+}
+
 void setCpuDriverCallLogEnabled(bool enabled) { cpudriver::hooks().logEnabled = enabled; }
 
 std::vector<CpuDriverCall> cpuDriverCallLog() {

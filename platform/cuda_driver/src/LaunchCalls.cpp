@@ -45,10 +45,14 @@ using SharedLock = std::shared_lock<std::shared_mutex>;
 constexpr unsigned maxThreadsPerBlock = 1024;
 constexpr unsigned maxSharedBytes = 49152;
 
-// Whether a binding's bytes still lie in the range it was made on (not in one allocated at the same place since).
-bool bindingIsLive(State& s, const TextureRef& ref, uint64_t bytes) {
-    const Range* range = findRange(s, uintptr_t(ref.state.address), bytes, true);
-    return range && range->id == ref.rangeId;
+// The range a binding's bytes still lie in (not one allocated at the same place since), or null.
+Range* liveBinding(State& s, const TextureRef& ref, uint64_t bytes) {
+    Range* range = findRange(s, uintptr_t(ref.state.address), bytes, true);
+    return range && range->id == ref.rangeId ? range : nullptr;
+}
+
+uint64_t contentStampOf(Range& range) {
+    return std::atomic_ref<uint64_t>(range.contentStamp).load(std::memory_order_relaxed);
 }
 
 // What a body reads of a texture reference, resolved against live memory (unbound when that memory is gone).
@@ -64,8 +68,9 @@ CpuTextureView viewOf(State& s, const TextureRef& ref) {
     v.binding = t.binding;
     switch (t.binding) {
         case CpuTextureBinding::linear:
-            if (v.texelSize && bindingIsLive(s, ref, t.bytes)) {
+            if (Range* range = v.texelSize ? liveBinding(s, ref, t.bytes) : nullptr) {
                 v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
+                v.contentStamp = contentStampOf(*range);
                 v.width = t.bytes / v.texelSize;
                 v.height = 1;
                 v.pitch = t.bytes;
@@ -73,8 +78,9 @@ CpuTextureView viewOf(State& s, const TextureRef& ref) {
             break;
         case CpuTextureBinding::pitched2D: {
             const uint64_t span = (t.descriptor.height - 1) * t.pitch + t.descriptor.width * v.texelSize;
-            if (bindingIsLive(s, ref, span)) {
+            if (Range* range = liveBinding(s, ref, span)) {
                 v.data = reinterpret_cast<const std::byte*>(uintptr_t(t.address));
+                v.contentStamp = contentStampOf(*range);
                 v.width = t.descriptor.width;
                 v.height = t.descriptor.height;
                 v.pitch = t.pitch;
@@ -270,6 +276,21 @@ struct ResolvedRange {
 thread_local ResolvedRange lastResolved;
 
 }  // namespace
+
+size_t CpuKernelLaunch::deviceExtent(CUdeviceptr address) const {
+    const uintptr_t p = uintptr_t(address);
+    cpudriver::State& s = cpudriver::state();
+    {
+        std::shared_lock lock(s.mutex);
+        uintptr_t base = 0;
+        const cpudriver::Range* range = p ? cpudriver::findRange(s, p, 1, true, &base) : nullptr;
+        if (range) return size_t(range->bytes - (p - base));
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "address 0x%" PRIx64 " lies outside device memory", uint64_t(address));
+    reportFault(text);
+    return 0;
+}
 
 void* CpuKernelLaunch::resolve(CUdeviceptr address, size_t bytes) const {
     const uintptr_t p = uintptr_t(address);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DaylightSpectra.h"
+#include "foundation/SunSpectrum.h"
 
 namespace Veltra {
 
@@ -128,30 +128,8 @@ void DaylightModel::evaluateSky() {
 }
 
 void DaylightModel::evaluateSunSpectrum() {
-    const DaylightSpectra& tables = DaylightSpectra::get();
-    auto& c = coefficients_;
-    const float theta = std::min(c.sunTheta, 1.58848f);
-    const float m = 1.0f / (std::cos(theta) + 0.00094f * std::pow(1.6386f - theta, -1.253f));
-    const float beta = 0.04608366f * turbidity_ - 0.04586026f;
-
-    constexpr int kCount = 91;  // 350, 355, ..., 800 nm
-    float values[kCount];
-    for (int i = 0; i < kCount; ++i) {
-        const float lambda = 350.0f + 5.0f * static_cast<float>(i);
-        const float lambdaUm = lambda / 1000.0f;
-        const float rayleigh = std::exp(-0.008735f * m * std::pow(lambdaUm, -4.08f));
-        const float aerosol = std::exp(-m * beta * std::pow(lambdaUm, -1.3f));
-        const float ko = tables.ozone.sample(lambda);
-        const float kg = tables.mixedGas.sample(lambda);
-        const float kw = tables.water.sample(lambda);
-        const float ozone = std::exp(-0.35f * m * ko);
-        const float gas = std::exp(-1.41f * kg * m / std::pow(1.0f + 118.93f * kg * m, 0.45f));
-        const float water = std::exp(-0.2385f * 2.0f * kw * m / std::pow(1.0f + 20.07f * 2.0f * kw * m, 0.45f));
-        values[i] = tables.solar.sample(lambda) * rayleigh * aerosol * ozone * gas * water * power_;
-    }
-    RegularSPD spectrum(values, kCount, 350.0f, 800.0f);
-    for (int i = 0; i < devicedata::DaylightCoefficients::kSunSpectrumCount; ++i)
-        c.sunSpectrum[i] = spectrum.sample(380.0f + 10.0f * static_cast<float>(i));
+    static_assert(devicedata::DaylightCoefficients::kSunSpectrumCount == kSunSpectrumSamples);
+    attenuatedSunSpectrum(coefficients_.sunTheta, turbidity_, power_, coefficients_.sunSpectrum);
 }
 
 }  // namespace Veltra

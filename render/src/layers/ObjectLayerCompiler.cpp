@@ -74,7 +74,7 @@ ObjectLayerValues ObjectLayerCompiler::readValues(Node* node, bool observe) {
     // Each pin's input chain, then its value; a pin the node lacks is reported and read as the null pin.
     auto pinOfNode = [&](PinId id) -> NodePin& {
         NodePin& pin = orNull(node->pin(id));
-        if (changes != nullptr && &pin != &nullPinFallback()) {
+        if (changes != nullptr && &pin != &NullNodePin::instance()) {
             NodeItem* last = nullptr;
             if (NodeItem* start = inputItemOf(pin))
                 changes->observeThroughLinkers(start, last, this, kNodeMask, node, this, kLinkerMask, nullptr);

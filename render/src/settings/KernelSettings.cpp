@@ -63,7 +63,10 @@ void KernelSettings::onDefaultsApplied() {
 
 void KernelSettings::extract() {
     // A pin the kernel type lacks is no error: it gives the listed value.
-    auto has = [this](PinId id) { return node_->pin(id) != nullptr; };
+    auto has = [this](PinId id) {
+        const auto position = node_->staticPins().infoSet().positionOf(id);
+        return position && *position < node_->staticPinCount();
+    };
     auto intOr = [&](PinId id, int32_t fallback) { return has(id) ? readInt(id) : fallback; };
     auto floatOr = [&](PinId id, float fallback) { return has(id) ? readFloat(id) : fallback; };
     auto boolOr = [&](PinId id) { return has(id) && readBool(id); };

@@ -1,7 +1,8 @@
 // A program for the signal tests: the application's start-up and message loop as the command-line render
 // holds them, with an image save queued once the start-up is done. VELTRA_SIGNAL_TEST_IMAGE names the image
 // to save; VELTRA_SIGNAL_TEST_FAULT=1 raises SIGSEGV in place of waiting. "ready" on standard output says the
-// save is queued and the message loop is about to run.
+// save is queued and the message loop is about to run. With VELTRA_SIGNAL_TEST_QUIT=1 the save is queued from
+// a message callback that then asks the application to quit once it is written, as a finished render does.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,18 @@ public:
         Veltra::JuceVeltraApp::initialise(commandLine);
         const char* fault = std::getenv("VELTRA_SIGNAL_TEST_FAULT");
         if (fault != nullptr && std::string(fault) == "1") std::raise(SIGSEGV);
-        if (const char* image = std::getenv("VELTRA_SIGNAL_TEST_IMAGE")) queueImage(image);
+        const char* quit = std::getenv("VELTRA_SIGNAL_TEST_QUIT");
+        if (const char* image = std::getenv("VELTRA_SIGNAL_TEST_IMAGE")) {
+            if (quit != nullptr && std::string(quit) == "1") {
+                const std::string target(image);
+                juce::MessageManager::callAsync([this, target] {
+                    queueImage(target.c_str());
+                    Veltra::veltraApp.quitAfterImageSaves();
+                });
+            } else {
+                queueImage(image);
+            }
+        }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
     }

@@ -238,5 +238,34 @@ TEST(BsdfFrame, WorldDirectionsGoThroughTheShadingFrame) {
     EXPECT_EQ(b.pdf(wo, -s->wi), 0.0f);
 }
 
+// Caustic blur: a smooth lobe becomes a rough one of at least the blur's roughness; rougher lobes, diffuse
+// lobes and a blur of 0 change nothing.
+TEST(CausticBlur, RegularizedLobesAreAtLeastTheBlurRough) {
+    struct Case {
+        const char* name;
+        Bsdf bsdf;
+        float blur;
+        float alpha;     // the lobe's roughness afterwards
+        uint32_t flags;  // its lobe kinds afterwards
+    };
+    const uint32_t reflect = BSDF_REFLECTION, both = BSDF_REFLECTION | BSDF_TRANSMISSION;
+    const Case cases[] = {
+        {"smooth dielectric", roughDielectric(0.0f, 1.5f), 0.3f, 0.3f, both | BSDF_GLOSSY},
+        {"smooth gloss", glossy(0.0f), 0.2f, 0.2f, reflect | BSDF_GLOSSY},
+        {"rougher gloss", glossy(0.5f), 0.2f, 0.5f, reflect | BSDF_GLOSSY},
+        {"no blur", roughDielectric(0.0f, 1.5f), 0.0f, 0.0f, both | BSDF_SPECULAR},
+        {"blur beyond 1", glossy(0.1f), 3.0f, 1.0f, reflect | BSDF_GLOSSY},
+    };
+    for (Case c : cases) {
+        c.bsdf.regularize(c.blur);
+        const float alpha = c.bsdf.kind() == Bsdf::Kind::Glossy ? c.bsdf.glossy().alpha : c.bsdf.dielectric().alpha;
+        EXPECT_EQ(alpha, c.alpha) << c.name;
+        EXPECT_EQ(c.bsdf.flags(), c.flags) << c.name;
+    }
+    Bsdf diffuse = lambert();
+    diffuse.regularize(0.5f);
+    EXPECT_EQ(diffuse.flags(), uint32_t(BSDF_REFLECTION | BSDF_DIFFUSE));
+}
+
 }  // namespace
 }  // namespace Veltra::kernels

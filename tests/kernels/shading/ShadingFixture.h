@@ -81,6 +81,23 @@ public:
         return static_cast<uint16_t>(images_[kind].size() - 1);
     }
 
+    // An image read through the image pointer table (point filtered), as entry n: returns the code 4096 + n.
+    uint16_t addPointerImage(ImageKind kind, uint32_t width, uint32_t height, std::vector<std::byte> pixels,
+                             bool wrap = true) {
+        const uint32_t bytes[4] = {4, 1, 8, 2};
+        pixelStore_.push_back(std::move(pixels));
+        ImageView view;
+        view.pixels = pixelStore_.back().data();
+        view.width = width;
+        view.height = height;
+        view.pitch = 0;  // the reading kind's pitch, as for an image resolved from its device address
+        view.bytes = uint64_t(width) * height * bytes[kind];
+        view.wrapX = view.wrapY = wrap;
+        view.bilinear = false;
+        pointerImages_.push_back(view);
+        return static_cast<uint16_t>(kImagePointerCodeBase + pointerImages_.size() - 1);
+    }
+
     ShadingTables view(const SpectralTables* spectral = nullptr) const {
         ShadingTables t;
         t.nodes = nodes_.data();
@@ -99,6 +116,10 @@ public:
             t.referenceImages[k] = images_[k].data();
             t.referenceImageCount[k] = static_cast<uint32_t>(images_[k].size());
         }
+        if (!pointerImages_.empty()) {
+            t.pointerImages = pointerImages_.data();
+            t.pointerImageCount = static_cast<uint32_t>(pointerImages_.size());
+        }
         if (spectral != nullptr) t.spectral = *spectral;
         return t;
     }
@@ -112,6 +133,7 @@ private:
     std::vector<int32_t> noise_;
     std::vector<std::vector<std::byte>> pixelStore_;
     std::vector<ImageView> images_[4];
+    std::vector<ImageView> pointerImages_;
 };
 
 }  // namespace Veltra::kernels::testing

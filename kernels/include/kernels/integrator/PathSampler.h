@@ -39,6 +39,7 @@ struct PathResult {
     float alpha = 0;  // 1 when the camera ray hit geometry
     Rgb direct;       // the film's RGB of the direct light within radiance
     float depth = kNoDepth;  // camera depth of the point the camera ray stopped at
+    bool counted = true;  // false: the sample does not count at its pixel (a baking texel outside the UVs)
 };
 
 // The radiance along ray at the path's wavelengths (lambda may lose its secondary wavelengths on the way).
@@ -51,7 +52,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, Sampl
 
 // The camera sample of one pixel sample (film position by filter importance, lens, time, eye, four
 // wavelengths) and its ray, drawn from the sampler's first dimensions; every pass of a pixel sample starts so,
-// so an info pass and the beauty pass see the same surface for the same sample index.
+// so an info pass and the beauty pass see the same surface for the same sample index. With subsampling f the
+// film is the full film reduced f times, its pixels covering the full film's view; baking cameras find their
+// ray through the scene's UV hierarchy.
 CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobolSampler& sampler,
                          SampledWavelengths& lambda);
 
@@ -61,9 +64,11 @@ template <typename Sampler>
 PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
                            LightStrategy strategy = LightStrategy::multipleImportance);
 
-// samplePixelWith over the pixel's low-discrepancy samples, the filter sample first.
+// samplePixelWith over the pixel's low-discrepancy samples, the filter sample first. A pixel's samples drawn
+// one after another may share a sampler cache (the same values, less hashing).
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy = LightStrategy::multipleImportance);
+                       LightStrategy strategy = LightStrategy::multipleImportance,
+                       ZSobolPixelCache* samplerCache = nullptr);
 
 // What the shading sees of a surface point: frames facing the viewer direction wo, the material of its slot.
 SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo);

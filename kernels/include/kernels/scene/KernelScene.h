@@ -1,18 +1,21 @@
 // The kernel's view of the bound device data: the decoded "cuParams", the camera block "cu_cam", the
-// compiled geometry tables named by "cuGeo", the emitter sampling tables, the environment blocks with their
-// sampling distribution and the shader tables with the spectral tables. Plain pointers into device memory or host arrays, so tests
-// can render a scene straight from the host's tables.
+// compiled geometry tables named by "cuGeo", the emitter sampling tables, the object layer tables, the UV-space
+// hierarchy of baking cameras, the environment blocks with their sampling distribution and daylight, and the
+// shader tables with the spectral tables. Plain pointers into device memory or host arrays, so tests can
+// render a scene straight from the host's tables.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "geometry/traversal/SceneTraversal.h"
 #include "kernels/media/VoxelVolumes.h"
 #include "kernels/scene/KernelMath.h"
 #include "kernels/scene/KernelParams.h"
+#include "kernels/lights/EnvironmentLight.h"
+#include "render/devicedata/BxhLayout.h"
 #include "render/devicedata/CameraLayout.h"
-#include "render/devicedata/EnvironmentLayout.h"
 #include "shading/ShadingTables.h"
 
 namespace Veltra::kernels {
@@ -27,18 +30,9 @@ struct EmitterTables {
     size_t materialFactorCount = 0;
     uint32_t topCount = 0;
     uint32_t blockCount = 0;
-};
-
-// An environment as the kernels see it: the 28-byte block, its importance-sampling distribution ("sky_cdf_tex")
-// and the radiance it shows, a latitude-longitude RGB image of width x height texels (a 1 x 1 image is a
-// uniform environment). No radiance image means a black environment.
-struct EnvironmentView {
-    Veltra::EnvironmentSamplingParams block{};
-    const float* distribution = nullptr;
-    size_t distributionCount = 0;
-    const float* radiance = nullptr;  // RGB triples, row-major, row 0 at the top (+y)
-    uint32_t radianceWidth = 0;
-    uint32_t radianceHeight = 0;
+    // Instanced layout: the "instance_mats" block of each instance entry (findEmitterInstanceBlocks).
+    const int32_t* instanceBlocks = nullptr;
+    size_t instanceBlockCount = 0;
 };
 
 // "obj_index_tex" (per object index the word offset of its entry) and "obj_layers_tex" (three words per
@@ -59,16 +53,32 @@ struct ObjectLayerTables {
     }
 };
 
+// The UV-space hierarchy of the selected objects: "uv_bvh_tex" (48-byte nodes), "uv_bvh_id_tex" (leaf lists of
+// record positions in float2 units, each ended by -1) and "uv_primitive_tex" (UvTriangleRecord, four float2).
+struct UvHierarchyTables {
+    const devicedata::BxhNode2* nodes = nullptr;
+    uint32_t nodeCount = 0;
+    const int32_t* ids = nullptr;
+    uint32_t idCount = 0;
+    const float* records = nullptr;  // float2 units are two floats
+    uint64_t recordFloat2Count = 0;
+};
+
 struct KernelScene {
     KernelParams params;
     const devicedata::KernelCameraBlock* camera = nullptr;
     traversal::SceneTables geometry{};
+    uint64_t instanceFloat4Count = 0;  // the length of "instance_mats"
+    // Holds the layout geometry.wide points to while the scene is in use (may stay empty: the tables are then
+    // walked as they are).
+    std::shared_ptr<const traversal::WideHierarchy> wideLayout;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
     // The voxel-grid volumes and their hierarchy.
     VolumeTables volumes;
     EmitterTables emitters;
     ObjectLayerTables objectLayers;
+    UvHierarchyTables uvHierarchy;
     // "cuEnvironment" lights the scene; "cuVisibleEnvironment" is what camera rays that leave the scene see.
     EnvironmentView environment;
     EnvironmentView visibleEnvironment;

@@ -1,7 +1,7 @@
 // A ray's hit turned into a surface point: world position with its floating-point error bound, geometric and
 // shading normals, texture coordinates, the material slot and the primitive's area, read from the primitive
-// records of "tri_primitive_tex" (static and moving triangles, spheres) and the instance blocks of
-// "instance_mats".
+// records of "tri_primitive_tex" (static and moving triangles, spheres, displaced triangles and hair segments)
+// and the instance blocks of "instance_mats".
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ struct SurfacePoint {
     uint32_t objectIndex = 0;
     uint32_t primitive = 0;     // merged primitive reference
     int32_t instanceOffset = -1;
-    float area = 0;             // world-space area of the primitive
+    float area = 0;             // world-space area of the primitive; 0 for displaced triangles and hair
+    float objectArea = 0;       // its area in object space (before the instance transform); 0 likewise
 };
 
 // A 3x4 object-to-world transform of an instance at one time.
@@ -38,6 +39,11 @@ struct InstanceTransform {
 InstanceTransform instanceTransform(const float* instanceMatrices, int32_t offset, float time);
 // The material map index of the instance block (0 without instances).
 uint32_t instanceMaterialBase(const float* instanceMatrices, int32_t offset);
+// The object layer index of the instance block (0 without instances).
+uint32_t instanceObjectLayerBase(const float* instanceMatrices, int32_t offset);
+// The scale the emitter tables give an instance: sqrt(sum of the squares of the nine linear elements of its
+// first transform sample / 3).
+float instanceScale(const float* instanceMatrices, int32_t offset);
 
 // The surface point of hit for the ray (origin, direction) at time.
 SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal::SceneHit& hit, const Vec3f& origin,
@@ -47,11 +53,14 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
 // sampled by the caller through their cone. Fills position, normals, error, slot and area.
 SurfacePoint triangleSurfacePoint(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
                                   float time, Vec2f u);
+// The point of a triangle at the barycentric weights b1, b2 of its second and third vertex.
+SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
+                                    float time, float b1, float b2);
 
 // A sphere record's world centre and radius at time (instances: centre transformed, radius scaled by the
-// transform's average axis length).
+// transform's average axis length); objectRadius, when given, receives the record's own radius.
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
-              Vec3f& centre, float& radius, uint32_t& materialSlot);
+              Vec3f& centre, float& radius, uint32_t& materialSlot, float* objectRadius = nullptr);
 
 // The world corners of a triangle primitive at time with their primary UVs; false for other kinds.
 struct TriangleCorners {

@@ -12,6 +12,7 @@
 #include "package/base/mList.h"
 #include "package/base/mStream.h"
 #include "package/container/BML.h"
+#include "package/container/TarqBytes.h"
 #include "package/container/TarqFormat.h"
 
 class TarqCodec;
@@ -46,7 +47,7 @@ struct TarqBlock {
     int64_t chunk = 0;
     int64_t offset = 0;
     int64_t size = 0;
-    std::unique_ptr<uint8_t[]> bytes;
+    TarqBytes bytes;
     // The bytes are one of the reader's chunk buffers, which go back to its pool.
     bool pooled = false;
 };
@@ -146,15 +147,19 @@ protected:
     bool chunkHasSize_ = false;
     bool decoded_ = false;
     // The decoded chunk: its buffer is kept from chunk to chunk and only ever grows.
-    std::unique_ptr<uint8_t[]> decodeBuffer_;
+    TarqBytes decodeBuffer_;
     uint64_t decodeCapacity_ = 0;
     uint64_t decodeLength_ = 0;
     uint64_t decodePosition_ = 0;
     // The stored bytes of the current compressed chunk, kept the same way.
-    std::unique_ptr<uint8_t[]> storedBuffer_;
+    TarqBytes storedBuffer_;
     uint64_t storedCapacity_ = 0;
     bool decodeFailed_ = false;
     bool atEnd_ = false;
+    // The codec of the last blob decoded on this thread, kept for the next one of the same kind.
+    std::unique_ptr<TarqCodec> blobCodec_;
+    mString blobCodecName_;
+    int32_t blobCodecWindow_ = 0;
 
     // Index records read so far, for the limits.
     int64_t indexBytes_ = 0;
@@ -221,10 +226,14 @@ private:
     bool dequeueOne();
     void deleteBlock(TarqBlock* block);
     // A chunk buffer of the pool (bufferSize_ bytes, contents undefined), or null when out of memory.
-    std::unique_ptr<uint8_t[]> takeBuffer();
-    void returnBuffer(std::unique_ptr<uint8_t[]> buffer);
+    TarqBytes takeBuffer();
+    void returnBuffer(TarqBytes buffer);
+    // A record for a chunk to decode ahead, kept from an earlier chunk where there is one.
+    std::unique_ptr<Prefetch> takePrefetch();
+    // Keeps a finished record (its chunk buffer goes back to the pool).
+    void retirePrefetch(std::unique_ptr<Prefetch> f);
     // Reads the stored bytes of a compressed chunk into out (grown as needed); false with the error set.
-    bool readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, std::unique_ptr<uint8_t[]>& out,
+    bool readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
                          uint64_t& capacity);
     // Starts decoding the compressed chunks after chunk on the workers, quietly skipping any that cannot
     // be read (acquiring them reports why).
@@ -243,7 +252,8 @@ private:
 
     // Chunk buffers, all of the largest chunk size of the compressed segments.
     int64_t bufferSize_ = 0;
-    std::vector<std::unique_ptr<uint8_t[]>> spareBuffers_;
+    std::vector<TarqBytes> spareBuffers_;
+    std::vector<std::unique_ptr<Prefetch>> sparePrefetches_;
     int32_t threads_ = 1;
     std::unique_ptr<WorkerThreadPool> workers_;
     // Chunks decoding ahead, in the order they were started.

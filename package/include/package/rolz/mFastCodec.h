@@ -102,6 +102,12 @@ protected:
 
     int32_t predictParts(uint64_t x, uint32_t i);
 
+    // Every model to its starting value (the order-1 literal tables excepted).
+    void resetModels();
+    // The state of a fresh codec for the next stream, without new memory: the models, the image state
+    // and the part of the ring the last stream used.
+    void restartCoding();
+
     bool valid_ = false;
     bool rolz_;
     bool mixing_;
@@ -150,6 +156,10 @@ public:
     mFastCodecReader(AdoptTag, mStream* source, int32_t window, bool rolz, bool useMixingModel);
     ~mFastCodecReader() override;
 
+    // Decodes another stream of the same settings from source (taking over the caller's reference), as a
+    // new reader would, on the memory this one has.
+    void restart(mStream* source);
+
     // Decodes exactly count bytes unless the stream is found corrupt; then only the bytes decoded
     // before the damage are delivered and failed() turns true.
     uint64_t read(void* buffer, uint64_t count) override;
@@ -158,70 +168,10 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    struct InputSpan {
-        const uint8_t* in;
-        const uint8_t* end;
-    };
-    // The range decoder's state: the interval [low, low + range] and the code's offset in it. The
-    // decoding loop works on a local copy so that the state stays in registers: writes into the ring
-    // could otherwise alias it.
-    struct RangeDecoder {
-        uint32_t low = 0, range = 0xFFFFFFFF, offset = 0;
-        const uint8_t* in = nullptr;
-        const uint8_t* end = nullptr;
-        mFastCodecReader* owner = nullptr;
-
-        uint8_t nextByte() {
-            if (in == end) {
-                // The refill returns the new span so that this state never leaves the caller's registers.
-                const InputSpan span = owner->refill();
-                in = span.in;
-                end = span.end;
-            }
-            return in < end ? *in++ : 0;
-        }
-        // Shifts out the top byte while both ends of the interval share it.
-        void normalise() {
-            while ((low ^ (low + range)) < (1u << 24)) {
-                low <<= 8;
-                range = (range << 8) | 0xFF;
-                offset = (offset << 8) | nextByte();
-            }
-        }
-        // Splits the interval at split (the width of the part of a 0); both outcomes are computed and
-        // selected, so there is no branch on the coded bit.
-        uint32_t take(uint32_t split) {
-            const uint32_t b = offset > split;
-            offset = b ? offset - split - 1 : offset;
-            low = b ? low + split + 1 : low;
-            range = b ? range - split - 1 : split;
-            normalise();
-            return b;
-        }
-        uint32_t bit(uint16_t& p, int shift) {
-            const uint32_t pv = p;
-            const uint32_t b = take((range >> 11) * pv);
-            p = uint16_t(b ? pv - (pv >> shift) : pv + ((2048 - pv) >> shift));
-            return b;
-        }
-        uint32_t directBit() { return take(range >> 1); }
-        uint32_t directBits(int n) {  // most significant first
-            uint32_t v = 0;
-            for (int k = 0; k < n; ++k) v = (v << 1) | directBit();
-            return v;
-        }
-        uint32_t escapeBit() { return take(range >> 11); }
-        uint32_t mixedBit(int p1) {  // p1: probability of a 1 in 1/4096
-            uint32_t p0 = uint32_t(4096 - p1);
-            if (p0 == 0) p0 = 1;
-            return take((range >> 12) * p0);
-        }
-        uint32_t tree(uint16_t* models, int levels, int shift) {
-            uint32_t node = 1;
-            for (int k = 0; k < levels; ++k) node = 2 * node + bit(models[node], shift);
-            return node - (1u << levels);
-        }
-    };
+    // Bytes a packet may take from the input without a check: the input is topped up before each packet
+    // (a packet codes fewer than 64 decisions of at most 4 bytes each; an image-parameter run is topped
+    // up per parameter packet).
+    static constexpr int32_t kInputSlack = 512;
 
     void start();
     template <class Sink>
@@ -229,14 +179,17 @@ private:
     // Decodes packets into the ring until bufp_ reaches target or the stream is found damaged.
     void decodeUntil(uint64_t target);
     void fail(const char* what);
-    InputSpan refill();
-
-    uint32_t decodeLength(RangeDecoder& rc, LengthModel& m, uint64_t x);
-    uint8_t decodeLiteral(RangeDecoder& rc, uint32_t index, uint32_t state, uint32_t rep0);
+    // Moves the unread input from `in` to the front of the buffer and fills the rest from the source;
+    // past the source's end the buffer holds zeros (what the coder reads there). Returns the new `in`.
+    const uint8_t* refill(const uint8_t* in);
 
     mStream* source_ = nullptr;
-    uint8_t input_[FAST_CODEC_IO_BUFFER];
-    RangeDecoder rc_;
+    uint8_t input_[FAST_CODEC_IO_BUFFER + kInputSlack];
+    const uint8_t* inputEnd_ = input_;
+    // The range decoder between calls of decodeUntil (which keeps it in registers): the interval
+    // [low, low + range], the code's offset in it and the next input byte.
+    uint32_t low_ = 0, range_ = 0xFFFFFFFF, offset_ = 0;
+    const uint8_t* in_ = input_;
 
     uint64_t readPos_ = 0;
     uint32_t readIndex_ = 0;

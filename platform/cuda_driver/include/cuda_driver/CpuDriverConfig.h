@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CpuDeviceConfig {
@@ -24,3 +25,25 @@ struct CpuDriverConfig {
 // registration and module is released, injected faults, scripted kernels and the call log are cleared.
 // Registered kernel sets stay. No other thread may be inside the driver meanwhile.
 void configureCpuDriver(const CpuDriverConfig& config);
+
+// Sets the worker count of later launches (0: every core) and keeps the rest of the configuration. It resets
+// the driver as configureCpuDriver does, so it belongs before the first driver call.
+void setCpuDriverWorkerCount(unsigned count);
+// The number of workers a launch uses now.
+unsigned cpuDriverWorkerCount();
+
+// The environment variable that sets the worker count for tests and benchmarks.
+inline constexpr const char* kCpuThreadsVariable = "VELTRA_CPU_THREADS";
+inline constexpr unsigned kMaxCpuWorkerCount = 4096;
+
+// A positive decimal integer up to kMaxCpuWorkerCount, nothing around it; false (count untouched) otherwise.
+bool parseCpuWorkerCount(std::string_view text, unsigned& count);
+
+// What VELTRA_CPU_THREADS says: not given, a valid count, or a text that is no count.
+struct CpuWorkerCountSetting {
+    bool given = false;
+    bool valid = false;
+    unsigned count = 0;
+    std::string text;
+};
+CpuWorkerCountSetting cpuWorkerCountFromEnvironment();

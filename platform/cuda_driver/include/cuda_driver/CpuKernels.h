@@ -67,6 +67,8 @@ public:
     T* deviceSpan(CUdeviceptr address, size_t count) const {
         return static_cast<T*>(resolve(address, count * sizeof(T)));
     }
+    // The bytes from address to the end of the tracked device range holding it; 0 (and a fault) outside one.
+    size_t deviceExtent(CUdeviceptr address) const;
     template <typename T>
     bool load(CUdeviceptr address, T& value) const {
         const void* p = resolve(address, sizeof(T));

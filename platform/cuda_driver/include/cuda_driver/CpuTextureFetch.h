@@ -28,6 +28,10 @@ struct CpuTextureView {
     int addressMode[3] = {cudaTexture::addressClamp, cudaTexture::addressClamp, cudaTexture::addressClamp};
     int filterMode = cudaTexture::filterPoint;
     unsigned flags = 0;
+    // For linear and pitched bindings, a value that no other allocation or content of the bound memory has had:
+    // it changes with every copy or clear the driver makes into that memory (not with a kernel's own writes).
+    // 0 for arrays.
+    uint64_t contentStamp = 0;
 
     bool bound() const { return data != nullptr; }
     bool normalizedCoordinates() const { return flags & cudaTexture::flagNormalizedCoordinates; }
@@ -41,26 +45,17 @@ struct CpuFloat4 {
 // Texels per row of the linear data that the host lays out as 2D pitched memory.
 constexpr uint32_t cpuTextureRowTexels = 32768;
 
+// Without branches: normal numbers by moving the bits into place and rebasing the exponent, infinities and NaNs
+// with their payload, zero and subnormals through an exact integer conversion; then the sign.
 inline float cpuHalfToFloat(uint16_t h) {
-    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
-    uint32_t exponent = (h >> 10) & 0x1Fu;
-    uint32_t mantissa = h & 0x3FFu;
-    uint32_t bits;
-    if (exponent == 0x1F) {
-        bits = sign | 0x7F800000u | (mantissa << 13);
-    } else if (exponent != 0) {
-        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
-    } else if (mantissa == 0) {
-        bits = sign;
-    } else {  // subnormal: normalise
-        exponent = 113;
-        while (!(mantissa & 0x400u)) {
-            mantissa <<= 1;
-            --exponent;
-        }
-        bits = sign | (exponent << 23) | ((mantissa & 0x3FFu) << 13);
-    }
+    const uint32_t magnitude = h & 0x7FFFu;
+    uint32_t bits = (magnitude << 13) + (112u << 23);
+    if (magnitude >= 0x7C00u) bits = (magnitude << 13) | 0x7F800000u;
     float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (magnitude < 0x400u) f = float(magnitude) * 0x1p-24f;
+    std::memcpy(&bits, &f, sizeof f);
+    bits |= uint32_t(h & 0x8000u) << 16;
     std::memcpy(&f, &bits, sizeof f);
     return f;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace Veltra {
 
@@ -10,5 +11,10 @@ inline constexpr uint32_t kDefaultRenderSeed = 0x5EED1234u;
 
 uint32_t renderSeed();
 void setRenderSeed(uint32_t seed);
+
+// The environment variable that sets the render seed for tests and benchmarks.
+inline constexpr const char* kRenderSeedVariable = "VELTRA_RENDER_SEED";
+// A decimal integer from 0 to 4294967295, nothing around it; false (seed untouched) otherwise.
+bool parseRenderSeed(std::string_view text, uint32_t& seed);
 
 }  // namespace Veltra

@@ -70,8 +70,9 @@ bool TestRenderThread::step(Veltra::RenderTarget& target, IntegrationData& snaps
     }
     Veltra::TonemapJob job;
     if (target.takeTonemapWork(job)) {
-        target.returnTonemapWork(job, true);
+        // Counted before the hand-back: a test that sees the delivered image also sees its job counted.
         ++tonemapJobs_;
+        target.returnTonemapWork(job, true);
         return true;
     }
     RefPtr<RenderFilmWork> work = target.takeWork(*this);

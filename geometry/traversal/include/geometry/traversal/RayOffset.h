@@ -12,7 +12,9 @@ struct SurfacePoint {
     float position[3];
     // Per axis, a bound on |position - exact hit point|.
     float error[3];
-    // The unit geometric normal in world space (triangles: e1 x e2; spheres: outwards), not turned to the ray.
+    // The unit geometric normal in world space, not turned to the ray: triangles e1 x e2; spheres outwards;
+    // displaced triangles the displaced surface's normal, turned like the base triangle's e1 x e2; hair
+    // segments outwards from the axis.
     float normal[3];
 };
 

@@ -1,7 +1,7 @@
 // The CPU traversal of a compiled scene's merged tables, as the render kernels call it: the top level over
 // instance roots (each carrying its block in "instance_mats", with its motion samples), the meshes' own nodes
 // behind them, and the primitive records of "tri_primitive_tex" (kind 0 static triangle, 1 moving triangle,
-// 4 sphere) named by the relocated ids of "bvh_id_tex". A scene of one untransformed mesh (no instance table)
+// 2 displaced triangle, 3 hair segment, 4 sphere) named by the relocated ids of "bvh_id_tex". A scene of one untransformed mesh (no instance table)
 // is walked in world space. Reads only the arrays.
 //
 // The kernels fill SceneTables with the start of each table whatever the device's texture mode: in modes 0
@@ -14,6 +14,7 @@
 // origin.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/traversal/BxhTraversal.h"
@@ -21,11 +22,21 @@
 
 namespace traversal {
 
+class WideHierarchy;
+
 struct SceneTables {
     const devicedata::BxhNode3* nodes;       // "bvh_tex"
     const uint32_t* ids;                     // "bvh_id_tex"
     const float* primitives;                 // "tri_primitive_tex", 4 floats per element
     const float* instanceMatrices;           // "instance_mats", 4 floats per element; null for one mesh
+    // The eight-way layout derived from these tables (WideHierarchy.h); the walk uses it when set.
+    const WideHierarchy* wide = nullptr;
+    // "tri_displacement_tex" (16-bit heights) and "tri_displacement_index" (a pyramid offset per material
+    // slot), read by displaced triangles; without them a displaced triangle is flat at its offset.
+    const uint16_t* displacement = nullptr;
+    size_t displacementCount = 0;
+    const uint32_t* displacementIndex = nullptr;
+    size_t displacementIndexCount = 0;
 };
 
 struct SceneHit {
@@ -34,7 +45,9 @@ struct SceneHit {
     uint32_t primitive;
     // The float4 position of the instance's block in "instance_mats", -1 without instances.
     int32_t instanceOffset;
-    // Triangles: the barycentric weights of the second and third vertex (P_A + e1, P_A + e2). Spheres: 0.
+    // Triangles: the barycentric weights of the second and third vertex (P_A + e1, P_A + e2); displaced
+    // triangles: those of the base triangle's point under the hit. Hair segments: u the hit's position along
+    // the axis (0 at the start, 1 at the end), v 0. Spheres: 0.
     float u;
     float v;
 };

@@ -1,9 +1,14 @@
-// The published absorption tables and solar spectrum of the daylight model, at twice their published sample
-// density (each added point midway between its neighbours), resampled linearly onto a 5 nm grid.
-#include "DaylightSpectra.h"
+// The sun spectrum of the daylight model. The published absorption tables and solar spectrum are stored at
+// twice their published sample density (each added point midway between its neighbours) and resampled
+// linearly onto a 5 nm grid, built once under a mutex on first use.
+#include "foundation/SunSpectrum.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
+
+#include "foundation/Spectrum.h"
 
 namespace Veltra {
 
@@ -50,13 +55,19 @@ void setAbsorption(IrregularSPD& spd, const float* wavelengths, const float* val
     spd.set(w.data(), v.data(), static_cast<unsigned>(w.size()), IrregularSPD::LINEAR, 5.0f);
 }
 
+struct DaylightSpectra {
+    IrregularSPD ozone;     // 300..790 nm
+    IrregularSPD mixedGas;  // 759..771 nm
+    IrregularSPD water;     // 689..800 nm
+    RegularSPD solar;       // 380..750 nm
+};
+
 std::mutex gSpectraMutex;
 bool gSpectraBuilt = false;
 DaylightSpectra gSpectra;
 
-}  // namespace
-
-const DaylightSpectra& DaylightSpectra::get() {
+// The tables, built under their mutex the first time; afterwards only read.
+const DaylightSpectra& daylightSpectra() {
     std::lock_guard<std::mutex> lock(gSpectraMutex);
     if (!gSpectraBuilt) {
         setAbsorption(gSpectra.ozone, kOzoneWavelengths, kOzoneValues, std::size(kOzoneValues));
@@ -67,6 +78,33 @@ const DaylightSpectra& DaylightSpectra::get() {
         gSpectraBuilt = true;
     }
     return gSpectra;
+}
+
+}  // namespace
+
+void attenuatedSunSpectrum(float sunTheta, float turbidity, float power, float out[kSunSpectrumSamples]) {
+    const DaylightSpectra& tables = daylightSpectra();
+    const float theta = std::min(sunTheta, 1.58848f);
+    const float m = 1.0f / (std::cos(theta) + 0.00094f * std::pow(1.6386f - theta, -1.253f));
+    const float beta = 0.04608366f * turbidity - 0.04586026f;
+
+    constexpr int kCount = 91;  // 350, 355, ..., 800 nm
+    float values[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        const float lambda = 350.0f + 5.0f * static_cast<float>(i);
+        const float lambdaUm = lambda / 1000.0f;
+        const float rayleigh = std::exp(-0.008735f * m * std::pow(lambdaUm, -4.08f));
+        const float aerosol = std::exp(-m * beta * std::pow(lambdaUm, -1.3f));
+        const float ko = tables.ozone.sample(lambda);
+        const float kg = tables.mixedGas.sample(lambda);
+        const float kw = tables.water.sample(lambda);
+        const float ozone = std::exp(-0.35f * m * ko);
+        const float gas = std::exp(-1.41f * kg * m / std::pow(1.0f + 118.93f * kg * m, 0.45f));
+        const float water = std::exp(-0.2385f * 2.0f * kw * m / std::pow(1.0f + 20.07f * 2.0f * kw * m, 0.45f));
+        values[i] = tables.solar.sample(lambda) * rayleigh * aerosol * ozone * gas * water * power;
+    }
+    RegularSPD spectrum(values, kCount, 350.0f, 800.0f);
+    for (int i = 0; i < kSunSpectrumSamples; ++i) out[i] = spectrum.sample(380.0f + 10.0f * static_cast<float>(i));
 }
 
 }  // namespace Veltra

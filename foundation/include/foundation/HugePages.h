@@ -1,0 +1,30 @@
+// Huge pages for large tables: a hint that the whole 2 MB pages of a block be backed by huge pages where the
+// system offers them, so that filling or walking hundreds of megabytes does not pay one page fault and one
+// translation miss per 4 KB. Header-only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace Veltra {
+
+inline constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+// Asks for huge pages over the whole 2 MB pages inside [data, data + bytes); only a hint.
+inline void adviseHugePages(void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < 2 * kHugePageBytes) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePageBytes - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace Veltra

@@ -1,0 +1,94 @@
+// The eight child boxes of an eight-way node against one ray: one AVX2 pass over the planes stored axis by axis
+// (two SSE passes in the baseline build). The near plane of each axis is chosen once per ray, and a slab
+// distance is one multiply-add, t = p / d - o / d, with the constant moved by a margin that bounds every
+// rounding of the test for all planes of the layout (their magnitude is at most the layout's extent): near
+// distances come out no larger and far distances no smaller than exact, so a ray never misses a box it
+// touches (the margin is the distance 8 u (extent + |o|) along each axis, u the unit roundoff). Included by
+// each instruction-set build of the traversal inside its own namespace (VELTRA_TRAVERSAL_ISA).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "WideLayout.h"
+#include "geometry/traversal/BxhTraversal.h"
+
+namespace traversal::VELTRA_TRAVERSAL_ISA {
+namespace {
+
+constexpr float kUnitRoundoff = 0x1p-24f;
+
+struct WideRay {
+    int nearPlane[3];
+    int farPlane[3];
+#ifdef __AVX2__
+    __m256 inverse[3], nearOffset[3], farOffset[3];
+#else
+    __m128 inverse[3], nearOffset[3], farOffset[3];
+#endif
+};
+
+inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
+    WideRay prepared;
+    for (int a = 0; a < 3; ++a) {
+        float d = ray.direction[a];
+        if (std::fabs(d) < 1e-18f) d = std::copysign(1e-18f, d);
+        const float inverse = 1.0f / d;
+        const float o = ray.origin[a];
+        prepared.nearPlane[a] = d < 0.0f ? 3 + a : a;
+        prepared.farPlane[a] = d < 0.0f ? a : 3 + a;
+        const float scaled = o * inverse;
+        const float margin = 8.0f * kUnitRoundoff * (extent[a] + std::fabs(o)) * std::fabs(inverse);
+        const float nearOffset = -(scaled + margin), farOffset = margin - scaled;
+#ifdef __AVX2__
+        prepared.inverse[a] = _mm256_set1_ps(inverse);
+        prepared.nearOffset[a] = _mm256_set1_ps(nearOffset);
+        prepared.farOffset[a] = _mm256_set1_ps(farOffset);
+#else
+        prepared.inverse[a] = _mm_set1_ps(inverse);
+        prepared.nearOffset[a] = _mm_set1_ps(nearOffset);
+        prepared.farOffset[a] = _mm_set1_ps(farOffset);
+#endif
+    }
+    return prepared;
+}
+
+// The entry distances into the eight children within [tMin, tMax] and the bits of the children entered.
+inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, float tMin, float tMax,
+                                 float* entry) {
+#ifdef __AVX2__
+    const auto slab = [&](int plane, int axis, const __m256* offset) {
+        return _mm256_fmadd_ps(_mm256_load_ps(node.planes[plane]), r.inverse[axis], offset[axis]);
+    };
+    const __m256 nearT =
+        _mm256_max_ps(_mm256_max_ps(slab(r.nearPlane[0], 0, r.nearOffset), slab(r.nearPlane[1], 1, r.nearOffset)),
+                      _mm256_max_ps(slab(r.nearPlane[2], 2, r.nearOffset), _mm256_set1_ps(tMin)));
+    const __m256 farT =
+        _mm256_min_ps(_mm256_min_ps(slab(r.farPlane[0], 0, r.farOffset), slab(r.farPlane[1], 1, r.farOffset)),
+                      _mm256_min_ps(slab(r.farPlane[2], 2, r.farOffset), _mm256_set1_ps(tMax)));
+    _mm256_store_ps(entry, nearT);
+    return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(nearT, farT, _CMP_LE_OQ)));
+#else
+    unsigned mask = 0;
+    for (int half = 0; half < 2; ++half) {
+        const int lane = 4 * half;
+        const auto slab = [&](int plane, int axis, const __m128* offset) {
+            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(node.planes[plane] + lane), r.inverse[axis]), offset[axis]);
+        };
+        const __m128 nearT =
+            _mm_max_ps(_mm_max_ps(slab(r.nearPlane[0], 0, r.nearOffset), slab(r.nearPlane[1], 1, r.nearOffset)),
+                       _mm_max_ps(slab(r.nearPlane[2], 2, r.nearOffset), _mm_set1_ps(tMin)));
+        const __m128 farT =
+            _mm_min_ps(_mm_min_ps(slab(r.farPlane[0], 0, r.farOffset), slab(r.farPlane[1], 1, r.farOffset)),
+                       _mm_min_ps(slab(r.farPlane[2], 2, r.farOffset), _mm_set1_ps(tMax)));
+        _mm_store_ps(entry + lane, nearT);
+        mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(nearT, farT))) << lane;
+    }
+    return mask;
+#endif
+}
+
+}  // namespace
+}  // namespace traversal::VELTRA_TRAVERSAL_ISA

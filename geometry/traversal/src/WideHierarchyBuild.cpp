@@ -1,0 +1,514 @@
+// Deriving the eight-way layout from the two-way hierarchy by the surface area heuristic, as in Ylitie, Karras
+// and Laine, "Efficient Incoherent Ray Traversal on GPUs Through Compressed Wide BVHs" (2017):
+// 1. costs, bottom-up: every two-way node learns the least cost of covering its subtree with at most 1 .. 8
+//    eight-way children: itself as one eight-way node, as one leaf merged from the static triangles below it
+//    (up to eight), or opened into covers of its two children;
+// 2. places, top-down and in order: the choices become eight-way nodes, packet runs and instances, each given
+//    its index (nodes breadth first, so siblings lie side by side);
+// 3. contents, on all cores: the nodes and the packets are written.
+// Every choice depends only on the tables, so the layout is the same on every run and thread count.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "LargeArray.h"
+#include "WideLayout.h"
+#include "render/devicedata/BxhLayout.h"
+#include "render/devicedata/GeometryLayout.h"
+
+namespace traversal {
+namespace {
+
+using namespace wide;
+
+constexpr uint32_t kUnassigned = 0xFFFFFFFFu;
+constexpr uint32_t kLeafEndId = 0xFFFFFFFFu;
+constexpr float kInfinite = 3.0e38f;
+// Static triangles a leaf merged from several may hold (two packets), and a leaf of the two-way hierarchy that
+// becomes packets; kNotPackets stands for a leaf of other kinds (or more).
+constexpr uint16_t kMaxMergedTriangles = 8;
+constexpr uint16_t kMaxPacketLeafTriangles = 256;
+constexpr uint16_t kNotPackets = kMaxPacketLeafTriangles + 1;
+// Costs per unit of surface area of one eight-way node's box test, one packet test, one primitive tested alone
+// and one instance entry.
+constexpr float kNodeCost = 1.0f;
+constexpr float kPacketCost = 1.5f;
+constexpr float kPrimitiveCost = 1.0f;
+constexpr float kInstanceCost = 4.0f;
+
+float halfArea(const devicedata::BxhBox<3>& b) {
+    const float x = b.max[0] - b.min[0], y = b.max[1] - b.min[1], z = b.max[2] - b.min[2];
+    if (!(x >= 0.0f && y >= 0.0f && z >= 0.0f)) return 0.0f;
+    return x * y + y * z + z * x;
+}
+
+float packetsFor(uint32_t triangles) { return float((triangles + 3) / 4); }
+
+// One child of a two-way node that holds something.
+struct Item {
+    enum Kind : uint8_t { inner, packets, idList, instance } kind;
+    uint8_t slot;        // which child of its parent
+    uint16_t triangles;  // leaves: static triangles, or kNotPackets
+    int32_t reference;   // the two-way reference
+    uint32_t node;       // inner and instance items: the node index
+    uint32_t parent;
+    const devicedata::BxhBox<3>* box;
+    float cost;  // leaves and instances: their cost as one child
+};
+
+struct Items {
+    Item item[2];
+    int count = 0;
+};
+
+// What the cost pass learns of an inner two-way node.
+struct NodeCosts {
+    float cost[kWidth];     // least cost with at most 1 .. 8 children
+    uint8_t split[kWidth];  // opened with at most j + 1 children: the first child's share minus one
+    uint8_t opened;         // bit j: the cover with at most j + 1 children opens the node
+    uint8_t flags;
+    uint16_t triangles;  // static triangles below it (above kMaxMergedTriangles: too many, or other kinds)
+};
+constexpr uint8_t kDone = 1, kAsLeaf = 2, kEmpty = 4;
+
+struct PacketRun {
+    uint32_t idStart;  // in the merged ids
+    uint32_t count;
+    uint32_t firstPacket;
+};
+
+class WideBuilder {
+public:
+    WideBuilder(const SceneTables& tables, const SceneTableSizes& sizes, WideHierarchy& out)
+        : tables_(tables), sizes_(sizes), out_(out) {}
+
+    bool run() {
+        const size_t n = sizes_.nodes;
+        if (n == 0 || n > kMaxChildIndex) return false;
+        costs_.allocate(n);
+        std::memset(costs_.data(), 0, n * sizeof(NodeCosts));
+        referenceOf_.allocate(n);
+        leafRunOf_.allocate(2 * n);
+        std::fill_n(referenceOf_.data(), n, kUnassigned);
+        std::fill_n(leafRunOf_.data(), 2 * n, kUnassigned);
+        if (tables_.instanceMatrices) {
+            instanceOf_.allocate(n);
+            std::fill_n(instanceOf_.data(), n, kUnassigned);
+        }
+        // Room for the worst case, so that no table is copied while it grows.
+        places_.reserve(n / 2 + 1);
+        runs_.reserve(n + 1);
+        mergedIds_.reserve(sizes_.ids);
+        const bool topLevel = tables_.instanceMatrices != nullptr;
+        if (topLevel && instanceRoot(0)) {
+            if (!instanceFor(0, out_.root)) return false;
+        } else {
+            if (!evaluate(0, topLevel) || !referenceFor(0, topLevel, out_.root)) return false;
+        }
+        std::vector<Item> slots;
+        for (size_t w = 0; w < places_.size(); ++w) {
+            if (!coverOfNode(places_[w].binary, places_[w].topLevel, slots)) return false;
+            for (const Item& slot : slots) {
+                uint32_t reference;
+                if (!assign(slot, places_[w].topLevel, reference)) return false;
+                for (int a = 0; a < 3; ++a)
+                    out_.extent[a] =
+                        std::max({out_.extent[a], std::fabs(slot.box->min[a]), std::fabs(slot.box->max[a])});
+            }
+        }
+        fillNodes();
+        fillPackets();
+        return true;
+    }
+
+private:
+    bool instanceRoot(uint32_t binary) const {
+        return tables_.instanceMatrices && tables_.nodes[binary].instanceOffset >= 0;
+    }
+
+    // --- Costs ---
+
+    // Whether the record a primitive reference names lies inside "tri_primitive_tex" (kinds the walk skips
+    // read nothing).
+    bool recordInside(uint32_t id) const {
+        const size_t index = id >> devicedata::kPrimitiveKindBits, size = sizes_.primitiveFloat4s;
+        switch (id & 7u) {
+            case devicedata::kStaticTriangle:
+            case devicedata::kSphere:
+                return index + 3 <= size;
+            case devicedata::kMovingTriangle:
+                return index >= 2 && index + 3 <= size;
+            case devicedata::kDisplacedTriangle:
+                return index + 17 <= size;
+            case devicedata::kHairSegment: {
+                if (index + 6 > size) return false;
+                uint32_t material;
+                std::memcpy(&material, tables_.primitives + 4 * index + 22, sizeof material);
+                return !(material & devicedata::kHairMovingBit) || index >= 4;
+            }
+            default:
+                return true;
+        }
+    }
+
+    // The leaf's static triangles (kNotPackets when it holds other kinds or too many) and its length; false
+    // when it has no end inside the id list or names a record outside its table.
+    bool leafTriangles(uint32_t start, uint16_t& triangles, uint32_t& count) const {
+        uint32_t found = 0;
+        bool plain = true;
+        count = 0;
+        for (uint32_t i = start; i < sizes_.ids; ++i) {
+            const uint32_t id = tables_.ids[i];
+            if (id == kLeafEndId) {
+                triangles = plain && found <= kMaxPacketLeafTriangles ? uint16_t(found) : kNotPackets;
+                return true;
+            }
+            if (!recordInside(id)) return false;
+            ++count;
+            if ((id & 7u) != devicedata::kStaticTriangle) plain = false;
+            ++found;
+        }
+        return false;
+    }
+
+    // The node's children that hold something; false for a reference outside the arrays. Below the top
+    // level (inside an instance's hierarchy, or without instances) no node is an instance root.
+    bool itemsOf(uint32_t binary, bool topLevel, Items& items) const {
+        const devicedata::BxhNode3& node = tables_.nodes[binary];
+        items.count = 0;
+        for (int i = 0; i < 2; ++i) {
+            const int32_t reference = node.child[i];
+            if (reference == devicedata::kDefaultChildReference) continue;
+            Item item{Item::inner, uint8_t(i), 0, reference, 0, binary, &node.childBounds[i], 0.0f};
+            if (reference < 0) {
+                const uint32_t start = uint32_t(~reference);
+                if (start >= sizes_.ids) return false;
+                if (tables_.ids[start] == kLeafEndId) continue;
+                uint32_t count;
+                if (!leafTriangles(start, item.triangles, count)) return false;
+                const float area = halfArea(*item.box);
+                if (item.triangles == kNotPackets) {
+                    item.kind = Item::idList;
+                    item.cost = area * kPrimitiveCost * float(count);
+                } else {
+                    item.kind = Item::packets;
+                    item.cost = area * kPacketCost * packetsFor(item.triangles);
+                }
+            } else {
+                item.node = uint32_t(reference / devicedata::BxhNode3::kNodeUnits);
+                if (item.node >= sizes_.nodes) return false;
+                if (topLevel && instanceRoot(item.node)) {
+                    item.kind = Item::instance;
+                    item.triangles = kNotPackets;
+                    item.cost = halfArea(*item.box) * kInstanceCost;
+                }
+            }
+            items.item[items.count++] = item;
+        }
+        return true;
+    }
+
+    bool empty(const Item& item) const { return item.kind == Item::inner && (costs_[item.node].flags & kEmpty); }
+
+    uint16_t itemTriangles(const Item& item) const {
+        return item.kind == Item::inner ? costs_[item.node].triangles : item.triangles;
+    }
+
+    // The least cost of covering the item with at most j + 1 children.
+    float itemCost(const Item& item, int j) const {
+        if (item.kind != Item::inner) return item.cost;
+        return empty(item) ? 0.0f : costs_[item.node].cost[j];
+    }
+
+    // Fills the costs of the node and of every inner node below it, children first.
+    bool evaluate(uint32_t root, bool topLevel) {
+        struct Visit {
+            uint32_t binary;
+            bool expanded;
+            Items items;
+        };
+        std::vector<Visit> stack;
+        stack.push_back({root, false, {}});
+        while (!stack.empty()) {
+            Visit& visit = stack.back();
+            if (costs_[visit.binary].flags & kDone) {
+                stack.pop_back();
+                continue;
+            }
+            if (!visit.expanded) {
+                visit.expanded = true;
+                if (!itemsOf(visit.binary, topLevel, visit.items)) return false;
+                const Items items = visit.items;
+                const size_t at = stack.size();
+                for (int i = 0; i < items.count; ++i)
+                    if (items.item[i].kind == Item::inner && !(costs_[items.item[i].node].flags & kDone)) {
+                        // More waiting nodes than there are nodes: a cycle.
+                        if (stack.size() > sizes_.nodes) return false;
+                        stack.push_back({items.item[i].node, false, {}});
+                    }
+                if (stack.size() != at) continue;
+            }
+            decide(stack.back().binary, stack.back().items);
+            stack.pop_back();
+        }
+        return true;
+    }
+
+    void decide(uint32_t binary, const Items& items) {
+        NodeCosts& c = costs_[binary];
+        devicedata::BxhBox<3> bounds = devicedata::BxhBox<3>::empty();
+        uint32_t triangles = 0;
+        bool isEmpty = true;
+        for (int i = 0; i < items.count; ++i) {
+            const Item& item = items.item[i];
+            for (int a = 0; a < 3; ++a) {
+                bounds.min[a] = std::min(bounds.min[a], item.box->min[a]);
+                bounds.max[a] = std::max(bounds.max[a], item.box->max[a]);
+            }
+            triangles += itemTriangles(item);
+            if (!empty(item)) isEmpty = false;
+        }
+        c.triangles = uint16_t(std::min<uint32_t>(triangles, kNotPackets));
+        const float area = halfArea(bounds);
+        float opened[kWidth];
+        for (int j = 0; j < kWidth; ++j) {
+            c.split[j] = 0;
+            if (items.count < 2) {
+                opened[j] = items.count == 1 ? itemCost(items.item[0], j) : 0.0f;
+                continue;
+            }
+            opened[j] = kInfinite;
+            for (int k = 0; k < j; ++k) {
+                const float sum = itemCost(items.item[0], k) + itemCost(items.item[1], j - 1 - k);
+                if (sum < opened[j]) {
+                    opened[j] = sum;
+                    c.split[j] = uint8_t(k);
+                }
+            }
+        }
+        const float asNode = area * kNodeCost + opened[kWidth - 1];
+        const float asLeaf =
+            !isEmpty && c.triangles <= kMaxMergedTriangles ? area * kPacketCost * packetsFor(c.triangles) : kInfinite;
+        const float single = std::min(asLeaf, asNode);
+        c.opened = 0;
+        for (int j = 0; j < kWidth; ++j) {
+            c.cost[j] = single;
+            if (j > 0 && opened[j] < single) {
+                c.cost[j] = opened[j];
+                c.opened |= uint8_t(1u << j);
+            }
+        }
+        c.flags = uint8_t(kDone | (asLeaf <= asNode ? kAsLeaf : 0) | (isEmpty ? kEmpty : 0));
+    }
+
+    // --- Covers ---
+
+    // The children of the item in its cover with at most j + 1 children.
+    bool cover(const Item& item, int j, bool topLevel, std::vector<Item>& out) const {
+        if (item.kind == Item::inner) {
+            const NodeCosts& c = costs_[item.node];
+            if (c.flags & kEmpty) return true;
+            if (c.opened >> j & 1) {
+                Items items;
+                if (!itemsOf(item.node, topLevel, items)) return false;
+                return coverOfItems(items, c, j, topLevel, out);
+            }
+        }
+        out.push_back(item);
+        return true;
+    }
+
+    bool coverOfItems(const Items& items, const NodeCosts& c, int j, bool topLevel, std::vector<Item>& out) const {
+        if (items.count == 1) return cover(items.item[0], j, topLevel, out);
+        if (items.count == 2)
+            return cover(items.item[0], c.split[j], topLevel, out) &&
+                   cover(items.item[1], j - 1 - c.split[j], topLevel, out);
+        return true;
+    }
+
+    // The children of the eight-way node that stands for the two-way node.
+    bool coverOfNode(uint32_t binary, bool topLevel, std::vector<Item>& out) const {
+        out.clear();
+        Items items;
+        return itemsOf(binary, topLevel, items) && coverOfItems(items, costs_[binary], kWidth - 1, topLevel, out) &&
+               out.size() <= size_t(kWidth);
+    }
+
+    // --- Places ---
+
+    // The reference of an inner node as one child (made when new).
+    bool referenceFor(uint32_t binary, bool topLevel, uint32_t& reference) {
+        uint32_t& known = referenceOf_[binary];
+        if (known == kUnassigned) {
+            const NodeCosts& c = costs_[binary];
+            if (c.flags & kEmpty) {
+                known = childReference(0, kEmptyChild);
+            } else if (c.flags & kAsLeaf) {
+                uint32_t first;
+                if (!packetRun(int32_t(binary) * devicedata::BxhNode3::kNodeUnits, topLevel, first)) return false;
+                known = childReference(first, kPacketChild);
+            } else {
+                if (places_.size() >= kMaxChildIndex) return false;
+                known = childReference(uint32_t(places_.size()), kInnerChild);
+                places_.push_back({binary, topLevel});
+            }
+        }
+        reference = known;
+        return true;
+    }
+
+    bool instanceFor(uint32_t binary, uint32_t& reference) {
+        if (instanceOf_[binary] == kUnassigned) {
+            if (out_.instances.size() >= kMaxChildIndex) return false;
+            uint32_t root;
+            if (!evaluate(binary, false) || !referenceFor(binary, false, root)) return false;
+            instanceOf_[binary] = uint32_t(out_.instances.size());
+            out_.instances.push_back({root, tables_.nodes[binary].instanceOffset});
+        }
+        reference = childReference(instanceOf_[binary], kInstanceChild);
+        return true;
+    }
+
+    bool assign(const Item& item, bool topLevel, uint32_t& reference) {
+        switch (item.kind) {
+            case Item::inner:
+                return referenceFor(item.node, topLevel, reference);
+            case Item::packets: {
+                uint32_t& known = leafRunOf_[2 * size_t(item.parent) + item.slot];
+                if (known == kUnassigned && !packetRun(item.reference, topLevel, known)) return false;
+                reference = childReference(known, kPacketChild);
+                return true;
+            }
+            case Item::idList:
+                if (uint32_t(~item.reference) > kMaxChildIndex) return false;
+                reference = childReference(uint32_t(~item.reference), kIdListChild);
+                return true;
+            case Item::instance:
+                return instanceFor(item.node, reference);
+        }
+        return false;
+    }
+
+    // The reference an item was given (the contents pass; every item has one by then).
+    uint32_t assigned(const Item& item) const {
+        switch (item.kind) {
+            case Item::inner: return referenceOf_[item.node];
+            case Item::packets: return childReference(leafRunOf_[2 * size_t(item.parent) + item.slot], kPacketChild);
+            case Item::idList: return childReference(uint32_t(~item.reference), kIdListChild);
+            case Item::instance: return childReference(instanceOf_[item.node], kInstanceChild);
+        }
+        return childReference(0, kEmptyChild);
+    }
+
+    // Appends the ids of the leaves below a two-way reference in walk order, each once.
+    bool gatherIds(int32_t reference, bool topLevel, size_t start) {
+        if (reference < 0) {
+            for (uint32_t i = uint32_t(~reference); tables_.ids[i] != kLeafEndId; ++i) {
+                const uint32_t id = tables_.ids[i];
+                if (std::find(mergedIds_.begin() + std::ptrdiff_t(start), mergedIds_.end(), id) == mergedIds_.end())
+                    mergedIds_.push_back(id);
+            }
+            return true;
+        }
+        Items items;
+        if (!itemsOf(uint32_t(reference / devicedata::BxhNode3::kNodeUnits), topLevel, items)) return false;
+        for (int i = 0; i < items.count; ++i)
+            if (!gatherIds(items.item[i].reference, topLevel, start)) return false;
+        return true;
+    }
+
+    // A new run of packets for the static triangles below a two-way reference; first is its first packet.
+    bool packetRun(int32_t reference, bool topLevel, uint32_t& first) {
+        const size_t idStart = mergedIds_.size();
+        if (!gatherIds(reference, topLevel, idStart)) return false;
+        const uint32_t count = uint32_t(mergedIds_.size() - idStart);
+        const uint64_t next = uint64_t(packetCount_) + (count + 3) / 4;
+        if (count == 0 || next > kMaxChildIndex || mergedIds_.size() > UINT32_MAX) return false;
+        runs_.push_back({uint32_t(idStart), count, packetCount_});
+        first = packetCount_;
+        packetCount_ = uint32_t(next);
+        return true;
+    }
+
+    // --- Contents ---
+
+    void fillNodes() {
+        out_.nodes.allocate(places_.size());
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, places_.size(), 256), [&](const tbb::blocked_range<size_t>& range) {
+            std::vector<Item> slots;
+            for (size_t w = range.begin(); w != range.end(); ++w) {
+                coverOfNode(places_[w].binary, places_[w].topLevel, slots);
+                WideNode& node = out_.nodes[w];
+                for (int k = 0; k < kWidth; ++k) {
+                    const bool used = k < int(slots.size());
+                    for (int a = 0; a < 3; ++a) {
+                        node.planes[a][k] = used ? slots[k].box->min[a] : devicedata::kBoxEmptyValue;
+                        node.planes[3 + a][k] = used ? slots[k].box->max[a] : -devicedata::kBoxEmptyValue;
+                    }
+                    node.child[k] = used ? assigned(slots[k]) : childReference(0, kEmptyChild);
+                }
+            }
+        });
+    }
+
+    void fillPackets() {
+        out_.packets.allocate(packetCount_);
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, runs_.size(), 1024), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t r = range.begin(); r != range.end(); ++r) {
+                const PacketRun& run = runs_[r];
+                const uint32_t* ids = mergedIds_.data() + run.idStart;
+                for (uint32_t p = 0; p * 4 < run.count; ++p) {
+                    TrianglePacket& packet = out_.packets[run.firstPacket + p];
+                    for (uint32_t lane = 0; lane < 4; ++lane) {
+                        const uint32_t id = ids[std::min(p * 4 + lane, run.count - 1)];
+                        const float* t = tables_.primitives + 4 * size_t(id >> devicedata::kPrimitiveKindBits);
+                        for (int a = 0; a < 3; ++a) {
+                            packet.a[a][lane] = t[a];
+                            packet.b[a][lane] = t[a] + t[4 + a];
+                            packet.c[a][lane] = t[a] + t[8 + a];
+                        }
+                        packet.ids[lane] = id;
+                    }
+                    if ((p + 1) * 4 >= run.count) packet.ids[3] |= kLastPacketBit;
+                }
+            }
+        });
+    }
+
+    const SceneTables& tables_;
+    const SceneTableSizes& sizes_;
+    WideHierarchy& out_;
+    LargeArray<NodeCosts> costs_;
+    LargeArray<uint32_t> referenceOf_;
+    LargeArray<uint32_t> instanceOf_;
+    LargeArray<uint32_t> leafRunOf_;  // two per node: the packet runs of its leaf children
+    struct Place {
+        uint32_t binary;
+        bool topLevel;
+    };
+    std::vector<Place> places_;
+    std::vector<PacketRun> runs_;
+    std::vector<uint32_t> mergedIds_;
+    uint32_t packetCount_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<const WideHierarchy> buildWideHierarchy(const SceneTables& tables, const SceneTableSizes& sizes) {
+    if (!tables.nodes || !tables.ids || !tables.primitives) return nullptr;
+    auto hierarchy = std::make_shared<WideHierarchy>();
+    WideBuilder builder(tables, sizes, *hierarchy);
+    if (!builder.run()) return nullptr;
+    return hierarchy;
+}
+
+size_t wideHierarchyBytes(const WideHierarchy& h) {
+    return h.nodes.size() * sizeof(wide::WideNode) + h.packets.size() * sizeof(wide::TrianglePacket) +
+           h.instances.size() * sizeof(wide::WideInstance);
+}
+
+}  // namespace traversal

@@ -1,0 +1,25 @@
+// Chunk-sized memory of the container reader and writer. It comes from mLargeTableAlloc (huge pages where
+// the system gives them: faulting in a fresh chunk buffer page by page can cost more than decoding it) and
+// is kept and reused from chunk to chunk, never zero-filled again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "package/rolz/mLargeTable.h"
+
+using TarqBytes = std::unique_ptr<uint8_t[], mLargeTableDeleter>;
+
+// Memory for n bytes, or null when the system refuses it.
+inline TarqBytes tarqAllocateBytes(uint64_t n) {
+    return TarqBytes(static_cast<uint8_t*>(mLargeTableAlloc(static_cast<size_t>(n > 0 ? n : 1))));
+}
+
+// Grows a buffer kept between calls to at least size bytes (the contents are not kept); false when out of
+// memory.
+inline bool tarqReserveBytes(TarqBytes& buffer, uint64_t& capacity, uint64_t size) {
+    if (size <= capacity && buffer) return true;
+    buffer = tarqAllocateBytes(size);
+    capacity = buffer ? size : 0;
+    return buffer != nullptr;
+}

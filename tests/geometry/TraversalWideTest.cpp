@@ -1,0 +1,194 @@
+// The eight-way layout derived from a two-way hierarchy: it finds exactly the hits of the two-way walk, is the
+// same whatever the thread count that builds it, refuses tables it would read past, and walks a hierarchy
+// deeper than its stack completely.
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "HierarchyFixtures.h"
+#include "geometry/traversal/SceneTraversal.h"
+#include "geometry/traversal/WideHierarchy.h"
+#include "../../geometry/traversal/src/WideLayout.h"
+
+namespace {
+
+using hierarchytest::Vec3f;
+
+// Static triangle records (seven float4 each) in "tri_primitive_tex" form under a spatial-split hierarchy.
+struct RecordScene {
+    std::vector<geometry::CompiledTriangle> triangles;
+    std::vector<float> records;
+    std::vector<devicedata::BxhNode3> nodes;
+    std::vector<uint32_t> ids;
+
+    void add(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+        triangles.emplace_back(static_cast<uint32_t>(2 * records.size()), a, b, c);
+        const float record[28] = {a.x, a.y, a.z, 0, b.x - a.x, b.y - a.y, b.z - a.z, 0, c.x - a.x, c.y - a.y, c.z - a.z};
+        records.insert(records.end(), record, record + 28);
+    }
+    void build() {
+        std::vector<const geometry::CompiledPrimitive<3u>*> list;
+        for (const auto& t : triangles) list.push_back(&t);
+        hierarchytest::Bxh<3u> bxh;
+        ASSERT_TRUE(bxh.buildSpatial(list));
+        nodes = bxh.nodes;
+        ids.assign(bxh.leafIds.begin(), bxh.leafIds.end());
+    }
+    traversal::SceneTables tables(const traversal::WideHierarchy* wide = nullptr) const {
+        return {nodes.data(), ids.data(), records.data(), nullptr, wide};
+    }
+    traversal::SceneTableSizes sizes() const { return {nodes.size(), ids.size(), records.size() / 4}; }
+};
+
+// Small triangles scattered through the unit cube and long ones across it (many spatial splits).
+RecordScene mixedScene() {
+    RecordScene scene;
+    const hierarchytest::TriangleScene small = hierarchytest::randomTriangles(3000, 5);
+    const hierarchytest::TriangleScene diagonal = hierarchytest::diagonalTriangles(200, 6);
+    for (const auto* source : {&small, &diagonal})
+        for (size_t i = 0; i < source->triangles.size(); ++i) {
+            const float* v = &source->vertices[9 * i];
+            scene.add({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
+        }
+    scene.build();
+    return scene;
+}
+
+std::vector<traversal::Ray> randomRays(size_t count, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
+    std::vector<traversal::Ray> rays(count);
+    for (traversal::Ray& ray : rays) {
+        for (int a = 0; a < 3; ++a) {
+            ray.origin[a] = unit(random);
+            ray.direction[a] = unit(random) - ray.origin[a];
+        }
+        ray.tMin = 0.0f;
+        ray.tMax = INFINITY;
+    }
+    return rays;
+}
+
+TEST(TraversalWide, FindsExactlyTheHitsOfTheTwoWayWalk) {
+    const RecordScene scene = mixedScene();
+    const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    ASSERT_NE(wide, nullptr);
+    const traversal::SceneTables twoWay = scene.tables(), eightWay = scene.tables(wide.get());
+    int hits = 0;
+    const std::vector<traversal::Ray> rays = randomRays(20000, 3);
+    for (size_t r = 0; r < rays.size(); ++r) {
+        traversal::Ray ray = rays[r];
+        ray.tMax = r % 3 == 0 ? 0.4f : INFINITY;
+        traversal::SceneHit expected{}, actual{};
+        const bool hit = traversal::intersectScene(twoWay, ray, 0.0f, expected);
+        ASSERT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << "ray " << r;
+        ASSERT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << "ray " << r;
+        if (!hit) continue;
+        ++hits;
+        EXPECT_EQ(actual.t, expected.t) << "ray " << r;
+        EXPECT_EQ(actual.primitive, expected.primitive) << "ray " << r;
+        EXPECT_EQ(actual.u, expected.u) << "ray " << r;
+        EXPECT_EQ(actual.v, expected.v) << "ray " << r;
+        EXPECT_EQ(actual.instanceOffset, -1);
+    }
+    EXPECT_GT(hits, 5000);
+}
+
+TEST(TraversalWide, LayoutIsTheSameWhateverTheThreadCount) {
+    const RecordScene scene = mixedScene();
+    std::shared_ptr<const traversal::WideHierarchy> one, all;
+    {
+        tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+        one = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    }
+    all = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(one->nodes.size(), all->nodes.size());
+    ASSERT_EQ(one->packets.size(), all->packets.size());
+    EXPECT_GT(one->nodes.size(), 8u);
+    EXPECT_EQ(one->root, all->root);
+    EXPECT_EQ(std::memcmp(one->nodes.data(), all->nodes.data(), one->nodes.size() * sizeof(traversal::wide::WideNode)),
+              0);
+    EXPECT_EQ(std::memcmp(one->packets.data(), all->packets.data(),
+                          one->packets.size() * sizeof(traversal::wide::TrianglePacket)),
+              0);
+}
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(RecordScene&);
+};
+
+class TraversalWideDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(TraversalWideDamage, TablesItWouldReadPastGetNoLayout) {
+    RecordScene scene = mixedScene();
+    GetParam().damage(scene);
+    EXPECT_EQ(traversal::buildWideHierarchy(scene.tables(), scene.sizes()), nullptr);
+}
+
+// The first inner child reference of the hierarchy.
+int32_t* firstInnerChild(RecordScene& s) {
+    for (auto& node : s.nodes)
+        for (int32_t& child : node.child)
+            if (child >= 0 && child != devicedata::kDefaultChildReference) return &child;
+    return nullptr;
+}
+
+int32_t* firstLeafChild(RecordScene& s) {
+    for (auto& node : s.nodes)
+        for (int32_t& child : node.child)
+            if (child < 0) return &child;
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraversalWideDamage,
+    ::testing::Values(
+        DamageCase{"ChildBeyondTheNodes",
+                   [](RecordScene& s) { *firstInnerChild(s) = int32_t(s.nodes.size()) * devicedata::BxhNode3::kNodeUnits; }},
+        DamageCase{"LeafBeyondTheIds", [](RecordScene& s) { *firstLeafChild(s) = ~int32_t(s.ids.size()); }},
+        DamageCase{"LeafWithoutEnd",
+                   [](RecordScene& s) {
+                       // The last leaf loses its end marker.
+                       s.ids.back() = 0;
+                   }},
+        DamageCase{"TriangleBeyondTheRecords",
+                   [](RecordScene& s) { s.ids[size_t(~*firstLeafChild(s))] = uint32_t(s.records.size() / 4) * 8; }}),
+    [](const auto& info) { return info.param.name; });
+
+// A caterpillar: node k holds node k + 1 and a triangle at distance depth - k in boxes that all contain the
+// ray, so every eight-way node leaves seven children waiting; the nearest triangle is the deepest.
+TEST(TraversalWide, HierarchyDeeperThanTheStackIsWalkedCompletely) {
+    const int depth = 400;
+    RecordScene scene;
+    const devicedata::BxhBox<3> everything{{-10, -10, -1}, {10, 10, 1000}};
+    for (int k = 0; k < depth; ++k) {
+        const float z = static_cast<float>(depth - k);
+        scene.add({-1, -1, z}, {1, -1, z}, {0, 1, z});
+        devicedata::BxhNode3 node;
+        node.childBounds[0] = node.childBounds[1] = everything;
+        node.child[0] = ~static_cast<int32_t>(scene.ids.size());
+        scene.ids.push_back(uint32_t(8 * 7 * k));
+        scene.ids.push_back(0xFFFFFFFFu);
+        if (k + 1 < depth)
+            node.setChild(1, k + 1);
+        else
+            node.child[1] = devicedata::kDefaultChildReference;
+        scene.nodes.push_back(node);
+    }
+    const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    ASSERT_NE(wide, nullptr);
+    const traversal::Ray ray{{0, 0, 0}, {0, 0, 1}, 0.0f, 10000.0f};
+    traversal::SceneHit hit{};
+    ASSERT_TRUE(traversal::intersectScene(scene.tables(wide.get()), ray, 0.0f, hit));
+    EXPECT_EQ(hit.t, 1.0f);
+    EXPECT_EQ(hit.primitive, uint32_t(8 * 7 * (depth - 1)));
+}
+
+}  // namespace
