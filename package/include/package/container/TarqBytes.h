@@ -12,6 +12,9 @@ using TarqBytes = std::unique_ptr<uint8_t[], mLargeTableDeleter>;
 
 // Memory for n bytes, or null when the system refuses it.
 inline TarqBytes tarqAllocateBytes(uint64_t n) {
+    // Mapped buffers are rounded up to whole huge pages, so that no part of them is faulted in by small pages.
+    constexpr uint64_t kHugePage = uint64_t(2) << 20;
+    if (n >= kHugePage / 2) n = (n + kHugePage - 1) & ~(kHugePage - 1);
     return TarqBytes(static_cast<uint8_t*>(mLargeTableAlloc(static_cast<size_t>(n > 0 ? n : 1))));
 }
 
