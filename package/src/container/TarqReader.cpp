@@ -759,7 +759,11 @@ TarqBytes mTarqReader::takeBuffer() {
         spareBuffers_.pop_back();
         return b;
     }
-    return tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
+    // Fresh memory is faulted in here, one buffer at a time: workers faulting in their buffers at once
+    // contend in the kernel and made decoding ahead slower than decoding on one thread.
+    TarqBytes fresh = tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
+    if (fresh && threads_ > 1) tarqPrefaultBytes(fresh.get(), static_cast<uint64_t>(bufferSize_));
+    return fresh;
 }
 
 void mTarqReader::returnBuffer(TarqBytes buffer) {

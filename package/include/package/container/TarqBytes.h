@@ -18,6 +18,9 @@ inline TarqBytes tarqAllocateBytes(uint64_t n) {
     return TarqBytes(static_cast<uint8_t*>(mLargeTableAlloc(static_cast<size_t>(n > 0 ? n : 1))));
 }
 
+// Faults in the first n bytes of a buffer now, on the calling thread.
+void tarqPrefaultBytes(uint8_t* buffer, uint64_t n);
+
 // Grows a buffer kept between calls to at least size bytes (the contents are not kept); false when out of
 // memory.
 inline bool tarqReserveBytes(TarqBytes& buffer, uint64_t& capacity, uint64_t size) {
