@@ -99,7 +99,8 @@ protected:
         film->pin(P_RESOLUTION)->setInt2({24, 16}, 0, false);
         renderTargetNode->pin(P_FILM_SETTINGS)->connectTo(film, 0);
         Node* kernel = add(NT_KERN_PATHTRACING);
-        kernel->pin(P_MAX_SAMPLES)->setInt(1000000, 0, false);
+        // Every edit restarts the render; the devices finish it between edits and then wait for the next one.
+        kernel->pin(P_MAX_SAMPLES)->setInt(256, 0, false);
         renderTargetNode->pin(P_KERNEL)->connectTo(kernel, 0);
 
         target = std::make_unique<RenderTarget>();
