@@ -43,14 +43,25 @@ struct SampledWavelengths {
     float lambda[kSpectrumSamples] = {};
     float pdf[kSpectrumSamples] = {};
 
-    // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped), each with its visible-range density.
+    // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped), each with its visible-range density. The
+    // density comes from the inverted tanh value itself: 1 / cosh^2 = 1 - tanh^2, which saves a cosh per
+    // wavelength (a wavelength the range clamps gets the density at the clamped value).
     static SampledWavelengths sampleVisible(float u) {
+        using namespace visibleSampling;
         SampledWavelengths w;
+        const float span = kHighEnd - kLowEnd;
         for (int i = 0; i < kSpectrumSamples; ++i) {
             float ui = u + static_cast<float>(i) / kSpectrumSamples;
             if (ui >= 1.0f) ui -= 1.0f;
-            w.lambda[i] = sampleVisibleWavelength(ui);
-            w.pdf[i] = visibleWavelengthPdf(w.lambda[i]);
+            const float t = kLowEnd + ui * span;
+            const float lambda = kCentre + std::atanh(t) / kRate;
+            if (lambda >= kVisibleMinWavelength && lambda <= kVisibleMaxWavelength) {
+                w.lambda[i] = lambda;
+                w.pdf[i] = kRate * (1.0f - t * t) / span;
+            } else {
+                w.lambda[i] = std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
+                w.pdf[i] = visibleWavelengthPdf(w.lambda[i]);
+            }
         }
         return w;
     }
