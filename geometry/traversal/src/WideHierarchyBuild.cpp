@@ -443,6 +443,7 @@ private:
             for (size_t w = range.begin(); w != range.end(); ++w) {
                 coverOfNode(places_[w].binary, places_[w].topLevel, slots);
                 WideNode& node = out_.nodes[w];
+                std::memset(&node, 0, sizeof node);  // the padding too, so equal builds give equal bytes
                 for (int k = 0; k < kWidth; ++k) {
                     const bool used = k < int(slots.size());
                     for (int a = 0; a < 3; ++a) {
