@@ -14,6 +14,7 @@
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
+#include "program/KernelRegistrar.h"
 #include "render/SceneBinding.h"
 #include "render/devicedata/ImagerLayout.h"
 
@@ -148,8 +149,6 @@ void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& b
     bindFilmSize(launch, scene.params);
     renderInfoChannels(launch, blocks, scene, true);
 }
-
-void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
 
 }  // namespace
 

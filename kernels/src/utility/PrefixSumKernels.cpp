@@ -8,8 +8,6 @@
 namespace Veltra::kernels {
 namespace {
 
-constexpr uint64_t scanBlockValues = 2048;
-
 void prefixSumScan(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
     const uint64_t values = launch.parameterAs<uint64_t>(0), sums = launch.parameterAs<uint64_t>(1);
     for (uint64_t b = range.begin; b < range.end; ++b) {

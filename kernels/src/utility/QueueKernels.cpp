@@ -66,8 +66,6 @@ void resetQueueCounter(const CpuKernelLaunch& launch, const CpuBlockRange& range
     if (target) std::fill_n(target, count, 0u);
 }
 
-void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
-
 // The sampler derives its sequence from the direction table itself; the kernel only checks the table.
 void calcQmc(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
     if (range.begin == 0) (void)requiredSpan<const uint32_t>(launch, launch.parameterAs<uint64_t>(0), 100 * 32);
