@@ -2,16 +2,18 @@
 # sample scene's sphere (unless told not to), a black world and the benchmark's camera and render settings,
 # renders the image as a linear float EXR and, when asked, a reference of its own for the relative MSE.
 #   blender -b --factory-startup --debug-cycles --python cornell_benchmark_cycles.py -- \
-#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0>
+#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0> [<film side> <samples per pixel>]
 import math
 import sys
 import time
 
 import bpy
 
-obj_path, exr_path, reference_samples, with_sphere = sys.argv[sys.argv.index("--") + 1:]
+arguments = sys.argv[sys.argv.index("--") + 1:]
+obj_path, exr_path, reference_samples, with_sphere = arguments[:4]
 reference_samples = int(reference_samples)
-size, samples, threads = 512, 64, 8
+size, samples = (int(arguments[4]), int(arguments[5])) if len(arguments) >= 6 else (512, 64)
+threads = 8
 
 bpy.ops.wm.read_factory_settings(use_empty=True)
 bpy.ops.wm.obj_import(filepath=obj_path)  # OBJ y up becomes Blender z up: (x, y, z) -> (x, -z, y)

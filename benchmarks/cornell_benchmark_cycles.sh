@@ -5,23 +5,37 @@
 # seed 0, 512 x 512 at 64 samples on 8 threads, from (278, 273, -800) looking along +z with a 39.3 degree field
 # of view, written as a linear float EXR. Prints the path tracing time that --debug-cycles reports and the
 # samples per second from it; with a reference sample count also the relative MSE against a reference of its
-# own (python3-numpy is installed for it). When Blender cannot be installed it prints one line saying so and
-# ends with 3.
-#   cornell_benchmark_cycles.sh [--exr FILE] [--reference-spp N] [--without-sphere]
+# own (python3-numpy is installed for it). --size and --samples change the film's side and the samples per
+# pixel (for image checks at other sizes; the benchmark's figures are those of the defaults). When Blender
+# cannot be installed it prints one line saying so and ends with 3.
+#   cornell_benchmark_cycles.sh [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 obj="$here/../samples/cornell_box/cornell_box.obj"
 exr=""
 reference=0
 sphere=1
+size=512
+samples=64
 while [ $# -gt 0 ]; do
   case "$1" in
     --exr) exr=$2; shift 2 ;;
     --reference-spp) reference=$2; shift 2 ;;
     --without-sphere) sphere=0; shift ;;
-    *) echo "usage: $0 [--exr FILE] [--reference-spp N] [--without-sphere]" >&2; exit 2 ;;
+    --size) size=$2; shift 2 ;;
+    --samples) samples=$2; shift 2 ;;
+    *) echo "usage: $0 [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N]" >&2; exit 2 ;;
   esac
 done
+for value in "$size" "$samples" "$reference"; do
+  case "$value" in
+    ''|*[!0-9]*) echo "$0: --size, --samples and --reference-spp take whole numbers, not \"$value\"" >&2; exit 2 ;;
+  esac
+done
+if [ "$size" -lt 1 ] || [ "$samples" -lt 1 ]; then
+  echo "$0: --size and --samples must be at least 1" >&2
+  exit 2
+fi
 
 missing=()
 command -v blender >/dev/null || missing+=(blender)
@@ -43,7 +57,7 @@ trap 'rm -rf "$work"' EXIT
 log="$work/blender.log"
 status=0
 blender -b --factory-startup --debug-cycles --python-exit-code 1 --python "$here/cornell_benchmark_cycles.py" -- \
-  "$obj" "$exr" "$reference" "$sphere" >"$log" 2>&1 || status=$?
+  "$obj" "$exr" "$reference" "$sphere" "$size" "$samples" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$exr" ]; then
   echo "Cycles: the render failed (blender ended with $status):"
   grep -iE 'error|exception' "$log" | tail -5 || tail -5 "$log"
@@ -58,8 +72,8 @@ if [ -z "$seconds" ]; then
   echo "Cycles: no \"Path Tracing\" time in the --debug-cycles report; the wall time of the render is used"
   seconds=$wall
 fi
-rate=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", 512 * 512 * 64 / s / 1e6 }')
-echo "Cycles: 512 x 512, 64 spp, 8 threads: path tracing $seconds s (wall $wall s), $rate M samples/s"
+rate=$(awk -v s="$seconds" -v n="$size" -v spp="$samples" 'BEGIN { printf "%.3f", n * n * spp / s / 1e6 }')
+echo "Cycles: $size x $size, $samples spp, 8 threads: path tracing $seconds s (wall $wall s), $rate M samples/s"
 echo "Cycles path tracing seconds: $seconds"
 [ "$exr" = "$work/cycles.exr" ] || echo "Cycles image: $exr"
 grep -E '^Cycles relative MSE' "$log" || true

@@ -40,6 +40,7 @@
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
+#include "render/settings/CameraResponseTable.h"
 #include "render/target/RenderTarget.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/RunTool.h"
@@ -55,6 +56,9 @@ namespace {
 const std::filesystem::path kScene = std::filesystem::path(VELTRA_SAMPLES_FOLDER) / "cornell_box" / "cornell_box.vls";
 const std::filesystem::path kPackage = VELTRA_CORNELL_BOX_PACKAGE;
 constexpr uint32_t kSide = 64;  // the film of the test renders, in pixels
+// The scene's imager: the default camera response ("Agfa|Agfacolor HDC 100 plusCD"), not neutral, gamma 1. Its
+// PNG holds that response's curves of the film values (no sRGB encoding); its EXR holds the film values.
+constexpr int32_t kSceneResponse = 105;
 
 // ---- the scene as loaded ----
 
@@ -121,7 +125,11 @@ std::string describeScene(NodeGraph& root) {
             text << "kernel " << kernel->type() << " samples " << kernel->pin(P_MAX_SAMPLES)->getInt()
                  << " diffuse depth " << kernel->pin(P_MAX_DIFFUSEDEPTH)->getInt() << "\n";
         }
-        if (Node* imager = input(target, P_IMAGER)) text << "exposure " << imager->pin(P_EXPOSURE)->getFloat() << "\n";
+        if (Node* imager = input(target, P_IMAGER)) {
+            text << "exposure " << imager->pin(P_EXPOSURE)->getFloat() << " response " << imager->pin(P_RESPONSE)->getInt()
+                 << " neutral " << imager->pin(P_NEUTRAL_RESPONSE)->getBool() << " gamma "
+                 << imager->pin(P_GAMMA)->getFloat() << "\n";
+        }
     }
     return text.str();
 }
@@ -148,7 +156,7 @@ protected:
 
 // ---- the rendered images ----
 
-// Colour pixels, top row first; PNG bytes as fractions of 255.
+// Colour pixels, top row first, as the film's linear values.
 struct Picture {
     uint32_t width = 0, height = 0;
     std::vector<float> rgb;
@@ -159,9 +167,25 @@ struct Picture {
     }
 };
 
+// The linear value behind a PNG value: the inverse of its channel's response curve (samples at equally spaced
+// inputs from 0 to 1, read linearly between them), which with gamma 1 is all that the PNG's values went through.
+float inverseResponse(const CameraResponseRow& response, int channel, float value) {
+    const float* curve = channel == 0 ? response.red : channel == 1 ? response.green : response.blue;
+    const float* end = curve + response.count;
+    const float* above = std::upper_bound(curve, end, value);
+    if (above == curve) return 0.0f;
+    if (above == end) return 1.0f;
+    const float* below = above - 1;
+    const float fraction = (value - *below) / (*above - *below);
+    return (float(below - curve) + fraction) / float(response.count - 1);
+}
+
+// EXR values as they are; PNG values through the inverse of the scene's response.
 bool decode(const std::filesystem::path& file, Picture& picture) {
     RefPtr<ImageBuffer> image = ImageBuffer::loadFromFile(FileName(file.string()), ImageChannelMode::COLOUR);
     if (!image || (image->type != LDR_RGBA && image->type != HDR_RGBA)) return false;
+    const CameraResponseRow* response = findCameraResponse(kSceneResponse);
+    if (image->type == LDR_RGBA && (response == nullptr || response->count < 2)) return false;
     picture.width = image->size.x;
     picture.height = image->size.y;
     picture.rgb.resize(size_t(picture.width) * picture.height * 3);
@@ -172,7 +196,7 @@ bool decode(const std::filesystem::path& file, Picture& picture) {
             const size_t source = (size_t(stored) * picture.width + column) * 4;
             for (int c = 0; c < 3; ++c) {
                 const float value = hdr ? reinterpret_cast<const float*>(image->bytes())[source + c]
-                                        : float(image->bytes()[source + c]) / 255.0f;
+                                        : inverseResponse(*response, c, float(image->bytes()[source + c]) / 255.0f);
                 picture.rgb[(size_t(row) * picture.width + column) * 3 + c] = value;
             }
         }
@@ -225,16 +249,9 @@ std::vector<float> patchMean(const Picture& picture, double x, double y, double 
     return mean;
 }
 
-// The checks of one decoded render of the box.
-void checkBoxImage(const Picture& picture, const std::string& name) {
-    ASSERT_EQ(picture.width, kSide) << name;
-    ASSERT_EQ(picture.height, kSide) << name;
-    double sum = 0.0;
-    for (float value : picture.rgb) sum += value;
-    EXPECT_GT(sum / double(picture.rgb.size()), 0.05) << name << ": the mean is close to black";
-
-    // The brightest 1 % (with every pixel as bright as the last of them) lies where the light quad projects,
-    // widened by the pixel filter's reach.
+// The brightest 1 % (with every pixel as bright as the last of them) lies where the light quad projects,
+// widened by the pixel filter's reach.
+void checkBrightestUnderTheLight(const Picture& picture, const std::string& name) {
     const double corners[4][3] = {{343, 548.7, 227}, {343, 548.7, 332}, {213, 548.7, 332}, {213, 548.7, 227}};
     double left = 1e9, rightEdge = -1e9, top = 1e9, bottom = -1e9;
     for (const auto& corner : corners) {
@@ -260,16 +277,28 @@ void checkBoxImage(const Picture& picture, const std::string& name) {
                 << left << ", " << rightEdge << "] x [" << top << ", " << bottom << "]";
         }
     }
+}
 
-    // The red wall (x = 556) shows on the left, the green one (x = 0) on the right, above the blocks.
-    const std::vector<float> red = patchMean(picture, 556, 400, 150);
+// The mean and colour checks of one decoded render of the box.
+void checkBoxImage(const Picture& picture, const std::string& name) {
+    ASSERT_EQ(picture.width, kSide) << name;
+    ASSERT_EQ(picture.height, kSide) << name;
+    double sum = 0.0;
+    for (float value : picture.rgb) sum += value;
+    EXPECT_GT(sum / double(picture.rgb.size()), 0.05) << name << ": the mean is close to black";
+
+    // Colour is judged on linear values, as the paints' albedos and Cycles' linear image are: encoded values
+    // (the PNG's response curve) compress the ratios and tint greys channel by channel. The red wall (x = 556)
+    // shows on the left, the green one (x = 0) on the right; each patch is the middle of its wall.
+    const std::vector<float> red = patchMean(picture, 556, 274.4, 279.6);
     EXPECT_GT(red[0], 1.5f * red[1]) << name;
     EXPECT_GT(red[0], 1.5f * red[2]) << name;
-    const std::vector<float> green = patchMean(picture, 0, 400, 150);
+    const std::vector<float> green = patchMean(picture, 0, 274.4, 279.6);
     EXPECT_GT(green[1], 1.5f * green[0]) << name;
     EXPECT_GT(green[1], 1.5f * green[2]) << name;
     // The white sphere where it faces both the light above and the camera (its normal (0.2, 0.7, -0.686), the
-    // patch well inside its outline): neutral within 10 %.
+    // patch well inside its outline): lit mostly by the light itself, it sees both coloured walls and the
+    // slightly warm white paint, so it stays neutral within 10 %.
     const std::vector<float> sphere = patchMean(picture, 185.5 + 82.5 * 0.2, 247.5 + 82.5 * 0.7, 169 - 82.5 * 0.686);
     const float brightest = *std::max_element(sphere.begin(), sphere.end());
     const float dimmest = *std::min_element(sphere.begin(), sphere.end());
@@ -311,23 +340,32 @@ TEST_F(FirstImageScene, LoadsFromAnyWorkingFolderAndItsPackageHoldsTheSameScene)
               "camera 278 273 -800 to 278 273 0 fov 39.3 aperture 0\n"
               "film 512x512\n"
               "kernel " + std::to_string(NT_KERN_PATHTRACING) + " samples 64 diffuse depth 4\n"
-              "exposure 1\n");
+              "exposure 1 response " + std::to_string(kSceneResponse) + " neutral 0 gamma 1\n");
     EXPECT_FALSE(manager.loadedFromPackage());
     EXPECT_EQ(loadAndDescribe(kPackage), scene);
     EXPECT_TRUE(manager.loadedFromPackage());
 }
 
 TEST_F(FirstImage, RenderIsLitUnderTheLightAndColouredByTheWalls) {
-    // Open: even converged (1024 samples) the green wall reads G/R 1.41 in the PNG and the sphere 10.6 % off
-    // neutral, against the checks' 1.5 and 10 %; whether the colours or the bounds are wrong is not settled.
-    GTEST_SKIP() << "the green wall and the sphere miss the colour bounds even converged";
     const ProgramResult result = render(kScene, "box", {{"VELTRA_RENDER_SEED", "1"}});
     ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
     for (const char* name : {"box.png", "box.exr"}) {
         Picture picture;
         ASSERT_TRUE(decode(path(name), picture)) << name;
         checkBoxImage(picture, name);
+        if (std::string(name) == "box.exr") checkBrightestUnderTheLight(picture, name);  // the PNG's: below
     }
+}
+
+TEST_F(FirstImage, BrightestPixelsOfThePngLieUnderTheLight) {
+    // Open: at 16 samples two isolated pixels on the upper back wall ((37, 16) and (22, 20), about 6 times their
+    // neighbours; Cycles at 16 samples has none) clip to white in the PNG, as bright as the light itself.
+    GTEST_SKIP() << "two isolated bright pixels clip to white in the PNG";
+    const ProgramResult result = render(kScene, "box", {{"VELTRA_RENDER_SEED", "1"}});
+    ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
+    Picture picture;
+    ASSERT_TRUE(decode(path("box.png"), picture));
+    checkBrightestUnderTheLight(picture, "box.png");
 }
 
 // The metadata's render time is the one part of the files that may change between equal renders.

@@ -1,11 +1,15 @@
-// The render target, its scene graph and compiler, both films and two rendering thread stand-ins under a
-// stream of random edits from the message thread (values, material connections, deletions, the frame rate,
-// the render region) while the compiler compiles. Every edit's level is eventually distributed, and stopping
-// at a random moment ends every thread. Meant to run under ThreadSanitizer as well (scripts/test.sh tsan).
+// The render target, its scene graph and compiler, both films and two fake devices whose real render threads
+// render the fake's pattern, under a stream of random edits from the message thread (values, material
+// connections, deletions, the frame rate, the render region) while the compiler compiles. Every edit's level
+// is eventually distributed, no device call runs under a render-core lock, and stopping at a random moment
+// ends every thread. Meant to run under ThreadSanitizer as well (scripts/test.sh tsan); the environment
+// variable VELTRA_STRESS_SEED picks another sequence of edits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "MeshFixtures.h"
@@ -13,8 +17,9 @@
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
+#include "render/device/RenderDeviceManager.h"
 #include "render/target/RenderTarget.h"
-#include "rendertestsupport/TestRenderThread.h"
+#include "rendertestsupport/FakeRenderDeviceManager.h"
 #include "testsupport/MessageLoop.h"
 // After the render test doubles: it brings the whole namespace into the global one.
 #include "ServiceDoubles.h"
@@ -22,6 +27,12 @@
 using namespace Veltra;
 
 namespace {
+
+// The seed of the edits: VELTRA_STRESS_SEED when it is set, else a fixed one.
+uint32_t stressSeed() {
+    const char* text = std::getenv("VELTRA_STRESS_SEED");
+    return text != nullptr && *text != '\0' ? uint32_t(std::strtoul(text, nullptr, 10)) : 1234u;
+}
 
 class RenderPipelineStressTest : public ::testing::Test {
 protected:
@@ -33,14 +44,15 @@ protected:
     testdoubles::ScopedServices services{&changes, &projects, nullptr, &undoHistory};
     RootNodeGraph root{standardGraphInfo(), "Scene", kCurrentSceneVersion};
     meshfixtures::OneTriangleMeshes meshes;
-    std::vector<testsupport::TestRenderThread> threads = std::vector<testsupport::TestRenderThread>(2);
+    testsupport::FakeRenderDeviceManager devices{2};
     std::unique_ptr<RenderTarget> target;
     Node* projectSettings = nullptr;
     Node* renderTargetNode = nullptr;
     Node* group = nullptr;
     std::vector<Node*> materials;
     Node* emission = nullptr;
-    std::mt19937 random{1234};
+    const uint32_t seed = stressSeed();
+    std::mt19937 random{seed};
 
     Node* add(NodeType type) { return root.createNode(type, 0, "", false, true, {0, 0}); }
 
@@ -64,6 +76,12 @@ protected:
     }
 
     void SetUp() override {
+        RecordProperty("seed", std::to_string(seed));
+        for (uint32_t i = 0; i < devices.deviceCount(); ++i) {
+            devices.fakeDevice(i).useRealRenderThreads();
+            devices.fakeDevice(i).renderPattern();
+        }
+        setRenderDeviceManager(&devices);
         projectSettings = add(NT_PROJECT_SETTINGS);
         projects.project.projectSettingsNode = projectSettings;
         renderTargetNode = add(NT_RENDERTARGET);
@@ -81,24 +99,24 @@ protected:
         film->pin(P_RESOLUTION)->setInt2({24, 16}, 0, false);
         renderTargetNode->pin(P_FILM_SETTINGS)->connectTo(film, 0);
         Node* kernel = add(NT_KERN_PATHTRACING);
-        kernel->pin(P_MAX_SAMPLES)->setInt(1000000, 0, false);
+        // Every edit restarts the render; the devices finish it between edits and then wait for the next one.
+        kernel->pin(P_MAX_SAMPLES)->setInt(256, 0, false);
         renderTargetNode->pin(P_KERNEL)->connectTo(kernel, 0);
 
         target = std::make_unique<RenderTarget>();
+        devices.setRenderTarget(target.get());
+        // Starting to render starts both devices' render threads.
         target->setRenderNodes(renderTargetNode, nullptr, nullptr, nullptr);
-        for (testsupport::TestRenderThread& thread : threads) {
-            target->addRenderThread(&thread);
-            thread.start(*target, nullptr);
-        }
     }
 
-    void TearDown() override { stopEverything(); }
+    void TearDown() override {
+        stopEverything();
+        setRenderDeviceManager(nullptr);
+    }
 
+    // Joins the render threads, then destroys the target (which joins its compiler and film threads).
     void stopEverything() {
-        for (testsupport::TestRenderThread& thread : threads) {
-            thread.stop();
-            if (target != nullptr) target->removeRenderThread(&thread);
-        }
+        devices.stopRendering();
         target.reset();
         testsupport::runMessageLoopFor(5);
     }
@@ -147,6 +165,7 @@ protected:
 };
 
 TEST_F(RenderPipelineStressTest, EveryEditIsDistributedWhileEverythingRuns) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     for (int i = 0; i < kEdits; ++i) {
         edit(random() % 6);
         if (i % 8 == 0) testsupport::runMessageLoopFor(1);
@@ -157,9 +176,16 @@ TEST_F(RenderPipelineStressTest, EveryEditIsDistributedWhileEverythingRuns) {
     IntegrationData snapshot;
     ASSERT_TRUE(target->getIntegrationData(0, snapshot));
     EXPECT_EQ(snapshot.geometry.instanceCount, 4u);
+    for (uint32_t i = 0; i < devices.deviceCount(); ++i) {
+        testsupport::FakeRenderDevice& device = devices.fakeDevice(i);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return device.callCount("render") > 0; }, 20000))
+            << "device " << i << " never rendered";
+        EXPECT_EQ(device.lockViolations(), 0) << "device " << i;
+    }
 }
 
 TEST_F(RenderPipelineStressTest, StoppingAtARandomMomentEndsEveryThread) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     const int stopAfter = 50 + int(random() % 400);
     for (int i = 0; i < stopAfter; ++i) {
         edit(random() % 6);
@@ -167,6 +193,12 @@ TEST_F(RenderPipelineStressTest, StoppingAtARandomMomentEndsEveryThread) {
     }
     stopEverything();
     EXPECT_EQ(target, nullptr);
+    for (uint32_t i = 0; i < devices.deviceCount(); ++i) {
+        const testsupport::FakeRenderDevice& device = devices.fakeDevice(i);
+        EXPECT_EQ(device.renderThread(), nullptr) << "device " << i;
+        EXPECT_EQ(device.operations().back(), "unbindFromRenderThread") << "device " << i;
+        EXPECT_EQ(device.lockViolations(), 0) << "device " << i;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // kCamera through the host's own launches: scenes compiled on the host, uploaded into the CPU driver's device
 // memory the way the device layer places them (texture modes 1 and 2, image references and the image pointer
-// table), rendered by one launch, give the film the path sampler gives on the host arrays; image textures at
-// known UVs read their texels.
+// table, voxel-grid volumes), rendered by one launch, give the film the path sampler gives on the host arrays
+// in the channels the film block lays out; image textures at known UVs read their texels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +106,21 @@ void bakedQuad(TestScene& scene) {
     scene.bakingCamera({-0.25f, -0.25f}, {1.5f, 1.5f});
 }
 
+// The lit floor with a scattering cube of voxels between the camera and the light, its absorption through a
+// ramp: the launch binds the voxel-grid volume tables and the volume media.
+void litFloorWithVolume(TestScene& scene) {
+    litFloor(scene);
+    VolumeSpec v;
+    v.source = makeRef<rendertestsupport::FakeVolumeSource>(1, Veltra::Vec3<int>{8, 8, 8}, 1.0f);
+    for (int r = 0; r < 3; ++r) v.transform.m[r][r] = 0.125f;
+    v.transform.m[0][3] = -0.5f, v.transform.m[1][3] = 0.5f, v.transform.m[2][3] = 1.5f;
+    v.medium.absorption[0] = v.medium.absorption[1] = v.medium.absorption[2] = 0.5f;
+    v.medium.scattering[0] = v.medium.scattering[1] = v.medium.scattering[2] = 1.0f;
+    v.absorptionRamp.present = true;
+    v.absorptionRamp.maxValue = 2.0f;
+    scene.volumes.push_back(v);
+}
+
 struct LaunchCase {
     const char* name;
     void (*make)(TestScene&);
@@ -120,6 +135,7 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
         {"instances on render layers", layeredInstances, 1, [](kernels::KernelParams& p) { p.layerId = 1; }},
         {"daylight, seen by the camera", daylitBall, 1, [](kernels::KernelParams&) {}},
         {"baking camera, texture mode 2", bakedQuad, 2, [](kernels::KernelParams& p) { p.filterRadius = 0; }},
+        {"voxel-grid volume", litFloorWithVolume, 1, [](kernels::KernelParams&) {}},
     };
     for (const LaunchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +237,61 @@ TEST_F(CameraKernelTest, ATileRendersItsOwnPixelsOfTheFilm) {
                     << "channel " << c << " at " << x << ", " << y;
 }
 
+// The beauty pass writes its channels where the film block lays them out and leaves the film's other channels
+// alone; a layout whose colour channels lie past the channel count fails the launch instead of writing past
+// the slice.
+TEST_F(CameraKernelTest, TheBeautyPassWritesTheChannelsWhereTheFilmLaysThemOut) {
+    struct LayoutCase {
+        const char* name;
+        FilmChannels channels;
+        bool fits;
+    };
+    const LayoutCase cases[] = {
+        {"colour among other channels, no alpha", {8, false, true, 3}, true},
+        {"alpha only", {2, true, false, 0}, true},
+        {"colour past the channel count", {4, true, true, 2}, false},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        litFloor(scene);
+        ASSERT_TRUE(scene.build());
+        kernels::KernelParams& p = scene.view.params;
+        p.maxDiffuseDepth = p.maxGlossyDepth = 3;
+        p.filterRadius = 0.75f;
+        p.alphaChannel = c.channels.alpha;
+        const uint32_t spp = 4;
+        const Veltra::DeviceMemory planes = uploadScene(scene, ParamsBlock::of(p, spp), c.channels.count);
+        ASSERT_TRUE(setFilmBlock(scene.width, scene.height, planes.address, 0, c.channels));
+        uint8_t mode = 0;
+        int32_t mutation = 0;
+        void* arguments[] = {&mode, &mutation};
+        EXPECT_EQ(launchQueueKernel("kCamera", uint32_t(planeSize), arguments), c.fits);
+        if (!c.fits) continue;
+        const std::vector<float> film = download<float>(planes, planeSize * c.channels.count);
+        const std::vector<float> expected = hostFilm(scene, spp);
+        // Which of R, G, B, alpha each channel holds (-1: none).
+        std::vector<int> holds(c.channels.count, -1);
+        if (c.channels.colour)
+            for (int k = 0; k < 3; ++k) holds[c.channels.colourChannel + k] = k;
+        if (c.channels.alpha) holds[1] = 3;
+        for (uint32_t y = 0; y < scene.height; ++y)
+            for (uint32_t x = 0; x < scene.width; ++x) {
+                const size_t at = size_t(y) * pitch + x;
+                ASSERT_EQ(film[at], float(spp)) << x << ", " << y;
+                for (uint32_t k = 1; k < c.channels.count; ++k) {
+                    const float value = film[k * planeSize + at];
+                    if (holds[k] < 0) {
+                        EXPECT_EQ(value, 0.0f) << "channel " << k << " at " << x << ", " << y;
+                        continue;
+                    }
+                    const float m = value / film[at];
+                    EXPECT_NEAR(m, expected[(y * scene.width + x) * 4 + holds[k]], 1e-5f * (1 + std::fabs(m)))
+                        << "channel " << k << " at " << x << ", " << y;
+                }
+            }
+    }
+}
 
 // Columns of pixels across a strand seen from above: each one's alphas sum to the strand's width in pixels,
 // also over the joints between its segments.

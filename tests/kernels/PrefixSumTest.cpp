@@ -67,4 +67,17 @@ TEST_F(PrefixSumTest, ValuesThatDoNotFillTheirLastBlockFailTheLaunch) {
     EXPECT_FALSE(table->prefixSum(data.address, 0, 2049, scratch.address, 0));
 }
 
+// A block scans two values per thread: the PMC seeding scans its few block sums with one small block.
+TEST_F(PrefixSumTest, ASmallBlockScansTwoValuesPerThread) {
+    DeviceMemory data = upload(std::vector<float>{3, 1, 4, 1, 5, 9});
+    DeviceMemory total = allocate(4);
+    CUdeviceptr values = data.address, sums = total.address;
+    void* parameters[] = {&values, &sums};
+    KernelFunction scanKernel{"kPrefixSumScan", "kPrefixSumScan"};
+    ASSERT_TRUE(device->findKernel(scanKernel));
+    ASSERT_TRUE(device->launchKernel(scanKernel, 1, 2, 8 * 2 + 4, parameters, true));
+    EXPECT_EQ(download<float>(data, 6), (std::vector<float>{0, 3, 4, 8, 5, 9}));
+    EXPECT_EQ(download<float>(total, 1)[0], 9.0f);
+}
+
 }  // namespace

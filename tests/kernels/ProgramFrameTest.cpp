@@ -1,4 +1,4 @@
-// The CPU program binds every kernel name of the module, and a kernel without a body fails its launch.
+// The CPU program binds every kernel name of the module.
 #include "ProgramFixture.h"
 
 namespace {
@@ -13,15 +13,6 @@ TEST_F(ProgramFrameTest, EveryModuleKernelHasABody) {
         EXPECT_EQ(drv().cuModuleGetFunction(&function, module, name), 0) << name;
     }
     EXPECT_TRUE(Veltra::registerCpuProgram()) << "a second call finds the program complete";
-}
-
-// The deep-image kernels are among the last to be written; once every kernel has a body this test has no subject.
-TEST_F(ProgramFrameTest, AnUnwrittenKernelFailsItsLaunchAndPoisonsTheContext) {
-    CUfunction function = nullptr;
-    ASSERT_EQ(drv().cuModuleGetFunction(&function, module, "kDeepCreateBins"), 0);
-    ASSERT_EQ(drv().cuLaunchKernel(function, 1, 1, 1, 1, 1, 1, 0, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(drv().cuCtxSynchronize(), 719);
-    EXPECT_NE(cpuDriverFaultText(context).find("kDeepCreateBins"), std::string::npos);
 }
 
 }  // namespace

@@ -42,6 +42,19 @@ TEST_F(QueueKernelTest, TheReportHoldsEachBlocksCountPerRequestedQueue) {
     EXPECT_EQ(download<uint16_t>(report, 2 * blocks), (std::vector<uint16_t>{60, 0, 61, 65535, 62, 65535}));
 }
 
+// The PMC output count is 32 bits: the report of queue 10 splits it over blocks 0 and 1.
+TEST_F(QueueKernelTest, TheChainCounterIsReportedAsLowAndHighHalves) {
+    const DeviceMemory chainCounter = upload(std::vector<uint32_t>{3 * 65536 + 17});
+    queues.chainCounter = chainCounter.address;
+    ASSERT_TRUE(setGlobal("cuQueues", queues));
+    const DeviceMemory request = upload(std::vector<int32_t>{10, 1, -1, -1});
+    const DeviceMemory report = allocate(2 * blocks * 2);
+    CUdeviceptr requestAddress = request.address, reportAddress = report.address;
+    void* parameters[] = {&requestAddress, &reportAddress};
+    ASSERT_TRUE(launch("kReportQueueSize", 2, blocks, parameters));
+    EXPECT_EQ(download<uint16_t>(report, 2 * blocks), (std::vector<uint16_t>{17, 10, 3, 11, 0, 12}));
+}
+
 TEST_F(QueueKernelTest, ResetsClearTheQueueOrTheCounter) {
     int32_t queue = 4;
     void* parameters[] = {&queue};

@@ -1,8 +1,9 @@
 // A scene for the kernel tests, built the way the host builds one: primitives through the geometry compiler
 // (optionally as instances of one mesh), emitter tables through the emission table builder, the UV hierarchy
-// through its builder and the camera through the kernel camera record, then viewed by the kernels straight
-// from the host arrays. The environment is an environment entry over a constant colour or a point-filtered
-// image (with its distribution made as the distribution kernels make it), or a daylight block.
+// through its builder, voxel-grid volumes with their volume media under transforms beside the meshes and the
+// camera through the kernel camera record, then viewed by the kernels straight from the host arrays. The
+// environment is an environment entry over a constant colour or a point-filtered image (with its distribution
+// made as the distribution kernels make it), or a daylight block.
 #pragma once
 
 #include <deque>
@@ -26,7 +27,9 @@
 #include "render/kernel/RenderEnvironment.h"
 #include "render/settings/EnvironmentSettings.h"
 #include "render/kernel/KernelCamera.h"
+#include "render/scenetree/SceneGraphNodes.h"
 #include "render/settings/CameraSettings.h"
+#include "rendertestsupport/FakeSceneSources.h"
 
 namespace kernels = Veltra::kernels;
 
@@ -41,6 +44,8 @@ struct MaterialSpec {
     float ior = 1.5f;
     float roughness = 0.0f;
     float radiance = 0.0f;
+    // Below 1 the material lets 1 - opacity of the rays through (a constant opacity texture).
+    float opacity = 1.0f;
     // An entry of the scene's shader tables for the colour (diffuse albedo or emission) in place of a constant.
     uint16_t texture = Veltra::kNoShaderIndex;
     // A homogeneous medium inside (dielectric materials only): absorption and scattering colours times the
@@ -59,6 +64,21 @@ struct MaterialSpec {
     } medium;
 };
 
+// A voxel-grid volume of the test scenes: a voxel source placed by its transform (voxel space to world) with
+// a volume medium: the medium's colours times its density per unit of voxel value, or ramps in their place.
+struct VolumeSpec {
+    RefPtr<rendertestsupport::FakeVolumeSource> source;
+    Veltra::Matrix<float> transform = Veltra::Matrix<float>::identity();
+    MaterialSpec::Medium medium;
+    // A linear ramp from the start colour (position 0) to the end colour (position 1, grid value maxValue).
+    struct Ramp {
+        bool present = false;
+        float start[3] = {0, 0, 0};
+        float end[3] = {1, 1, 1};
+        float maxValue = 1.0f;
+    } absorptionRamp, scatteringRamp;
+};
+
 struct TestScene {
     meshfixtures::FakeMeshLibrary library;
     std::vector<geometry::SourceTriangle> triangles;
@@ -67,6 +87,8 @@ struct TestScene {
     // The displacement map of a material slot (triangles point at it); slots without one are not displaced.
     std::map<uint32_t, Veltra::DisplacementMaterialData> displacementMaps;
     std::vector<MaterialSpec> materials;
+    std::vector<VolumeSpec> volumes;
+    std::vector<uint16_t> volumeMedia;  // per volume the entry of its medium
     Veltra::kernels::testing::SpectralFixture spectral;
     Veltra::kernels::testing::TableBuilder shaderTables;
     std::vector<Veltra::MaterialInfo> materialInfos;
@@ -221,6 +243,7 @@ struct TestScene {
             if (slot < maps.size()) maps[slot] = map;
         displacement.update(maps, 1, nullptr);
         RefPtr<scenetree::SceneGraphNode> root = makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u);
+        const bool hasMesh = !triangles.empty() || !spheres.empty() || !hairs.empty();
         if (!instanceTransforms.empty()) {
             auto group = makeRef<scenetree::GroupSceneGraphNode>();
             for (const scenetree::Matrix34& m : instanceTransforms)
@@ -231,7 +254,16 @@ struct TestScene {
             }
             root = group;
         }
-        compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(materials.size()), 1);
+        if (!volumes.empty()) {
+            // The meshes (when there are any) and each volume under its transform, its medium at its position.
+            auto group = makeRef<scenetree::GroupSceneGraphNode>();
+            if (hasMesh || !instanceTransforms.empty()) group->addChild(root);
+            for (uint32_t k = 0; k < volumes.size(); ++k)
+                group->addChild(makeRef<scenetree::TransformSceneGraphNode>(
+                    volumes[k].transform, true, makeRef<scenetree::VolumeSceneGraphNode>(volumes[k].source, k, 0u)));
+            root = group;
+        }
+        compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(std::max<size_t>(materials.size(), 1)), 1);
         bool cancel = false;
         geometry::compileSceneGeometry(*compiler, &cancel, &displacement);
         if (!compiler->compiled) return false;
@@ -247,11 +279,28 @@ struct TestScene {
         view.params.maxGlossyDepth = 64;
         view.params.rayEpsilon = 1e-4f;
         view.camera = &camera.device;
-        view.geometry = {geometry.hierarchyNodes.table->data(), geometry.hierarchyIds.table->data(),
-                         &geometry.primitives.table->data()->x,
+        // A scene of volumes alone has no primitives.
+        view.geometry = {geometry.hierarchyNodes.table->data(),
+                         geometry.hierarchyIds.table ? geometry.hierarchyIds.table->data() : nullptr,
+                         geometry.primitives.table ? &geometry.primitives.table->data()->x : nullptr,
                          geometry.instanceMatrices.table && !geometry.instanceMatrices.table->empty()
                              ? &geometry.instanceMatrices.table->data()->x
                              : nullptr};
+        auto tableOf = [](const auto& ref, auto*& data, size_t& count) {
+            data = ref.table && !ref.table->empty() ? ref.table->data() : nullptr;
+            count = data ? ref.table->size() : 0;
+        };
+        if (!volumes.empty()) {
+            kernels::VolumeTables& vt = view.volumes;
+            tableOf(geometry.volumeHierarchyNodes, vt.nodes, vt.nodeCount);
+            tableOf(geometry.volumeHierarchyIds, vt.ids, vt.idCount);
+            tableOf(geometry.volumes, vt.volumes, vt.volumeCount);
+            tableOf(geometry.voxelLeaves, vt.leaves, vt.leafCount);
+            tableOf(geometry.voxelNodes, vt.words, vt.wordCount);
+            const Veltra::Vec4<float>* records = nullptr;
+            tableOf(geometry.volumeInstanceMatrices, records, vt.instanceFloat4Count);
+            vt.instances = records ? &records->x : nullptr;
+        }
         if (const auto values = displacement.displacementData.shared(); values && !values->empty()) {
             view.geometry.displacement = values->data();
             view.geometry.displacementCount = values->size();
@@ -261,12 +310,9 @@ struct TestScene {
             view.geometry.displacementIndexCount = index->size();
         }
         kernels::EmitterTables& e = view.emitters;
-        e.cdf = emitters.emitCdf.table->data();
-        e.cdfCount = emitters.emitCdf.table->size();
-        e.items = emitters.emitItems.table->data();
-        e.itemCount = emitters.emitItems.table->size();
-        e.materialFactors = emitters.emitMatInfo.table->data();
-        e.materialFactorCount = emitters.emitMatInfo.table->size();
+        tableOf(emitters.emitCdf, e.cdf, e.cdfCount);
+        tableOf(emitters.emitItems, e.items, e.itemCount);
+        tableOf(emitters.emitMatInfo, e.materialFactors, e.materialFactorCount);
         e.topCount = emitters.topCount;
         e.blockCount = emitters.blockCount;
         if (view.geometry.instanceMatrices) {
@@ -393,11 +439,14 @@ struct TestScene {
             // Entries a material refers to come before its two consecutive entries.
             const uint16_t medium = m.medium.present() ? addMedium(m.medium) : none;
             uint16_t entry = none;
-            const uint16_t enabled = MATERIAL_FLAG_ENABLED;
+            // The opacity texture goes in word 4 of the entry.
+            const bool partlyOpaque = m.opacity < 1.0f;
+            const uint16_t enabled = MATERIAL_FLAG_ENABLED | (partlyOpaque ? MATERIAL_FLAG_OPACITY : 0);
+            const uint16_t opacity = partlyOpaque ? b.value(m.opacity) : none;
             switch (m.kind) {
                 case MaterialSpec::diffuse: {
                     const uint16_t colour = m.texture != none ? m.texture : b.rgb(m.albedo, m.albedo, m.albedo);
-                    entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled), none, colour});
+                    entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled), none, colour, none, opacity});
                     break;
                 }
                 case MaterialSpec::emitter: {
@@ -405,17 +454,17 @@ struct TestScene {
                     const uint16_t emission = b.add({0x4, b.addFloat(m.radiance), colour});
                     const uint16_t black = b.rgb(0, 0, 0);
                     entry = b.add({uint16_t(MATERIAL_DIFFUSE | enabled | MATERIAL_FLAG_EMISSION), none, black, none,
-                                   none, none, none, emission});
+                                   opacity, none, none, emission});
                     break;
                 }
                 case MaterialSpec::dielectric: {
                     const uint16_t white = b.rgb(1, 1, 1);
-                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white});
+                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white, opacity});
                     break;
                 }
                 case MaterialSpec::glossy: {
                     const uint16_t roughness = b.value(m.roughness), black = b.rgb(0, 0, 0), white = b.rgb(1, 1, 1);
-                    entry = b.add({uint16_t(MATERIAL_GLOSSY | enabled), roughness, black, white, none, none, none,
+                    entry = b.add({uint16_t(MATERIAL_GLOSSY | enabled), roughness, black, white, opacity, none, none,
                                    b.addFloat(m.ior)});
                     break;
                 }
@@ -427,6 +476,11 @@ struct TestScene {
             info.words[0] = entry;
             materialInfos.push_back(info);
         }
+        volumeMedia.clear();
+        for (const VolumeSpec& v : volumes)
+            volumeMedia.push_back(addMedium(v.medium, true, addRamp(v.absorptionRamp), addRamp(v.scatteringRamp)));
+        view.volumes.media = volumeMedia.empty() ? nullptr : volumeMedia.data();
+        view.volumes.mediaCount = volumeMedia.size();
         // A matrix that shows an equal-energy white as RGB (1, 1, 1).
         const XyzColor white = integrateToXyz(spectral.tables, [](float) { return 1.0f; });
         spectral.tables.xyzToRgb[0][0] = 1.0f / white.x;
@@ -436,7 +490,8 @@ struct TestScene {
     }
 
     // A medium entry and its extension entry as the medium compiler writes them; the entry's index.
-    uint16_t addMedium(const MaterialSpec::Medium& m) {
+    uint16_t addMedium(const MaterialSpec::Medium& m, bool volumeMedium = false, uint16_t absorptionRamp = 0xFFFE,
+                       uint16_t scatteringRamp = 0xFFFE) {
         using namespace Veltra;
         Veltra::kernels::testing::TableBuilder& b = shaderTables;
         const float* a = m.absorption;
@@ -447,10 +502,29 @@ struct TestScene {
         const uint16_t scattering = b.rgb(sc[0], sc[1], sc[2]);
         uint16_t flags = MEDIUM_FLAG_ABSORPTION | MEDIUM_FLAG_SCATTERING;
         if (m.invertAbsorption) flags |= MEDIUM_FLAG_INVERT_ABSORPTION;
+        if (volumeMedium) flags |= MEDIUM_FLAG_VOLUME;
         const uint16_t density = b.addFloat(m.density), g = b.addFloat(m.g);
-        const uint16_t extension = b.add({kNoShaderIndex, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex,
+        const uint16_t extension = b.add({absorptionRamp, scatteringRamp, kNoShaderIndex, kNoShaderIndex,
                                           absorptionColour, scatteringColour});
         return b.add({flags, absorption, density, scattering, kNoShaderIndex, g, extension});
+    }
+
+    // A volume ramp's entry (opcode 605) and its block of 73 rows {t, A, B} as the ramp compiler writes a
+    // linear ramp without control points; 0xFFFE for none.
+    uint16_t addRamp(const VolumeSpec::Ramp& r) {
+        using namespace Veltra;
+        if (!r.present) return kNoShaderIndex;
+        std::vector<float>& g = shaderTables.gradients();
+        g.resize((g.size() + kGradientUnitFloats - 1) / kGradientUnitFloats * kGradientUnitFloats, 0.0f);
+        const uint16_t unit = uint16_t(g.size() / kGradientUnitFloats);
+        g.resize(g.size() + kGradientBlockFloats, 0.0f);
+        float* block = g.data() + size_t(unit) * kGradientUnitFloats;
+        for (uint32_t i = 0; i < kVolumeRampRows; ++i) {
+            float* row = block + i * kVolumeRampRowFloats;
+            row[0] = float(i) / float(kVolumeRampRows - 1);
+            for (int c = 0; c < 3; ++c) row[1 + c] = r.end[c], row[4 + c] = r.start[c];
+        }
+        return shaderTables.add({OP_GRADIENT, unit, shaderTables.addFloat(r.maxValue), 2});
     }
 
     // The environment medium (after build): filling the sphere of radius about the camera.
@@ -500,5 +574,18 @@ inline MaterialSpec::Medium scatteringMedium(float r, float g, float b, float as
     return m;
 }
 inline MaterialSpec emitter(float radiance) { return materialSpec(MaterialSpec::emitter, 0.0f, 1.5f, 0.0f, radiance); }
+
+// A closed box of walls that emit radiance 1 on both sides around the origin: from inside, a furnace of
+// uniform radiance 1 in every direction.
+inline void emittingBox(TestScene& scene, float half) {
+    const uint32_t m = scene.material(emitter(1.0f), {1, 1.0f, false, 1.0f});
+    const float h = half;
+    scene.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, m);
+    scene.quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, m);
+    scene.quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, m);
+    scene.quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, m);
+    scene.quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, m);
+    scene.quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, m);
+}
 
 }  // namespace kernelfixtures

@@ -5,6 +5,8 @@
 // the way the render path fills it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -68,14 +70,50 @@ struct Tile {
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+template <typename T>
+void put(std::vector<uint8_t>& block, uint32_t offset, T value) {
+    std::memcpy(block.data() + offset, &value, sizeof value);
+}
+template <typename T, size_t N>
+void put(std::array<uint8_t, N>& block, uint32_t offset, T value) {
+    std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+// The render settings of a path-tracing slice of every pixel of the scene's film, spp samples per pixel.
+inline std::array<uint8_t, 888> sceneParams(const TestScene& scene, uint32_t spp, uint32_t maxDepth = 3) {
+    namespace L = Veltra::KernelParamsLayout;
+    ParamsBlock block = ParamsBlock::pathTracing(scene.width, scene.height, std::min<uint32_t>(spp, 64));
+    block.set<uint32_t>(L::sliceSamples, spp * scene.width * scene.height);
+    block.set<float>(L::halfFilterSize, 0.75f);
+    block.set<int32_t>(L::maxDiffuseDepth, int32_t(maxDepth)).set<int32_t>(L::maxGlossyDepth, int32_t(maxDepth));
+    std::array<uint8_t, 888> params;
+    std::memcpy(params.data(), block.bytes.data(), params.size());
+    return params;
+}
+
+// A beauty film's channels as the film block gives them: the weight in channel 0, the alpha sum in channel 1
+// with alpha, the R, G, B sums from colourChannel with the beauty bit. The default is the film the launches
+// write (kBeautyChannels).
+struct FilmChannels {
+    uint8_t count = kBeautyChannels;
+    bool alpha = true;
+    bool colour = true;
+    uint8_t colourChannel = kColourChannel;
+};
+
 class SceneLaunchTest : public HostLaunchTest {
 protected:
     void TearDown() override {
+        unbindTables();
+        HostLaunchTest::TearDown();
+    }
+    // Unbinds the bound tables and frees the arrays and pitched memory behind them (before a test restarts
+    // the device).
+    void unbindTables() {
         for (Veltra::KernelTexture& t : textures_) device->unbindTexture(t, false);
         for (Veltra::DeviceArray2D& a : arrays_) device->freeArray2D(a);
         for (Veltra::PitchedMemory& p : pitched_) device->freePitchedMemory(p);
         textures_.clear(), arrays_.clear(), pitched_.clear(), tableMemory_.clear();
-        HostLaunchTest::TearDown();
     }
 
     template <typename T>
@@ -144,6 +182,7 @@ protected:
         bindTable("matinfo_tex", s.materialInfos, s.materialInfoCount);
         bindTable("rgbdata_tex", s.colors, s.colorCount);
         bindTable("floatdata_tex", s.floats, s.floatCount);
+        bindTable("gradient_tex", s.gradients, s.gradientCount);
         bindTable("matrixdata_tex", s.matrices, s.matrixCount);
         bindTable("noiseperm_tex", s.noisePermutation, s.noiseCount);
         for (int kind = 0; kind < 4; ++kind)
@@ -211,6 +250,16 @@ protected:
             bindTable("obj_layers_tex", v.objectLayers.entries, v.objectLayers.entryWordCount);
         }
         uploadShading(v.shading);
+        if (!v.volumes.empty()) {
+            const kernels::VolumeTables& t = v.volumes;
+            bindTable("volume_bvh_tex", t.nodes, t.nodeCount);
+            bindTable("volume_bvh_id_tex", t.ids, t.idCount);
+            bindTable("volume_instance_mats", t.instances, t.instanceFloat4Count * 4);
+            bindTable("volumes_tex", t.volumes, t.volumeCount);
+            bindTable("volume_leaves_tex", t.leaves, t.leafCount);
+            bindTable("volume_nodes_tex", t.words, t.wordCount);
+            bindTable("volume_media_tex", t.media, t.mediaCount);
+        }
 
         EXPECT_TRUE(setGlobal("cuEnvironment", v.environment.block));
         EXPECT_TRUE(setGlobal("cuVisibleEnvironment", v.visibleEnvironment.block));
@@ -223,24 +272,40 @@ protected:
 
         // The slice as the parameter block gives it; the film it is a tile of is the scene's.
         namespace L = Veltra::KernelParamsLayout;
-        namespace F = Veltra::FilmBlockLayout;
         uint32_t width = 0, height = 0;
         std::memcpy(&width, params.bytes.data() + L::imageWidth, 4);
         std::memcpy(&height, params.bytes.data() + L::imageHeight, 4);
         pitch = (width + 3) & ~3u;
         planeSize = size_t(pitch) * height;
         const Veltra::DeviceMemory film = allocate(planeSize * channels * 4);
-        std::vector<uint8_t> filmBlock(F::totalBytes, 0);
-        auto putFilm = [&](uint32_t offset, auto value) { std::memcpy(filmBlock.data() + offset, &value, sizeof value); };
-        putFilm(F::width, scene.width);
-        putFilm(F::height, scene.height);
-        putFilm(F::alphaChannel, uint8_t(1));
-        putFilm(F::kernelChannelFlags, uint32_t(1));  // the beauty pass only
-        putFilm(F::channelOffsets, uint8_t(kColourChannel));
-        putFilm(F::channelCount, uint8_t(channels));
-        putFilm(F::filmBuffer, film.address);
-        EXPECT_TRUE(setGlobal("cuFilm", filmBlock.data(), filmBlock.size()));
+        FilmChannels layout;
+        layout.count = uint8_t(channels);
+        EXPECT_TRUE(setFilmBlock(scene.width, scene.height, film.address, 0, layout));
         return film;
+    }
+
+    // Everything of a built scene that kCamera reads, for a test that sets its own "cuParams" and film block
+    // after.
+    void uploadSceneTables(TestScene& scene) {
+        uploadScene(scene, ParamsBlock::pathTracing(scene.width, scene.height, 1), kBeautyChannels);
+    }
+
+    // The film block of a film of width x height pixels: the PMC output capacity (byte 12), the beauty film's
+    // channel layout (alpha byte, the beauty bit in the kernel channel flags and its first channel, the
+    // channel count) and the film buffer.
+    bool setFilmBlock(uint32_t width, uint32_t height, uint64_t buffer, uint32_t capacity = 0,
+                      const FilmChannels& channels = {}) {
+        namespace F = Veltra::FilmBlockLayout;
+        std::vector<uint8_t> film(F::totalBytes, 0);
+        put<uint32_t>(film, F::width, width);
+        put<uint32_t>(film, F::height, height);
+        put<uint32_t>(film, 12, capacity);
+        put<uint8_t>(film, F::alphaChannel, channels.alpha ? 1 : 0);
+        put<uint32_t>(film, F::kernelChannelFlags, channels.colour ? 1u : 0u);
+        put<uint8_t>(film, F::channelOffsets, channels.colourChannel);
+        put<uint8_t>(film, F::channelCount, channels.count);
+        put<uint64_t>(film, F::filmBuffer, buffer);
+        return setGlobal("cuFilm", film.data(), film.size());
     }
 
     // Launches a kernel the way the render loops launch queue kernels (grid (8, blocks) of 256 threads).

@@ -1,7 +1,7 @@
 // A small rendering scene for the render thread tests: an 8 x 4 film, a path-tracing kernel of a few samples
-// and fake devices that create real render threads. Each device fills a slice's weight plane with its
-// samples per pixel and its second plane with a value made only of the pixel, the slice's first sample index
-// and its first random value, so a film's contents depend only on what the film handed out.
+// and fake devices that create real render threads. Each device fills a slice with the fake's pattern (its
+// weight plane with its samples per pixel, its second plane with a value made only of the pixel, the slice's
+// first sample index and its first random value), so a film's contents depend only on what it handed out.
 #pragma once
 
 #include <chrono>
@@ -93,28 +93,7 @@ protected:
 
     bool fillSlice(const RenderFilmWork& work, RenderFilmResult& result) {
         const RenderFilm& film = work.infoWork ? target->infoFilm() : target->beautyFilm();
-        const uint64_t planeFloats = work.tile.pixelCount;
-        const uint64_t bytes =
-            work.tile.byteSize != 0 ? work.tile.byteSize : planeFloats * film.getChannelCount() * sizeof(float);
-        if (!result.resize(bytes)) return false;
-        float* values = result.hostFloats();
-        std::fill(values, values + bytes / sizeof(float), 0.0f);
-        const float samplesPerPixel = float(work.splitSamples().first);
-        const bool secondPlane = bytes / sizeof(float) >= 2 * planeFloats;
-        for (uint32_t y = 0; y < work.tile.size[1]; ++y)
-            for (uint32_t x = 0; x < work.tile.size[0]; ++x) {
-                const uint64_t at = uint64_t(y) * work.tile.pitch + x;
-                values[at] = samplesPerPixel;
-                if (!secondPlane) continue;
-                const uint32_t px = work.tile.offset[0] + x, py = work.tile.offset[1] + y;
-                const uint32_t hash = (px * 73856093u) ^ (py * 19349663u) ^ (work.sampleIndices[0] * 83492791u) ^
-                                      work.randomValues[0];
-                // Small integers add up exactly in any merge order.
-                values[planeFloats + at] = float(hash % 16u);
-            }
-        result.setSampleCount(work.sampleCount);
-        result.setPitch(work.tile.pitch);
-        return true;
+        return testsupport::FakeRenderDevice::fillPatternSlice(work, result, film.getChannelCount());
     }
 };
 

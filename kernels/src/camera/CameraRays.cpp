@@ -77,6 +77,7 @@ CameraRay thinLensRay(const devicedata::KernelCameraBlock& c, const EyeView& v, 
     const float cosine = std::max(dot(ray.direction, forward), 1e-8f);
     ray.tMin = std::max(0.0f, c.nearClipDepth) / cosine;
     ray.tMax = c.farClipDepth > 0.0f ? c.farClipDepth / cosine : 1e30f;
+    ray.depthPerDistance = cosine;
     ray.valid = true;
     return ray;
 }

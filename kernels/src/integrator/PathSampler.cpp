@@ -1,14 +1,18 @@
 // Unidirectional spectral path tracing with next-event estimation and the power heuristic, through the media
-// that surfaces and the environment bound, and the direct-lighting settings of the same walk.
+// that surfaces and the environment bound and the voxel-grid volumes, and the direct-lighting settings of the
+// same walk.
 #include "kernels/integrator/PathSampler.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kernels/camera/BakingCamera.h"
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/media/Medium.h"
+#include "kernels/media/VoxelVolumes.h"
 #include "kernels/sampling/FilterSampling.h"
+#include "kernels/sampling/PrimarySampleSampler.h"
 #include "kernels/scene/ObjectLayers.h"
 #include "kernels/scene/SurfacePoint.h"
 #include "scene/TraversalRay.h"
@@ -195,10 +199,12 @@ SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfaceP
     return s;
 }
 
-SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, ZSobolSampler& sampler,
-                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy) {
+template <typename Sampler>
+SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
+                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details) {
     SampledSpectrum radiance(0.0f);
     alpha = 0.0f;
+    if (details) *details = PathDetails{};
     if (!cameraRay.valid) return radiance;
     const KernelParams& params = scene.params;
     const PathRules rules = rulesOf(params);
@@ -209,6 +215,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     const SpectralTables& spectral = scene.shading.spectral;
     MediumTracker media(scene, lambda);
     const RenderLayerView layers = renderLayerView(params);
+    // The voxel volumes along the current ray and along a shadow ray (made only for scenes that have any).
+    std::optional<VolumeCrossings> rayVolumes, shadowVolumes;
+    if (!scene.volumes.empty()) rayVolumes.emplace(), shadowVolumes.emplace();
 
     SampledSpectrum beta = liftRgb(spectral, {cameraRay.weight.r, cameraRay.weight.g, cameraRay.weight.b}, lambda);
     // The path's probability at each wavelength relative to the hero wavelength's (spectral MIS of chromatic
@@ -232,9 +241,18 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         if (!(r > 0.0f)) return;
         const SampledSpectrum c = contribution * (1.0f / r);
         radiance += indirect ? clampContribution(c, params.giClamp) : c;
+        if (details && !indirect) details->direct += c;
     };
     // Light found after two or more bounces is indirect and held to the GI clamp.
     auto addHit = [&](const SampledSpectrum& contribution) { add(contribution, bounces >= 2); };
+
+    // The transmittance of the media and voxel volumes along a shadow ray.
+    auto transmittanceAlong = [&](const Vec3f& o, const Vec3f& d, float distance) {
+        SampledSpectrum tr = media.transmittance(o, d, 0.0f, distance);
+        if (tr.isBlack() || !shadowVolumes) return tr;
+        findVolumeCrossings(scene.volumes, scene.shading, o, d, 0.0f, distance, lambda, *shadowVolumes);
+        return shadowVolumes->count > 0 ? tr * volumeTransmittance(*shadowVolumes, o, d) : tr;
+    };
 
     // Next-event estimation from position: f(wi) is the scattering value with its cosine, pdf(wi) its density.
     auto sampleDirectLight = [&](const Vec3f& position, const SurfacePoint* surface, auto&& f, auto&& pdf) {
@@ -280,7 +298,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         const float surfaces =
             shadowTransmittance(scene, shadowOrigin, shadowDirection, shadowDistance, time, uLightMaterial);
         if (!(surfaces > 0.0f)) return;
-        const SampledSpectrum tr = media.transmittance(shadowOrigin, shadowDirection, 0.0f, shadowDistance);
+        const SampledSpectrum tr = transmittanceAlong(shadowOrigin, shadowDirection, shadowDistance);
         if (tr.isBlack()) return;
         const float weight = useHits ? powerHeuristic(lightPdf, pdf(wi)) : 1.0f;
         // Light sampled from any vertex after the first is indirect.
@@ -308,16 +326,27 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         const bool found =
             traversal::intersectScene(scene.geometry, traversalRay(origin, direction, tMin, tMax), time, hit);
 
-        // The medium between the ray's origin and what it hit.
+        // The medium and the voxel volumes between the ray's origin and what it hit.
         const BoundMedium* medium = nullptr;
         float m0 = 0.0f, m1 = 0.0f;
-        if (media.segment(origin, direction, tMin, found ? hit.t : tMax, medium, m0, m1)) {
-            const FreeFlight flight = sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
+        const float segmentEnd = found ? hit.t : tMax;
+        const bool inMedium = media.segment(origin, direction, tMin, segmentEnd, medium, m0, m1);
+        bool inVolumes = false;
+        if (rayVolumes) {
+            findVolumeCrossings(scene.volumes, scene.shading, origin, direction, tMin, segmentEnd, lambda, *rayVolumes);
+            inVolumes = rayVolumes->count > 0;
+        }
+        if (inMedium || inVolumes) {
+            const FreeFlight flight =
+                inVolumes ? sampleFreeFlightWithVolumes(*rayVolumes, inMedium ? medium : nullptr, m0, m1, origin,
+                                                        direction, sampler, beta, rU)
+                          : sampleFreeFlight(*medium, origin, direction, m0, m1, sampler, beta, rU);
             if (!flight.emitted.isBlack()) add(flight.emitted, bounces >= 1);
             if (flight.event == FreeFlight::absorbed || beta.isBlack()) break;
             if (flight.event == FreeFlight::scattered) {
                 if (finalSegment) break;
                 const Vec3f p = origin + direction * flight.t;
+                if (details && bounces == 0) details->firstHitDistance = length(p - cameraRay.origin);
                 const float g = flight.properties.g;
                 const Vec3f d = direction;
                 auto phaseValue = [&](const Vec3f& wi) { return SampledSpectrum(schlickPhase(g, dot(d, wi))); };
@@ -400,6 +429,9 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         }
         passThroughs = 0;
         layerPasses = 0;
+        // The camera ray stops here: the pixel is covered, whatever it passed through on the way.
+        if (bounces == 0) alpha = 1.0f;
+        if (details && bounces == 0) details->firstHitDistance = length(point.position - cameraRay.origin);
 
         // Light the path finds on the surface.
         if (shaded.flags & SHADING_EMISSIVE) {
@@ -468,7 +500,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
                         : liftRgb(spectral, evaluateTexture(scene.shading, params.aoTexture, TextureContext::at(surface),
                                                             {1.0f, 1.0f, 1.0f}),
                                   lambda);
-                add(beta * a * media.transmittance(aoOrigin, s->wi, 0.0f, params.aoDistance), true);
+                add(beta * a * transmittanceAlong(aoOrigin, s->wi, params.aoDistance), true);
             }
             finalSegment = environmentCounted = true;
         }
@@ -484,11 +516,15 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     return radiance;
 }
 
-CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobolSampler& sampler,
-                         SampledWavelengths& lambda) {
+namespace {
+
+// The camera sample of pixel (x, y) with the film position's filter sample given, the rest from the sampler.
+template <typename Sampler>
+CameraRay cameraSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
+                          SampledWavelengths& lambda) {
     const KernelParams& params = scene.params;
     CameraSample cs;
-    const Vec2f offset = sampleFilterOffset(sampler.get2D(), params.filterRadius);
+    const Vec2f offset = sampleFilterOffset(filterSample, params.filterRadius);
     cs.lens = sampler.get2D();
     cs.time = sampler.get1D();
     cs.eye = sampler.get1D();
@@ -512,18 +548,51 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
                                                            : generateCameraRay(camera, fullWidth, fullHeight, cs);
 }
 
-PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy, ZSobolPixelCache* samplerCache) {
-    ZSobolSampler sampler(x, y, sampleIndex, seed, samplerCache);
+}  // namespace
+
+CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobolSampler& sampler,
+                         SampledWavelengths& lambda) {
+    const Vec2f filterSample = sampler.get2D();
+    return cameraSampleRay(scene, x, y, filterSample, sampler, lambda);
+}
+
+template <typename Sampler>
+PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
+                           LightStrategy strategy) {
     SampledWavelengths lambda;
-    const CameraRay ray = pixelSampleRay(scene, x, y, sampler, lambda);
+    const CameraRay ray = cameraSampleRay(scene, x, y, filterSample, sampler, lambda);
     PathResult r;
     r.counted = ray.covered;
     if (!ray.covered || !ray.valid) return r;
-    const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy);
-    const RgbColor rgb = xyzToRgb(scene.shading.spectral, spectrumToXyz(scene.shading.spectral, radiance, lambda));
+    PathDetails details;
+    const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy, &details);
+    const SpectralTables& spectral = scene.shading.spectral;
+    const RgbColor rgb = xyzToRgb(spectral, spectrumToXyz(spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};
+    if (!details.direct.isBlack()) {
+        const RgbColor direct = xyzToRgb(spectral, spectrumToXyz(spectral, details.direct, lambda));
+        r.direct = {direct.r, direct.g, direct.b};
+    }
+    if (details.firstHitDistance != kNoDepth) r.depth = details.firstHitDistance * ray.depthPerDistance;
     return r;
 }
+
+PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
+                       LightStrategy strategy, ZSobolPixelCache* samplerCache) {
+    ZSobolSampler sampler(x, y, sampleIndex, seed, samplerCache);
+    const Vec2f filterSample = sampler.get2D();
+    return samplePixelWith(scene, x, y, filterSample, sampler, strategy);
+}
+
+// The samplers the render kernels trace with.
+template SampledSpectrum samplePath<ZSobolSampler>(const KernelScene&, const CameraRay&, ZSobolSampler&,
+                                                   SampledWavelengths&, float&, LightStrategy, PathDetails*);
+template SampledSpectrum samplePath<PrimarySampleSampler>(const KernelScene&, const CameraRay&,
+                                                          PrimarySampleSampler&, SampledWavelengths&, float&,
+                                                          LightStrategy, PathDetails*);
+template PathResult samplePixelWith<ZSobolSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f, ZSobolSampler&,
+                                                   LightStrategy);
+template PathResult samplePixelWith<PrimarySampleSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f,
+                                                          PrimarySampleSampler&, LightStrategy);
 
 }  // namespace Veltra::kernels

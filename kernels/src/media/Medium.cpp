@@ -5,18 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FreeFlightTracking.h"
+#include "kernels/sampling/PrimarySampleSampler.h"
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
 
 namespace Veltra::kernels {
 namespace {
 
-// A coefficient channel the transport can use: negative values become 0, and a channel that is not finite
-// is cleared so that it neither attenuates nor scatters.
-SampledSpectrum usableCoefficient(SampledSpectrum s) {
-    for (float& x : s.v) x = std::isfinite(x) ? std::max(x, 0.0f) : 0.0f;
-    return s;
-}
+using mediadetail::usableCoefficient;
 
 RgbColor colourOf(const ShadingTables& tables, uint16_t textureEntry, uint16_t colourIndex, const TextureContext& at) {
     RgbColor fallback{0.0f, 0.0f, 0.0f};
@@ -29,6 +26,28 @@ float schlickK(float g) {
     g = std::isfinite(g) ? std::clamp(g, -0.99f, 0.99f) : 0.0f;
     return std::clamp(1.55f * g - 0.55f * g * g * g, -0.999f, 0.999f);
 }
+
+// The majorant segments of one medium as a media source of the tracking.
+class HomogeneousSegments {
+public:
+    HomogeneousSegments(const BoundMedium& medium, const Vec3f& origin, const Vec3f& direction, float t0, float t1)
+        : medium_(medium) {
+        count_ = majorantSegments(medium, origin, direction, t0, t1, segments_, kMaxSegments);
+    }
+    bool next(MajorantSegment& seg) {
+        if (at_ >= count_) return false;
+        seg = segments_[at_++];
+        return true;
+    }
+    MediumProperties at(const Vec3f& p) const { return mediumPropertiesAt(medium_, p); }
+    float scatteringAsymmetry(float) const { return medium_.properties.g; }
+
+private:
+    static constexpr int kMaxSegments = 16;
+    const BoundMedium& medium_;
+    MajorantSegment segments_[kMaxSegments];
+    int count_ = 0, at_ = 0;
+};
 
 }  // namespace
 
@@ -74,7 +93,7 @@ BoundMedium bindMedium(const ShadingTables& tables, uint16_t entry, const Vec3f&
 int majorantSegments(const BoundMedium& medium, const Vec3f&, const Vec3f&, float t0, float t1,
                      MajorantSegment* segments, int maxSegments) {
     if (medium.kind != MediumKind::homogeneous || maxSegments < 1 || !(t1 > t0)) return 0;
-    segments[0] = {t0, t1, medium.sigmaT};
+    segments[0] = {t0, t1, medium.sigmaT, true};
     return 1;
 }
 
@@ -102,8 +121,9 @@ float sampleSchlickPhase(float g, const Vec3f& d, Vec2f u, Vec3f& wi) {
     return schlickPhase(g, cosTheta);
 }
 
+template <typename Sampler>
 FreeFlight sampleFreeFlight(const BoundMedium& medium, const Vec3f& origin, const Vec3f& direction, float t0, float t1,
-                            ZSobolSampler& sampler, SampledSpectrum& beta, SampledSpectrum& rU) {
+                            Sampler& sampler, SampledSpectrum& beta, SampledSpectrum& rU) {
     FreeFlight out;
     if (medium.isVacuum() || !(t1 > t0)) return out;
     if (medium.kind == MediumKind::homogeneous && !medium.scatters) {
@@ -119,81 +139,14 @@ FreeFlight sampleFreeFlight(const BoundMedium& medium, const Vec3f& origin, cons
         return out;
     }
 
-    constexpr int kMaxSegments = 16;
-    MajorantSegment segments[kMaxSegments];
-    const int count = majorantSegments(medium, origin, direction, t0, t1, segments, kMaxSegments);
-    // Majorant transmittance since the last event.
-    SampledSpectrum tMaj(1.0f);
-    for (int k = 0; k < count; ++k) {
-        const MajorantSegment& seg = segments[k];
-        float t = seg.tMin;
-        const SampledSpectrum& sigmaMaj = seg.sigmaMaj;
-        if (sigmaMaj[0] <= 0.0f) {
-            // The hero wavelength sees no medium here: the others are attenuated in closed form.
-            tMaj *= exp(sigmaMaj * -(seg.tMax - seg.tMin));
-            continue;
-        }
-        for (;;) {
-            const float uDistance = sampler.get1D();
-            const float uEvent = sampler.get1D();
-            const float step = -std::log(std::max(1.0f - uDistance, 1e-30f)) / sigmaMaj[0];
-            if (!(t + step < seg.tMax)) {
-                tMaj *= exp(sigmaMaj * -(seg.tMax - t));
-                break;
-            }
-            t += step;
-            tMaj *= exp(sigmaMaj * -step);
-            const Vec3f p = origin + direction * t;
-            const MediumProperties mp = mediumPropertiesAt(medium, p);
-            const float pdfEvent = tMaj[0] * sigmaMaj[0];
-            if (medium.emits && pdfEvent > 0.0f) {
-                const SampledSpectrum betaE = beta * tMaj * (1.0f / pdfEvent);
-                const float rE = (rU * sigmaMaj * tMaj * (1.0f / pdfEvent)).average();
-                if (rE > 0.0f) out.emitted += betaE * mp.sigmaA * mp.emission * (1.0f / rE);
-            }
-            const float pAbsorb = mp.sigmaA[0] / sigmaMaj[0];
-            const float pScatter = mp.sigmaS[0] / sigmaMaj[0];
-            if (uEvent < pAbsorb) {
-                out.event = FreeFlight::absorbed;
-                beta = SampledSpectrum(0.0f);
-                return out;
-            }
-            if (uEvent < pAbsorb + pScatter) {
-                const float pdf = tMaj[0] * mp.sigmaS[0];
-                beta *= tMaj * mp.sigmaS * (1.0f / pdf);
-                rU *= tMaj * mp.sigmaS * (1.0f / pdf);
-                out.event = FreeFlight::scattered;
-                out.t = t;
-                out.properties = mp;
-                return out;
-            }
-            // A null collision: the majorant exceeded the medium here.
-            const SampledSpectrum sigmaN = usableCoefficient(sigmaMaj - mp.sigmaA - mp.sigmaS);
-            const float pdf = tMaj[0] * sigmaN[0];
-            if (!(pdf > 0.0f)) {
-                beta = SampledSpectrum(0.0f);
-                out.event = FreeFlight::absorbed;
-                return out;
-            }
-            beta *= tMaj * sigmaN * (1.0f / pdf);
-            rU *= tMaj * sigmaN * (1.0f / pdf);
-            tMaj = SampledSpectrum(1.0f);
-            if (beta.isBlack() || rU.isBlack()) {
-                out.event = FreeFlight::absorbed;
-                return out;
-            }
-        }
-    }
-    // Passed through: weight by the majorant transmittance over its hero-wavelength probability.
-    const float hero = tMaj[0];
-    if (hero > 0.0f) {
-        beta *= tMaj * (1.0f / hero);
-        rU *= tMaj * (1.0f / hero);
-    } else {
-        beta = SampledSpectrum(0.0f);
-        out.event = FreeFlight::absorbed;
-    }
-    return out;
+    HomogeneousSegments source(medium, origin, direction, t0, t1);
+    return mediadetail::trackFreeFlight(source, origin, direction, medium.emits, sampler, beta, rU);
 }
+
+template FreeFlight sampleFreeFlight<ZSobolSampler>(const BoundMedium&, const Vec3f&, const Vec3f&, float, float,
+                                                    ZSobolSampler&, SampledSpectrum&, SampledSpectrum&);
+template FreeFlight sampleFreeFlight<PrimarySampleSampler>(const BoundMedium&, const Vec3f&, const Vec3f&, float,
+                                                           float, PrimarySampleSampler&, SampledSpectrum&,
+                                                           SampledSpectrum&);
 
 }  // namespace Veltra::kernels

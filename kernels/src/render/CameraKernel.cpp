@@ -2,9 +2,10 @@
 // the slice in one thread and add them into the film slice buffer at "cuFilm" byte 80, planes of pitch x height
 // floats (pitch = (width + 3) & ~3). The slice is a tile of the film: its pixels sit at the tile offset and the
 // camera covers the whole film. The beauty passes (kCamera (0, 0)) write the beauty film's channels as "cuFilm"
-// lays them out: the sample weight in channel 0, the alpha sum in channel 1 when the film has alpha, the R, G, B
-// sums at the channel of the beauty bit; the info channels (kCamera (1, 0)) and the wireframe write the info
-// film's channels.
+// lays them out (render/BeautyChannels.h): the sample weight in channel 0, the alpha sum in channel 1 when the
+// film has alpha, the R, G, B sums at the channel of the beauty bit; with deep data ("cuDeep") each beauty
+// sample also goes to the slice's deep seeds or bins. The info channels (kCamera (1, 0)) and the wireframe
+// write the info film's channels. In integration mode 0 the beauty pass is a PMC pass.
 #include <atomic>
 #include <mutex>
 
@@ -15,6 +16,9 @@
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
 #include "program/KernelRegistrar.h"
+#include "render/BeautyChannels.h"
+#include "render/DeepSamples.h"
+#include "render/PmcKernels.h"
 #include "render/SceneBinding.h"
 #include "render/devicedata/ImagerLayout.h"
 
@@ -22,8 +26,6 @@ namespace Veltra::kernels {
 namespace {
 
 std::atomic<uint64_t> gDroppedSamples{0};
-// The beauty film's kernel channel bit of the beauty pass.
-constexpr uint32_t kBeautyBit = 0;
 // Channels of a film slice at most: the beauty film's count is a byte, the info film's is smaller.
 constexpr uint32_t kMaxSliceChannels = 256;
 static_assert(InfoFilmLayout::kMaxChannels <= kMaxSliceChannels);
@@ -87,28 +89,21 @@ uint32_t samplesPerPixelOf(const KernelParams& p) {
 void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelScene& scene) {
     const KernelParams& p = scene.params;
     const uint32_t samplesPerPixel = samplesPerPixelOf(p);
-    const std::span<std::byte> film = launch.global("cuFilm");
-    if (samplesPerPixel == 0 || film.size() < FilmBlockLayout::totalBytes) return;
-    namespace F = FilmBlockLayout;
-    const uint32_t channels = loadAs<uint8_t>(film.data() + F::channelCount);
-    const bool alphaPlane = loadAs<uint8_t>(film.data() + F::alphaChannel) != 0;
-    const bool beautyPlanes = (loadAs<uint32_t>(film.data() + F::kernelChannelFlags) & (1u << kBeautyBit)) != 0;
-    const uint32_t colourChannel = loadAs<uint8_t>(film.data() + F::channelOffsets + kBeautyBit);
-    if (channels == 0 || (alphaPlane && channels < 2) || (beautyPlanes && colourChannel + 3 > channels)) {
-        launch.reportFault("cuFilm names no channel layout the beauty film can have");
-        return;
-    }
+    BeautyChannels layout;
+    if (samplesPerPixel == 0 || !beautyChannelsOf(launch, layout)) return;
     FilmSlice slice;
-    if (!filmSlice(launch, p, channels, slice)) return;
-    forEachLaunchPixel(launch, blocks, p, slice, channels, [&](uint32_t x, uint32_t y, float* sums) {
+    if (!filmSlice(launch, p, layout.count, slice)) return;
+    DeepSlice deep;
+    const bool deepOutput = bindDeepSlice(launch, p, deep);
+    if (launch.faulted()) return;
+    forEachLaunchPixel(launch, blocks, p, slice, layout.count, [&](uint32_t x, uint32_t y, float* sums) {
         float rgba[4] = {0, 0, 0, 0};
+        DeepPixelWriter deepPixel(deep, x, y);
         const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
-                                               LightStrategy::multipleImportance, rgba);
+                                               LightStrategy::multipleImportance, rgba,
+                                               deepOutput ? &deepPixel : nullptr);
         if (n.dropped) gDroppedSamples += n.dropped;
-        sums[0] = float(n.kept);
-        if (alphaPlane) sums[1] = rgba[3];
-        if (beautyPlanes)
-            for (uint32_t c = 0; c < 3; ++c) sums[colourChannel + c] = rgba[c];
+        layout.put(float(n.kept), rgba, sums);
     });
 }
 
@@ -139,6 +134,8 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     if (!bindScene(launch, scene, storage)) return;
     bindFilmSize(launch, scene.params);
     if (launch.parameterAs<uint8_t>(0) == 1) renderInfoChannels(launch, blocks, scene, false);
+    else if (scene.params.integrationMode == INTEGRATION_PMC)
+        gDroppedSamples += renderPmcPass(launch, blocks, scene, launch.parameterAs<int32_t>(1));
     else renderBeauty(launch, blocks, scene);
 }
 
@@ -157,6 +154,7 @@ uint64_t droppedCameraSamples() { return gDroppedSamples.load(); }
 void registerRenderKernels(KernelRegistrar& registrar) {
     registrar.add("kCamera", {1, 4}, cameraKernel);
     registrar.add("kWireframeCamera", {}, wireframeCameraKernel);
+    registerPmcKernels(registrar);
     // kCamera finishes every sample, so the stages of the wavefront loop find their queues empty.
     struct Quiet {
         const char* name;

@@ -15,7 +15,8 @@ FlushDenormals::FlushDenormals() : mPrevious(_mm_getcsr()) { _mm_setcsr(mPreviou
 FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
 
 PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
-                             uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4]) {
+                             uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
+                             PixelSampleSink* sink) {
     PixelSamples n;
     ZSobolPixelCache samplerCache;
     for (uint32_t i = 0; i < count; ++i) {
@@ -27,6 +28,7 @@ PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, c
         }
         ++n.kept;
         sum[0] += r.radiance.r, sum[1] += r.radiance.g, sum[2] += r.radiance.b, sum[3] += r.alpha;
+        if (sink) sink->add(r);
     }
     return n;
 }

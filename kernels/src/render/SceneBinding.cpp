@@ -188,6 +188,16 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
     layers.entryOffsets = textureArray<uint32_t>(launch, "obj_index_tex", layers.entryOffsetCount);
     layers.entries = textureArray<uint32_t>(launch, "obj_layers_tex", layers.entryWordCount);
 
+    VolumeTables& v = scene.volumes;
+    size_t n = 0;
+    v.nodes = textureArray<devicedata::BxhNode3>(launch, "volume_bvh_tex", n), v.nodeCount = n;
+    v.ids = textureArray<uint32_t>(launch, "volume_bvh_id_tex", n), v.idCount = n;
+    v.instances = textureArray<float>(launch, "volume_instance_mats", n), v.instanceFloat4Count = n / 4;
+    v.volumes = textureArray<VolumePrimitiveNode>(launch, "volumes_tex", n), v.volumeCount = n;
+    v.leaves = textureArray<float>(launch, "volume_leaves_tex", n), v.leafCount = n;
+    v.words = textureArray<uint32_t>(launch, "volume_nodes_tex", n), v.wordCount = n;
+    v.media = textureArray<uint16_t>(launch, "volume_media_tex", n), v.mediaCount = n;
+
     bindShadingTables(launch, scene.shading, storage);
     DaylightModelData sunSky, visibleSunSky;
     const bool hasSunSky = globalAs(launch, "cuSunSky", sunSky);

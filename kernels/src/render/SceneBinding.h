@@ -1,7 +1,7 @@
 // The kernels' view of a launch's bound device data: "cuParams", "cu_cam", "cuGeo", the geometry tables (data
-// textures in texture modes 0 and 1, the addresses in "cuGeo" in mode 2), the emitter, object layer and
-// UV-hierarchy tables, both environments with their sun-and-sky blocks, and the shader tables with the images
-// and the spectral tables, read as plain arrays.
+// textures in texture modes 0 and 1, the addresses in "cuGeo" in mode 2), the emitter, object layer,
+// UV-hierarchy and voxel-grid volume tables, both environments with their sun-and-sky blocks, and the shader
+// tables with the images and the spectral tables, read as plain arrays.
 #pragma once
 
 #include <vector>

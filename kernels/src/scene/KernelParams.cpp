@@ -48,6 +48,18 @@ KernelParams decodeKernelParams(const std::byte* block) {
     p.previewSize = loadAs<float>(block + L::previewSize);
     p.seed = p.staticNoise ? 0u : loadAs<uint32_t>(block + L::renderTable);
     std::memcpy(p.sampleIndices, block + L::sampleRatios, sizeof p.sampleIndices);
+    if (p.integrationMode == 0) {
+        p.directLightImportance = loadAs<float>(block + L::directLightImportance);
+        p.maxRejects = loadAs<int32_t>(block + L::maxRejects);
+        p.luminanceNormalisation = loadAs<float>(block + L::luminanceNormalisation);
+        p.bootstrapping = loadAs<uint8_t>(block + L::bootstrapping) != 0;
+        p.bootstrapIteration = loadAs<uint32_t>(block + L::bootstrapIteration);
+        // The chains must still reach every part of the image, so direct light keeps a least weight.
+        if (!std::isfinite(p.directLightImportance)) p.directLightImportance = 1.0f;
+        p.directLightImportance = std::clamp(p.directLightImportance, 0.01f, 1.0f);
+        if (!(p.luminanceNormalisation >= 0.0f) || !std::isfinite(p.luminanceNormalisation))
+            p.luminanceNormalisation = 0.0f;
+    }
     // Values a filled block can't hold sensibly are brought into range instead of steering the loops.
     if (!(p.filterRadius >= 0.0f) || p.filterRadius > 16.0f) p.filterRadius = 0.5f;
     if (!(p.rayEpsilon >= 0.0f)) p.rayEpsilon = 0.0f;

@@ -1,10 +1,10 @@
 // Queue bookkeeping for the host's render loops: the per-block entry counts of the work queues ("cuQueues")
-// are reported to a host-mapped buffer and reset, and the integration set-up kernels that the sampler does not
-// need do nothing.
+// are reported to a host-mapped buffer and reset, and kCalcQmc checks the table the sampler does not need.
 //
 // Queue numbers: 0 to 8 address the per-block counts of queue k ("cuQueues" queueCounts[k], one uint32 per
 // queue block); 9 is the queue counter that hands out samples to the camera stage and 10 the chain counter of
-// finished sample records. Any other number faults the launch.
+// finished sample records. A report of queue 10 gives the counter's low 16 bits in block 0 and its high 16 bits
+// in block 1 (0 in the other blocks). Any other number faults the launch.
 #include "program/KernelRegistrar.h"
 #include "render/devicedata/QueueLayout.h"
 #include "utility/UtilityAccess.h"
@@ -37,6 +37,13 @@ void reportQueueSize(const CpuKernelLaunch& launch, const CpuBlockRange& range) 
     if (!report) return;
     for (uint64_t k = range.begin; k < range.end; ++k) {
         const int32_t queue = request[k];
+        if (queue == chainCounterQueue) {
+            const uint32_t* counter = requiredSpan<const uint32_t>(launch, queues.chainCounter, 1);
+            if (!counter) return;
+            for (uint32_t b = 0; b < blocks; ++b)
+                report[uint64_t(b) * asked + k] = uint16_t(b == 0 ? *counter & 0xFFFFu : b == 1 ? *counter >> 16 : 0u);
+            continue;
+        }
         if (queue < 0 || queue >= int32_t(devicedata::kQueueCount))
             return launch.reportFault("a queue number without per-block counts was asked");
         const uint32_t* counts = requiredSpan<const uint32_t>(launch, queues.queueCounts[queue], blocks);
@@ -76,7 +83,6 @@ void calcQmc(const CpuKernelLaunch& launch, const CpuBlockRange& range) {
 void registerQueueKernels(KernelRegistrar& registrar) {
     registrar.add("kReportQueueSize", {8, 8}, reportQueueSize);
     registrar.add("kResetQueueCounter", {4}, resetQueueCounter);
-    registrar.add("kPrepareIntegration", {}, doNothing);
     registrar.add("kCalcQmc", {8}, calcQmc);
 }
 

@@ -604,9 +604,11 @@ uint64_t mTarqReaderSequential::readChunk(void* buffer, uint64_t n) {
             if (s->chunkSize <= 0 || chunkSize_ > s->chunkSize) {
                 setError("a compressed chunk is larger than its segment's chunk size");
             } else if (bml_->blobLength() > tarqStoredBound(size) ||
+                       !tarqReserveBytes(storedBuffer_, storedCapacity_,
+                                         tarqStoredBound(static_cast<uint64_t>(s->chunkSize))) ||
                        !readWholeBlobInto(*bml_, storedBuffer_, storedCapacity_, storedLength)) {
                 setError("a compressed chunk is damaged");
-            } else if (!tarqReserveBytes(decodeBuffer_, decodeCapacity_, size)) {
+            } else if (!tarqReserveBytes(decodeBuffer_, decodeCapacity_, static_cast<uint64_t>(s->chunkSize))) {
                 setError("a compressed chunk is damaged");
             } else {
                 ok = decodeBlob(s->codecName, s->window, storedBuffer_.get(), storedLength, decodeBuffer_.get(), size);
@@ -757,7 +759,11 @@ TarqBytes mTarqReader::takeBuffer() {
         spareBuffers_.pop_back();
         return b;
     }
-    return tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
+    // Fresh memory is faulted in here, one buffer at a time: workers faulting in their buffers at once
+    // contend in the kernel and made decoding ahead slower than decoding on one thread.
+    TarqBytes fresh = tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
+    if (fresh && threads_ > 1) tarqPrefaultBytes(fresh.get(), static_cast<uint64_t>(bufferSize_));
+    return fresh;
 }
 
 void mTarqReader::returnBuffer(TarqBytes buffer) {
@@ -795,7 +801,9 @@ bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int6
         setError("a compressed chunk is larger than its content");
         return false;
     }
-    if (!tarqReserveBytes(out, capacity, static_cast<uint64_t>(c.storedLength)) ||
+    // Sized once for the largest chunk the segment can store: a buffer grown chunk by chunk would fault in
+    // fresh pages for most chunks.
+    if (!tarqReserveBytes(out, capacity, tarqStoredBound(static_cast<uint64_t>(s.chunkSize))) ||
         !readExact(c.dataPosition, out.get(), c.storedLength)) {
         setError("a compressed chunk is truncated");
         return false;

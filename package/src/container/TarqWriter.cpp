@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <utility>
 
 #include "TarqChunkJob.h"
 #include "TarqCodec.h"
@@ -343,8 +344,15 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
     }
     chunk->segment = &s;
     chunk->meta = takeChunkMeta(s, n);
-    if (!tarqReserveBytes(chunk->data, chunk->dataCapacity, n)) throw std::bad_alloc();
-    std::memcpy(chunk->data.get(), data, n);
+    if (data == s.chunkBuffer.get()) {
+        // The filled chunk buffer goes to the worker as it is; the segment fills the chunk's old one next.
+        std::swap(chunk->data, s.chunkBuffer);
+        std::swap(chunk->dataCapacity, s.chunkCapacity);
+        if (!tarqReserveBytes(s.chunkBuffer, s.chunkCapacity, s.chunkSize)) throw std::bad_alloc();
+    } else {
+        if (!tarqReserveBytes(chunk->data, chunk->dataCapacity, n)) throw std::bad_alloc();
+        std::memcpy(chunk->data.get(), data, n);
+    }
     chunk->dataSize = n;
     chunk->compressedOk = false;
     if (compress) {

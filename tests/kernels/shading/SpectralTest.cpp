@@ -1,10 +1,12 @@
 // Wavelength sampling, the uploaded colour tables, RGB lifting, XYZ estimates and black bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "ShadingFixture.h"
+#include "foundation/Color.h"
 #include "spectral/Blackbody.h"
 #include "spectral/SampledWavelengths.h"
 
@@ -138,6 +140,40 @@ TEST(RgbLifting, LiftedColoursKeepTheirLuminanceOrder) {
     EXPECT_GT(green, red);
     EXPECT_GT(red, blue);
     EXPECT_NEAR(green + red + blue, 1.0f, 0.08f);
+}
+
+// A reflectance lifted to a spectrum, estimated in XYZ at the film's sampled wavelengths and converted with the
+// render threads' colour space (BT.709 primaries, equal-energy white) comes back as itself: the albedos of the
+// sample scene's paints, a grey and the saturated corners. A biased basis, a wrong white point or a wrong
+// matrix shows as a tint here before it shows in an image.
+TEST(RgbLifting, ReflectancesComeBackThroughTheFilmColourSpace) {
+    SpectralFixture f;
+    const RgbColorSpace film(6);
+    struct Row {
+        const char* name;
+        RgbColor albedo;
+        float tolerance;  // of each channel, relative to the largest
+    } rows[] = {
+        {"white paint", {0.725f, 0.71f, 0.68f}, 0.01f}, {"red paint", {0.63f, 0.065f, 0.05f}, 0.02f},
+        {"green paint", {0.14f, 0.45f, 0.091f}, 0.02f}, {"grey", {0.8f, 0.8f, 0.8f}, 0.002f},
+        {"cyan", {0.1f, 0.7f, 0.9f}, 0.02f},           {"magenta", {0.8f, 0.2f, 0.6f}, 0.02f},
+    };
+    for (const Row& row : rows) {
+        XyzColor xyz;
+        const int n = 20000;
+        for (int i = 0; i < n; ++i) {
+            const SampledWavelengths w = SampledWavelengths::sampleVisible((i + 0.5f) / n);
+            const XyzColor c = spectrumToXyz(f.tables, liftReflectance(f.tables, row.albedo, w), w);
+            xyz.x += c.x / n, xyz.y += c.y / n, xyz.z += c.z / n;
+        }
+        float rgb[3];
+        film.xyzToRgb(xyz.x, xyz.y, xyz.z, rgb[0], rgb[1], rgb[2]);
+        const float expected[3] = {row.albedo.r, row.albedo.g, row.albedo.b};
+        const float largest = std::max({expected[0], expected[1], expected[2]});
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rgb[c], expected[c], row.tolerance * largest)
+                << row.name << " channel " << c << ": " << rgb[0] << ' ' << rgb[1] << ' ' << rgb[2];
+    }
 }
 
 TEST(Blackbody, PlanckPeakAndLuminanceNormalisation) {

@@ -25,6 +25,9 @@ struct CameraRay {
     float tMax = 1e30f;
     float time = 0;
     Rgb weight{1, 1, 1};  // the eye's filter colour for anaglyphic output
+    // Camera depth per unit of distance along the ray: the cosine to the view axis for the thin lens (its
+    // depth is measured along the axis), 1 for the panoramic modes (their depth is the distance).
+    float depthPerDistance = 1.0f;
     bool valid = false;   // false: the sample sees nothing (black, transparent)
     bool covered = true;  // false: the sample does not count at this pixel (a baking texel outside the UVs)
 };

@@ -4,9 +4,8 @@
 // path tracer) and transmittance are written once over that interface.
 //
 // Homogeneous media have one majorant segment equal to their extinction, so they need no null collisions,
-// and purely absorbing ones are attenuated in closed form. Voxel-grid media add a MediumKind with their own
-// majorant walk (a coarse grid of maxima stepped through by the ray) and point lookup; the samplers below
-// stay as they are.
+// and purely absorbing ones are attenuated in closed form. Voxel-grid volumes (VoxelVolumes.h) are tracked by
+// the same walk over their own majorant segments, added to those of the medium the path is in.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +43,13 @@ struct BoundMedium {
     bool isVacuum() const { return kind == MediumKind::vacuum; }
 };
 
-// A stretch [tMin, tMax) of a ray over which sigmaMaj bounds the extinction in every channel.
+// A stretch [tMin, tMax) of a ray over which sigmaMaj bounds the extinction in every channel; exact when the
+// extinction is sigmaMaj all along it.
 struct MajorantSegment {
     float tMin = 0.0f;
     float tMax = 0.0f;
     SampledSpectrum sigmaMaj;
+    bool exact = false;
 };
 
 // Binds the medium node `entry` of the shader tables (absorption, scattering and volume media) at the path's
@@ -81,8 +82,10 @@ struct FreeFlight {
 // wavelengths follow through the rescaled path probabilities rU (the contribution of a path is
 // beta x L / average(rU)). beta and rU are updated for the event; a purely absorbing homogeneous medium is
 // attenuated in closed form and never scatters. Draws a fixed number of sampler dimensions per majorant event.
+// Sampler is ZSobolSampler or PrimarySampleSampler.
+template <typename Sampler>
 FreeFlight sampleFreeFlight(const BoundMedium& medium, const Vec3f& origin, const Vec3f& direction, float t0, float t1,
-                            ZSobolSampler& sampler, SampledSpectrum& beta, SampledSpectrum& rU);
+                            Sampler& sampler, SampledSpectrum& beta, SampledSpectrum& rU);
 
 // The Schlick phase function (Blasi, Le Saec and Schlick 1993), a cheap fit of Henyey-Greenstein: the density
 // of scattering from propagation direction d into wi, with cosTheta = dot(d, wi).

@@ -38,6 +38,15 @@ private:
     unsigned mPrevious;
 };
 
+// Receives the kept samples of a pixel one by one, in sample order.
+class PixelSampleSink {
+public:
+    virtual void add(const PathResult& sample) = 0;
+
+protected:
+    ~PixelSampleSink() = default;
+};
+
 // What became of one pixel's samples: kept ones are in the sums; dropped ones were not finite; the rest did not
 // count at the pixel (baking film positions outside every UV triangle).
 struct PixelSamples {
@@ -45,9 +54,10 @@ struct PixelSamples {
     uint32_t dropped = 0;
 };
 
-// Draws one pixel's samples in order into sum (r, g, b, alpha).
+// Draws one pixel's samples in order into sum (r, g, b, alpha), handing each kept sample to sink as well.
 PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
-                         uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4]);
+                             uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
+                             PixelSampleSink* sink = nullptr);
 
 // The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom).
 FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba);

@@ -67,6 +67,15 @@ struct KernelParams {
     uint32_t seed = 0;
     // The sample indices of the slice's samples per pixel (at most 64).
     uint32_t sampleIndices[64] = {};
+
+    // PMC: the weight of direct light in the chains' importance, the rejections in a row after which a
+    // proposal is taken, the mean importance of the image (0 until the bootstrap is done), whether the
+    // slice bootstraps and which round. The host draws each pass's step kind (kCamera's second parameter).
+    float directLightImportance = 1.0f;
+    int32_t maxRejects = 0;
+    float luminanceNormalisation = 0.0f;
+    bool bootstrapping = false;
+    uint32_t bootstrapIteration = 0;
 };
 
 inline constexpr size_t kKernelParamsBytes = 888;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "geometry/traversal/SceneTraversal.h"
+#include "kernels/media/VoxelVolumes.h"
 #include "kernels/scene/KernelMath.h"
 #include "kernels/scene/KernelParams.h"
 #include "kernels/lights/EnvironmentLight.h"
@@ -73,6 +74,8 @@ struct KernelScene {
     std::shared_ptr<const traversal::WideHierarchy> wideLayout;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
+    // The voxel-grid volumes and their hierarchy.
+    VolumeTables volumes;
     EmitterTables emitters;
     ObjectLayerTables objectLayers;
     UvHierarchyTables uvHierarchy;

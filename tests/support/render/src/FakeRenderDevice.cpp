@@ -5,15 +5,63 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "render/devicedata/EnvironmentLayout.h"
 #include "render/devicedata/GeometryParamsLayout.h"
 #include "render/integration/ShaderImage.h"
 
 #include "render/RenderMutex.h"
+#include "render/TonemapResult.h"
+#include "render/film/RenderFilmResult.h"
+#include "render/film/RenderFilmWork.h"
+#include "render/target/TonemapJob.h"
 #include "render/thread/DeviceRenderThread.h"
 
 namespace testsupport {
+
+namespace {
+
+// The fake's tonemap of one job: see postProcessAndTonemap in the header.
+void writePatternPixels(const Veltra::TonemapJob& job, Veltra::Vec2<uint32_t> resolution, uint32_t source) {
+    TonemapResultBuffer* out = job.buffer.get();
+    if (out == nullptr || resolution.x == 0 || resolution.y == 0) return;
+    const uint32_t channels = out->channelCount();
+    const uint64_t pixelBytes = uint64_t(resolution.x) * channels;
+    const uint32_t bytesPerChannel = out->pitch() >= 4 * pixelBytes ? 4 : 1;
+    // A buffer its own rows do not fit in is left alone.
+    if (out->pitch() < bytesPerChannel * pixelBytes || uint64_t(out->pitch()) * resolution.y > out->byteSize()) return;
+    uint8_t* pixels = out->allocateBuffer();
+    if (pixels == nullptr) return;
+
+    const RenderFilmBuffer* film = job.filmBuffer.get();
+    const uint64_t planeFloats = film != nullptr && film->data() != nullptr ? film->planeSize() / sizeof(float) : 0;
+    const uint64_t filmPitch = planeFloats / resolution.y;
+    const uint64_t planeCount = planeFloats != 0 && filmPitch >= resolution.x ? film->size() / film->planeSize() : 0;
+    auto read = [&](uint32_t channel, uint64_t index) {
+        return channel < planeCount ? film->data()[channel * planeFloats + index] : 0.0f;
+    };
+    for (uint32_t y = 0; y < resolution.y; ++y) {
+        uint8_t* row = pixels + uint64_t(y) * out->pitch();
+        for (uint32_t x = 0; x < resolution.x; ++x) {
+            const uint64_t index = uint64_t(y) * filmPitch + x;
+            const float weight = read(job.channels.weightChannel, index);
+            const float value = source != 0 ? read(source, index) : 0.0f;
+            uint8_t* pixel = row + uint64_t(x) * channels * bytesPerChannel;
+            if (bytesPerChannel == 1) {
+                std::fill(pixel, pixel + channels - 1, FakeRenderDevice::patternByte(value, weight));
+                pixel[channels - 1] = 255;
+                continue;
+            }
+            const float quotient = weight > 0.0f ? value / weight : 0.0f;
+            for (uint32_t c = 0; c + 1 < channels; ++c) std::memcpy(pixel + 4 * c, &quotient, sizeof(float));
+            const float opaque = 1.0f;
+            std::memcpy(pixel + 4 * (channels - 1), &opaque, sizeof(float));
+        }
+    }
+}
+
+}  // namespace
 
 void FakeRenderDevice::scriptNext(const std::string& operation, bool ok) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -85,9 +133,63 @@ void FakeRenderDevice::setRenderFunction(RenderFunction function) {
     renderFunction_ = std::move(function);
 }
 
+void FakeRenderDevice::renderPattern() {
+    setRenderFunction([](const RenderFilmWork& work, RenderFilmResult& result) {
+        return fillPatternSlice(work, result, 0);
+    });
+}
+
+bool FakeRenderDevice::fillPatternSlice(const RenderFilmWork& work, RenderFilmResult& result, uint32_t channelCount) {
+    const uint64_t planeFloats = work.tile.pixelCount;
+    const uint64_t bytes =
+        work.tile.byteSize != 0 ? work.tile.byteSize : planeFloats * channelCount * sizeof(float);
+    if (!result.resize(bytes)) return false;
+    float* values = result.hostFloats();
+    std::fill(values, values + bytes / sizeof(float), 0.0f);
+    const float samplesPerPixel = float(work.splitSamples().first);
+    const bool secondPlane = bytes / sizeof(float) >= 2 * planeFloats;
+    for (uint32_t y = 0; y < work.tile.size[1]; ++y)
+        for (uint32_t x = 0; x < work.tile.size[0]; ++x) {
+            const uint64_t at = uint64_t(y) * work.tile.pitch + x;
+            values[at] = samplesPerPixel;
+            if (!secondPlane) continue;
+            const uint32_t px = work.tile.offset[0] + x, py = work.tile.offset[1] + y;
+            const uint32_t hash = (px * 73856093u) ^ (py * 19349663u) ^ (work.sampleIndices[0] * 83492791u) ^
+                                  work.randomValues[0];
+            // Small integers add up exactly in any merge order.
+            values[planeFloats + at] = float(hash % 16u);
+        }
+    result.setSampleCount(work.sampleCount);
+    result.setPitch(work.tile.pitch);
+    return true;
+}
+
+uint8_t FakeRenderDevice::patternByte(float value, float weight) {
+    if (!(weight > 0.0f)) return 0;
+    const float scaled = value / weight * 16.0f;
+    if (!(scaled > 0.0f)) return 0;  // negative and NaN
+    return scaled >= 255.0f ? 255 : uint8_t(std::lround(scaled));
+}
+
+bool FakeRenderDevice::postProcessAndTonemap(Veltra::TonemapJob& job, const KernelSettingsData&,
+                                             Veltra::Vec2<uint32_t> resolution, const Veltra::KernelCamera&,
+                                             bool applyPostProcessing) {
+    const bool greyscale = job.buffer != nullptr && job.buffer->isGreyscale();
+    const uint32_t source = greyscale ? job.channels.monoChannel : job.channels.colorChannel;
+    if (!answer("postProcessAndTonemap", {resolution.x, resolution.y, applyPostProcessing, job.passId,
+                                          job.channels.weightChannel, source, job.samples}))
+        return false;
+    writePatternPixels(job, resolution, source);
+    return true;
+}
+
 Veltra::RenderThread* FakeRenderDevice::createRenderThread(Veltra::RenderTarget& target) {
-    const bool ok = answer("createRenderThread", {});
+    // The render target's update starts the render threads under its main mutex (through the device
+    // manager); making and starting a thread does no device work, so this call is recorded without the lock
+    // check.
     std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({"createRenderThread", {}, 0, std::this_thread::get_id(), false});
+    const bool ok = answerLocked("createRenderThread");
     // A second thread is refused, as on a real device.
     if (!ok || renderThread_ != nullptr) return nullptr;
     if (!realThreads_) {
@@ -179,6 +281,10 @@ bool FakeRenderDevice::answer(const char* operation, std::vector<int64_t> argume
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back({operation, std::move(arguments), byteCount, std::this_thread::get_id(), !held.empty()});
     if (!held.empty()) ++lockViolations_;
+    return answerLocked(operation);
+}
+
+bool FakeRenderDevice::answerLocked(const char* operation) {
     for (auto call = scriptedCalls_.begin(); call != scriptedCalls_.end(); ++call) {
         if (call->operation != operation || call->arguments != calls_.back().arguments) continue;
         const bool ok = call->ok;

@@ -8,14 +8,17 @@ FakeRenderDeviceManager::FakeRenderDeviceManager(uint32_t deviceCount) : entries
 }
 
 void FakeRenderDeviceManager::setActive(uint32_t index, bool active) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (index >= entries_.size()) return;
-    Entry& entry = entries_[index];
-    if (!active && entry.thread != nullptr) {
-        devices_[index]->deleteRenderThread();
-        entry.thread = nullptr;
+    bool deleteThread = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (index >= entries_.size()) return;
+        Entry& entry = entries_[index];
+        deleteThread = !active && entry.thread != nullptr;
+        if (deleteThread) entry.thread = nullptr;
+        entry.active = active;
     }
-    entry.active = active;
+    // Joined without the mutex, which the render thread asks (isDeviceUsedForTonemapping) before it can stop.
+    if (deleteThread) devices_[index]->deleteRenderThread();
 }
 
 bool FakeRenderDeviceManager::isActive(uint32_t index) const {
@@ -82,7 +85,7 @@ void FakeRenderDeviceManager::startRenderThreads() {
         Entry& entry = entries_[i];
         if (!entry.active || entry.thread != nullptr) continue;
         entry.thread = devices_[i]->createRenderThread(*target_);
-        if (entry.thread == nullptr) setActive(i, false);
+        if (entry.thread == nullptr) entry.active = false;
     }
 }
 
@@ -94,12 +97,17 @@ void FakeRenderDeviceManager::stopRendering() {
         hook = stopHook_;
     }
     if (hook) hook();
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].thread == nullptr) continue;
-        devices_[i]->deleteRenderThread();
-        entries_[i].thread = nullptr;
+    std::vector<FakeRenderDevice*> stopping;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        for (uint32_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].thread == nullptr) continue;
+            stopping.push_back(devices_[i].get());
+            entries_[i].thread = nullptr;
+        }
     }
+    // Joined without the mutex, which a render thread may be waiting for.
+    for (FakeRenderDevice* device : stopping) device->deleteRenderThread();
 }
 
 }  // namespace testsupport

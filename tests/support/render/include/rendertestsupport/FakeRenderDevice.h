@@ -1,6 +1,7 @@
 // A render device for tests: every operation answers from a script (success unless told otherwise), is logged
 // with its arguments and byte count, and fails the running test when the calling thread holds a render-core
-// lock. Safe to call from several threads.
+// lock. Safe to call from several threads. It can render an image of its own (renderPattern), which its
+// tonemap turns into pixels, so a render's result depends only on what the films handed out.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,18 @@ public:
     // is the call's.
     using RenderFunction = std::function<bool(const RenderFilmWork& work, RenderFilmResult& result)>;
     void setRenderFunction(RenderFunction function);
+    // From now on a successful render call fills the slice with the fake's pattern (fillPatternSlice).
+    void renderPattern();
+    // The fake's pattern: plane 0 (the weight) holds the slice's samples per pixel in every pixel of its tile,
+    // plane 1 per pixel a small integer (0 to 15) made of the pixel, the slice's first sample index and its
+    // first random value, every other plane 0; the result counts the slice's samples. As the random values
+    // come from the render seed, a film's contents depend only on the seed and the slices it handed out.
+    // channelCount sizes the result only when the tile does not give its byte size. False when the result
+    // buffer cannot be sized.
+    static bool fillPatternSlice(const RenderFilmWork& work, RenderFilmResult& result, uint32_t channelCount);
+    // The byte (LDR) the fake's tonemap writes for a pixel whose source channel holds value and whose weight
+    // channel weight: value / weight (0 without weight) times 16, rounded and clamped to 255.
+    static uint8_t patternByte(float value, float weight);
     void setMemoryUsage(const Veltra::DeviceMemoryUsage& usage);
 
     std::vector<DeviceCall> calls() const;
@@ -70,6 +83,7 @@ public:
     std::string errorMessage() const override { return {}; }
     uint32_t pciBusId() const override { return 0; }
     uint32_t pciDeviceId() const override { return 0; }
+    // Recorded without the lock check: the render target starts its render threads under its main mutex.
     Veltra::RenderThread* createRenderThread(Veltra::RenderTarget& target) override;
     void deleteRenderThread() override;
     bool bindToRenderThread() override { return answer("bindToRenderThread", {}); }
@@ -118,10 +132,13 @@ public:
                 const RenderPassBeautyData&, const RenderPassInfoData&, float, float, float, uint32_t clayMode,
                 int32_t shutterAlignment, bool noInstanceMatrices, bool usesDirt, bool noVolumes,
                 RenderFilmResult& result) override;
-    bool postProcessAndTonemap(Veltra::TonemapJob&, const KernelSettingsData&, Veltra::Vec2<uint32_t> resolution,
-                               const Veltra::KernelCamera&, bool applyPostProcessing) override {
-        return answer("postProcessAndTonemap", {resolution.x, resolution.y, applyPostProcessing});
-    }
+    // Arguments: the resolution, applyPostProcessing, then the job's pass, weight channel, source channel (the
+    // mono channel for a greyscale buffer, else the colour channel) and samples. A successful call writes every
+    // pixel of the job's buffer from the job's film: the colour (or grey) channels take patternByte of the
+    // source channel and the weight channel (an HDR buffer the quotient value / weight as a float, 0 without
+    // weight), the last channel is opaque (255, or 1.0); a source channel of 0 or past the film reads 0.
+    bool postProcessAndTonemap(Veltra::TonemapJob& job, const KernelSettingsData&, Veltra::Vec2<uint32_t> resolution,
+                               const Veltra::KernelCamera&, bool applyPostProcessing) override;
     bool createDeepBinDistribution(DeepBinRequest&) override { return answer("createDeepBinDistribution", {}); }
     bool pick(Veltra::Vec2<uint32_t> pixel, std::vector<Veltra::PickIntersection>&, float) override {
         return answer("pick", {pixel.x, pixel.y});
@@ -148,6 +165,8 @@ private:
         return ok ? Veltra::RENDER_ERROR_NONE : Veltra::RENDER_ERROR_UNSPECIFIED;
     }
     bool answer(const char* operation, std::vector<int64_t> arguments, uint64_t byteCount = 0);
+    // The scripted answer to the call last logged; under mutex_.
+    bool answerLocked(const char* operation);
 
     const uint32_t index_;
     mutable std::mutex mutex_;
