@@ -14,7 +14,7 @@
 // more than 3 % (1 when the command-line render fails; Cycles missing is said in one line and not a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
-//                     [--skip-cycles 1]
+//                     [--skip-cycles 1] [--skip-command-line 1]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@
 #include "files/ObjReader.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
+#include "geometry/traversal/WideHierarchy.h"
 #include "kernels/render/FilmRenderer.h"
 #include "nodes/ModelTypes.h"
 #include "render/kernel/KernelCamera.h"
@@ -60,7 +62,7 @@ struct Options {
     std::string cycles = VELTRA_BENCHMARK_FOLDER "/cornell_benchmark_cycles.sh";
     uint32_t spp = 64, referenceSpp = 4096, size = 512;
     unsigned threads = 8;
-    bool inProcess = true, withCycles = true;
+    bool inProcess = true, withCycles = true, withCommandLine = true;
 };
 
 struct Triangle {
@@ -108,6 +110,7 @@ struct Scene {
     std::vector<float> floats;
     std::array<std::array<float, kernels::kTransferEntries>, 3> transfer{};
     std::array<std::array<float, kernels::kBasisSpectrumEntries>, 7> basis{};
+    std::shared_ptr<const traversal::WideHierarchy> wide;
     KernelCamera camera;
     kernels::KernelScene view;
 };
@@ -225,6 +228,9 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     kernels::KernelScene& v = s.view;
     v.camera = &s.camera.device;
     v.geometry = {s.nodes.data(), s.ids.data(), s.records.data(), nullptr};
+    // The eight-way layout that the scene binding derives once per upload of these tables.
+    s.wide = traversal::buildWideHierarchy(v.geometry, {s.nodes.size(), s.ids.size(), s.records.size() / 4});
+    v.geometry.wide = s.wide.get();
     v.emitters = {s.emitCdf.data(), s.emitCdf.size(), s.emitItems.data(), s.emitItems.size(), s.emitFactors.data(),
                   s.emitFactors.size(), uint32_t(s.emitCdf.size()), 0};
     v.params.imageWidth = v.params.imageHeight = size;
@@ -440,6 +446,7 @@ int main(int argc, char** argv) {
         else if (flag == "--cycles") o.cycles = argv[i + 1];
         else if (flag == "--skip-in-process") o.inProcess = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--skip-cycles") o.withCycles = std::atoi(argv[i + 1]) == 0;
+        else if (flag == "--skip-command-line") o.withCommandLine = std::atoi(argv[i + 1]) == 0;
     }
     if (o.inProcess) {
         std::vector<Triangle> triangles;
@@ -468,6 +475,7 @@ int main(int argc, char** argv) {
                     samplesPerSecond / 3.87e6);
     }
 
+    if (!o.withCommandLine) return 0;
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
         std::perror("cornell_benchmark: mkdtemp");

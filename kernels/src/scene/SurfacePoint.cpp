@@ -152,23 +152,30 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     Vec3f ng = cross(tri.e1, tri.e2);
     // Meshes without vertex normals leave all nine halves zero: the geometric normal stands in below.
     Vec3f ns{0, 0, 0};
-    if (!normalsAbsent(tri.body))
+    const bool interpolated = !normalsAbsent(tri.body);
+    if (interpolated)
         ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
     if (tri.moving) ns = ns + normalize(ng);
+    const float objectLength = length(ng);
+    float ngLength = objectLength;
     if (transform) {
         a = transform->apply(a), b = transform->apply(b), c = transform->apply(c);
         ng = cross(b - a, c - a);
         ns = transform->applyNormal(ns);
+        ngLength = length(ng);
     }
     s.position = a * b0 + b * b1 + c * b2;
     s.error = (absolute(a * b0) + absolute(b * b1) + absolute(c * b2)) * gamma(7);
-    s.objectArea = 0.5f * length(cross(tri.e1, tri.e2));
-    const float ngLength = length(ng);
+    s.objectArea = 0.5f * objectLength;
     s.area = 0.5f * ngLength;
     s.geometricNormal = ngLength > 0.0f ? ng * (1.0f / ngLength) : ng;
-    ns = normalize(ns);
-    if (!(dot(ns, ns) > 0.5f)) ns = s.geometricNormal;
-    if (dot(ns, s.geometricNormal) < 0.0f) ns = ns * -1.0f;
+    if (interpolated || tri.moving) {
+        ns = normalize(ns);
+        if (!(dot(ns, ns) > 0.5f)) ns = s.geometricNormal;
+        if (dot(ns, s.geometricNormal) < 0.0f) ns = ns * -1.0f;
+    } else {
+        ns = s.geometricNormal;  // no vertex normals: the flat normal
+    }
     s.shadingNormal = ns;
     float uv[6];
     std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);

@@ -17,6 +17,8 @@ namespace visibleSampling {
 inline constexpr float kCentre = 538.0f;
 inline constexpr float kRate = 0.0072f;
 inline float tanhAt(float lambda) { return std::tanh(kRate * (lambda - kCentre)); }
+// atanh(t) / kRate for |t| < 1 as one logarithm (cheaper than atanh's log1p; t stays away from +-1 here).
+inline float inverseTanhOver(float t) { return (0.5f / kRate) * std::log((1.0f + t) / (1.0f - t)); }
 // The distribution's ends, computed once.
 inline const float kLowEnd = tanhAt(kVisibleMinWavelength);
 inline const float kHighEnd = tanhAt(kVisibleMaxWavelength);
@@ -35,7 +37,7 @@ inline float visibleWavelengthPdf(float lambda) {
 inline float sampleVisibleWavelength(float u) {
     using namespace visibleSampling;
     const float t = kLowEnd + u * (kHighEnd - kLowEnd);
-    const float lambda = kCentre + std::atanh(t) / kRate;
+    const float lambda = kCentre + inverseTanhOver(t);
     return std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
 }
 
@@ -43,14 +45,25 @@ struct SampledWavelengths {
     float lambda[kSpectrumSamples] = {};
     float pdf[kSpectrumSamples] = {};
 
-    // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped), each with its visible-range density.
+    // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped), each with its visible-range density. The
+    // density comes from the inverted tanh value itself: 1 / cosh^2 = 1 - tanh^2, which saves a cosh per
+    // wavelength (a wavelength the range clamps gets the density at the clamped value).
     static SampledWavelengths sampleVisible(float u) {
+        using namespace visibleSampling;
         SampledWavelengths w;
+        const float span = kHighEnd - kLowEnd;
         for (int i = 0; i < kSpectrumSamples; ++i) {
             float ui = u + static_cast<float>(i) / kSpectrumSamples;
             if (ui >= 1.0f) ui -= 1.0f;
-            w.lambda[i] = sampleVisibleWavelength(ui);
-            w.pdf[i] = visibleWavelengthPdf(w.lambda[i]);
+            const float t = kLowEnd + ui * span;
+            const float lambda = kCentre + inverseTanhOver(t);
+            if (lambda >= kVisibleMinWavelength && lambda <= kVisibleMaxWavelength) {
+                w.lambda[i] = lambda;
+                w.pdf[i] = kRate * (1.0f - t * t) / span;
+            } else {
+                w.lambda[i] = std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
+                w.pdf[i] = visibleWavelengthPdf(w.lambda[i]);
+            }
         }
         return w;
     }
