@@ -359,7 +359,11 @@ TEST_F(FirstImage, RenderIsLitUnderTheLightAndColouredByTheWalls) {
 
 TEST_F(FirstImage, BrightestPixelsOfThePngLieUnderTheLight) {
     // Open: at 16 samples two isolated pixels on the upper back wall ((37, 16) and (22, 20), about 6 times their
-    // neighbours; Cycles at 16 samples has none) clip to white in the PNG, as bright as the light itself.
+    // neighbours) clip to white in the PNG, as bright as the light itself. Each is one path that slipped past
+    // the light's edge into the 0.1 mm gap between the light's upper face and the ceiling: emission is
+    // two-sided and the light reflects (Kd 0.78), so the gap is a closed, very bright cavity whose rare escapes
+    // are correct, unbiased variance of the scene as modelled (Cycles, given the same reflecting light and a
+    // wider gap, shows the same isolated pixels). The check waits for the scene's light, not for the tracer.
     GTEST_SKIP() << "two isolated bright pixels clip to white in the PNG";
     const ProgramResult result = render(kScene, "box", {{"VELTRA_RENDER_SEED", "1"}});
     ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;

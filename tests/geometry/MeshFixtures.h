@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Cancelable.h"
 #include "geometry/PrimitiveSource.h"
 #include "geometry/PrimitiveSourceFactory.h"
 #include "render/integration/SharedTableRef.h"
@@ -33,7 +34,7 @@ struct MeshContent {
     bool exactHints = true;
     int sourcesMade = 0;
     int recordsPulled = 0;
-    // Raised when the source is destroyed (the compile has finished), when set.
+    // Raised (atomically: it is a compile's cancel flag) when the source is destroyed, when set.
     bool* raiseOnDestroy = nullptr;
 };
 
@@ -41,7 +42,7 @@ class ListPrimitiveSource : public geometry::PrimitiveSource {
 public:
     explicit ListPrimitiveSource(MeshContent& content) : mContent(content) {}
     ~ListPrimitiveSource() override {
-        if (mContent.raiseOnDestroy) *mContent.raiseOnDestroy = true;
+        if (mContent.raiseOnDestroy) Cancelable::raise(mContent.raiseOnDestroy);  // workers may be reading it
     }
     const SourceTriangle* nextTriangle() override { return next(mContent.triangles, mTriangle); }
     uint32_t triangleCountHint() override { return hint(mContent.triangles.size()); }
