@@ -11,6 +11,73 @@
 #   every n-th case through GoogleTest's own sharding, so that the program's start-up is paid n times and not
 #   once per case. <n> defaults to one shard per four source files, at most eight. A single case runs as
 #   <program> --gtest_filter=<Suite>.<Case>; a failing entry's output names the failing cases at its end.
+#
+# With VELTRA_UNITY_BUILD (the default) the test programs, and the libraries that do not say NO_UNITY, compile
+# their sources in batches of VELTRA_UNITY_BATCH_SIZE files, one translation unit each: the headers are parsed
+# and the templates instantiated once per batch instead of once per file. File-local helpers therefore need
+# names of their own across the files of one target. A file with compile options, definitions or include
+# folders of its own compiles alone. The batch files include their sources by relative paths, so they are the
+# same in every clone and the compiler cache shares their objects as it does the single files'.
+
+option(VELTRA_UNITY_BUILD "Compile the sources of test programs and libraries in batches" ON)
+set(VELTRA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
+
+# Batches the target's sources once its folder's CMakeLists.txt has run, so that source properties set after
+# the target was declared are seen.
+function(_veltra_unity target)
+  if(VELTRA_UNITY_BUILD)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _veltra_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+# Appends the next batch file of the target to the list files_var; the file is rewritten only when its text
+# changed, so that configuring again rebuilds nothing.
+function(_veltra_unity_write target unity_dir text files_var)
+  set(files ${${files_var}})
+  list(LENGTH files index)
+  set(file "${unity_dir}/${target}_${index}.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
+  list(APPEND files "${file}")
+  set(${files_var} ${files} PARENT_SCOPE)
+endfunction()
+
+function(_veltra_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(kept "")
+  set(batch "")
+  set(batch_count 0)
+  set(batch_files "")
+  set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/unity")
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(alone FALSE)
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(value "${path}" ${property})
+      if(value)
+        set(alone TRUE)
+      endif()
+    endforeach()
+    if(alone OR NOT path MATCHES "\\.cpp$")
+      list(APPEND kept "${source}")
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${unity_dir}" "${path}")
+    string(APPEND batch "#include \"${relative}\"\n")
+    math(EXPR batch_count "${batch_count} + 1")
+    if(batch_count EQUAL VELTRA_UNITY_BATCH_SIZE)
+      _veltra_unity_write(${target} "${unity_dir}" "${batch}" batch_files)
+      set(batch "")
+      set(batch_count 0)
+    endif()
+  endforeach()
+  if(batch_count GREATER 0)
+    _veltra_unity_write(${target} "${unity_dir}" "${batch}" batch_files)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
+  # GCC takes a source included into a batch for a header and warns of its classes with members of types of
+  # the anonymous namespace, which is harmless in a source.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
 
 function(_veltra_wrap_deps out)
   set(result "")
@@ -25,7 +92,7 @@ function(_veltra_wrap_deps out)
 endfunction()
 
 function(veltra_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPENDS;LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/include/*.h")
   set(target veltra_${name})
@@ -36,6 +103,9 @@ function(veltra_add_library name)
   target_compile_options(${target} PRIVATE ${VELTRA_WARNINGS})
   _veltra_wrap_deps(deps ${ARG_DEPENDS})
   target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(NOT ARG_NO_UNITY)
+    _veltra_unity(${target})
+  endif()
 endfunction()
 
 function(veltra_add_executable name)
@@ -50,6 +120,7 @@ function(veltra_add_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;LIBS" ${ARGN})
   veltra_add_executable(${name} SOURCES ${ARG_SOURCES}
     DEPENDS veltra_testsupport ${ARG_DEPENDS} LIBS GTest::gtest GTest::gmock ${ARG_LIBS})
+  _veltra_unity(${name})
   set(shards "${ARG_SHARDS}")
   if(NOT shards)
     list(LENGTH ARG_SOURCES source_count)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <juce_core/juce_core.h>
 
+#include "TextCase.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
@@ -22,11 +23,7 @@ FileName showChooser(const std::string& title, const FileName& start, const std:
     return installedChooser->show({title, start.isAbsolute() ? start : FileName(), wildcards, mode});
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using apptext::lowerCase;
 
 // The bare extensions of the patterns ("*.vls" gives "vls"), in pattern order.
 std::vector<std::string> bareExtensions(const std::string& wildcards) {

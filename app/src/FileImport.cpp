@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "UndoRecording.h"
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
 #include "files/VlsReader.h"
@@ -35,16 +36,10 @@ namespace {
 constexpr float kImportStep = 40;
 ImageImportMenu* installedImageMenu = nullptr;
 
-UndoHistory* undoHistory() { return AppServices::undoHistory(); }
-void beginTransaction() {
-    if (UndoHistory* history = undoHistory()) history->beginTransaction(0);
-}
-void endTransaction() {
-    if (UndoHistory* history = undoHistory()) history->endTransaction(0);
-}
-void recordCreation(NodeItem* item) {
-    if (UndoHistory* history = undoHistory()) history->recordItemCreation(item, 0);
-}
+using undorecording::beginTransaction;
+using undorecording::endTransaction;
+using undorecording::recordCreation;
+using undorecording::undoHistory;
 
 void setFileNameAndEvaluate(NodeItem& item, const FileName& file) {
     Attribute& attribute = item.attributes().attribute(A_FILENAME);
@@ -56,7 +51,7 @@ void setFileNameAndEvaluate(NodeItem& item, const FileName& file) {
 
 std::string lastToken(const FileName& file) { return file.tokens().empty() ? std::string() : file.tokens().back(); }
 
-bool readWholeFile(const FileName& file, std::string& bytes) {
+bool readImportedFile(const FileName& file, std::string& bytes) {
     std::ifstream in(file.getFullString(), std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
@@ -214,7 +209,7 @@ void importVlmOrPackage(const FileName& file, NodeGraph* graph, Vec2<float> posi
         errorText = reader.errorText();
     } else {
         std::string bytes;
-        if (!readWholeFile(file, bytes)) return;
+        if (!readImportedFile(file, bytes)) return;
         bytes.push_back('\0');
         VlsReader reader(bytes.data(), bytes.size(), file, scratch, version, nullptr, nullptr, nullptr);
         status = reader.status();

@@ -14,8 +14,6 @@ namespace Veltra {
 
 namespace {
 
-constexpr int kFailureReturnValue = 100;
-
 TerminalMessagePresenter terminalPresenter;
 
 bool isQuote(char c) { return c == '"' || c == '\''; }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "TextCase.h"
+
 namespace Veltra {
 
 namespace {
@@ -35,18 +37,9 @@ const NamedKey kModifierNames[] = {
 
 constexpr int kFunctionKeyCount = 16;
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using apptext::lowerCase;
 
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+using apptext::trimmed;
 
 int foldCase(int code) { return code < 256 ? std::toupper(code) : code; }
 

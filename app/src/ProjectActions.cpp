@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "UndoRecording.h"
 #include "app/ApplicationUndoHistory.h"
 #include "app/Clipboard.h"
 #include "app/VeltraApp.h"
@@ -24,21 +25,15 @@ namespace {
 constexpr int kStatusMessageMs = 5000;
 constexpr size_t kMaxRenderEntries = 10;
 
-UndoHistory* undoHistory() { return AppServices::undoHistory(); }
-void beginTransaction() {
-    if (UndoHistory* history = undoHistory()) history->beginTransaction(0);
-}
-void endTransaction() {
-    if (UndoHistory* history = undoHistory()) history->endTransaction(0);
-}
+using undorecording::beginTransaction;
+using undorecording::endTransaction;
+using undorecording::recordCreation;
+using undorecording::undoHistory;
 void cancelTransaction() {
     if (UndoHistory* history = undoHistory()) history->cancelTransaction();
 }
 void recordDeletion(NodeItem* item) {
     if (UndoHistory* history = undoHistory()) history->recordItemDeletion(item, 0);
-}
-void recordCreation(NodeItem* item) {
-    if (UndoHistory* history = undoHistory()) history->recordItemCreation(item, 0);
 }
 void recordConnection(NodePin* pin) {
     if (ApplicationUndoHistory* history = ApplicationUndoHistory::current()) history->recordConnectionChange(pin);

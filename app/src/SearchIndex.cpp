@@ -5,15 +5,13 @@
 #include <mutex>
 #include <set>
 
+#include "TextCase.h"
+
 namespace Veltra {
 
 namespace {
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using apptext::lowerCase;
 
 std::mutex registryLock;
 std::set<SearchIndex*>& registry() {

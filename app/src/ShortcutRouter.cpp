@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "TextCase.h"
 #include "foundation/Log.h"
 
 namespace Veltra {
@@ -13,12 +14,7 @@ namespace {
 
 using boost::property_tree::ptree;
 
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+using apptext::trimmed;
 
 bool parseCommandId(const std::string& text, int32_t& id) {
     const std::string value = trimmed(text);

@@ -51,7 +51,6 @@ namespace Veltra {
 
 namespace {
 
-constexpr int kFailureReturnValue = 100;
 constexpr uint64_t kMemoryLogLines = 5000;
 constexpr int kImageSavingThreads = 2;
 

@@ -5,11 +5,12 @@
 
 #include "devices/CudaDevice.h"
 #include "foundation/Log.h"
+#include "DriverTable.h"
 
 namespace Veltra {
 namespace {
 
-const CudaDriverTable& driver() { return cudaDriver(); }
+using driveraccess::driver;
 
 constexpr uint64_t kPitchedRowTexels = 32768;
 constexpr uint64_t kPitchedMaxTexels = 65000 * kPitchedRowTexels;

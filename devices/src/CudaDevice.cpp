@@ -6,11 +6,12 @@
 #include <string>
 
 #include "foundation/Log.h"
+#include "DriverTable.h"
 
 namespace Veltra {
 namespace {
 
-const CudaDriverTable& driver() { return cudaDriver(); }
+using driveraccess::driver;
 
 // Driver attribute numbers.
 enum : int {

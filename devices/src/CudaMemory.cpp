@@ -6,11 +6,12 @@
 #include "devices/CudaDevice.h"
 #include "devices/PriorityInheritanceMutex.h"
 #include "foundation/Log.h"
+#include "DriverTable.h"
 
 namespace Veltra {
 namespace {
 
-const CudaDriverTable& driver() { return cudaDriver(); }
+using driveraccess::driver;
 
 struct SharedRegistration {
     uint64_t size = 0;

@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "render/device/RenderDevice.h"
 #include "render/integration/RenderFilmData.h"
+#include "TextureContextCodes.h"
 
 namespace Veltra {
 namespace {
@@ -22,8 +23,8 @@ constexpr uint32_t environmentCdfSlot = 30;
 constexpr uint16_t imageAwaitingPlacement = 0xFFFD;
 constexpr CUresult outOfMemoryResult = 2;
 
-bool isPlainMemorySlot(uint32_t slot) { return slot == 1 || slot == 2 || slot == 4 || slot == 5 || slot == 18; }
-bool namesReference(uint16_t code) { return code < imagePointerTableBase; }
+using texturecodes::isPlainMemorySlot;
+using texturecodes::namesReference;
 
 uint32_t imageChannels(uint32_t kind) { return kind == LDR_MONO || kind == HDR_MONO ? 1 : 4; }
 bool isHdrKind(uint32_t kind) { return kind == HDR_RGBA || kind == HDR_MONO; }

@@ -6,14 +6,13 @@
 
 #include "foundation/Log.h"
 #include "render/devicedata/DataTextureTable.h"
+#include "TextureContextCodes.h"
 
 namespace Veltra {
 namespace {
 
-// Read from plain device memory in texture mode 2, so a context switch leaves them alone.
-bool isPlainMemorySlot(uint32_t slot) { return slot == 1 || slot == 2 || slot == 4 || slot == 5 || slot == 18; }
-
-bool namesReference(uint16_t code) { return code < imagePointerTableBase; }
+using texturecodes::isPlainMemorySlot;
+using texturecodes::namesReference;
 bool usesPointerTable(uint16_t code) { return code >= imagePointerTableBase && code != imageContextUnused; }
 
 }  // namespace

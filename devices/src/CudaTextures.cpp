@@ -2,11 +2,12 @@
 // symbol uploads and launches.
 #include "devices/CudaDevice.h"
 #include "foundation/Log.h"
+#include "DriverTable.h"
 
 namespace Veltra {
 namespace {
 
-const CudaDriverTable& driver() { return cudaDriver(); }
+using driveraccess::driver;
 
 bool isSupportedAddressMode(int mode) { return mode == cudaTexture::addressClamp || mode == cudaTexture::addressBorder; }
 

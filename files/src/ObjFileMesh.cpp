@@ -16,12 +16,6 @@
 
 using namespace Veltra;
 
-namespace {
-
-constexpr int kReadMode = 0;
-
-}  // namespace
-
 const AttributeInfoTable& ObjFileMesh::settingsTable() {
     static const AttributeInfoTable table = AttributeInfoTable::merged(
         AttributeInfoTable::merged(meshImportAttributeInfos(), objImportAttributeInfos()), meshDataAttributeInfos());
@@ -52,7 +46,7 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
     FileName meshFolder;
     int result = kObjParseDone;
     if (fileName.isPackaged()) {
-        const RefPtr<TarqPackage> package = TarqPackage::open(fileName.package, kReadMode, true);
+        const RefPtr<TarqPackage> package = TarqPackage::open(fileName.package, TarqPackage::READ, true);
         if (!package) {
             logError("Failed to find package \"%s\"", fileName.package.getFullString().c_str());
             resetMeshData();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ObjBuildLevel.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodes/Node.h"
@@ -14,7 +15,7 @@ using namespace Veltra;
 namespace {
 
 constexpr int kRaisedLevel = 4;
-constexpr int kBuildLevel = 3;
+using objbuild::kBuildLevel;
 
 bool isBlack(Vec3<float> colour) {
     return colour.x == 0.0f && colour.y == 0.0f && colour.z == 0.0f;

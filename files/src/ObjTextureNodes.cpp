@@ -2,6 +2,7 @@
 #include <string>
 
 #include "files/ObjMaterialList.h"
+#include "ObjBuildLevel.h"
 #include "foundation/FileData.h"
 #include "foundation/ImageType.h"
 #include "foundation/MessageBox.h"
@@ -15,7 +16,7 @@ using namespace Veltra;
 
 namespace {
 
-constexpr int kBuildLevel = 3;
+using objbuild::kBuildLevel;
 
 }  // namespace
 

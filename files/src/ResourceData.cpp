@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<ResourceRecord>> records;
 std::array<ResourceSlot, kResourceSlotCount> slots;
 ResourceBinding binding = nullptr;
 
-bool fail(std::string& error, const std::string& text) {
+bool failWith(std::string& error, const std::string& text) {
     error = text;
     logError("%s", text.c_str());
     return false;
@@ -72,7 +72,7 @@ bool loadResourceDataFile(std::string& error, const FileName& folder) {
     juce::MemoryBlock block;
     if (file == juce::File() || !file.existsAsFile() || file.getSize() > kMaxFileSize ||
         !file.loadFileAsData(block))
-        return fail(error, "Could not load binary data file '" + path + "'");
+        return failWith(error, "Could not load binary data file '" + path + "'");
 
     const auto* bytes = static_cast<const unsigned char*>(block.getData());
     const uint64_t size = block.getSize();
@@ -83,12 +83,12 @@ bool loadResourceDataFile(std::string& error, const FileName& folder) {
         auto record = std::make_unique<ResourceRecord>(bytes, size, next);
         const bool valid = record->valid();
         records.push_back(std::move(record));
-        if (!valid) return fail(error, "Binary data file '" + path + "'" + " is corrupt or truncated");
+        if (!valid) return failWith(error, "Binary data file '" + path + "'" + " is corrupt or truncated");
         offset = next;
     }
 
     const ResourceBinding bind = binding != nullptr ? binding : bindResourceSlots;
-    if (!bind()) return fail(error, "Could not initialize resources stored in '" + path + "'");
+    if (!bind()) return failWith(error, "Could not initialize resources stored in '" + path + "'");
     error.clear();
     return true;
 }

@@ -4,15 +4,9 @@
 #include "foundation/Log.h"
 #include "package/TarqPackage.h"
 
-namespace {
-
-constexpr int32_t kReadMode = 0;
-
-}  // namespace
-
 bool readResourceFileBytes(const PackagedFileName& name, juce::MemoryBlock& bytes) {
     if (name.isPackaged()) {
-        const RefPtr<TarqPackage> package = TarqPackage::open(name.package, kReadMode, true);
+        const RefPtr<TarqPackage> package = TarqPackage::open(name.package, TarqPackage::READ, true);
         return package && package->readFile(name.file, bytes);
     }
     if (name.file.isEmpty()) return false;

@@ -5,10 +5,12 @@
 
 #include <limits>
 
+#include "Vec3Ops.h"
+
 namespace geometry {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using vec3ops::kNaN;
 
 inline float coord(const Vec3f& v, unsigned k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); }
 inline float coord(const Vec2f& v, unsigned k) { return k == 0 ? v.x : v.y; }

@@ -7,17 +7,16 @@
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/DisplacementTextureTable.h"
 #include "geometry/PrimitiveSource.h"
+#include "Vec3Ops.h"
 
 namespace geometry {
 namespace {
 
-inline Vec3f cross(const Vec3f& a, const Vec3f& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float dot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3f scaled(const Vec3f& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline bool hasNaN(const Vec3f& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
-inline bool isZero(const Vec3f& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+using vec3ops::cross;
+using vec3ops::dot;
+using vec3ops::hasNaN;
+using vec3ops::isZero;
+using vec3ops::scaled;
 
 void putRow(float (&out)[4], const Vec3f& row, const Vec3f& origin) {
     out[0] = row.x, out[1] = row.y, out[2] = row.z;

@@ -65,7 +65,7 @@ std::unique_ptr<Veltra::SceneCompileSteps> makeGeometryCompileSteps() {
     return std::make_unique<GeometryCompileSteps>();
 }
 
-[[maybe_unused]] const bool registeredAtLoad = (Veltra::setSceneCompileStepsFactory(&makeGeometryCompileSteps), true);
+[[maybe_unused]] const bool compileStepsRegistered = (Veltra::setSceneCompileStepsFactory(&makeGeometryCompileSteps), true);
 
 }  // namespace
 

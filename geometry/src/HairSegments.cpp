@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "HairStrands.h"
+#include "Vec3Ops.h"
 #include "foundation/HalfFloat.h"
 #include "foundation/Log.h"
 #include "render/devicedata/GeometryLayout.h"
@@ -12,17 +13,17 @@
 namespace geometry {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using vec3ops::dot;
+using vec3ops::isZero;
+using vec3ops::kNaN;
+using vec3ops::scaled;
 
-inline float dot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float length(const Vec3f& a) { return std::sqrt(dot(a, a)); }
-inline Vec3f scaled(const Vec3f& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 // The unit vector along a, or the zero vector for a zero a.
 inline Vec3f unit(const Vec3f& a) {
     const float l = length(a);
     return l > 0.0f ? scaled(a, 1.0f / l) : Vec3f{0.0f, 0.0f, 0.0f};
 }
-inline bool isZero(const Vec3f& a) { return a.x == 0.0f && a.y == 0.0f && a.z == 0.0f; }
 
 inline uint32_t halfPair(float low, float high) {
     return uint32_t(floatToHalf(low)) | (uint32_t(floatToHalf(high)) << 16);

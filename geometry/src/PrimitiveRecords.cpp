@@ -8,22 +8,21 @@
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/PrimitiveSource.h"
 #include "render/devicedata/GeometryLayout.h"
+#include "Vec3Ops.h"
 
 namespace geometry {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using vec3ops::cross;
+using vec3ops::dot;
+using vec3ops::hasNaN;
+using vec3ops::kNaN;
+using vec3ops::scaled;
 
-inline Vec3f cross(const Vec3f& a, const Vec3f& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float dot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3f scaled(const Vec3f& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 inline Vec3f normalised(const Vec3f& a) {
     const float length = std::sqrt(dot(a, a));
     return length > 0.0f ? scaled(a, 1.0f / length) : a;
 }
-inline bool hasNaN(const Vec3f& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 inline bool isPresent(const Vec2f& v) { return !std::isnan(v.x) && !std::isnan(v.y); }
 
 inline void putBytes(Vec4f* record, size_t byte, const void* value, size_t size) {

@@ -14,8 +14,8 @@ namespace geometry {
 namespace {
 
 constexpr int kBinCount = 8;
-constexpr int kParallelBinningCount = 32768;
-constexpr int kParallelBinningGrain = 8192;
+constexpr int kTopLevelBinningCount = 32768;
+constexpr int kTopLevelBinningGrain = 8192;
 
 // Sum of the box's extents over all axes, in axis order.
 template <unsigned N>
@@ -144,14 +144,14 @@ struct TopLevelBxHBuilder<BxhType>::Build {
         if (anyActive) {
             Bins bins;
             // Large jobs are binned in fixed chunks merged in a fixed order: the same bins for any worker count.
-            if (m >= kParallelBinningCount) {
-                const int32_t chunkCount = (m + kParallelBinningGrain - 1) / kParallelBinningGrain;
+            if (m >= kTopLevelBinningCount) {
+                const int32_t chunkCount = (m + kTopLevelBinningGrain - 1) / kTopLevelBinningGrain;
                 std::vector<Bins> chunkBins(static_cast<size_t>(chunkCount));
                 executor->forChunks(chunkCount, [&](int32_t chunk) {
                     Bins& own = chunkBins[static_cast<size_t>(chunk)];
                     clearBins(own);
-                    const int32_t begin = job.first + chunk * kParallelBinningGrain;
-                    binEntries(begin, std::min(job.end, begin + kParallelBinningGrain), active, box, scale, own);
+                    const int32_t begin = job.first + chunk * kTopLevelBinningGrain;
+                    binEntries(begin, std::min(job.end, begin + kTopLevelBinningGrain), active, box, scale, own);
                 });
                 bins = chunkBins[0];
                 for (size_t chunk = 1; chunk < chunkBins.size(); ++chunk) {

@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "Utf8Text.h"
 #include "foundation/ReplacingFile.h"
 #include "foundation/Version.h"
 #include "render/passes/RenderPassTable.h"
@@ -14,7 +15,7 @@ std::string lastPathComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.data(), static_cast<int>(text.size())); }
+using imagingtext::utf8;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Export configurations: the record, its JSON text and the list kept in the local preferences.
 #include "imaging/RenderPassesExportConfiguration.h"
 
+#include "Utf8Text.h"
 #include "foundation/Log.h"
 #include "imaging/RenderPassesExporter.h"
 #include "nodes/AppServices.h"
@@ -13,7 +14,7 @@ using namespace Veltra;
 
 namespace {
 
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.data(), static_cast<int>(text.size())); }
+using imagingtext::utf8;
 
 const char* configurationKeyPrefix = "Config_";
 

@@ -13,12 +13,13 @@
 #include "nodes/NullObjects.h"
 #include "nodes/PinInfoTable.h"
 #include "nodes/UndoHistory.h"
+#include "PinLookup.h"
 
 namespace Veltra {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+using pinlookup::kDegreesToRadians;
 constexpr float kRadiansToDegrees = 57.295776f;
 
 template <typename T>
@@ -56,13 +57,8 @@ void evaluateByLevel(Node& node, int level) {
 }
 
 // The pin of the node, or null without a report.
-NodePin* findPin(Node& node, PinId id) {
-    auto position = node.staticPins().infoSet().positionOf(id);
-    return position && *position < node.staticPinCount() ? &node.staticPins()[*position] : nullptr;
-}
-
-// The pin of the node; a missing one is reported and the null pin stands in.
-NodePin& reportedPin(Node& node, PinId id) { return orNull(node.pin(id)); }
+using pinlookup::findPin;
+using pinlookup::reportedPin;
 
 Matrix<float> matrix2d(float degrees, Vec2<float> scale, Vec2<float> translation) {
     const double r = static_cast<double>(degrees * kDegreesToRadians);

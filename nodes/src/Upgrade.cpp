@@ -6,12 +6,13 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NullObjects.h"
 #include "nodes/PinInfoTable.h"
+#include "PinLookup.h"
 
 namespace Veltra {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+using pinlookup::kDegreesToRadians;
 
 struct Angles {
     float sx, cx, sy, cy, sz, cz;
@@ -26,12 +27,8 @@ Angles negatedAngles(Vec3<float> degrees) {
             static_cast<float>(std::cos(b)), static_cast<float>(std::sin(c)), static_cast<float>(std::cos(c))};
 }
 
-NodePin* findPin(const Node& node, PinId id) {
-    auto position = node.staticPins().infoSet().positionOf(id);
-    return position && *position < node.staticPinCount() ? &node.staticPins()[*position] : nullptr;
-}
-
-NodePin& reportedPin(const Node& node, PinId id) { return orNull(node.pin(id)); }
+using pinlookup::findPin;
+using pinlookup::reportedPin;
 
 // Q as a 3 x 3 matrix times all four columns of D.
 Matrix<float> multiply(const Matrix<float>& q, const Matrix<float>& d) {

@@ -1,6 +1,7 @@
 // Emission and displacement nodes: a black body or texture emission becomes one entry (flag word, power,
 // texture, distribution, temperature, light pass id and colour), a displacement one opcode-800 entry. The
 // values they read but don't store reach their users through propagation records.
+#include "ImageTextureTypes.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -10,9 +11,7 @@ namespace Veltra {
 
 namespace {
 
-bool isImageTexture(NodeType type) {
-    return type == NT_TEX_IMAGE || type == NT_TEX_ALPHAIMAGE || type == NT_TEX_FLOATIMAGE;
-}
+using shadercompile::isImageTexture;
 
 // A record that writes nothing: a change of the item it hangs on travels on to the owner's users.
 ShaderUpdateRecord propagationRecord(ShaderEntry& owner) {

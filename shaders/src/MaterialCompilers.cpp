@@ -3,6 +3,7 @@
 // records.
 #include <cmath>
 
+#include "ImageTextureTypes.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -12,9 +13,7 @@ namespace Veltra {
 
 namespace {
 
-bool isImageTexture(NodeType type) {
-    return type == NT_TEX_IMAGE || type == NT_TEX_ALPHAIMAGE || type == NT_TEX_FLOATIMAGE;
-}
+using shadercompile::isImageTexture;
 
 Node* inputNodeOf(Node& node, PinId pin) { return orNull(node.pin(pin)).inputNode(); }
 

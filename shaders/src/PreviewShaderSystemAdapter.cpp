@@ -34,7 +34,7 @@ namespace {
 
 // Never destroyed: previews may still ask for a system while the process exits.
 PreviewShaderSystemAdapterFactory* const factory = new PreviewShaderSystemAdapterFactory;
-[[maybe_unused]] const bool registeredAtLoad = (PreviewServices::setShaderSystemFactory(factory), true);
+[[maybe_unused]] const bool previewFactoryRegistered = (PreviewServices::setShaderSystemFactory(factory), true);
 
 }  // namespace
 

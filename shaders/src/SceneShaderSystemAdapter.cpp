@@ -54,7 +54,7 @@ namespace {
 
 std::unique_ptr<SceneShaderSystem> makeSceneShaderSystem() { return std::make_unique<SceneShaderSystemAdapter>(); }
 
-[[maybe_unused]] const bool registeredAtLoad = (setSceneShaderSystemFactory(&makeSceneShaderSystem), true);
+[[maybe_unused]] const bool sceneFactoryRegistered = (setSceneShaderSystemFactory(&makeSceneShaderSystem), true);
 
 }  // namespace
 

@@ -20,15 +20,15 @@ using testsupport::TempDir;
 
 namespace {
 
-const char* kScene =
+const char* kTextureNodeScene =
     "<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n"
     "  <node id='2' type='39' name='tex'/>\n </graph>\n</VLS2>\n";
 
-class RecordingMessageBoxes : public MessageBoxPresenter {
+class RecordingManagerMessageBoxes : public MessageBoxPresenter {
 public:
     std::vector<std::pair<std::string, std::string>> shown;
-    RecordingMessageBoxes() : previous_(setMessageBoxPresenter(this)), previousMode_(messageMode()) { setMessageMode(0); }
-    ~RecordingMessageBoxes() override {
+    RecordingManagerMessageBoxes() : previous_(setMessageBoxPresenter(this)), previousMode_(messageMode()) { setMessageMode(0); }
+    ~RecordingManagerMessageBoxes() override {
         setMessageMode(previousMode_);
         setMessageBoxPresenter(previous_);
     }
@@ -65,7 +65,7 @@ protected:
     ApplicationUndoHistory history;
     ApplicationProjectManager manager;
     testdoubles::ScopedServices services{&changes, &manager, nullptr, &history};
-    RecordingMessageBoxes boxes;
+    RecordingManagerMessageBoxes boxes;
     TempDir dir;
 
     std::string file(const std::string& name, const std::string& bytes) {
@@ -77,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_F(ApplicationProjectManagerTest, CheckSceneFile) {
-    const std::string upper = file("scene.VLS", kScene);
+    const std::string upper = file("scene.VLS", kTextureNodeScene);
     const std::string xml = (dir / "scene.xml").string();
     struct Row {
         std::string name;
@@ -129,7 +129,7 @@ TEST_F(ApplicationProjectManagerTest, ListenersRunAfterTheReplacementWhileThePre
     manager.addListener(&listener);
     manager.addListener(&listener);
     listener.watched = manager.applicationProject();
-    ASSERT_TRUE(manager.openFile(FileName(file("scene.vls", kScene))));
+    ASSERT_TRUE(manager.openFile(FileName(file("scene.vls", kTextureNodeScene))));
     EXPECT_EQ(listener.calls, 2);
     EXPECT_EQ(listener.seenProject, manager.currentProject());
     EXPECT_TRUE(listener.previousAlive);
@@ -147,7 +147,7 @@ TEST_F(ApplicationProjectManagerTest, PackagedSceneIsReportedAsLoadedFromPackage
     {
         RefPtr<TarqPackage> package = TarqPackage::open(FileName(path), 1, false);
         ASSERT_TRUE(package);
-        const std::string scene = kScene;
+        const std::string scene = kTextureNodeScene;
         ASSERT_TRUE(package->writeFile(FileName("project.vls"), scene.data(), scene.size()));
         ASSERT_TRUE(package->close());
     }
@@ -169,7 +169,7 @@ TEST_F(ApplicationProjectManagerTest, ALoadedSceneGoesFirstInTheRecentFilesAFail
         return names;
     };
     const std::vector<std::string> before = recent();
-    const std::string a = file("a.vls", kScene), b = file("b.vls", kScene);
+    const std::string a = file("a.vls", kTextureNodeScene), b = file("b.vls", kTextureNodeScene);
     const std::string broken = file("broken.vls", "<VLS2 version='3040000'><graph id='1' type='1'></grap></VLS2>");
     ASSERT_TRUE(manager.openFile(FileName(a)));
     ASSERT_TRUE(manager.openFile(FileName(b)));

@@ -29,16 +29,9 @@ using testsupport::TempDir;
 
 namespace {
 
-const char* kScene =
+const char* kSceneText =
     "<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n"
     "  <node id='2' type='39' name='tex'/>\n </graph>\n</VLS2>\n";
-
-std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A render target "rt" looking at a grey sphere under the default white environment, written with the scene
 // writer: small enough to render in a moment at a few samples.
@@ -90,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(AutomationProcess, RefusalsEndWith100AndLeaveAnExistingImageUnchanged) {
-    testsupport::writeFileBytes(dir / "s.vls", kScene);
+    testsupport::writeFileBytes(dir / "s.vls", kSceneText);
     testsupport::writeFileBytes(dir / "damaged.vls", "<VLS2 version='3040000'><graph id='1' type='1'></grap>");
     testsupport::writeFileBytes(dir / "a.png", "keep me");
     struct Row {
@@ -114,7 +107,7 @@ TEST_F(AutomationProcess, RefusalsEndWith100AndLeaveAnExistingImageUnchanged) {
         if (*row.errHolds != 0) {
             EXPECT_NE(result.err.find(row.errHolds), std::string::npos) << row.name << "\n" << result.err;
         }
-        EXPECT_EQ(readBytes(dir / "a.png"), "keep me") << row.name;
+        EXPECT_EQ(testsupport::readFileBytes(dir / "a.png"), "keep me") << row.name;
         EXPECT_FALSE(std::filesystem::exists(dir / "a.jpg")) << row.name;
     }
 }

@@ -60,13 +60,6 @@ constexpr uint32_t kSide = 64;  // the film of the test renders, in pixels
 // PNG holds that response's curves of the film values (no sRGB encoding); its EXR holds the film values.
 constexpr int32_t kSceneResponse = 105;
 
-std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // ---- the scene as loaded ----
 
 Node* namedNode(NodeGraph& graph, const std::string& name) {
@@ -433,11 +426,11 @@ TEST_F(FirstImage, UnwritableOutputFolderEndsWith100BeforeRendering) {
     }
     if (std::filesystem::exists(path("locked")))
         std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    EXPECT_EQ(readBytes(path("plain")), "a file, not a folder");
+    EXPECT_EQ(testsupport::readFileBytes(path("plain")), "a file, not a folder");
 }
 
 TEST_F(FirstImage, SceneCutInHalfEndsWith100AndLeavesTheEarlierImage) {
-    const std::string text = readBytes(kScene);
+    const std::string text = testsupport::readFileBytes(kScene);
     ASSERT_GT(text.size(), 100u);
     testsupport::writeFileBytes(path("cut.vls"), text.substr(0, text.size() / 2));
     testsupport::writeFileBytes(path("box.png"), "an image of an earlier run");
@@ -445,8 +438,8 @@ TEST_F(FirstImage, SceneCutInHalfEndsWith100AndLeavesTheEarlierImage) {
     const ProgramResult result = render(path("cut.vls"), "box");
     EXPECT_TRUE(result.exitedWith(100)) << "status " << result.status << "\n" << result.err;
     EXPECT_NE(result.err.find("Error parsing VeltraRender scene:"), std::string::npos) << result.err;
-    EXPECT_EQ(readBytes(path("box.png")), "an image of an earlier run");
-    EXPECT_EQ(readBytes(path("box.exr")), "another image of an earlier run");
+    EXPECT_EQ(testsupport::readFileBytes(path("box.png")), "an image of an earlier run");
+    EXPECT_EQ(testsupport::readFileBytes(path("box.exr")), "another image of an earlier run");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "FileTestHelpers.h"
 #include "SceneFixture.h"
 #include "files/ImageFileResource.h"
 #include "foundation/FileData.h"
@@ -29,9 +30,7 @@ using testsupport::LogCapture;
 using testsupport::TempDir;
 using testsupport::writeFileBytes;
 
-PackagedFileName plainFile(const std::filesystem::path& path) {
-    return PackagedFileName(FileName(path.string()), FileName());
-}
+using filetest::plainFile;
 
 std::vector<unsigned char> bufferOf(const AttributeSet& attributes) {
     const auto array = attributes.attribute(A_BUFFER).getByteArray();

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "FileTestHelpers.h"
 #include "files/ObjFileMesh.h"
 #include "foundation/FileData.h"
 #include "nodes/Attribute.h"
@@ -19,9 +20,7 @@ using testsupport::LogCapture;
 using testsupport::TempDir;
 using testsupport::writeFileBytes;
 
-PackagedFileName plainFile(const std::filesystem::path& path) {
-    return PackagedFileName(FileName(path.string()), FileName());
-}
+using filetest::plainFile;
 
 
 std::vector<std::string> materialNames(const AttributeSet& attributes) {

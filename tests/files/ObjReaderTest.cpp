@@ -6,16 +6,14 @@
 #include <cstring>
 #include <sstream>
 
+#include "FileTestHelpers.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 #include "files/ObjReader.h"
 
 namespace {
 
-template <typename T>
-std::vector<T> toVector(const SourceArray<T>& a) {
-    return std::vector<T>(a.begin(), a.end());
-}
+using filetest::toVector;
 
 int parseText(ObjReadState& state, const std::string& text, const FileName& folder = FileName()) {
     std::istringstream in(text);

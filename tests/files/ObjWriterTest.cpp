@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "FileTestHelpers.h"
 #include "files/ObjReader.h"
 #include "files/ObjWriter.h"
 #include "testsupport/LogCapture.h"
@@ -14,10 +15,7 @@ namespace {
 
 using V3 = Veltra::Vec3<float>;
 
-template <typename T>
-std::vector<T> toVector(const SourceArray<T>& a) {
-    return std::vector<T>(a.begin(), a.end());
-}
+using filetest::toVector;
 
 std::string writeText(const ObjMeshArrays& mesh) {
     std::ostringstream out;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "FileTestHelpers.h"
 #include "files/ScatterFileResource.h"
 #include "foundation/FileData.h"
 #include "nodes/Attribute.h"
@@ -20,9 +21,7 @@ using testsupport::LogCapture;
 using testsupport::TempDir;
 using testsupport::writeFileBytes;
 
-PackagedFileName plainFile(const std::filesystem::path& path) {
-    return PackagedFileName(FileName(path.string()), FileName());
-}
+using filetest::plainFile;
 
 std::vector<Matrix<float>> transformsOf(const FileData& resource) {
     const auto array = resource.settings()->attribute(A_TRANSFORMS).getMatrixArray();

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "FileTestHelpers.h"
 #include "files/TextFileResource.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
@@ -14,9 +15,7 @@ namespace {
 
 using namespace Veltra;
 
-PackagedFileName plainFile(const std::string& path) {
-    return PackagedFileName(FileName(path), FileName());
-}
+using filetest::plainFile;
 
 TEST(TextFileResourceTest, LoadsTheWholeFileAndReusesItUnlessReloaded) {
     testsupport::TempDir dir;

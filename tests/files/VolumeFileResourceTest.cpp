@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "FileTestHelpers.h"
 #include "SceneFixture.h"
 #include "files/ObjFileMesh.h"
 #include "files/VolumeFileResource.h"
@@ -24,9 +25,7 @@ using testsupport::LogCapture;
 using testsupport::TempDir;
 using testsupport::writeFileBytes;
 
-PackagedFileName plainFile(const std::filesystem::path& path) {
-    return PackagedFileName(FileName(path.string()), FileName());
-}
+using filetest::plainFile;
 
 const AttributeInfoTable& volumeTable() {
     static const AttributeInfoTable table =

@@ -486,9 +486,9 @@ TEST(MessageBox, HeadlessDefaultWritesOneLogLine) {
 
 namespace {
 
-class CountingTask : public ThreadWithStatus {
+class CountingStatusThread : public ThreadWithStatus {
 public:
-    CountingTask() : ThreadWithStatus("task", true, true) {}
+    CountingStatusThread() : ThreadWithStatus("task", true, true) {}
     void run() override {
         ++runs;
         signalDone();
@@ -499,7 +499,7 @@ public:
 }  // namespace
 
 TEST(ThreadWithStatus, RefusesToRunOffTheMessageThread) {
-    CountingTask task;
+    CountingStatusThread task;
     LogCapture log;
     bool result = true;
     std::thread([&] { result = task.runWithProgress(); }).join();
@@ -509,14 +509,14 @@ TEST(ThreadWithStatus, RefusesToRunOffTheMessageThread) {
 }
 
 TEST(ThreadWithStatus, HeadlessRunnerRunsOnTheCallingThread) {
-    CountingTask task;
+    CountingStatusThread task;
     EXPECT_TRUE(task.runWithProgress());
     EXPECT_EQ(task.runs, 1);
 }
 
 TEST(ThreadWithStatus, StatusUpdatesAreRateLimitedExceptBusy) {
     ThreadedRunner runner;
-    CountingTask task;
+    CountingStatusThread task;
     task.setStatus("a", 1);
     task.setStatus("b", 2);   // too soon: dropped
     task.setStatus("c", -1);  // busy: always posted

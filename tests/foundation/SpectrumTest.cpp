@@ -12,7 +12,7 @@ namespace {
 
 std::vector<float> samplesOf(const SPD& spd) { return std::vector<float>(spd.samples(), spd.samples() + spd.count()); }
 
-void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance) {
+void expectValuesNear(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "sample " << i;
@@ -125,7 +125,7 @@ TEST(IrregularSpdTest, SplineAndLinearCases) {
         EXPECT_EQ(spd.start(), 400.0f);
         EXPECT_EQ(spd.end(), c.w.back());
         EXPECT_EQ(spd.step(), 50.0f);
-        expectNear(samplesOf(spd), c.expected, 1e-6f);
+        expectValuesNear(samplesOf(spd), c.expected, 1e-6f);
     }
 }
 
@@ -216,7 +216,7 @@ TEST(IrregularSpdTest, SplineAgreesWithScipy) {
 
     IrregularSPD spd;
     ASSERT_TRUE(spd.set(w.data(), v.data(), n, 1, step));
-    expectNear(samplesOf(spd), expected, 1e-5f);
+    expectValuesNear(samplesOf(spd), expected, 1e-5f);
 }
 
 TEST(VisibleSpectrumTest, UnitSpikeMatchesTheColourMatchingFunctions) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "HierarchyFixtures.h"
 #include "geometry/Bxh.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
@@ -15,7 +16,7 @@ using namespace geometry;
 
 namespace {
 
-Box3 box3(float x0, float y0, float z0, float x1, float y1, float z1) { return {{x0, y0, z0}, {x1, y1, z1}}; }
+using hierarchytest::box3;
 
 // Root with an inner child (node 1) and a leaf at 3; node 1 with a single-point child and a leaf at 0.
 Bxh<3u> smallTree() {

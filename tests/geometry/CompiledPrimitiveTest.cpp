@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "HierarchyFixtures.h"
 #include "geometry/CompiledPrimitive.h"
 
 using namespace geometry;
 
 namespace {
 
-Box3 box3(float x0, float y0, float z0, float x1, float y1, float z1) { return {{x0, y0, z0}, {x1, y1, z1}}; }
+using hierarchytest::box3;
 
 void expectBox(const Box3& actual, const Box3& expected, const std::string& what) {
     for (int a = 0; a < 3; ++a) {

@@ -22,7 +22,7 @@ using scenetree::Matrix34;
 using scenetree::MeshSceneGraphNode;
 using scenetree::SceneGraphNode;
 using scenetree::TransformSceneGraphNode;
-using Node = devicedata::BxhNode3;
+using devicedata::BxhNode3;
 using Vec4f = Veltra::Vec4<float>;
 
 RefPtr<SceneGraphNode> leaf(const RefPtr<rendertestsupport::FakeMeshSource>& source, uint32_t material = 0,
@@ -32,12 +32,6 @@ RefPtr<SceneGraphNode> leaf(const RefPtr<rendertestsupport::FakeMeshSource>& sou
 
 RefPtr<SceneGraphNode> under(const Matrix34& m, RefPtr<SceneGraphNode> child, bool compose = true) {
     return makeRef<TransformSceneGraphNode>(m, compose, std::move(child));
-}
-
-RefPtr<SceneGraphNode> group(std::initializer_list<RefPtr<SceneGraphNode>> children) {
-    auto g = makeRef<GroupSceneGraphNode>();
-    for (const auto& child : children) g->addChild(child);
-    return g;
 }
 
 struct Pass {
@@ -52,12 +46,6 @@ struct Pass {
     GeometryData out;
     bool cancel = false;
 };
-
-template <typename T>
-std::vector<T> contents(const SharedTableRef<T>& ref) {
-    if (!ref.table) return {};
-    return std::vector<T>(ref.table->begin(), ref.table->end());
-}
 
 template <typename T>
 bool sameBytes(const SharedTableRef<T>& a, const SharedTableRef<T>& b) {
@@ -89,9 +77,9 @@ TEST_P(EmptyScene, HasOneDefaultNodeAndZeroBounds) {
     ASSERT_TRUE(pass.run());
     const auto nodes = contents(pass.out.hierarchyNodes);
     ASSERT_EQ(nodes.size(), 1u);
-    Node expected;
+    BxhNode3 expected;
     std::memset(&expected.childBounds, 0, sizeof expected.childBounds);
-    EXPECT_EQ(std::memcmp(&nodes[0], &expected, sizeof(Node)), 0);
+    EXPECT_EQ(std::memcmp(&nodes[0], &expected, sizeof(BxhNode3)), 0);
     EXPECT_EQ(nodes[0].child[0], 0x7fffffff);
     EXPECT_EQ(nodes[0].instanceOffset, -1);
     for (float b : pass.out.bounds) EXPECT_EQ(b, 0.0f);
@@ -244,7 +232,7 @@ TEST(MergedTables, TwoInstancesShareOneMeshRecord) {
         const auto& instance = *std::find_if(lists.meshInstances.begin(), lists.meshInstances.end(),
                                              [&](const auto& i) { return i.tableOffset == nodes[k].instanceOffset; });
         const scenetree::MeshRecord& record = *instance.record;
-        const Node& own = (*record.geometry.hierarchyNodes.table)[0];
+        const BxhNode3& own = (*record.geometry.hierarchyNodes.table)[0];
         EXPECT_EQ(std::memcmp(&nodes[k].childBounds, &own.childBounds, sizeof own.childBounds), 0);
         for (int c = 0; c < 2; ++c) {
             const int32_t r = own.child[c];
@@ -259,9 +247,9 @@ TEST(MergedTables, TwoInstancesShareOneMeshRecord) {
             EXPECT_EQ(nodes[k].child[c] % 4, 0);
         }
     for (size_t k = 1; k < meshNodes.size(); ++k) {
-        Node expected = meshNodes[k];
+        BxhNode3 expected = meshNodes[k];
         for (int32_t& r : expected.child) r = r >= 0 ? r + offsets[0].nodeOffset * 4 : r;
-        EXPECT_EQ(std::memcmp(&nodes[offsets[0].nodeOffset + k], &expected, sizeof(Node)), 0) << "node " << k;
+        EXPECT_EQ(std::memcmp(&nodes[offsets[0].nodeOffset + k], &expected, sizeof(BxhNode3)), 0) << "node " << k;
     }
     // Ids of the second mesh move by its primitive offset, terminators stay.
     const auto ids = contents(pass.out.hierarchyIds);
@@ -438,7 +426,7 @@ TEST(RepeatPasses, HeldRecordKeepsItsArraysAndAnIdenticalTreeGivesIdenticalTable
     ASSERT_TRUE(second.run());
     EXPECT_EQ(held.primitives.table.get(), heldPrimitives.get());
     EXPECT_EQ(std::memcmp(held.primitives.table->data(), primitiveBytes.data(), primitiveBytes.size() * sizeof(Vec4f)), 0);
-    EXPECT_EQ(std::memcmp(held.hierarchyNodes.table->data(), heldNodes.data(), heldNodes.size() * sizeof(Node)), 0);
+    EXPECT_EQ(std::memcmp(held.hierarchyNodes.table->data(), heldNodes.data(), heldNodes.size() * sizeof(BxhNode3)), 0);
     EXPECT_NE(second.out.primitives.table.get(), held.primitives.table.get());
     EXPECT_EQ(second.out.primitives.stamp, 2u);
     EXPECT_EQ(second.out.hierarchyNodes.stamp, 2u);

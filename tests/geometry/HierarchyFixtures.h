@@ -15,6 +15,8 @@ using geometry::Bxh;
 using geometry::CompiledTriangle;
 using geometry::Vec3f;
 
+inline Box3 box3(float x0, float y0, float z0, float x1, float y1, float z1) { return {{x0, y0, z0}, {x1, y1, z1}}; }
+
 // Triangles whose primitive reference is 8 x their index (kind 0), with their nine floats for the traversal.
 struct TriangleScene {
     std::vector<CompiledTriangle> triangles;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "foundation/Cancelable.h"
 #include "geometry/PrimitiveSource.h"
 #include "geometry/PrimitiveSourceFactory.h"
+#include "render/integration/SharedTableRef.h"
+#include "render/scenetree/SceneGraphNodes.h"
 #include "rendertestsupport/FakeSceneSources.h"
 
 namespace meshfixtures {
@@ -163,6 +166,20 @@ inline std::vector<SourceTriangle> triangleGrid(int n, float z = 0.0f) {
             list.push_back(triangle({x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z}));
         }
     return list;
+}
+
+// A group scene node over the children.
+inline RefPtr<scenetree::SceneGraphNode> group(std::initializer_list<RefPtr<scenetree::SceneGraphNode>> children) {
+    auto g = makeRef<scenetree::GroupSceneGraphNode>();
+    for (const auto& child : children) g->addChild(child);
+    return g;
+}
+
+// The values of a shared table, none when it holds no table.
+template <typename T>
+std::vector<T> contents(const SharedTableRef<T>& ref) {
+    if (!ref.table) return {};
+    return std::vector<T>(ref.table->begin(), ref.table->end());
 }
 
 }  // namespace meshfixtures

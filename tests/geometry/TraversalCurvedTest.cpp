@@ -212,7 +212,7 @@ TEST(TraversalDisplaced, WithoutItsHeightMapATriangleIsFlatAtTheOffset) {
 // ---- hair -----------------------------------------------------------------------------------------------
 
 // One strand and the arrays it points into.
-struct Strand {
+struct CurvedStrand {
     std::vector<Vec3f> positions, closePositions;
     std::vector<float> widths;
 
@@ -229,7 +229,7 @@ struct Strand {
     }
 };
 
-bool compileStrand(CompiledScene& scene, const Strand& strand) {
+bool compileStrand(CompiledScene& scene, const CurvedStrand& strand) {
     scene.library[1].hairs = {strand.source()};
     return scene.compile();
 }
@@ -261,7 +261,7 @@ Column column(const traversal::SceneTables& tables, double x, double centre, dou
 
 TEST(TraversalHair, ATaperedStrandCoversTwiceItsRadiusAndIsRoundInDepth) {
     CompiledScene scene;
-    Strand strand;
+    CurvedStrand strand;
     for (int i = 0; i < 5; ++i) {
         strand.positions.push_back({float(i - 2), 0, 0});
         strand.widths.push_back(0.02f + 0.002f * float(i));
@@ -305,7 +305,7 @@ Vec3f unit(Vec3f v) { return v * (1.0f / std::sqrt(PlaneSegment::dot(v, v))); }
 
 TEST(TraversalHair, ABentStrandHasNoGapAtItsJoint) {
     CompiledScene scene;
-    Strand strand;
+    CurvedStrand strand;
     strand.positions = {{-1, 0, 0}, {0, 0, 0}, {0.8f, 0.6f, 0}};
     strand.widths = {0.1f};
     ASSERT_TRUE(compileStrand(scene, strand));
@@ -343,7 +343,7 @@ TEST(TraversalHair, ABentStrandHasNoGapAtItsJoint) {
 
 TEST(TraversalHair, AMovingStrandIsWhereItsKeysPutItAtTheRayTime) {
     CompiledScene scene;
-    Strand strand;
+    CurvedStrand strand;
     strand.positions = {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}};
     for (const Vec3f& v : strand.positions) strand.closePositions.push_back(v + Vec3f{0, 0.2f, 0});
     strand.widths = {0.02f};
@@ -361,7 +361,7 @@ TEST(TraversalHair, AMovingStrandIsWhereItsKeysPutItAtTheRayTime) {
 
 TEST(TraversalHair, SurfacePointIsOnTheConeWithAnOutwardNormal) {
     CompiledScene scene;
-    Strand strand;
+    CurvedStrand strand;
     strand.positions = {{-1, 0, 0}, {1, 0, 0}};
     strand.widths = {0.02f, 0.04f};
     ASSERT_TRUE(compileStrand(scene, strand));

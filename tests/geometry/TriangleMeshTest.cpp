@@ -16,7 +16,7 @@ using namespace meshfixtures;
 using geometry::TriangleMesh;
 using Vec4f = Veltra::Vec4<float>;
 
-bool compile(TriangleMesh& mesh, MeshContent& content) {
+bool compileTriangles(TriangleMesh& mesh, MeshContent& content) {
     ListPrimitiveSource source(content);
     return mesh.compilePrimitives(source, nullptr, nullptr);
 }
@@ -57,7 +57,7 @@ TEST_P(TriangleRotation, FirstVertexIsOppositeTheLongestEdge) {
     for (int i = 0; i < 3; ++i) t.normals[i] = normals[i], t.uv1[i] = {float(i), 0.5f * float(i * i)};
     content.triangles = {t};
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     const RefVector<Vec4f>& data = *mesh.primitives.shared();
     ASSERT_EQ(data.size(), 7u);
     const int A = c.first, B = (A + 1) % 3, C = (A + 2) % 3;
@@ -100,7 +100,7 @@ TEST_P(TriangleTangent, FollowsTheUvsOrFallsBackToTheNormal) {
     for (int i = 0; i < 3; ++i) t.uv1[i] = c.uv[i];
     content.triangles = {t};
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     expectHalves(*mesh.primitives.shared(), 0, 74, c.tangent);
 }
 
@@ -124,7 +124,7 @@ TEST(TriangleUvSets, MissingSetTakesThePrimaryUvsAndTenValuesAreAppended) {
     for (int i = 0; i < 3; ++i) flatUvs.uv1[i] = {0, 0}, flatUvs.uv2[i] = {float(i), 1};
     content.triangles = {onlyUv3, neither, flatUvs};
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     const RefVector<Vec4f>& data = *mesh.primitives.shared();
     EXPECT_EQ(readAt<int32_t>(data, 0, 104), 0);
     EXPECT_EQ(readAt<int32_t>(data, 7, 104), -1);
@@ -154,7 +154,7 @@ TEST(MovingTriangle, PairsOpenAndCloseValuesAndStoresNormalsRelativeToTheGeometr
     for (int i = 0; i < 3; ++i) still.closePositions[i] = still.positions[i];
     content.triangles = {moving, still};
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     const RefVector<Vec4f>& data = *mesh.primitives.shared();
     ASSERT_EQ(data.size(), 2u + 7u + 7u);
     ASSERT_EQ(mesh.primitiveEntries.size(), 2u);
@@ -178,7 +178,7 @@ TEST(SphereRecords, AreScaledAndAddTheirAreaWithoutCounting) {
     s.closeCentre = {200, 50, 0};
     content.spheres = {s};
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     const RefVector<Vec4f>& data = *mesh.primitives.shared();
     ASSERT_EQ(data.size(), 7u + 3u);
     EXPECT_EQ(mesh.primitiveEntries[1].reference, 8u * 7 + 4);
@@ -206,7 +206,7 @@ TEST(SphereRecords, StaticSphereKeepsNaNCloseCentreAndSpheresAloneCountOneObject
     MeshContent content;
     content.spheres = {sphere({0, 0, 0}, 1)};
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     EXPECT_TRUE(std::isnan(readAt<float>(*mesh.primitives.shared(), 0, 32)));
     EXPECT_EQ(mesh.objectCount, 1u);
     EXPECT_EQ(mesh.primitiveEntries[0].reference, 4u);
@@ -218,8 +218,8 @@ TEST(MeshCompile, HintsChangeNothingButReservation) {
     exact.spheres = none.spheres = {sphere({1, 1, 1}, 0.5f)};
     none.exactHints = false;
     TriangleMesh a, b;
-    ASSERT_TRUE(compile(a, exact));
-    ASSERT_TRUE(compile(b, none));
+    ASSERT_TRUE(compileTriangles(a, exact));
+    ASSERT_TRUE(compileTriangles(b, none));
     const auto &pa = *a.primitives.shared(), &pb = *b.primitives.shared();
     ASSERT_EQ(pa.size(), pb.size());
     EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(Vec4f)), 0);
@@ -232,12 +232,12 @@ TEST(MeshCompile, DegenerateAndNaNTrianglesAreSkippedAndAnEmptyResultIsRejected)
                          triangle({kNaN, 0, 0}, {1, 0, 0}, {0, 1, 0})};
     testsupport::LogCapture log;
     TriangleMesh mesh;
-    EXPECT_FALSE(compile(mesh, content));
+    EXPECT_FALSE(compileTriangles(mesh, content));
     EXPECT_EQ(log.count("ERROR     : This source doesn't contain any primitives!") +
                   log.count("This source doesn't contain any primitives!"),
               1);
     content.triangles.push_back(triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     EXPECT_EQ(mesh.triangleCount, 1u);
     EXPECT_EQ(mesh.primitives.shared()->size(), 7u);
 }
@@ -246,12 +246,12 @@ TEST(MeshCompile, ArraysHeldBySnapshotsAreReplacedNotWritten) {
     MeshContent content;
     content.triangles = triangleGrid(2);
     TriangleMesh mesh;
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     const RefPtr<RefVector<Vec4f>> held = mesh.primitives.shared();
     const std::vector<Vec4f> before(held->begin(), held->end());
     const uint64_t stamp = mesh.primitives.stamp();
     content.triangles = triangleGrid(1);
-    ASSERT_TRUE(compile(mesh, content));
+    ASSERT_TRUE(compileTriangles(mesh, content));
     EXPECT_NE(mesh.primitives.shared().get(), held.get());
     ASSERT_EQ(held->size(), before.size());
     EXPECT_EQ(std::memcmp(held->data(), before.data(), before.size() * sizeof(Vec4f)), 0);

@@ -22,23 +22,19 @@ using scenetree::Matrix34;
 using scenetree::SceneGraphNode;
 using scenetree::TransformSceneGraphNode;
 using scenetree::VolumeSceneGraphNode;
-using Node = devicedata::BxhNode3;
+using devicedata::BxhNode3;
 using Record = devicedata::VolumeInstanceRecord;
 using Vec4f = Veltra::Vec4<float>;
+using meshfixtures::contents;
+using meshfixtures::group;
 
 RefPtr<SceneGraphNode> volumeAt(const Matrix34& m, const RefPtr<FakeVolumeSource>& source, uint32_t material = 0,
                                 uint32_t layer = 0) {
     return makeRef<TransformSceneGraphNode>(m, true, makeRef<VolumeSceneGraphNode>(source, material, layer));
 }
 
-RefPtr<SceneGraphNode> group(std::initializer_list<RefPtr<SceneGraphNode>> children) {
-    auto g = makeRef<GroupSceneGraphNode>();
-    for (const auto& child : children) g->addChild(child);
-    return g;
-}
-
-struct Pass {
-    explicit Pass(RefPtr<SceneGraphNode> root, uint64_t level = 1) : compiler(std::move(root), 1, level) {}
+struct VolumePass {
+    explicit VolumePass(RefPtr<SceneGraphNode> root, uint64_t level = 1) : compiler(std::move(root), 1, level) {}
     bool run() {
         geometry::compileSceneGeometry(compiler, &cancel, nullptr);
         if (compiler.compiled) geometry::storeCompiledGeometry(compiler, out);
@@ -49,12 +45,6 @@ struct Pass {
     bool cancel = false;
 };
 
-template <typename T>
-std::vector<T> contents(const SharedTableRef<T>& ref) {
-    if (!ref.table) return {};
-    return std::vector<T>(ref.table->begin(), ref.table->end());
-}
-
 std::vector<Record> instanceRecords(const GeometryData& out) {
     const auto floats = contents(out.volumeInstanceMatrices);
     std::vector<Record> records(floats.size() / devicedata::kVolumeInstanceFloat4);
@@ -62,7 +52,7 @@ std::vector<Record> instanceRecords(const GeometryData& out) {
     return records;
 }
 
-Matrix34 rotatedScaled() {
+Matrix34 volumeRotatedScaled() {
     Matrix34 m = meshfixtures::translation(-3, 2, 10);
     const float c = std::cos(0.5f), s = std::sin(0.5f);
     m.m[0][0] = 2 * c, m.m[0][1] = -2 * s, m.m[1][0] = 2 * s, m.m[1][1] = 2 * c, m.m[2][2] = 3;
@@ -71,13 +61,13 @@ Matrix34 rotatedScaled() {
 
 // Every reference of the builder's nodes stays inside them, and their leaf references name each leaf
 // position once.
-void expectHierarchyReachesEveryPosition(const std::vector<Node>& nodes, size_t builderNodes, size_t positions) {
+void expectHierarchyReachesEveryPosition(const std::vector<BxhNode3>& nodes, size_t builderNodes, size_t positions) {
     std::multiset<int32_t> leaves;
     for (size_t n = 0; n < builderNodes; ++n)
         for (int i = 0; i < 2; ++i) {
             const int32_t r = nodes[n].child[i];
             if (r >= 0) {
-                EXPECT_LT(size_t(r / Node::kNodeUnits), builderNodes);
+                EXPECT_LT(size_t(r / BxhNode3::kNodeUnits), builderNodes);
             } else if (!(n == 0 && builderNodes == 1 && i == 1)) {
                 leaves.insert(~r);
             }
@@ -89,7 +79,7 @@ void expectHierarchyReachesEveryPosition(const std::vector<Node>& nodes, size_t 
 // ---------------------------------------------------------------------------------------------------------
 
 TEST(VolumeTables, NoVolumeGivesOneDefaultNodeAndEmptyTablesAlsoAfterAPassWithVolumes) {
-    Pass pass(volumeAt(Matrix34::identity(), makeRef<FakeVolumeSource>(1)));
+    VolumePass pass(volumeAt(Matrix34::identity(), makeRef<FakeVolumeSource>(1)));
     ASSERT_TRUE(pass.run());
     ASSERT_EQ(contents(pass.out.volumeInstanceMatrices).size(), 7u);
 
@@ -97,12 +87,12 @@ TEST(VolumeTables, NoVolumeGivesOneDefaultNodeAndEmptyTablesAlsoAfterAPassWithVo
     ASSERT_TRUE(pass.run());
     const auto nodes = contents(pass.out.volumeHierarchyNodes);
     ASSERT_EQ(nodes.size(), 1u);
-    Node expected;
+    BxhNode3 expected;
     std::memset(&expected.childBounds, 0, sizeof expected.childBounds);
     expected.child[0] = expected.child[1] = 0x7FFFFFFF;
     expected.instanceOffset = -1;
     expected.motionFlag = 0;
-    EXPECT_EQ(std::memcmp(&nodes[0], &expected, sizeof(Node)), 0);
+    EXPECT_EQ(std::memcmp(&nodes[0], &expected, sizeof(BxhNode3)), 0);
     EXPECT_TRUE(contents(pass.out.volumeHierarchyIds).empty());
     EXPECT_TRUE(contents(pass.out.voxelLeaves).empty());
     EXPECT_TRUE(contents(pass.out.voxelNodes).empty());
@@ -115,8 +105,8 @@ TEST(VolumeTables, OneSourceWithThreeInstancesSharesOneRecordAndOneVoxelCopy) {
     auto source = makeRef<FakeVolumeSource>(5, Veltra::Vec3<int>{8, 8, 8}, 2.5f);
     source->attributeSet.attribute(Veltra::A_VOLUME_EMISSION_SCALE).setFloat(3.0f);
     const Matrix34 moved = meshfixtures::translation(10, 20, 30);
-    Pass pass(group({volumeAt(moved, source, 3, 4), volumeAt(Matrix34::identity(), source, 5, 6),
-                     volumeAt(rotatedScaled(), source, 7, 8)}));
+    VolumePass pass(group({volumeAt(moved, source, 3, 4), volumeAt(Matrix34::identity(), source, 5, 6),
+                     volumeAt(volumeRotatedScaled(), source, 7, 8)}));
     ASSERT_TRUE(pass.run());
 
     const auto volumes = contents(pass.out.volumes);
@@ -152,7 +142,7 @@ TEST(VolumeTables, OneSourceWithThreeInstancesSharesOneRecordAndOneVoxelCopy) {
     EXPECT_EQ(std::memcmp(records[0].matrix, &moved.m[0][0], sizeof records[0].matrix), 0);
 
     // The stored inverse takes a world point back to voxel space.
-    const Matrix34 m = rotatedScaled();
+    const Matrix34 m = volumeRotatedScaled();
     const float q[3] = {1.5f, -2.0f, 7.0f};
     float p[3];
     for (int r = 0; r < 3; ++r) p[r] = m.m[r][0] * q[0] + m.m[r][1] * q[1] + m.m[r][2] * q[2] + m.m[r][3];
@@ -170,7 +160,7 @@ TEST(VolumeTables, OneSourceWithThreeInstancesSharesOneRecordAndOneVoxelCopy) {
     const size_t builderNodes = nodes.size() - 3;
     expectHierarchyReachesEveryPosition(nodes, builderNodes, 3);
     for (size_t k = 0; k < 3; ++k) {
-        const Node& appended = nodes[builderNodes + k];
+        const BxhNode3& appended = nodes[builderNodes + k];
         EXPECT_EQ(appended.child[0], -1);
         EXPECT_EQ(appended.child[1], -1);
         EXPECT_EQ(appended.instanceOffset, int32_t(ids[k]));
@@ -183,7 +173,7 @@ TEST(VolumeTables, OneSourceWithThreeInstancesSharesOneRecordAndOneVoxelCopy) {
 }
 
 TEST(VolumeTables, OneInstanceGivesTheFallbackNodeAndOneAppendedNode) {
-    Pass pass(volumeAt(meshfixtures::translation(1, 0, 0), makeRef<FakeVolumeSource>(1)));
+    VolumePass pass(volumeAt(meshfixtures::translation(1, 0, 0), makeRef<FakeVolumeSource>(1)));
     ASSERT_TRUE(pass.run());
     const auto nodes = contents(pass.out.volumeHierarchyNodes);
     ASSERT_EQ(nodes.size(), 2u);
@@ -199,7 +189,7 @@ TEST(VolumeTables, ASecondSourceStartsAtTheFirstOnesSizes) {
     auto earlier = makeRef<FakeVolumeSource>(2);
     std::vector<int> nodes = {5, 5, 5, 2, 0x10000003, 0, 0, 0, 0x40000001, 1, 0, 0, 0x40000002};
     earlier->setVoxels(nodes, {0.0f, 1.0f, 2.0f});
-    Pass pass(group({volumeAt(Matrix34::identity(), later), volumeAt(Matrix34::identity(), earlier)}));
+    VolumePass pass(group({volumeAt(Matrix34::identity(), later), volumeAt(Matrix34::identity(), earlier)}));
     ASSERT_TRUE(pass.run());
 
     const auto volumes = contents(pass.out.volumes);
@@ -226,7 +216,7 @@ TEST(VolumeTables, AnInvalidSourceIsLeftOutOfThePass) {
     auto bad = makeRef<FakeVolumeSource>(1, Veltra::Vec3<int>{64, 0, 64});
     auto good = makeRef<FakeVolumeSource>(2);
     testsupport::LogCapture log;
-    Pass pass(group({volumeAt(Matrix34::identity(), bad), volumeAt(Matrix34::identity(), good)}));
+    VolumePass pass(group({volumeAt(Matrix34::identity(), bad), volumeAt(Matrix34::identity(), good)}));
     ASSERT_TRUE(pass.run());
     EXPECT_TRUE(log.contains("This source has an invalid resolution!"));
     EXPECT_EQ(contents(pass.out.volumes).size(), 1u);
@@ -238,7 +228,7 @@ TEST(VolumeTables, AnInvalidSourceIsLeftOutOfThePass) {
 TEST(VolumeTables, RepeatPassReusesTheCompiledVolumeAndLeavesAHeldSnapshotAlone) {
     auto source = makeRef<FakeVolumeSource>(1);
     auto root = group({volumeAt(meshfixtures::translation(1, 2, 3), source)});
-    Pass first(root, 1);
+    VolumePass first(root, 1);
     ASSERT_TRUE(first.run());
     const GeometryData held = first.out;
     const auto heldRecords = instanceRecords(held);
@@ -264,7 +254,7 @@ TEST(VolumeTables, LargeVoxelArraysAreConcatenatedWordForWord) {
     auto first = makeRef<FakeVolumeSource>(1);
     first->setVoxels({5, 5, 5, 1, 0x10000003, 0, 0, 0, 0x40000001}, big);
     auto second = makeRef<FakeVolumeSource>(2, Veltra::Vec3<int>{8, 8, 8}, 4.0f);
-    Pass pass(group({volumeAt(Matrix34::identity(), first), volumeAt(Matrix34::identity(), second)}));
+    VolumePass pass(group({volumeAt(Matrix34::identity(), first), volumeAt(Matrix34::identity(), second)}));
     ASSERT_TRUE(pass.run());
     const auto leaves = contents(pass.out.voxelLeaves);
     ASSERT_EQ(leaves.size(), big.size() + 2);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "UniformVoxelNode.h"
 #include "geometry/voxel/HRoot.h"
 #include "testsupport/LogCapture.h"
 
@@ -17,12 +18,7 @@ namespace {
 
 constexpr uint32_t kLayout1 = 0x10000001;
 
-template <typename V>
-typename HNode<V>::Ref uniformNode(int32_t log2Dim, float value) {
-    V v;
-    for (float& f : v.v) f = value;
-    return makeRef<HNode<V>>(log2Dim, log2Dim, log2Dim, v);
-}
+using voxeltest::uniformNode;
 
 template <typename V>
 struct Flattened {

@@ -19,7 +19,7 @@ using Ref1 = Node1::Ref;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-Ref1 uniformNode(int32_t log2Dim, float value) { return makeRef<Node1>(log2Dim, log2Dim, log2Dim, V1{{value}}); }
+Ref1 uniformNode1(int32_t log2Dim, float value) { return makeRef<Node1>(log2Dim, log2Dim, log2Dim, V1{{value}}); }
 
 Ref1 brickOf(float value) {
     Ref1 brick = makeRef<Node1>(3, 3, 3);
@@ -44,8 +44,8 @@ TEST(VoxelGridNodes, ConstructionGivesBricksAndInnerNodesOfTheirLevel) {
 
 TEST(VoxelGridNodes, SetUniformReleasesChildrenButSharedOnesSurvive) {
     Ref1 top = makeRef<Node1>(5, 5, 5);
-    Ref1 shared = uniformNode(4, 1);
-    Ref1 probe = uniformNode(3, 1);  // held by a middle node that only the top node holds
+    Ref1 shared = uniformNode1(4, 1);
+    Ref1 probe = uniformNode1(3, 1);  // held by a middle node that only the top node holds
     {
         Ref1 onlyHeldByTop = makeRef<Node1>(4, 4, 4);
         onlyHeldByTop->children[0] = probe;
@@ -67,7 +67,7 @@ TEST(VoxelGridNodes, SetUniformReleasesChildrenButSharedOnesSurvive) {
 TEST(VoxelGridNodes, RootMapInsertsNullAndOrdersByXThenYThenZ) {
     HRoot<V1> root;
     EXPECT_FALSE(root.nodeAt({1, 0, 1}));
-    root.nodeAt({1, 0, 0}) = uniformNode(5, 1);
+    root.nodeAt({1, 0, 0}) = uniformNode1(5, 1);
     root.nodeAt({0, 5, 5});
     ASSERT_EQ(root.roots.size(), 3u);
     std::vector<VoxelCoord> order;
@@ -115,7 +115,7 @@ const CollapseCase collapseCases[] = {
     {"uniform children and null ones merge into child 0's value",
      [] {
          Ref1 m = makeRef<Node1>(4, 4, 4);
-         m->children[0] = uniformNode(3, 2);
+         m->children[0] = uniformNode1(3, 2);
          m->children[4095] = brickOf(2);
          return m;
      },
@@ -123,37 +123,37 @@ const CollapseCase collapseCases[] = {
     {"null child 0 makes the reference zero",
      [] {
          Ref1 m = makeRef<Node1>(4, 4, 4);
-         m->children[7] = uniformNode(3, 2);
+         m->children[7] = uniformNode1(3, 2);
          return m;
      },
      false, 0},
     {"null child 0 and zero children",
      [] {
          Ref1 m = makeRef<Node1>(4, 4, 4);
-         m->children[7] = uniformNode(3, 0);
+         m->children[7] = uniformNode1(3, 0);
          return m;
      },
      true, 0},
     {"negative zero equals zero",
      [] {
          Ref1 m = makeRef<Node1>(4, 4, 4);
-         m->children[0] = uniformNode(3, 0);
-         m->children[1] = uniformNode(3, -0.0f);
+         m->children[0] = uniformNode1(3, 0);
+         m->children[1] = uniformNode1(3, -0.0f);
          return m;
      },
      true, 0},
     {"a NaN child 0 never merges with the null ones",
      [] {
          Ref1 m = makeRef<Node1>(4, 4, 4);
-         m->children[0] = uniformNode(3, kNaN);
+         m->children[0] = uniformNode1(3, kNaN);
          return m;
      },
      false, 0},
     {"a differing uniform child",
      [] {
          Ref1 m = makeRef<Node1>(4, 4, 4);
-         m->children[0] = uniformNode(3, 2);
-         m->children[9] = uniformNode(3, 2.5f);
+         m->children[0] = uniformNode1(3, 2);
+         m->children[9] = uniformNode1(3, 2.5f);
          return m;
      },
      false, 0},

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 
+#include "UniformVoxelNode.h"
 #include "VoxelTestNode.h"
 #include "geometry/voxel/HGrid.h"
 #include "geometry/voxel/VdbGridExport.h"
@@ -46,12 +47,7 @@ void rebuild(const HRoot<V>& built, HRoot<V>& rebuilt) {
     ASSERT_TRUE(rebuilt.unflatten(nodes, leaves));
 }
 
-template <typename V>
-typename HNode<V>::Ref uniformNode(int32_t log2Dim, float value) {
-    V v;
-    for (float& f : v.v) f = value;
-    return makeRef<HNode<V>>(log2Dim, log2Dim, log2Dim, v);
-}
+using voxeltest::uniformNode;
 
 openvdb::FloatGrid::Ptr readFloatGrid(const openvdb::FloatGrid::Ptr& exported) {
     return openvdb::gridPtrCast<openvdb::FloatGrid>(writeAndReadBack(exported));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FreeImageBytes.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
@@ -19,14 +20,7 @@ using testsupport::runTool;
 
 namespace {
 
-std::string encode(fipImage& image, FREE_IMAGE_FORMAT format) {
-    fipMemoryIO memory;
-    EXPECT_TRUE(image.saveToMemory(format, memory, 0));
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    memory.acquire(&data, &size);
-    return std::string(reinterpret_cast<const char*>(data), size);
-}
+using imagingtest::encode;
 
 bool load(LoadedFreeImage& loaded, const std::string& bytes) { return loadFreeImage(loaded, bytes.data(), bytes.size()); }
 

@@ -14,6 +14,7 @@
 #include <OpenEXR/ImfOutputFile.h>
 #include <gtest/gtest.h>
 
+#include "FreeImageBytes.h"
 #include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
 #include "imaging/ImageBuffer.h"
@@ -60,14 +61,7 @@ std::string exrBytes(const std::vector<std::string>& channels, float topAlpha = 
     return std::string(static_cast<const char*>(block.getData()), block.getSize());
 }
 
-std::string encode(fipImage& image, FREE_IMAGE_FORMAT format) {
-    fipMemoryIO memory;
-    EXPECT_TRUE(image.saveToMemory(format, memory, 0));
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    memory.acquire(&data, &size);
-    return std::string(reinterpret_cast<const char*>(data), size);
-}
+using imagingtest::encode;
 
 // A 3 x 2 bitmap of distinct colours; with bits 32 the alpha is 255 except where transparentPixel points.
 std::string bitmapBytes(FREE_IMAGE_FORMAT format, unsigned bits, int transparentPixel = -1) {

@@ -11,18 +11,6 @@ namespace {
 
 using namespace kernelfixtures;
 
-std::vector<float> render(TestScene& scene, uint32_t spp) {
-    std::vector<float> film(size_t(scene.width) * scene.height * 4);
-    kernels::FilmRequest request;
-    request.width = scene.width;
-    request.height = scene.height;
-    request.samplesPerPixel = spp;
-    request.seed = 11;
-    request.threads = 4;
-    kernels::renderFilm(scene.view, request, film.data());
-    return film;
-}
-
 struct Mode {
     const char* name;
     uint32_t integrationMode;
@@ -48,7 +36,7 @@ TEST_P(WhiteFurnaceDirectLighting, DiffuseSphereReadsItsAlbedo) {
     scene.lookAt({0, 0, 3}, {0, 0, 0}, 25.0f);
     ASSERT_TRUE(scene.build());
     setMode(scene.view.params, GetParam());
-    const std::vector<float> film = render(scene, 2048);
+    const std::vector<float> film = renderWithSeed(scene, 2048, 11);
     int covered = 0;
     for (uint32_t p = 0; p < scene.width * scene.height; ++p) {
         if (film[p * 4 + 3] < 1.0f) continue;
@@ -85,7 +73,7 @@ TEST_P(IntegratingSphere, WallReadsTheBouncesTheModeAllows) {
     ASSERT_TRUE(scene.build());
     setMode(scene.view.params, GetParam().mode);
     scene.view.params.pathTermPower = 0.0f;
-    const std::vector<float> film = render(scene, 1024);
+    const std::vector<float> film = renderWithSeed(scene, 1024, 11);
     const float direct = rho * radiance * r * r;
     double sum = 0;
     for (uint32_t p = 0; p < scene.width * scene.height; ++p) sum += film[p * 4 + 1];
@@ -117,7 +105,7 @@ TEST(DirectLightingAmbientOcclusion, OccludersCountOnlyWithinTheReach) {
         ASSERT_TRUE(scene.build());
         setMode(scene.view.params, {"AO", kernels::INTEGRATION_DIRECT_AO, 0});
         scene.view.params.aoDistance = reach;
-        const std::vector<float> film = render(scene, 4096);
+        const std::vector<float> film = renderWithSeed(scene, 4096, 11);
         // The square of half-size 1 at height 1 over the point hides a cosine-weighted fraction of the sky:
         // the form factor of a square, 4 X / sqrt(1 + X^2) atan(X / sqrt(1 + X^2)) / pi with X = 1.
         const double x = 1.0, root = std::sqrt(2.0);

@@ -15,7 +15,7 @@ namespace {
 using namespace kernelfixtures;
 using kernels::Vec3f;
 
-std::vector<float> render(TestScene& scene, uint32_t spp, kernels::FilmTotals* totals = nullptr) {
+std::vector<float> renderControlled(TestScene& scene, uint32_t spp, kernels::FilmTotals* totals = nullptr) {
     std::vector<float> film(size_t(scene.view.params.imageWidth) * scene.view.params.imageHeight * 4);
     kernels::FilmRequest request;
     request.width = scene.view.params.imageWidth, request.height = scene.view.params.imageHeight;
@@ -71,7 +71,7 @@ TEST(BakingCamera, TexelsOfTheFilmAreTheSurfacePointsOfTheirUvs) {
         scene.view.params.filterRadius = 0.0f;
         scene.view.params.maxDiffuseDepth = 1;
         kernels::FilmTotals totals;
-        const std::vector<float> film = render(scene, 256, &totals);
+        const std::vector<float> film = renderControlled(scene, 256, &totals);
         EXPECT_EQ(totals.samples, 16u * 256u);
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 4; ++x) {
@@ -88,7 +88,7 @@ TEST(BakingCamera, FilmPositionsOutsideTheUvsTakeNoSamples) {
     ASSERT_TRUE(scene.build());
     scene.view.params.filterRadius = 0.0f;
     kernels::FilmTotals totals;
-    const std::vector<float> film = render(scene, 8, &totals);
+    const std::vector<float> film = renderControlled(scene, 8, &totals);
     EXPECT_EQ(totals.samples, 8u * 8u);
     EXPECT_EQ(totals.droppedSamples, 0u);
     for (uint32_t y = 0; y < 4; ++y) {
@@ -114,7 +114,7 @@ TEST(Subsampling, AReducedFilmCoversTheFullView) {
     ASSERT_TRUE(scene.build());
     kernels::KernelParams& p = scene.view.params;
     p.subsampling = 2, p.imageWidth = 4, p.imageHeight = 2, p.filterRadius = 0.0f;
-    const std::vector<float> film = render(scene, 4);
+    const std::vector<float> film = renderControlled(scene, 4);
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 4; ++x)
             EXPECT_EQ(film[(y * 4 + x) * 4 + 3], x < 2 && y < 1 ? 1.0f : 0.0f) << x << ", " << y;
@@ -139,7 +139,7 @@ TEST(RenderLayers, CameraHolesHiddenGeometryAndSideEffects) {
     auto film = [&](bool withFront) {
         TestScene scene;
         make(scene, withFront);
-        return render(scene, spp);
+        return renderControlled(scene, spp);
     };
     const std::vector<float> off = film(true), without = film(false);
     ASSERT_GT(off[0], 0.0f);
@@ -165,7 +165,7 @@ TEST(RenderLayers, CameraHolesHiddenGeometryAndSideEffects) {
         TestScene scene;
         make(scene, true);
         scene.view.params.layerId = c.layer, scene.view.params.layerInvert = c.invert, scene.view.params.layerMode = c.mode;
-        const std::vector<float> film = render(scene, spp);
+        const std::vector<float> film = renderControlled(scene, spp);
         for (const auto& [pixel, seen] : {std::pair{0, c.pixel0}, std::pair{3, c.pixel3}}) {
             const float* px = &film[pixel * 4];
             switch (seen) {
@@ -204,7 +204,7 @@ TEST(CausticBlur, OnlyPathsPastADiffuseBounceAreBlurred) {
         scene.lookAt({0, 1.5f, 3}, {0, -0.3f, 0}, 60.0f);
         EXPECT_TRUE(scene.build());
         scene.view.params.causticBlur = blur;
-        return render(scene, 16);
+        return renderControlled(scene, 16);
     };
     const std::vector<float> sharp = film(false, 0.0f), blurred = film(false, 0.3f);
     EXPECT_EQ(std::memcmp(sharp.data(), blurred.data(), sharp.size() * sizeof(float)), 0);

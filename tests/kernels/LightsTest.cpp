@@ -16,7 +16,7 @@ using namespace kernelfixtures;
 using kernels::LightStrategy;
 using kernels::Vec3f;
 
-std::vector<float> render(TestScene& scene, uint32_t spp, LightStrategy strategy) {
+std::vector<float> renderWithStrategy(TestScene& scene, uint32_t spp, LightStrategy strategy) {
     std::vector<float> film(size_t(scene.width) * scene.height * 4);
     kernels::FilmRequest request;
     request.width = scene.width, request.height = scene.height, request.samplesPerPixel = spp, request.seed = 5;
@@ -64,12 +64,12 @@ TEST(EnvironmentLight, OneBrightTexelLightsAPlaneAlikeForLightAndBsdfSamplingWit
     const double s0 = std::sin(kernels::kPi / 4), s1 = std::sin(3 * kernels::kPi / 8);
     const double expected = rho / kernels::kPi * radiance * (2 * kernels::kPi / 16) * (s1 * s1 - s0 * s0) / 2;
 
-    const Estimate light = estimate(render(scene, 16, LightStrategy::lightSamplingOnly), 16);
-    const Estimate bsdf = estimate(render(scene, 256, LightStrategy::bsdfSamplingOnly), 256);
+    const Estimate light = estimate(renderWithStrategy(scene, 16, LightStrategy::lightSamplingOnly), 16);
+    const Estimate bsdf = estimate(renderWithStrategy(scene, 256, LightStrategy::bsdfSamplingOnly), 256);
     EXPECT_NEAR(light.mean, expected, 0.01 * expected);
     EXPECT_NEAR(bsdf.mean, light.mean, 4 * std::hypot(light.standardError, bsdf.standardError));
     EXPECT_LE(10 * light.sampleVariance, bsdf.sampleVariance);
-    const Estimate both = estimate(render(scene, 16, LightStrategy::multipleImportance), 16);
+    const Estimate both = estimate(renderWithStrategy(scene, 16, LightStrategy::multipleImportance), 16);
     EXPECT_NEAR(both.mean, expected, 0.01 * expected);
 }
 
@@ -135,7 +135,7 @@ TEST(DaylightSun, ADiffusePlaneInSunlightReadsTheIrradianceOfTheSunsCone) {
         const double irradiance = double(daylight.sunSolidAngle) * std::cos(sunTheta);
         const double expected = rho / kernels::kPi * filmRed(scene, daylight, irradiance);
         for (LightStrategy strategy : {LightStrategy::multipleImportance, LightStrategy::lightSamplingOnly}) {
-            const std::vector<float> film = render(scene, 1024, strategy);
+            const std::vector<float> film = renderWithStrategy(scene, 1024, strategy);
             EXPECT_NEAR(film[0], expected, 0.01 * expected) << "strategy " << int(strategy);
         }
         // A white surface in full sun near the zenith stands at about 100,000 lux, film value 1.
@@ -172,9 +172,9 @@ TEST(DaylightSky, ImportanceSamplingOfTheSkyAgreesWithBsdfSampling) {
     ASSERT_TRUE(scene.build());
     scene.view.params.maxDiffuseDepth = 1;
     scene.view.environment.daylight.sun = false;  // the sky alone
-    const Estimate light = estimate(render(scene, 64, LightStrategy::lightSamplingOnly), 64);
-    const Estimate bsdf = estimate(render(scene, 64, LightStrategy::bsdfSamplingOnly), 64);
-    const Estimate both = estimate(render(scene, 64, LightStrategy::multipleImportance), 64);
+    const Estimate light = estimate(renderWithStrategy(scene, 64, LightStrategy::lightSamplingOnly), 64);
+    const Estimate bsdf = estimate(renderWithStrategy(scene, 64, LightStrategy::bsdfSamplingOnly), 64);
+    const Estimate both = estimate(renderWithStrategy(scene, 64, LightStrategy::multipleImportance), 64);
     ASSERT_GT(light.mean, 0.0);
     EXPECT_NEAR(bsdf.mean, light.mean, 4 * std::hypot(light.standardError, bsdf.standardError) + 1e-3 * light.mean);
     EXPECT_NEAR(both.mean, light.mean, 4 * std::hypot(light.standardError, both.standardError) + 1e-3 * light.mean);
@@ -203,7 +203,8 @@ TEST(InstancedEmitters, ScaledInstancesLightTheFloorAsTheirSolidAnglesGive) {
     const double expected = rho / kernels::kPi * (irradiance({0, 1, 0}, 0.5f) + irradiance({1.5f, 1, 0}, 0.25f));
     for (LightStrategy strategy :
          {LightStrategy::multipleImportance, LightStrategy::lightSamplingOnly, LightStrategy::bsdfSamplingOnly}) {
-        const std::vector<float> film = render(scene, strategy == LightStrategy::bsdfSamplingOnly ? 16384 : 4096, strategy);
+        const uint32_t spp = strategy == LightStrategy::bsdfSamplingOnly ? 16384 : 4096;
+        const std::vector<float> film = renderWithStrategy(scene, spp, strategy);
         EXPECT_NEAR(film[0], expected, 0.015 * expected) << "strategy " << int(strategy);
     }
 }

@@ -17,18 +17,6 @@ namespace {
 
 using namespace kernelfixtures;
 
-std::vector<float> render(TestScene& scene, uint32_t spp) {
-    std::vector<float> film(size_t(scene.width) * scene.height * 4);
-    kernels::FilmRequest request;
-    request.width = scene.width;
-    request.height = scene.height;
-    request.samplesPerPixel = spp;
-    request.seed = 3;
-    request.threads = 4;
-    kernels::renderFilm(scene.view, request, film.data());
-    return film;
-}
-
 // Two faces of a slab of thickness d across the view (front facing +z), wide enough to fill it.
 void slab(TestScene& scene, float d, uint32_t material) {
     const float s = 4.0f, h = 0.5f * d;
@@ -68,7 +56,7 @@ TEST_P(MediumSlab, TransmitsTheBeerLambertFraction) {
     ASSERT_TRUE(scene.build());
     if (c.directLighting) useDirectLighting(scene.view.params);
     scene.view.params.pathTermPower = 0.0f;  // no Russian roulette noise on the dim paths
-    expectEveryPixel(scene, render(scene, 1024), std::exp(-c.sigmaA * c.thickness), 0.01f);
+    expectEveryPixel(scene, renderWithSeed(scene, 1024, 3), std::exp(-c.sigmaA * c.thickness), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Absorbers, MediumSlab,
@@ -97,7 +85,7 @@ TEST_P(MediumSlabWithoutExtinction, TransmitsEverything) {
     scene.uniformEnvironment(1.0f);
     scene.lookAt({0, 0, 5}, {0, 0, 0}, 10.0f);
     ASSERT_TRUE(scene.build());
-    expectEveryPixel(scene, render(scene, 256), 1.0f, 0.01f);
+    expectEveryPixel(scene, renderWithSeed(scene, 256, 3), 1.0f, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Extinctions, MediumSlabWithoutExtinction,
@@ -125,7 +113,7 @@ TEST_P(WhiteFurnaceMedium, ScatteringConservesEnergy) {
     ASSERT_TRUE(scene.build());
     scene.view.params.maxDiffuseDepth = 1000;
     scene.view.params.maxGlossyDepth = 1000;
-    const std::vector<float> film = render(scene, 256);
+    const std::vector<float> film = renderWithSeed(scene, 256, 3);
     double sum[3] = {0, 0, 0};
     int covered = 0;
     for (uint32_t p = 0; p < scene.width * scene.height; ++p) {
@@ -168,7 +156,7 @@ TEST_P(EnvironmentMedium, FillsTheSphereOfItsRadius) {
     scene.lookAt({0, 0, 0}, {0, 0, -1}, 20.0f);
     ASSERT_TRUE(scene.build());
     scene.environmentMedium(absorbingMedium(0.5f), GetParam().radius);
-    expectEveryPixel(scene, render(scene, 256), GetParam().expected, 0.01f);
+    expectEveryPixel(scene, renderWithSeed(scene, 256, 3), GetParam().expected, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, EnvironmentMedium,

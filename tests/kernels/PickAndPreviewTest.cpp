@@ -15,7 +15,7 @@ namespace {
 
 using namespace kernelfixtures;
 using Veltra::PickIntersection;
-namespace L = Veltra::KernelParamsLayout;
+namespace KP = Veltra::KernelParamsLayout;
 
 class PickTest : public SceneLaunchTest {
 protected:
@@ -101,9 +101,9 @@ protected:
     }
     std::array<uint8_t, 888> previewParams(int32_t objectType, uint16_t root) {
         ParamsBlock p = ParamsBlock::pathTracing(kWidth, kHeight, 1);
-        p.set<int32_t>(L::maxDiffuseDepth, 8).set<int32_t>(L::maxGlossyDepth, 8);
-        p.set<int32_t>(L::previewObjectType, objectType).set<float>(L::previewSize, 2.0f);
-        p.set<uint16_t>(L::previewValue16, root).set<uint8_t>(L::previewValue8, 1);
+        p.set<int32_t>(KP::maxDiffuseDepth, 8).set<int32_t>(KP::maxGlossyDepth, 8);
+        p.set<int32_t>(KP::previewObjectType, objectType).set<float>(KP::previewSize, 2.0f);
+        p.set<uint16_t>(KP::previewValue16, root).set<uint8_t>(KP::previewValue8, 1);
         std::array<uint8_t, 888> block{};
         std::memcpy(block.data(), p.bytes.data(), block.size());
         return block;

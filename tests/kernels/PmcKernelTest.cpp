@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PmcAgreement,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A floor lit by a small light above it, seen from above: cheap paths for the tests of the loop's mechanics.
-void litFloor(TestScene& scene) {
+void lampLitFloor(TestScene& scene) {
     scene.width = scene.height = 6;
     scene.quad({-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {2, 0, -2}, scene.material(diffuse(0.6f)));
     scene.sphere({0.5f, 1.0f, 0.0f}, 0.2f, scene.material(emitter(20.0f), {1, 20.0f, false, 1.0f}));
@@ -97,7 +97,7 @@ class PmcOutput : public PmcTest, public ::testing::WithParamInterface<uint32_t>
 // way, the counter never passes the capacity and every record the host copied is a real splat.
 TEST_P(PmcOutput, StaysWithinItsCapacityAndIsFlushedOverALongSlice) {
     TestScene scene;
-    litFloor(scene);
+    lampLitFloor(scene);
     ASSERT_TRUE(scene.build());
     PmcSettings settings;
     settings.chainBlocks = GetParam();
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, PmcOutput, ::testing::Values(1u, 2u),
 // the host flushes and asks again.
 TEST_F(PmcTest, APassWithoutRoomWaitsAndWritesNothing) {
     TestScene scene;
-    litFloor(scene);
+    lampLitFloor(scene);
     ASSERT_TRUE(scene.build());
     start(scene);
     const std::vector<float> sentinel(size_t(queue->chainSlots) * capacity(), -7.0f);
@@ -158,7 +158,7 @@ TEST_F(PmcTest, APassWithoutRoomWaitsAndWritesNothing) {
 // A chain whose state no proposal can beat rejects maxRejects times in a row and then takes the next proposal.
 TEST_F(PmcTest, ChainsTakeAProposalAfterMaxRejectsRejectionsInARow) {
     TestScene scene;
-    litFloor(scene);
+    lampLitFloor(scene);
     ASSERT_TRUE(scene.build());
     PmcSettings settings;
     settings.maxRejects = 3;
@@ -186,7 +186,7 @@ TEST_F(PmcTest, ChainsTakeAProposalAfterMaxRejectsRejectionsInARow) {
 // film dimensions by 1/1024 to 1/64 of the image, a large step anywhere.
 TEST_F(PmcTest, SmallStepsMoveAChainALittleAndLargeStepsAnywhere) {
     TestScene scene;
-    litFloor(scene);
+    lampLitFloor(scene);
     ASSERT_TRUE(scene.build());
     start(scene);
     auto startStates = [&] {
@@ -226,7 +226,7 @@ TEST_F(PmcTest, SameSeedGivesTheSameSplatsForOneAndThreeWorkers) {
         stopPmc();
         restart(workers);
         TestScene scene;
-        litFloor(scene);
+        lampLitFloor(scene);
         EXPECT_TRUE(scene.build());
         start(scene);
         queue->bootstrapIterations = Veltra::pmcBootstrapIterations - 2;
@@ -292,7 +292,7 @@ protected:
 // holds the sample's pixel, importance, values (in the film's channels) and primary point.
 TEST_P(PmcSeeding, SeedsChainsInProportionToTheDefensiveImportance) {
     TestScene scene;
-    litFloor(scene);
+    lampLitFloor(scene);
     ASSERT_TRUE(scene.build());
     PmcSettings s;
     s.chainBlocks = GetParam().blocks;

@@ -11,28 +11,29 @@ using namespace Veltra;
 
 namespace {
 
-constexpr uint32_t side = 33, centre = 16;
+constexpr uint32_t filmSide = 33, centre = 16;
 
 class PostProcessTest : public TonemapTest {
 protected:
     // A dark film with one bright pixel at the centre; the accumulation planes are entered at offset 192.
     void makeBrightPixelFilm(ImagerBytes& imager) {
         const float dark[3] = {0.01f, 0.01f, 0.01f};
-        makeFilm(side, side, dark, 1.0f, imager);
-        std::vector<float> bright(side * side, 0.01f);
-        bright[centre * side + centre] = 1000.0f;
+        makeFilm(filmSide, filmSide, dark, 1.0f, imager);
+        std::vector<float> bright(filmSide * filmSide, 0.01f);
+        bright[centre * filmSide + centre] = 1000.0f;
         for (int k = 0; k < 3; ++k) imager.set(L::rgbA + 8 * k, upload(bright).address);
-        accumulation = allocate(3 * 2 * side * side);
-        scratchA = allocate(2 * side * side);
-        scratchB = allocate(2 * side * side);
+        accumulation = allocate(3 * 2 * filmSide * filmSide);
+        scratchA = allocate(2 * filmSide * filmSide);
+        scratchB = allocate(2 * filmSide * filmSide);
         imager.set(L::postProcBuffer, accumulation.address);
     }
     bool postProcess(const ImagerBytes& imager, const PostProcSettingsPod& settings) {
         return setGlobal("cuImager", imager.bytes) &&
-               table->postProcess(&settings, imager.bytes, {side, side}, 0, scratchA, scratchB, accumulation);
+               table->postProcess(&settings, imager.bytes, {filmSide, filmSide}, 0, scratchA, scratchB, accumulation);
     }
     std::vector<float> plane(int channel) {
-        const std::vector<uint16_t> halves = download<uint16_t>(accumulation, side * side, uint64_t(channel) * 2 * side * side);
+        const std::vector<uint16_t> halves =
+            download<uint16_t>(accumulation, filmSide * filmSide, uint64_t(channel) * 2 * filmSide * filmSide);
         std::vector<float> values(halves.size());
         for (size_t i = 0; i < halves.size(); ++i) values[i] = halfToFloat(halves[i]);
         return values;
@@ -65,7 +66,7 @@ TEST_F(PostProcessTest, ABrightPixelBloomsSymmetrically) {
     makeBrightPixelFilm(imager);
     ASSERT_TRUE(postProcess(imager, settings(1.0f, 0.0f, 0, 0.0f)));
     const std::vector<float> p = plane(1);
-    auto at = [&](uint32_t x, uint32_t y) { return p[y * side + x]; };
+    auto at = [&](uint32_t x, uint32_t y) { return p[y * filmSide + x]; };
     EXPECT_GT(at(centre + 3, centre + 2), 0.0f);
     for (uint32_t dy = 0; dy <= centre; ++dy)
         for (uint32_t dx = 0; dx <= centre; ++dx) {
@@ -84,15 +85,16 @@ TEST_F(PostProcessTest, GlareRaysRunAtTheGlareAngle) {
         const std::vector<float> p = plane(0);
         // The two brightest pixels at distance about 6 lie on the ray, one on each side, within a pixel.
         std::vector<std::pair<float, int>> ring;
-        for (int y = 0; y < int(side); ++y)
-            for (int x = 0; x < int(side); ++x) {
+        for (int y = 0; y < int(filmSide); ++y)
+            for (int x = 0; x < int(filmSide); ++x) {
                 const double d = std::hypot(x - int(centre), y - int(centre));
-                if (d > 5.5 && d < 6.5) ring.push_back({p[y * side + x], y * int(side) + x});
+                if (d > 5.5 && d < 6.5) ring.push_back({p[y * filmSide + x], y * int(filmSide) + x});
             }
         std::sort(ring.rbegin(), ring.rend());
         const double theta = angle * std::numbers::pi / 180.0;
         for (int k = 0; k < 2; ++k) {
-            const int x = ring[k].second % int(side) - int(centre), y = ring[k].second / int(side) - int(centre);
+            const int x = ring[k].second % int(filmSide) - int(centre);
+            const int y = ring[k].second / int(filmSide) - int(centre);
             const double along = x * std::cos(theta) + y * std::sin(theta);
             const double across = -x * std::sin(theta) + y * std::cos(theta);
             EXPECT_LE(std::abs(across), 1.0) << "angle " << angle << " pixel " << x << ", " << y;

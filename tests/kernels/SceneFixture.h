@@ -20,6 +20,7 @@
 #include "geometry/UvHierarchy.h"
 #include "kernels/lights/EmitterLight.h"
 #include "kernels/lights/EnvironmentLight.h"
+#include "kernels/render/FilmRenderer.h"
 #include "kernels/scene/KernelScene.h"
 #include "nodes/ModelTypes.h"
 #include "render/integration/EmitterData.h"
@@ -586,6 +587,19 @@ inline void emittingBox(TestScene& scene, float half) {
     scene.quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, m);
     scene.quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, m);
     scene.quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, m);
+}
+
+// The scene's film (four floats a pixel) after `spp` samples per pixel on four threads from `seed`.
+inline std::vector<float> renderWithSeed(TestScene& scene, uint32_t spp, uint32_t seed) {
+    std::vector<float> film(size_t(scene.width) * scene.height * 4);
+    kernels::FilmRequest request;
+    request.width = scene.width;
+    request.height = scene.height;
+    request.samplesPerPixel = spp;
+    request.seed = seed;
+    request.threads = 4;
+    kernels::renderFilm(scene.view, request, film.data());
+    return film;
 }
 
 }  // namespace kernelfixtures

@@ -20,18 +20,6 @@ using Matrix34 = Veltra::Matrix<float>;
 
 constexpr int kRes = 8;
 
-std::vector<float> render(TestScene& scene, uint32_t spp) {
-    std::vector<float> film(size_t(scene.width) * scene.height * 4);
-    kernels::FilmRequest request;
-    request.width = scene.width;
-    request.height = scene.height;
-    request.samplesPerPixel = spp;
-    request.seed = 5;
-    request.threads = 4;
-    kernels::renderFilm(scene.view, request, film.data());
-    return film;
-}
-
 // A source of one 8^3 brick at the grid's origin whose voxel (x, y, z) holds value(x, y, z): the node words
 // of the flattened grid (root entry, top-level block with child 0, middle block with the brick) and its
 // leaves (the zero voxel, then the brick).
@@ -120,7 +108,7 @@ TEST_P(VoxelVolumeAxis, TransmitsExpMinusTau) {
     scene.lookAt({0, 0, 20}, {0, 0, 0}, 0.8f);
     ASSERT_TRUE(scene.build());
     scene.view.params.pathTermPower = 0.0f;
-    const std::vector<float> film = render(scene, 64);
+    const std::vector<float> film = renderWithSeed(scene, 64, 5);
     const float expected = std::exp(-c.tau);
     double mean[3] = {0, 0, 0};
     const uint32_t pixels = scene.width * scene.height;
@@ -137,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Cubes, VoxelVolumeAxis, ::testing::ValuesIn(kAxisCases)
 
 // ---- the white furnace ----
 
-struct FurnaceCase {
+struct VolumeFurnaceCase {
     const char* name;
     std::function<RefPtr<FakeVolumeSource>()> source;
 };
 
-class VoxelVolumeFurnace : public ::testing::TestWithParam<FurnaceCase> {};
+class VoxelVolumeFurnace : public ::testing::TestWithParam<VolumeFurnaceCase> {};
 
 // A cube of scattering voxels (albedo 1) without any boundary surface in a uniform environment of radiance 1
 // reads 1: delta tracking over the nodes' majorants neither loses nor makes light, with the shadow rays of
@@ -160,7 +148,7 @@ TEST_P(VoxelVolumeFurnace, AlbedoOneReadsOne) {
     ASSERT_TRUE(scene.build());
     scene.view.params.maxDiffuseDepth = 1000;
     scene.view.params.pathTermPower = 0.0f;
-    const std::vector<float> film = render(scene, 256);
+    const std::vector<float> film = renderWithSeed(scene, 256, 5);
     double mean[3] = {0, 0, 0};
     const uint32_t pixels = scene.width * scene.height;
     for (uint32_t p = 0; p < pixels; ++p)
@@ -173,8 +161,8 @@ TEST_P(VoxelVolumeFurnace, AlbedoOneReadsOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, VoxelVolumeFurnace,
-    ::testing::Values(FurnaceCase{"Uniform", [] { return makeRef<FakeVolumeSource>(1, Veltra::Vec3<int>{8, 8, 8}, 1.5f); }},
-                      FurnaceCase{"Brick", [] {
+    ::testing::Values(VolumeFurnaceCase{"Uniform", [] { return makeRef<FakeVolumeSource>(1, Veltra::Vec3<int>{8, 8, 8}, 1.5f); }},
+                      VolumeFurnaceCase{"Brick", [] {
                                       return brickSource(1, [](int x, int y, int z) {
                                           return 0.2f + 0.3f * float((x * 7 + y * 3 + z * 5) % 8);
                                       });
@@ -281,7 +269,7 @@ TEST(VoxelVolumeInMedium, ExtinctionsOfMediumAndVolumeAdd) {
     scene.lookAt({0, 0, 20}, {0, 0, 0}, 0.8f);
     ASSERT_TRUE(scene.build());
     scene.view.params.pathTermPower = 0.0f;
-    const std::vector<float> film = render(scene, 256);
+    const std::vector<float> film = renderWithSeed(scene, 256, 5);
     const float expected = std::exp(-(0.25f * 4.0f + 0.5f * 2.0f));
     for (uint32_t p = 0; p < scene.width * scene.height; ++p)
         for (int ch = 0; ch < 3; ++ch)

@@ -16,8 +16,6 @@ using namespace Veltra;
 
 namespace {
 
-constexpr uint32_t kNever = kEndVersionNever;
-
 template <typename T>
 RefPtr<ConstRefArray<T>> arrayOf(std::initializer_list<T> values) {
     return makeRef<ConstRefArray<T>>(values);
@@ -30,7 +28,7 @@ RefPtr<RegularAnimator> floats(AnimationType type, float endTime, std::initializ
 }
 
 float floatAt(RegularAnimator& animator, float t) {
-    const AttributeInfo info(A_VALUE, "", 0.0f, 0, kNever);
+    const AttributeInfo info(A_VALUE, "", 0.0f, 0, kEndVersionNever);
     Attribute a(info);
     animator.apply(t, false, a);
     return a.getFloat();
@@ -80,7 +78,7 @@ TEST(RegularAnimatorTest, FloatSamplingTable) {
 TEST(RegularAnimatorTest, InterpolationByType) {
     auto ints = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
     ints->setData(arrayOf<int>({10, 20, 30}), ANIMATION_LOOP);
-    const AttributeInfo intInfo(A_INDEX, "", 0, 0, kNever);
+    const AttributeInfo intInfo(A_INDEX, "", 0, 0, kEndVersionNever);
     Attribute i(intInfo);
     ints->apply(0.25f, false, i);
     EXPECT_EQ(i.getInt(), 13);
@@ -91,7 +89,7 @@ TEST(RegularAnimatorTest, InterpolationByType) {
 
     auto bools = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
     bools->setData(arrayOf<bool>({false, true}), ANIMATION_ONCE);
-    const AttributeInfo boolInfo(A_INHERIT, "", false, 0, kNever);
+    const AttributeInfo boolInfo(A_INHERIT, "", false, 0, kEndVersionNever);
     Attribute b(boolInfo);
     bools->apply(0.49f, false, b);
     EXPECT_FALSE(b.getBool());
@@ -101,7 +99,7 @@ TEST(RegularAnimatorTest, InterpolationByType) {
     Matrix<float> zero{};
     auto matrices = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
     matrices->setData(arrayOf<Matrix<float>>({zero, Matrix<float>::identity()}), ANIMATION_ONCE);
-    const AttributeInfo matrixInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kNever);
+    const AttributeInfo matrixInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kEndVersionNever);
     Attribute m(matrixInfo);
     matrices->apply(0.5f, false, m);
     EXPECT_EQ(m.getMatrix(), zero);
@@ -112,7 +110,7 @@ TEST(RegularAnimatorTest, InterpolationByType) {
     const char* names[] = {"a.png", "b.png"};
     texts->setData(makeRef<ConstRefArray<char const*>>(names, 2), ANIMATION_ONCE, AT_FILENAME);
     EXPECT_EQ(texts->dataType(), AT_FILENAME);
-    const AttributeInfo fileInfo(A_FILENAME, "", 0u, 0, kNever, false);
+    const AttributeInfo fileInfo(A_FILENAME, "", 0u, 0, kEndVersionNever, false);
     Attribute f(fileInfo);
     texts->apply(0.7f, false, f);
     EXPECT_STREQ(f.getString(), "b.png");
@@ -121,7 +119,7 @@ TEST(RegularAnimatorTest, InterpolationByType) {
 TEST(RegularAnimatorTest, ArrayAttributesGetANewArrayEachTime) {
     auto animator = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
     animator->setData(arrayOf<float>({1, 3, 10, 30}), 2, ANIMATION_ONCE);  // element j of sample s at j * 2 + s
-    const AttributeInfo info(A_MAX, AT_FLOAT, true, "", 0, kNever);
+    const AttributeInfo info(A_MAX, AT_FLOAT, true, "", 0, kEndVersionNever);
     Attribute a(info);
     animator->apply(0.5f, false, a);
     auto values = a.getFloatArray();
@@ -140,7 +138,7 @@ TEST(RegularAnimatorTest, ArrayAttributesGetANewArrayEachTime) {
 }
 
 TEST(RegularAnimatorTest, FailuresAreLogged) {
-    const AttributeInfo info(A_VALUE, "", 4.0f, 0, kNever);
+    const AttributeInfo info(A_VALUE, "", 4.0f, 0, kEndVersionNever);
     Attribute a(info);
     testsupport::LogCapture capture;
     auto missing = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
@@ -321,20 +319,23 @@ TEST(AnimXmlTest, WrittenElementsReadBackToTheSameSamples) {
     Matrix<float> moved = Matrix<float>::identity();
     moved.m[1][3] = -2.5f;
     std::vector<Case> cases;
-    cases.push_back({AttributeInfo(A_VALUE, "", 0.0f, 0, kNever), make(arrayOf<float>({1, 2.5f, -3, 0.125f}), ANIMATION_LOOP)});
-    cases.push_back({AttributeInfo(A_COLOR, "", Vec3<float>{0, 0, 0}, 0, kNever),
+    cases.push_back({AttributeInfo(A_VALUE, "", 0.0f, 0, kEndVersionNever),
+                     make(arrayOf<float>({1, 2.5f, -3, 0.125f}), ANIMATION_LOOP)});
+    cases.push_back({AttributeInfo(A_COLOR, "", Vec3<float>{0, 0, 0}, 0, kEndVersionNever),
                      make(arrayOf<Vec3<float>>({{1, 0.5f, -2}, {3, 4, 5}}), ANIMATION_PINGPONG)});
-    cases.push_back({AttributeInfo(A_INDEX, "", 0, 0, kNever), make(arrayOf<int>({-5, 7, 100}), ANIMATION_ONCE)});
-    cases.push_back({AttributeInfo(A_SIZE, "", Vec3<int>{0, 0, 0}, 0, kNever),
+    cases.push_back({AttributeInfo(A_INDEX, "", 0, 0, kEndVersionNever),
+                     make(arrayOf<int>({-5, 7, 100}), ANIMATION_ONCE)});
+    cases.push_back({AttributeInfo(A_SIZE, "", Vec3<int>{0, 0, 0}, 0, kEndVersionNever),
                      make(arrayOf<Vec3<int>>({{1, 2, 3}, {-4, 5, 6}}), ANIMATION_LOOP)});
-    cases.push_back({AttributeInfo(A_INHERIT, "", false, 0, kNever), make(arrayOf<bool>({true, false, true}), ANIMATION_LOOP)});
-    cases.push_back({AttributeInfo(A_TEXT, "", "", 0, kNever),
+    cases.push_back({AttributeInfo(A_INHERIT, "", false, 0, kEndVersionNever),
+                     make(arrayOf<bool>({true, false, true}), ANIMATION_LOOP)});
+    cases.push_back({AttributeInfo(A_TEXT, "", "", 0, kEndVersionNever),
                      make(makeRef<ConstRefArray<char const*>>(texts, 3), ANIMATION_LOOP)});
-    cases.push_back({AttributeInfo(A_BUFFER, AT_BYTE, true, "", 0, kNever),
+    cases.push_back({AttributeInfo(A_BUFFER, AT_BYTE, true, "", 0, kEndVersionNever),
                      make(makeRef<ConstRefArray<unsigned char>>(bytes, 5), ANIMATION_LOOP)});
-    cases.push_back({AttributeInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kNever),
+    cases.push_back({AttributeInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kEndVersionNever),
                      make(arrayOf<Matrix<float>>({Matrix<float>::identity(), moved}), ANIMATION_LOOP)});
-    cases.push_back({AttributeInfo(A_MAX, AT_FLOAT, true, "", 0, kNever),
+    cases.push_back({AttributeInfo(A_MAX, AT_FLOAT, true, "", 0, kEndVersionNever),
                      make(arrayOf<float>({1, 2, 3, 4, 5, 6}), ANIMATION_LOOP, 3)});
     for (Case& c : cases) {
         const std::string xml = xmlOf(*c.animator, 7);
@@ -399,7 +400,7 @@ TEST(AnimatorRegistryTest, CountsAndRecomputation) {
 }
 
 TEST(AnimatorRegistryTest, SetTrueAnimatorWritesTrue) {
-    const AttributeInfo info(A_TIME, "", false, 0, kNever);
+    const AttributeInfo info(A_TIME, "", false, 0, kEndVersionNever);
     Attribute a(info);
     a.setAnimator(spanning(0, 1), 0.5f);
     EXPECT_TRUE(a.getBool());

@@ -15,7 +15,6 @@ using namespace Veltra;
 
 namespace {
 
-constexpr uint32_t kNever = kEndVersionNever;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::string printed(const Attribute& a) {
@@ -25,9 +24,9 @@ std::string printed(const Attribute& a) {
 }
 
 TEST(AttributeConversionTest, IntegerKind) {
-    const AttributeInfo intInfo(A_INDEX, "", 3, 0, kNever);
-    const AttributeInfo boolInfo(A_INHERIT, "", false, 0, kNever);
-    const AttributeInfo int3Info(A_SIZE, "", Vec3<int>{1, 2, 3}, 0, kNever);
+    const AttributeInfo intInfo(A_INDEX, "", 3, 0, kEndVersionNever);
+    const AttributeInfo boolInfo(A_INHERIT, "", false, 0, kEndVersionNever);
+    const AttributeInfo int3Info(A_SIZE, "", Vec3<int>{1, 2, 3}, 0, kEndVersionNever);
     struct Case {
         const char* name;
         const AttributeInfo* info;
@@ -61,8 +60,8 @@ TEST(AttributeConversionTest, IntegerKind) {
 }
 
 TEST(AttributeConversionTest, FloatKind) {
-    const AttributeInfo floatInfo(A_VALUE, "", 1.5f, 0, kNever);
-    const AttributeInfo float3Info(A_COLOR, "", Vec3<float>{1, 2, 3}, 0, kNever);
+    const AttributeInfo floatInfo(A_VALUE, "", 1.5f, 0, kEndVersionNever);
+    const AttributeInfo float3Info(A_COLOR, "", Vec3<float>{1, 2, 3}, 0, kEndVersionNever);
     Attribute f(floatInfo);
     EXPECT_EQ(f.getInt(), 1);
     f.setInt(-3);
@@ -80,11 +79,11 @@ TEST(AttributeConversionTest, FloatKind) {
 }
 
 TEST(AttributeFlagsTest, ChangedAndAnimatedRules) {
-    const AttributeInfo floatInfo(A_VALUE, "", 0.0f, 0, kNever);
-    const AttributeInfo float2Info(A_SCALE, "", Vec2<float>{0, 0}, 0, kNever);
-    const AttributeInfo intInfo(A_INDEX, "", 4, 0, kNever);
-    const AttributeInfo matrixInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kNever);
-    const AttributeInfo textInfo(A_TEXT, "", "abc", 0, kNever);
+    const AttributeInfo floatInfo(A_VALUE, "", 0.0f, 0, kEndVersionNever);
+    const AttributeInfo float2Info(A_SCALE, "", Vec2<float>{0, 0}, 0, kEndVersionNever);
+    const AttributeInfo intInfo(A_INDEX, "", 4, 0, kEndVersionNever);
+    const AttributeInfo matrixInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kEndVersionNever);
+    const AttributeInfo textInfo(A_TEXT, "", "abc", 0, kEndVersionNever);
 
     Attribute nan(floatInfo);
     nan.setFloat(kNaN);
@@ -137,12 +136,12 @@ TEST(AttributeFlagsTest, ChangedAndAnimatedRules) {
 }
 
 TEST(AttributePrintTest, GoldenTexts) {
-    const AttributeInfo float3Info(A_COLOR, "", Vec3<float>{1, 0.5f, -2}, 0, kNever);
-    const AttributeInfo boolInfo(A_INHERIT, "", true, 0, kNever);
-    const AttributeInfo int2Info(A_SIZE, "", Vec2<int>{-3, 4}, 0, kNever);
-    const AttributeInfo matrixInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kNever);
-    const AttributeInfo textInfo(A_TEXT, "", "a < b & \"c\" 'd'", 0, kNever);
-    const AttributeInfo unknownInfo(A_UNKNOWN, AT_UNKNOWN, false, "", 0, kNever);
+    const AttributeInfo float3Info(A_COLOR, "", Vec3<float>{1, 0.5f, -2}, 0, kEndVersionNever);
+    const AttributeInfo boolInfo(A_INHERIT, "", true, 0, kEndVersionNever);
+    const AttributeInfo int2Info(A_SIZE, "", Vec2<int>{-3, 4}, 0, kEndVersionNever);
+    const AttributeInfo matrixInfo(A_TRANSFORM, AT_MATRIX, false, "", 0, kEndVersionNever);
+    const AttributeInfo textInfo(A_TEXT, "", "a < b & \"c\" 'd'", 0, kEndVersionNever);
+    const AttributeInfo unknownInfo(A_UNKNOWN, AT_UNKNOWN, false, "", 0, kEndVersionNever);
     EXPECT_EQ(printed(Attribute(float3Info)), "1 0.5 -2");
     EXPECT_EQ(printed(Attribute(boolInfo)), "1");
     EXPECT_EQ(printed(Attribute(int2Info)), "-3 4");
@@ -152,31 +151,31 @@ TEST(AttributePrintTest, GoldenTexts) {
 }
 
 TEST(AttributePrintTest, ArrayTexts) {
-    const AttributeInfo strings(A_MATERIAL_NAMES, AT_STRING, true, "", 0, kNever);
+    const AttributeInfo strings(A_MATERIAL_NAMES, AT_STRING, true, "", 0, kEndVersionNever);
     Attribute s(strings);
     const char* texts[] = {"say \"hi\"", "x<y", ""};
     s.setStringArray(makeRef<ConstRefArray<char const*>>(texts, 3));
     EXPECT_EQ(printed(s), "\"say &quot;&quot;hi&quot;&quot;\" \"x&lt;y\" \"\"");
 
-    const AttributeInfo bools(A_SMOOTH_GROUPS, AT_BOOL, true, "", 0, kNever);
+    const AttributeInfo bools(A_SMOOTH_GROUPS, AT_BOOL, true, "", 0, kEndVersionNever);
     Attribute b(bools);
     b.setBoolArray(makeRef<ConstRefArray<bool>>(std::initializer_list<bool>{true, false, true}));
     EXPECT_EQ(printed(b), "1 0 1");
 
-    const AttributeInfo float2s(A_UVWS, AT_FLOAT2, true, "", 0, kNever);
+    const AttributeInfo float2s(A_UVWS, AT_FLOAT2, true, "", 0, kEndVersionNever);
     Attribute f(float2s);
     EXPECT_EQ(printed(f), "");
     f.setFloat2Array(makeRef<ConstRefArray<Vec2<float>>>(std::initializer_list<Vec2<float>>{{1, 2.5f}, {-1, 0}}));
     EXPECT_EQ(printed(f), "1 2.5 -1 0");
 
-    const AttributeInfo matrices(A_TRANSFORMS, AT_MATRIX, true, "", 0, kNever);
+    const AttributeInfo matrices(A_TRANSFORMS, AT_MATRIX, true, "", 0, kEndVersionNever);
     Attribute m(matrices);
     m.setMatrixArray(makeRef<ConstRefArray<Matrix<float>>>(
         std::initializer_list<Matrix<float>>{Matrix<float>::identity(), Matrix<float>::identity()}));
     EXPECT_EQ(printed(m), "1 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1 0");
 
     // RFC 4648 test vectors.
-    const AttributeInfo bytes(A_BUFFER, AT_BYTE, true, "", 0, kNever);
+    const AttributeInfo bytes(A_BUFFER, AT_BYTE, true, "", 0, kEndVersionNever);
     const std::pair<std::string, std::string> vectors[] = {{"", ""},         {"f", "Zg=="},       {"fo", "Zm8="},
                                                            {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
                                                            {"foobar", "Zm9vYmFy"}};
@@ -222,8 +221,8 @@ TEST(IdIndexTest, LayoutOfCollisionsAndDuplicates) {
 TEST(AttributeInfoTableTest, VersionSets) {
     const AttributeInfo infos[] = {
         AttributeInfo(A_INDEX, "", 1, 0, 3000007),
-        AttributeInfo(A_VALUE, "", 1.0f, 3030005, kNever),
-        AttributeInfo(A_TEXT, "", "x", 0, kNever),
+        AttributeInfo(A_VALUE, "", 1.0f, 3030005, kEndVersionNever),
+        AttributeInfo(A_TEXT, "", "x", 0, kEndVersionNever),
     };
     AttributeInfoTable table(infos, 3);
     const AttributeInfoSet& v6 = table.infoSetForVersion(3000006);
@@ -237,7 +236,7 @@ TEST(AttributeInfoTableTest, VersionSets) {
     EXPECT_EQ(&table.infoSetForVersion(3000006), &v6);
     EXPECT_EQ(v6.positionOf(std::string_view("text")), std::optional<uint32_t>(1));
 
-    const AttributeInfo forever[] = {AttributeInfo(A_INDEX, "", 1, 0, kNever)};
+    const AttributeInfo forever[] = {AttributeInfo(A_INDEX, "", 1, 0, kEndVersionNever)};
     AttributeInfoTable stable(forever, 1);
     for (uint32_t v : {0u, 1u, 2000000u, 0xFFFFFFFEu}) EXPECT_FALSE(stable.infoSetForVersion(v).differsFromCurrent());
 
@@ -249,7 +248,7 @@ TEST(AttributeInfoTableTest, VersionSets) {
 }
 
 TEST(AttributeInfoTableTest, ConcurrentFirstRequestsShareOneSet) {
-    const AttributeInfo infos[] = {AttributeInfo(A_INDEX, "", 1, 0, kNever)};
+    const AttributeInfo infos[] = {AttributeInfo(A_INDEX, "", 1, 0, kEndVersionNever)};
     AttributeInfoTable table(infos, 1);
     std::vector<const AttributeInfoSet*> seen(8);
     std::vector<std::thread> threads;
@@ -260,8 +259,8 @@ TEST(AttributeInfoTableTest, ConcurrentFirstRequestsShareOneSet) {
 }
 
 TEST(AttributeInfoTableTest, PackageLinksAcrossTwoArrays) {
-    const AttributeInfo first[] = {AttributeInfo(A_PACKAGE, "", 0u, 0, kNever, false)};
-    const AttributeInfo second[] = {AttributeInfo(A_FILENAME, "", uint32_t(A_PACKAGE), 0, kNever, false)};
+    const AttributeInfo first[] = {AttributeInfo(A_PACKAGE, "", 0u, 0, kEndVersionNever, false)};
+    const AttributeInfo second[] = {AttributeInfo(A_FILENAME, "", uint32_t(A_PACKAGE), 0, kEndVersionNever, false)};
     AttributeInfoTable table(first, 1, second, 1);
     EXPECT_EQ(table[0].fileNameAttributeId, uint32_t(A_FILENAME));
     EXPECT_EQ(table[1].fileNameAttributeId, 0u);

@@ -11,8 +11,6 @@ using namespace Veltra;
 
 namespace {
 
-constexpr uint32_t kNever = kEndVersionNever;
-
 // Writes the time as the value and counts its applications.
 class TimeAnimator : public AttributeAnimator {
 public:
@@ -30,10 +28,10 @@ public:
 
 struct SetFixture : ::testing::Test {
     const AttributeInfo infos[4] = {
-        AttributeInfo(A_VALUE, "", 1.0f, 0, kNever),
-        AttributeInfo(A_VERTICES, AT_FLOAT3, true, "", 0, kNever),
+        AttributeInfo(A_VALUE, "", 1.0f, 0, kEndVersionNever),
+        AttributeInfo(A_VERTICES, AT_FLOAT3, true, "", 0, kEndVersionNever),
         AttributeInfo(A_TEXT, "", "hello", 0, 3000000),
-        AttributeInfo(A_INDEX, "", 2, 3000000, kNever),
+        AttributeInfo(A_INDEX, "", 2, 3000000, kEndVersionNever),
     };
     AttributeInfoTable table{infos, 4};
     const AttributeInfoSet& current = table.infoSetForVersion(kCurrentSceneVersion);
@@ -111,7 +109,7 @@ TEST_F(SetFixture, TypedArrays) {
     // Copies share the array; an empty source array leaves none.
     Attribute copy(a);
     EXPECT_TRUE(copy.equals(a));
-    const AttributeInfo info(A_VERTICES, AT_FLOAT3, true, "", 0, kNever);
+    const AttributeInfo info(A_VERTICES, AT_FLOAT3, true, "", 0, kEndVersionNever);
     Attribute none(info), none2(info);
     EXPECT_TRUE(none.equals(none2));
     copy.copyValueFrom(none);
@@ -120,7 +118,7 @@ TEST_F(SetFixture, TypedArrays) {
 }
 
 TEST_F(SetFixture, StringArrayAcceptsFileNames) {
-    const AttributeInfo info(A_FILENAME, "", 0u, 0, kNever, true);
+    const AttributeInfo info(A_FILENAME, "", 0u, 0, kEndVersionNever, true);
     Attribute a(info);
     const char* names[] = {"a.png"};
     auto array = makeRef<ConstRefArray<char const*>>(names, 1);

@@ -30,7 +30,7 @@ RefPtr<ConstRefArray<unsigned char>> bytes() {
     const unsigned char values[] = {1, 2, 3};
     return makeRef<ConstRefArray<unsigned char>>(values, 3);
 }
-RefPtr<ConstRefArray<Vec3<float>>> points() {
+RefPtr<ConstRefArray<Vec3<float>>> normalPoints() {
     const Vec3<float> values[] = {{1, 2, 3}};
     return makeRef<ConstRefArray<Vec3<float>>>(values, 1);
 }
@@ -49,14 +49,14 @@ TEST_F(DataSourceTest, SameImageBufferIsTheSameSource) {
 
 TEST_F(DataSourceTest, MeshesCompareEveryArray) {
     AttributeSet a(current(meshTable)), b(current(meshTable));
-    auto vertices = points();
+    auto vertices = normalPoints();
     a.attribute(A_VERTICES).setFloat3Array(vertices);
     b.attribute(A_VERTICES).setFloat3Array(vertices);
-    a.attribute(A_NORMALS).setFloat3Array(points());
+    a.attribute(A_NORMALS).setFloat3Array(normalPoints());
     b.attribute(A_NORMALS).setFloat3Array(a.attribute(A_NORMALS).getFloat3Array());
     EXPECT_TRUE(dataSourceEqual(a, b));
     EXPECT_EQ(dataSourceHash(a), dataSourceHash(b));
-    b.attribute(A_NORMALS).setFloat3Array(points());
+    b.attribute(A_NORMALS).setFloat3Array(normalPoints());
     EXPECT_FALSE(dataSourceEqual(a, b));
 }
 

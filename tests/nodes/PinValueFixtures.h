@@ -71,4 +71,10 @@ inline const NodeInfo kTransform2dInfo(NT_TRANSFORM_2D, PT_TRANSFORM, "|Fixtures
 inline const NodeInfo kTransformValueInfo(NT_TRANSFORM_VALUE, PT_TRANSFORM, "|Fixtures|Matrix", "Matrix", 1, 0,
                                           make<ValueNode>, nullptr, 0, kTransformValueAttributes, 4);
 
+// Every element of the 3 x 4 matrices within 1e-5.
+inline void expectNear(const Matrix<float>& actual, const Matrix<float>& expected) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(actual.m[i][j], expected.m[i][j], 1e-5) << i << "," << j;
+}
+
 }  // namespace Veltra::fixtures

@@ -22,11 +22,6 @@ protected:
     static Attribute& value(Node* node) { return node->attributes().attribute(A_VALUE); }
 };
 
-void expectNear(const Matrix<float>& actual, const Matrix<float>& expected) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(actual.m[i][j], expected.m[i][j], 1e-5) << i << "," << j;
-}
-
 TEST_F(PinValueTest, TextureReadsClampBeforeWeighting) {
     Node* colour = feed(P_DIFFUSE, NT_TEX_RGB);
     value(colour).setFloat3({0.5f, 1.0f, 0.0f});

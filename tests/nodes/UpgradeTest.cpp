@@ -31,11 +31,6 @@ inline const NodePinInfo kImagePins[] = {
 inline const NodeInfo kImageInfo(NT_TEX_IMAGE, PT_TEXTURE, "|Fixtures|Image", "Image", 1, 0, make<ValueNode>,
                                  kImagePins, 2, nullptr, 0);
 
-void expectNear(const Matrix<float>& actual, const Matrix<float>& expected) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(actual.m[i][j], expected.m[i][j], 1e-5) << i << "," << j;
-}
-
 class UpgradeTest : public SceneTest {
 protected:
     UpgradeContext context;

@@ -15,7 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes contents(mMemoryStream& s) {
+Bytes streamBytes(mMemoryStream& s) {
     Bytes out(static_cast<size_t>(s.size()));
     int64_t here = s.tell();
     s.seek(0, M_SEEK_SET);
@@ -31,7 +31,7 @@ Bytes written(Fn fn) {
         BMLWriter writer(&stream);
         fn(writer);
     }
-    return contents(stream);
+    return streamBytes(stream);
 }
 
 // A reader over fixed bytes; the buffer must outlive the reader.
@@ -367,7 +367,7 @@ TEST(BMLTest, BlobSkippingAndReset) {
         EXPECT_EQ(blob->copyTo(&out, 100), 6u);
         EXPECT_TRUE(blob->isEOF());
         blob->Release();
-        EXPECT_EQ(contents(out), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+        EXPECT_EQ(streamBytes(out), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
     }
 }
 

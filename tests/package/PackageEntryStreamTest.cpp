@@ -21,12 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string patternText(size_t n, uint32_t seed) {
-    const tarqtest::Bytes bytes = tarqtest::pattern(n, seed);
-    return std::string(bytes.begin(), bytes.end());
-}
+using tarqtest::patternText;
+using tarqtest::readAll;
 
-FileName writePackage(const fs::path& file, const std::string& a, const std::string& b) {
+FileName writeTwoAssets(const fs::path& file, const std::string& a, const std::string& b) {
     RefPtr<TarqPackage> package = TarqPackage::open(FileName(file.string()), TarqPackage::WRITE, false);
     EXPECT_TRUE(package);
     package->writeFile(FileName("assets/a.bin"), a.data(), a.size());
@@ -35,15 +33,11 @@ FileName writePackage(const fs::path& file, const std::string& a, const std::str
     return FileName(file.string());
 }
 
-std::string readAll(std::istream& stream) {
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST(PackageEntryStreamTest, RegistryRecordsOneSourcePerOpenStream) {
     testsupport::TempDir dir;
-    const FileName path = writePackage(dir / "p.tarq", "aaaa", "bbbbbb");
+    const FileName path = writeTwoAssets(dir / "p.tarq", "aaaa", "bbbbbb");
     RefPtr<TarqPackage> package = TarqPackage::open(path, TarqPackage::READ, true);
     ASSERT_TRUE(package);
     ASSERT_TRUE(PackageSourceMap::sourcesOf(path).empty());
@@ -69,7 +63,7 @@ TEST(PackageEntryStreamTest, RegistryRecordsOneSourcePerOpenStream) {
 TEST(PackageEntryStreamTest, SeeksAreClampedToTheEntry) {
     testsupport::TempDir dir;
     const std::string a = patternText(100000, 2);
-    RefPtr<TarqPackage> package = TarqPackage::open(writePackage(dir / "p.tarq", a, "b"), TarqPackage::READ, true);
+    RefPtr<TarqPackage> package = TarqPackage::open(writeTwoAssets(dir / "p.tarq", a, "b"), TarqPackage::READ, true);
     std::unique_ptr<std::istream> stream = package->openStream(FileName("assets/a.bin"));
     ASSERT_TRUE(stream);
 
@@ -96,7 +90,7 @@ TEST(PackageEntryStreamTest, SeeksAreClampedToTheEntry) {
 TEST(PackageEntryStreamTest, StreamKeepsItsPackageOpen) {
     testsupport::TempDir dir;
     const std::string b = patternText(3000, 4);
-    const FileName path = writePackage(dir / "p.tarq", "a", b);
+    const FileName path = writeTwoAssets(dir / "p.tarq", "a", b);
     std::unique_ptr<std::istream> stream;
     TarqPackage* raw = nullptr;
     {
@@ -115,8 +109,8 @@ TEST(PackageEntryStreamTest, StreamKeepsItsPackageOpen) {
 TEST(PackageEntryStreamTest, RetargetKeepsThePositionAndMovesTheRecord) {
     testsupport::TempDir dir;
     const std::string a = patternText(50000, 7);
-    const FileName first = writePackage(dir / "first.tarq", a, "b");
-    const FileName second = writePackage(dir / "second.tarq", "other", a);
+    const FileName first = writeTwoAssets(dir / "first.tarq", a, "b");
+    const FileName second = writeTwoAssets(dir / "second.tarq", "other", a);
     RefPtr<TarqPackage> from = TarqPackage::open(first, TarqPackage::READ, true);
     RefPtr<TarqPackage> to = TarqPackage::open(second, TarqPackage::READ, true);
 
@@ -148,8 +142,8 @@ TEST(PackageEntryStreamTest, RetargetKeepsThePositionAndMovesTheRecord) {
 TEST(PackageEntryStreamTest, RetargetWaitsForReadsOnOtherThreads) {
     testsupport::TempDir dir;
     const std::string a = patternText(400000, 8);
-    RefPtr<TarqPackage> one = TarqPackage::open(writePackage(dir / "one.tarq", a, "x"), TarqPackage::READ, true);
-    RefPtr<TarqPackage> two = TarqPackage::open(writePackage(dir / "two.tarq", a, "y"), TarqPackage::READ, true);
+    RefPtr<TarqPackage> one = TarqPackage::open(writeTwoAssets(dir / "one.tarq", a, "x"), TarqPackage::READ, true);
+    RefPtr<TarqPackage> two = TarqPackage::open(writeTwoAssets(dir / "two.tarq", a, "y"), TarqPackage::READ, true);
     std::unique_ptr<std::istream> stream = one->openStream(FileName("assets/a.bin"));
     TARQSeekableSource* source = PackageSourceMap::sourcesOf(one->path())[0];
     myTarqReaderStream* otherA = two->openEntryStream(FileName("assets/a.bin"));

@@ -27,7 +27,7 @@ private:
     std::string text_;
 };
 
-FileName writePackage(const testsupport::TempDir& dir) {
+FileName writeScenePackage(const testsupport::TempDir& dir) {
     const FileName path((dir / "scene.tarq").string());
     RefPtr<TarqPackage> package = TarqPackage::open(path, TarqPackage::WRITE, false);
     EXPECT_TRUE(package);
@@ -39,7 +39,7 @@ FileName writePackage(const testsupport::TempDir& dir) {
 
 TEST(PackageIntegrationTest, PackagedFileNamesFindTheirEntries) {
     testsupport::TempDir dir;
-    const FileName path = writePackage(dir);
+    const FileName path = writeScenePackage(dir);
     EXPECT_TRUE(PackagedFileName(FileName("assets/tex.png"), path).existsAsFile());
     EXPECT_FALSE(PackagedFileName(FileName("assets/other.png"), path).existsAsFile());
     EXPECT_FALSE(PackagedFileName(FileName("assets/tex.png"), FileName((dir / "missing.tarq").string())).existsAsFile());

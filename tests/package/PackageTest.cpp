@@ -32,10 +32,8 @@ namespace {
 
 using Entries = std::map<std::string, std::string>;
 
-std::string patternText(size_t n, uint32_t seed) {
-    const tarqtest::Bytes bytes = tarqtest::pattern(n, seed);
-    return std::string(bytes.begin(), bytes.end());
-}
+using tarqtest::patternText;
+using tarqtest::readAll;
 
 // A project, a thumbnail and an asset that spans several reader blocks, with zero bytes in it.
 Entries sampleEntries() {
@@ -52,10 +50,6 @@ bool writePackage(const fs::path& file, const Entries& entries) {
     for (const auto& [name, bytes] : entries)
         if (!package->writeFile(FileName(name), bytes.data(), bytes.size())) return false;
     return package->close();
-}
-
-std::string readAll(std::istream& stream) {
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 std::string blockText(const juce::MemoryBlock& block) {

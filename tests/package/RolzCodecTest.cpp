@@ -10,18 +10,15 @@
 #include "package/base/mMemoryStream.h"
 #include "package/rolz/mFastCodec.h"
 #include "package/rolz/mPwcmTools.h"
+#include "RolzTestData.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
+using namespace rolztest;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-constexpr int32_t kWindow = 16 << 20;  // the container's usual window
 constexpr int32_t kSmallWindow = 256 << 10;
-// The smallest window whose ring holds one decoding pass: 20512 bytes of ring, table size 4.
-constexpr int32_t kTinyWindow = 8230;
 
 Bytes compress(const Bytes& in, int32_t window = kWindow, bool mixing = false, bool rolz = true) {
     auto* out = new mReallocMemoryStream();
@@ -61,13 +58,6 @@ Bytes licenceCorpus() {
         all.insert(all.end(), s.begin(), s.end());
     }
     return all;
-}
-
-Bytes randomBytes(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes v(n);
-    for (auto& b : v) b = uint8_t(rng());
-    return v;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,13 +169,6 @@ TEST(RolzEmpty, ZeroStreamNeverHangs) {
 
 // ---------------------------------------------------------------------------------------------------
 // Round trips
-
-Bytes repeated(size_t unit, size_t total, uint32_t seed) {
-    Bytes u = randomBytes(unit, seed), out;
-    while (out.size() < total) out.insert(out.end(), u.begin(), u.end());
-    out.resize(total);
-    return out;
-}
 
 struct RoundTripCase {
     const char* name;

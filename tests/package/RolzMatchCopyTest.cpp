@@ -7,13 +7,11 @@
 
 #include "package/base/mMemoryStream.h"
 #include "package/rolz/mFastCodec.h"
+#include "RolzTestData.h"
+
+using namespace rolztest;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// The smallest window whose ring holds one decoding pass (a ring of 20512 bytes).
-constexpr int32_t kTinyWindow = 8230;
 
 Bytes roundTrip(const Bytes& in, int32_t window, bool rolz) {
     auto* out = new mReallocMemoryStream();

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kWindow = 256 << 10;
+constexpr int32_t kRestartWindow = 256 << 10;
 
 struct Stream {
     const char* name;
@@ -24,7 +24,7 @@ struct Stream {
 Bytes encode(const Bytes& in, bool mixing, int32_t imageWidth = 0) {
     auto* out = new mReallocMemoryStream();
     {
-        mFastCodecWriter w(out, kWindow, 512, true, mixing);
+        mFastCodecWriter w(out, kRestartWindow, 512, true, mixing);
         if (imageWidth) {
             EXPECT_TRUE(w.addImageRegion(imageWidth, 3));
         }
@@ -56,14 +56,14 @@ Bytes image(int32_t width, int32_t height, uint32_t seed) {
     return b;
 }
 
-struct Decoded {
+struct DecodedRun {
     Bytes bytes;
     bool failed;
-    bool operator==(const Decoded& o) const { return bytes == o.bytes && failed == o.failed; }
+    bool operator==(const DecodedRun& o) const { return bytes == o.bytes && failed == o.failed; }
 };
 
-Decoded readAll(mFastCodecReader& r, size_t n) {
-    Decoded d{Bytes(n), false};
+DecodedRun decodeAll(mFastCodecReader& r, size_t n) {
+    DecodedRun d{Bytes(n), false};
     d.bytes.resize(r.read(d.bytes.data(), n));
     d.failed = r.failed();
     return d;
@@ -91,14 +91,14 @@ TEST(RolzReaderRestart, DecodesEveryStreamAsANewReaderWould) {
     for (const Stream& first : streams)
         for (const Stream& second : streams) {
             SCOPED_TRACE(std::string(first.name) + " then " + second.name);
-            mFastCodecReader fresh(mFastCodecReader::Adopt, source(second), kWindow, true, false);
-            const Decoded expected = readAll(fresh, second.length);
+            mFastCodecReader fresh(mFastCodecReader::Adopt, source(second), kRestartWindow, true, false);
+            const DecodedRun expected = decodeAll(fresh, second.length);
 
-            mFastCodecReader reused(mFastCodecReader::Adopt, source(first), kWindow, true, false);
+            mFastCodecReader reused(mFastCodecReader::Adopt, source(first), kRestartWindow, true, false);
             // Part of the first stream only: the reader is restarted in the middle of it.
-            readAll(reused, first.length / 2);
+            decodeAll(reused, first.length / 2);
             reused.restart(source(second));
-            EXPECT_TRUE(readAll(reused, second.length) == expected);
+            EXPECT_TRUE(decodeAll(reused, second.length) == expected);
         }
 }
 
@@ -106,10 +106,10 @@ TEST(RolzReaderRestart, MixingModelStartsAfresh) {
     const Bytes a = text(40000, 5), b = text(30000, 6);
     const Bytes codedA = encode(a, true), codedB = encode(b, true);
     mFastCodecReader r(mFastCodecReader::Adopt, new mSimpleMemoryStream(const_cast<uint8_t*>(codedA.data()), int64_t(codedA.size())),
-                       kWindow, true, true);
-    EXPECT_EQ(readAll(r, a.size()).bytes, a);
+                       kRestartWindow, true, true);
+    EXPECT_EQ(decodeAll(r, a.size()).bytes, a);
     r.restart(new mSimpleMemoryStream(const_cast<uint8_t*>(codedB.data()), int64_t(codedB.size())));
-    const Decoded d = readAll(r, b.size());
+    const DecodedRun d = decodeAll(r, b.size());
     EXPECT_EQ(d.bytes, b);
     EXPECT_FALSE(d.failed);
 }

@@ -14,16 +14,12 @@
 #include "package/rolz/mFastCodec.h"
 #include "package/rolz/mFastMatchFinder.h"
 #include "package/rolz/mRolzMatchFinder.h"
+#include "RolzTestData.h"
 
 namespace fs = std::filesystem;
+using namespace rolztest;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-constexpr int32_t kWindow = 16 << 20;
-// The smallest window whose ring holds one decoding pass: 20512 bytes of ring, table size 4.
-constexpr int32_t kTinyWindow = 8230;
 
 struct Setting {
     int32_t level;
@@ -53,21 +49,21 @@ struct Encoder {
     void write(const Bytes& b) { writer->write(b.data(), b.size()); }
 };
 
-Bytes compress(const Bytes& in, const Setting& s, int32_t window = kWindow) {
+Bytes compressWith(const Bytes& in, const Setting& s, int32_t window = kWindow) {
     Encoder e(s, window);
     e.write(in);
     return e.finish();
 }
 
-struct Decoded {
+struct DecodedStream {
     Bytes bytes;
     bool failed = false;
 };
 
-Decoded decompress(const Bytes& stream, size_t n, const Setting& s, int32_t window = kWindow) {
+DecodedStream decompressWith(const Bytes& stream, size_t n, const Setting& s, int32_t window = kWindow) {
     auto* src = new mSimpleMemoryStream(const_cast<uint8_t*>(stream.data()), int64_t(stream.size()));
     mFastCodecReader r(mFastCodecReader::Adopt, src, window, s.rolz, s.mixing);
-    Decoded d;
+    DecodedStream d;
     d.bytes.resize(n);
     EXPECT_EQ(r.read(d.bytes.data(), n), n);
     d.failed = r.failed();
@@ -75,7 +71,7 @@ Decoded decompress(const Bytes& stream, size_t n, const Setting& s, int32_t wind
 }
 
 void expectRoundTrip(const Bytes& in, const Bytes& stream, const Setting& s, int32_t window = kWindow) {
-    Decoded d = decompress(stream, in.size(), s, window);
+    DecodedStream d = decompressWith(stream, in.size(), s, window);
     EXPECT_FALSE(d.failed);
     EXPECT_TRUE(d.bytes == in) << "first difference at "
                                << std::mismatch(in.begin(), in.end(), d.bytes.begin()).first - in.begin();
@@ -94,20 +90,6 @@ Bytes textSlice(size_t n) {
     }
     all.resize(std::min(all.size(), n));
     return all;
-}
-
-Bytes randomBytes(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes v(n);
-    for (auto& b : v) b = uint8_t(rng());
-    return v;
-}
-
-Bytes repeated(size_t unit, size_t total, uint32_t seed) {
-    Bytes u = randomBytes(unit, seed), out;
-    while (out.size() < total) out.insert(out.end(), u.begin(), u.end());
-    out.resize(total);
-    return out;
 }
 
 // Rows of interleaved pixels: smooth gradients per channel with a little noise.
@@ -139,7 +121,7 @@ void expectSettingsRoundTrip(std::initializer_list<Setting> settings) {
     for (const Setting& s : settings) {
         for (const Input& in : inputs) {
             SCOPED_TRACE(describe(s) + ", " + in.name);
-            Bytes stream = compress(in.bytes, s);
+            Bytes stream = compressWith(in.bytes, s);
             expectRoundTrip(in.bytes, stream, s);
             EXPECT_LT(double(stream.size()), in.maxRatio * double(in.bytes.size()));
         }
@@ -162,9 +144,9 @@ TEST(RolzWriterSettings, LowestOptimalLevelRoundTrips) {
 TEST(RolzWriterSettings, NegativeLevelParsesLazily) {
     Bytes in = textSlice(40000);
     Setting lazy{0, true, false}, negative{-3, true, false};
-    Bytes stream = compress(in, negative);
+    Bytes stream = compressWith(in, negative);
     expectRoundTrip(in, stream, negative);
-    EXPECT_TRUE(stream == compress(in, lazy));
+    EXPECT_TRUE(stream == compressWith(in, lazy));
 }
 
 // Repeats far beyond the reach of the tiny window, in both parses and modes.
@@ -174,7 +156,7 @@ TEST(RolzWriterSettings, TinyWindowsRoundTrip) {
     in.insert(in.end(), far.begin(), far.end());
     for (const Setting& s : {Setting{0, true, false}, Setting{0, false, false}, Setting{512, false, false}}) {
         SCOPED_TRACE(describe(s));
-        expectRoundTrip(in, compress(in, s, kTinyWindow), s, kTinyWindow);
+        expectRoundTrip(in, compressWith(in, s, kTinyWindow), s, kTinyWindow);
     }
 }
 
@@ -317,7 +299,7 @@ TEST(RolzWriterImage, GradientImageDecodesExactlyAndCompressesBetter) {
         e.write(img);
         Bytes withRegion = e.finish();
         expectRoundTrip(img, withRegion, s);
-        Bytes without = compress(img, s);
+        Bytes without = compressWith(img, s);
         EXPECT_LT(double(withRegion.size()), 0.8 * double(without.size()));
     }
 }
@@ -397,7 +379,7 @@ TEST(RolzWriterImage, RegionsTheReaderCannotFollowAreRefused) {
         e.write(img);
         Bytes stream = e.finish();
         expectRoundTrip(img, stream, s, c.window);
-        EXPECT_TRUE(stream == compress(img, s, c.window));  // nothing changed
+        EXPECT_TRUE(stream == compressWith(img, s, c.window));  // nothing changed
     }
     // The widest rows the tiny window can follow: two rows and a pixel within its 4128 bytes of reach.
     const Setting s{0, true, false};

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> pattern(size_t n) {
+std::vector<uint8_t> streamPattern(size_t n) {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 7 + 3);
     return v;
@@ -52,7 +52,7 @@ TEST(mRefCountedTest, ReleaseDeletesOnLastReference) {
 
 TEST(mMemoryStreamTest, PagesGrowContiguously) {
     mMemoryStream s;
-    auto data = pattern(20000);
+    auto data = streamPattern(20000);
     s.write(data.data(), data.size());
     EXPECT_EQ(s.pageCount(), 2);
     EXPECT_EQ(s.size(), 20000);
@@ -80,7 +80,7 @@ TEST(mMemoryStreamTest, SeekClampsToBothEnds) {
         {-5, M_SEEK_SET, 0}, {10, M_SEEK_END, 100}, {-10, M_SEEK_END, 90}, {30, M_SEEK_CUR, 80},
         {-80, M_SEEK_CUR, 0}, {7, 7, 50},  // an unknown origin leaves the position
     };
-    auto data = pattern(100);
+    auto data = streamPattern(100);
     for (const Case& c : cases) {
         mMemoryStream paged;
         paged.write(data.data(), 100);
@@ -96,7 +96,7 @@ TEST(mMemoryStreamTest, SeekClampsToBothEnds) {
 }
 
 TEST(mMemoryStreamTest, CopyToCopiesWhatIsThere) {
-    auto data = pattern(30000);
+    auto data = streamPattern(30000);
     mMemoryStream source;
     source.write(data.data(), data.size());
     source.seek(0, M_SEEK_SET);

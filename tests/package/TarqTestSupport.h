@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,15 @@ inline Bytes pattern(size_t n, uint32_t seed) {
         b[i] = static_cast<uint8_t>((i / 97) % 3 == 0 ? (x >> 24) : "container bytes "[i % 16]);
     }
     return b;
+}
+
+inline std::string patternText(size_t n, uint32_t seed) {
+    const Bytes bytes = pattern(n, seed);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline std::string readAll(std::istream& stream) {
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 // A package written into memory by the calls of fn.

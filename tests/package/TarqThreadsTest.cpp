@@ -13,7 +13,7 @@ using namespace tarqtest;
 
 namespace {
 
-constexpr int32_t kWindow = 1 << 16;
+constexpr int32_t kSegmentWindow = 1 << 16;
 constexpr uint64_t kChunk = 4096;
 
 Bytes noise(size_t n, uint32_t seed) {
@@ -32,7 +32,7 @@ Bytes mixedPackage(const char* codec, int32_t threads) {
         w.addSegment("file", TARQ_SEGMENT_DEFAULT);
         w.addSegment("side", TARQ_SEGMENT_DEFAULT);
         w.addSegment("plain", TARQ_SEGMENT_DEFAULT);
-        ASSERT_TRUE(w.setSegmentCodec(codec, kChunk, kWindow, 0));
+        ASSERT_TRUE(w.setSegmentCodec(codec, kChunk, kSegmentWindow, 0));
         ASSERT_TRUE(w.setSegmentCodec("lz4", kChunk / 2, 0, 1));
         writeEntry(w, "a", pattern(10 * kChunk + 17, 1));
         w.writeSegmentData("unchunked", 9, TARQ_CHUNK_INDEXED, 2, 0, 0);
@@ -70,7 +70,7 @@ Chunked chunkedPackage(const char* codec) {
     }
     c.file = buildPackage(TARQ_INDEX_LAST | TARQ_CHUNK_TABLE | TARQ_ENTRY_TABLE, nullptr, [&](mTarqWriter& w) {
         w.addSegment("file", TARQ_SEGMENT_DEFAULT);
-        ASSERT_TRUE(w.setSegmentCodec(codec, kChunk, kWindow, 0));
+        ASSERT_TRUE(w.setSegmentCodec(codec, kChunk, kSegmentWindow, 0));
         for (const auto& [name, bytes] : c.entries) writeEntry(w, name.c_str(), bytes);
     });
     return c;

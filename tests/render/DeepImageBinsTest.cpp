@@ -15,11 +15,6 @@ using namespace filmtest;
 
 namespace {
 
-WorkerThreadPool& testPool() {
-    static WorkerThreadPool pool(2);
-    return pool;
-}
-
 TEST(DeepImageBins, SeedsPerPixelFollowTheDepthSampleSetting) {
     const uint32_t table[][2] = {{0, 0}, {1, 1}, {2, 8}, {8, 32}, {9, 32}, {16, 32}, {32, 64}};
     for (const auto& row : table) EXPECT_EQ(seedSamplesPerPixel(row[0]), row[1]) << row[0];
@@ -61,7 +56,7 @@ void returnWithSeeds(RenderFilm& film, const RefPtr<RenderFilmWork>& work, uint3
 
 TEST(DeepImageBins, SeedingStopsAtTheSeedCountAndThenRequestsBinsInBlocks) {
     CountingOwner owner;
-    RenderFilm film("beauty", &owner, &testPool());
+    RenderFilm film("beauty", &owner, &twoWorkerPool());
     // 131073 pixels: two requests, the second of one pixel. One depth sample keeps one seed per pixel.
     ASSERT_TRUE(configureFilm(film, filmSettings(131073, 1), passesOf({0}), deep(1)));
     EXPECT_EQ(film.getDeepState(), kDeepSeeding);
@@ -120,7 +115,7 @@ TEST(DeepImageBins, SeedingStopsAtTheSeedCountAndThenRequestsBinsInBlocks) {
 
 TEST(DeepImageBins, SeedsOfMergedSlicesAreAppendedPerPixelAndDumped) {
     CountingOwner owner;
-    RenderFilm film("beauty", &owner, &testPool());
+    RenderFilm film("beauty", &owner, &twoWorkerPool());
     ASSERT_TRUE(configureFilm(film, filmSettings(4, 2), passesOf({0}), deep(2)));  // 8 seeds per pixel
     EXPECT_EQ(film.getSeedSamplesPerPixel(), 8u);
     RefPtr<RenderFilmWork> work = film.takeWork(100, 3, false);
@@ -157,7 +152,7 @@ TEST(DeepImageBins, SeedsOfMergedSlicesAreAppendedPerPixelAndDumped) {
 }
 
 TEST(DeepImageBins, BufferSizesForTheDevices) {
-    RenderFilm film("beauty", nullptr, &testPool());
+    RenderFilm film("beauty", nullptr, &twoWorkerPool());
     ASSERT_TRUE(configureFilm(film, filmSettings(4, 2), passesOf({0}), deep(2)));  // nominal tile 4 x 4
     const DeepBufferSizes sizes = film.getDeepBufferSizes();
     EXPECT_EQ(sizes.sliceValueBytes, 2u * 16 * 20);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "FilmTestFixture.h"
 #include "render/film/FilmChannelLayout.h"
 #include "render/film/RenderFilmBuffer.h"
 #include "testsupport/LogCapture.h"
@@ -11,11 +12,7 @@ using Veltra::RenderPassId;
 
 namespace {
 
-RenderPassIdSet passesOf(std::initializer_list<int32_t> ids) {
-    RenderPassIdSet set;
-    for (int32_t id : ids) set.add(RenderPassId(id));
-    return set;
-}
+using filmtest::passesOf;
 
 TEST(FilmChannels, AlphaAndRenderLayerPassGiveWeightAlphaAndLayerWeightFirst) {
     // Beauty (bit 0, 3 channels) and the render layer reflections (bit 18, 3 channels).

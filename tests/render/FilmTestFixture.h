@@ -9,9 +9,16 @@
 #include <initializer_list>
 #include <thread>
 
+#include "foundation/WorkerThreadPool.h"
 #include "render/film/RenderFilm.h"
 
 namespace filmtest {
+
+// The worker pool of films that need no more than two threads.
+inline WorkerThreadPool& twoWorkerPool() {
+    static WorkerThreadPool pool(2);
+    return pool;
+}
 
 inline FilmSettingsData filmSettings(int width, int height, int offsetX = 0, int offsetY = 0, int regionWidth = -1,
                                      int regionHeight = -1) {

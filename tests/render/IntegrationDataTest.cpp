@@ -7,7 +7,7 @@
 
 namespace {
 
-std::array<uint8_t, 8> bytesOf(const IntegrationData& data) {
+std::array<uint8_t, 8> integrationBytes(const IntegrationData& data) {
     std::array<uint8_t, 8> bytes{};
     uint8_t* cursor = bytes.data();
     data.serialize(cursor);
@@ -25,7 +25,7 @@ struct TrackedCamera : CameraSettingsData {
 TEST(IntegrationDataBytes, EmptySnapshotIsEightZeroBytes) {
     IntegrationData data;
     EXPECT_EQ(data.serializedSize(), 8u);
-    EXPECT_EQ(bytesOf(data), (std::array<uint8_t, 8>{}));
+    EXPECT_EQ(integrationBytes(data), (std::array<uint8_t, 8>{}));
 }
 
 TEST(IntegrationDataBytes, ClayModeThenParallelSamplesLittleEndianAndBack) {
@@ -33,7 +33,7 @@ TEST(IntegrationDataBytes, ClayModeThenParallelSamplesLittleEndianAndBack) {
     data.clayMode = 2;
     data.parallelSamples = 16;
     data.changeLevel = 9;
-    const auto bytes = bytesOf(data);
+    const auto bytes = integrationBytes(data);
     EXPECT_EQ(bytes, (std::array<uint8_t, 8>{2, 0, 0, 0, 16, 0, 0, 0}));
 
     IntegrationData read;

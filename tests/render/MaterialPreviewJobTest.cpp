@@ -41,9 +41,9 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> calls_;
 };
 
-std::atomic<uint32_t> fakeNow{0};
+std::atomic<uint32_t> previewClockNow{0};
 std::atomic<uint32_t> fakeStep{0};
-uint32_t steppingClock() { return fakeNow += fakeStep.load(); }
+uint32_t steppingClock() { return previewClockNow += fakeStep.load(); }
 
 class MaterialPreviewJobTest : public ::testing::Test {
 protected:

@@ -20,11 +20,6 @@ using namespace filmtest;
 
 namespace {
 
-WorkerThreadPool& testPool() {
-    static WorkerThreadPool pool(2);
-    return pool;
-}
-
 // A 20 x 12 beauty film: one tile.
 void configure(RenderFilm& film, uint32_t maxDepthSamples = 0) {
     Configuration config;
@@ -56,8 +51,8 @@ std::string fingerprint(RenderFilm& film) {
 }
 
 TEST(RenderFilmData, IsOneHundredFiftyTwoBytesAndRoundTrips) {
-    RenderFilm beauty("beauty", nullptr, &testPool());
-    RenderFilm info("info", nullptr, &testPool());
+    RenderFilm beauty("beauty", nullptr, &twoWorkerPool());
+    RenderFilm info("info", nullptr, &twoWorkerPool());
     configure(beauty, 2);
     ASSERT_TRUE(configureFilm(info, filmSettings(20, 12), passesOf({1003, 1000})));
     RefPtr<RenderFilmData> data = makeRef<RenderFilmData>();
@@ -85,7 +80,7 @@ TEST(RenderFilmData, IsOneHundredFiftyTwoBytesAndRoundTrips) {
 
 TEST(RenderFilmState, SaveThenLoadRestoresBufferTilesAndTheIndicesThatWereOut) {
     CountingOwner owner;
-    RenderFilm saved("beauty", &owner, &testPool());
+    RenderFilm saved("beauty", &owner, &twoWorkerPool());
     configure(saved);
     renderSome(saved, owner, 1.0f);
     RefPtr<BinaryTable> table = saved.saveState();
@@ -93,7 +88,7 @@ TEST(RenderFilmState, SaveThenLoadRestoresBufferTilesAndTheIndicesThatWereOut) {
     EXPECT_TRUE(saved.isHeld());  // the table's buffer blob refers to the film's buffer
     EXPECT_FALSE(table->has(10));  // no deep data
 
-    RenderFilm loaded("beauty", nullptr, &testPool());
+    RenderFilm loaded("beauty", nullptr, &twoWorkerPool());
     configure(loaded);
     const uint32_t generation = loaded.getResetGeneration();
     ASSERT_TRUE(loaded.loadState(*table));
@@ -118,7 +113,7 @@ TEST(RenderFilmState, SaveThenLoadRestoresBufferTilesAndTheIndicesThatWereOut) {
 
 TEST(RenderFilmState, SavingWhileDeepBinsAreCreatedIsRefused) {
     CountingOwner owner;
-    RenderFilm film("beauty", &owner, &testPool());
+    RenderFilm film("beauty", &owner, &twoWorkerPool());
     Configuration config;
     config.maxDepthSamples = 1;
     ASSERT_TRUE(configureFilm(film, filmSettings(4, 2), passesOf({0}), config));
@@ -133,7 +128,7 @@ TEST(RenderFilmState, SavingWhileDeepBinsAreCreatedIsRefused) {
 
 TEST(RenderFilmState, DeepDataRoundTripsWithTheBinsState) {
     CountingOwner owner;
-    RenderFilm saved("beauty", &owner, &testPool());
+    RenderFilm saved("beauty", &owner, &twoWorkerPool());
     configure(saved, 2);
     RefPtr<BinaryTable> table = saved.saveState();
     ASSERT_TRUE(table && table->has(10));
@@ -145,7 +140,7 @@ TEST(RenderFilmState, DeepDataRoundTripsWithTheBinsState) {
     deep->erase(13);
     deep->set(13, int32_t(kDeepBinsCreated));
 
-    RenderFilm loaded("beauty", nullptr, &testPool());
+    RenderFilm loaded("beauty", nullptr, &twoWorkerPool());
     configure(loaded, 2);
     ASSERT_TRUE(loaded.loadState(*table));
     EXPECT_TRUE(loaded.deepBinsCreated());
@@ -279,10 +274,10 @@ TEST(RenderFilmState, RefusedLoadsLeaveTheFilmExactlyAsItWas) {
          "loaded configuration for film 'beauty' doesn't match the configuration of the project render settings"},
     };
     CountingOwner sourceOwner, targetOwner;
-    RenderFilm source("beauty", &sourceOwner, &testPool());
+    RenderFilm source("beauty", &sourceOwner, &twoWorkerPool());
     configure(source);
     renderSome(source, sourceOwner, 1.0f);
-    RenderFilm target("beauty", &targetOwner, &testPool());
+    RenderFilm target("beauty", &targetOwner, &twoWorkerPool());
     configure(target);
     renderSome(target, targetOwner, 500.0f);
     const std::string before = fingerprint(target);

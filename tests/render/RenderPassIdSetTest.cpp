@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "RenderPassIdList.h"
 #include "render/settings/RenderPassIdSet.h"
 
 using Veltra::RenderPassId;
@@ -15,7 +16,7 @@ RenderPassIdSet setOf(std::vector<int> ids) {
     return set;
 }
 
-std::vector<int> listed(const RenderPassIdSet& set) { return std::vector<int>(set.begin(), set.end()); }
+using render_test::listed;
 
 TEST(RenderPassIdSet, KeepsTheFirstInsertionOrderAndEachIdOnce) {
     const RenderPassId ids[] = {static_cast<RenderPassId>(3), static_cast<RenderPassId>(1),

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "RenderPassIdList.h"
 #include "RenderSettingsFixture.h"
 #include "render/settings/RenderPassSettings.h"
 
@@ -23,7 +24,7 @@ std::vector<uint8_t> bytesOf(const Record& record) {
     return bytes;
 }
 
-std::vector<int> listed(const RenderPassIdSet& set) { return std::vector<int>(set.begin(), set.end()); }
+using render_test::listed;
 
 TEST(RenderPassRecords, BeautyDataIsTheFlagTheCountAndTheIdsLittleEndian) {
     RenderPassBeautyData beauty;

@@ -15,7 +15,7 @@ using namespace Veltra;
 
 namespace {
 
-struct ReturnedSlice {
+struct ReturnedTargetSlice {
     uint32_t resetGeneration;
     uint32_t offset[2];
     uint32_t size[2];
@@ -30,7 +30,7 @@ protected:
     Node* imager = nullptr;
     std::vector<testsupport::TestRenderThread> threads = std::vector<testsupport::TestRenderThread>(4);
     std::mutex slicesMutex;
-    std::vector<ReturnedSlice> slices;
+    std::vector<ReturnedTargetSlice> slices;
 
     void SetUp() override {
         RenderTargetTest::SetUp();
@@ -112,7 +112,7 @@ TEST_F(RenderTargetThreadsTest, EveryPixelHoldsExactlyTheSamplesReturnedForIt) {
     const uint32_t generation = film.getResetGeneration();
     std::vector<double> expected(kWidth * kHeight, 0.0);
     uint64_t counted = 0;
-    for (const ReturnedSlice& slice : slices) {
+    for (const ReturnedTargetSlice& slice : slices) {
         if (slice.resetGeneration != generation) continue;
         ++counted;
         for (uint32_t y = 0; y < slice.size[1]; ++y)

@@ -32,7 +32,7 @@ private:
     AttributeSet set_;
 };
 
-SharedVolumeSource keyOf(const AttributeSet& attributes) {
+SharedVolumeSource volumeKeyOf(const AttributeSet& attributes) {
     SharedVolumeSource key;
     key.update(attributes);
     return key;
@@ -50,9 +50,9 @@ TEST(SharedVolumeSource, SharedLeavesShareOneEntryWhateverElseDiffers) {
 
     const SharedVolumeSource first(a.set());  // constructed from the key of the attributes
     SharedVolumeSource second;
-    second.assign(keyOf(b.set()));
+    second.assign(volumeKeyOf(b.set()));
     SharedVolumeSource third;
-    third.assign(keyOf(c.set()));
+    third.assign(volumeKeyOf(c.set()));
     EXPECT_GT(first.serial(), 0);
     EXPECT_EQ(first.serial(), second.serial());
     EXPECT_EQ(first.referenceCount(), 2);
@@ -91,7 +91,7 @@ TEST(SharedVolumeSource, ThreadsSharingLeavesLeaveNoEntries) {
         threads.emplace_back([&volumes, t] {
             SharedVolumeSource handle;
             for (int i = 0; i < 300; ++i) {
-                handle.assign(keyOf(volumes[static_cast<size_t>((t + i) % 2)].set()));
+                handle.assign(volumeKeyOf(volumes[static_cast<size_t>((t + i) % 2)].set()));
                 const SharedVolumeSource copy = handle;
                 if (i % 3 == 0) handle.release();
             }

@@ -42,6 +42,9 @@ class IconSet;
 class FileChooser;
 class VeltraWindow;
 
+// The return value of a process whose start failed.
+inline constexpr int kFailureReturnValue = 100;
+
 class VeltraApp : public NodeItemObserver {
 public:
     // A second instance is still built, after "Tried to instantiate Veltra application more than once.".

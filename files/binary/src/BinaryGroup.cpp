@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kEmptyPopMessage = "tried to pop an entry from an empty binary group";
 
 // The remaining element at the index, or null after logging it as missing.
-const BinaryElement* lookUp(const std::vector<BinaryElement>& elements, uint64_t popped, uint64_t index) {
+const BinaryElement* lookUpPopped(const std::vector<BinaryElement>& elements, uint64_t popped, uint64_t index) {
     if (index < elements.size() - popped) return &elements[popped + index];
     logError("couldn't find entry %llu in binary table", static_cast<unsigned long long>(index));
     return nullptr;
@@ -45,24 +45,24 @@ int32_t BinaryGroup::getId(uint64_t index) const {
 }
 
 const BinaryElement* BinaryGroup::find(uint64_t index, BinaryElementType type) const {
-    const BinaryElement* element = lookUp(mElements, mPopped, index);
+    const BinaryElement* element = lookUpPopped(mElements, mPopped, index);
     return element ? checkBinaryType(*element, type) : nullptr;
 }
 
 bool BinaryGroup::get(uint64_t index, std::string& text) const {
-    return takeBinaryText(lookUp(mElements, mPopped, index), text);
+    return takeBinaryText(lookUpPopped(mElements, mPopped, index), text);
 }
 
 bool BinaryGroup::getBlob(uint64_t index, RefPtr<BinaryBlob>& blob) const {
-    return takeBinaryObject(lookUp(mElements, mPopped, index), BinaryElementType::BLOB, blob);
+    return takeBinaryObject(lookUpPopped(mElements, mPopped, index), BinaryElementType::BLOB, blob);
 }
 
 bool BinaryGroup::getGroup(uint64_t index, RefPtr<BinaryGroup>& group) const {
-    return takeBinaryObject(lookUp(mElements, mPopped, index), BinaryElementType::GROUP, group);
+    return takeBinaryObject(lookUpPopped(mElements, mPopped, index), BinaryElementType::GROUP, group);
 }
 
 bool BinaryGroup::getTable(uint64_t index, RefPtr<BinaryTable>& table) const {
-    return takeBinaryObject(lookUp(mElements, mPopped, index), BinaryElementType::TABLE, table);
+    return takeBinaryObject(lookUpPopped(mElements, mPopped, index), BinaryElementType::TABLE, table);
 }
 
 void BinaryGroup::add(int32_t id, std::string_view text) {

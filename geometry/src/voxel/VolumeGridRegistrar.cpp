@@ -34,7 +34,7 @@ bool registerVolumeGridHooks() {
     return true;
 }
 
-[[maybe_unused]] const bool registeredAtLoad = registerVolumeGridHooks();
+[[maybe_unused]] const bool gridHooksRegistered = registerVolumeGridHooks();
 
 }  // namespace
 

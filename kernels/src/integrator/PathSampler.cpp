@@ -15,6 +15,7 @@
 #include "kernels/sampling/PrimarySampleSampler.h"
 #include "kernels/scene/ObjectLayers.h"
 #include "kernels/scene/SurfacePoint.h"
+#include "scene/TraversalRay.h"
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
 
@@ -34,10 +35,6 @@ float powerHeuristic(float a, float b) {
 SampledSpectrum clampContribution(const SampledSpectrum& c, float limit) {
     const float m = c.maxValue();
     return m > limit ? c * (limit / m) : c;
-}
-
-traversal::Ray traversalRay(const Vec3f& origin, const Vec3f& direction, float tMin, float tMax) {
-    return {{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, tMin, tMax};
 }
 
 // How next-event estimation splits between the environment and the emitters.

@@ -13,8 +13,6 @@
 namespace Veltra::kernels {
 namespace {
 
-constexpr uint16_t kNone = kNoShaderIndex;
-
 using mediadetail::usableCoefficient;
 
 RgbColor colourOf(const ShadingTables& tables, uint16_t textureEntry, uint16_t colourIndex, const TextureContext& at) {
@@ -59,8 +57,8 @@ BoundMedium bindMedium(const ShadingTables& tables, uint16_t entry, const Vec3f&
     if (node == nullptr) return m;
     const uint16_t* w = node->words;
     const ShaderNode* extension = tables.node(w[6]);
-    const uint16_t absorptionColour = extension != nullptr ? extension->words[4] : kNone;
-    const uint16_t scatteringColour = extension != nullptr ? extension->words[5] : kNone;
+    const uint16_t absorptionColour = extension != nullptr ? extension->words[4] : kNoShaderIndex;
+    const uint16_t scatteringColour = extension != nullptr ? extension->words[5] : kNoShaderIndex;
 
     SurfaceInteraction at;
     at.p = at.objectP = p;
@@ -76,7 +74,7 @@ BoundMedium bindMedium(const ShadingTables& tables, uint16_t entry, const Vec3f&
         const RgbColor s = colourOf(tables, w[3], scatteringColour, context);
         props.sigmaS = usableCoefficient(liftRgb(tables.spectral, s, lambda) * density);
     }
-    if ((w[0] & MEDIUM_FLAG_EMISSION) && w[4] != kNone) {
+    if ((w[0] & MEDIUM_FLAG_EMISSION) && w[4] != kNoShaderIndex) {
         props.emission = usableCoefficient(emissionRadiance(tables, w[4], at, lambda));
         m.emits = !props.emission.isBlack();
     }

@@ -11,6 +11,9 @@
 
 namespace Veltra::kernels {
 
+// A kernel body that does nothing.
+inline void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
+
 class KernelRegistrar {
 public:
     explicit KernelRegistrar(std::string_view kernelSet) : kernelSet_(kernelSet) {}

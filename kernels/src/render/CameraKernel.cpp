@@ -15,6 +15,7 @@
 #include "kernels/render/RenderKernels.h"
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
+#include "program/KernelRegistrar.h"
 #include "render/BeautyChannels.h"
 #include "render/DeepSamples.h"
 #include "render/PmcKernels.h"
@@ -145,8 +146,6 @@ void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& b
     bindFilmSize(launch, scene.params);
     renderInfoChannels(launch, blocks, scene, true);
 }
-
-void doNothing(const CpuKernelLaunch&, const CpuBlockRange&) {}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "kernels/integrator/PathSampler.h"
 #include "kernels/sampling/ZSobolSampler.h"
 #include "kernels/scene/SurfacePoint.h"
+#include "scene/TraversalRay.h"
 #include "shading/Material.h"
 #include "shading/MaterialChannels.h"
 
@@ -15,16 +16,12 @@ namespace IL = InfoChannelLayout;
 namespace {
 
 // Surfaces the camera ray may pass in a row before the info channels take what it hit.
-constexpr int kMaxPassThroughs = 64;
-
-traversal::Ray traversalRay(const Vec3f& origin, const Vec3f& direction, float tMin, float tMax) {
-    return {{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, tMin, tMax};
-}
+constexpr int kMaxInfoPassThroughs = 64;
 
 // The first surface along the camera ray; cut-outs below the info opacity are passed (and portals always).
 bool firstHit(const KernelScene& scene, CameraRay ray, traversal::SceneHit& hit, SurfacePoint& point,
               SurfaceInteraction& surface, float uMaterial) {
-    for (int i = 0; i < kMaxPassThroughs; ++i) {
+    for (int i = 0; i < kMaxInfoPassThroughs; ++i) {
         if (!traversal::intersectScene(scene.geometry, traversalRay(ray.origin, ray.direction, ray.tMin, ray.tMax),
                                        ray.time, hit))
             return false;
@@ -103,7 +100,7 @@ float occlusionVisibility(const KernelScene& scene, const SurfacePoint& point, c
     if (!scene.params.infoAoAlphaShadows)
         return traversal::occludedScene(scene.geometry, traversalRay(origin, wi, 0.0f, reach), 0.0f) ? 0.0f : 1.0f;
     float visible = 1.0f;
-    for (int i = 0; i < kMaxPassThroughs && reach > 0.0f; ++i) {
+    for (int i = 0; i < kMaxInfoPassThroughs && reach > 0.0f; ++i) {
         traversal::SceneHit hit{};
         if (!traversal::intersectScene(scene.geometry, traversalRay(origin, wi, 0.0f, reach), 0.0f, hit)) return visible;
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, wi, 0.0f);

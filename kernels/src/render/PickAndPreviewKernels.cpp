@@ -21,6 +21,7 @@
 #include "render/devicedata/BxhLayout.h"
 #include "render/devicedata/KernelParamsLayout.h"
 #include "render/devicedata/PickLayout.h"
+#include "scene/TraversalRay.h"
 #include "shading/TextureEvaluation.h"
 
 namespace Veltra::kernels {
@@ -35,10 +36,6 @@ constexpr uint32_t kPreviewSamples = 32;
 constexpr uint32_t kPreviewRows = 4;
 
 Vec3<float> vec(const Vec3f& v) { return {v.x, v.y, v.z}; }
-
-traversal::Ray traversalRay(const Vec3f& origin, const Vec3f& direction, float tMin, float tMax) {
-    return {{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, tMin, tMax};
-}
 
 void pickKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     if (blocks.begin != 0) return;

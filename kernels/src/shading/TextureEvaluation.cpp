@@ -14,11 +14,9 @@ namespace Veltra::kernels {
 
 namespace {
 
-constexpr uint16_t kNone = kNoShaderIndex;
-
 RgbColor grey(float v) { return {v, v, v}; }
 float mean(const RgbColor& c) { return (c.r + c.g + c.b) * (1.0f / 3.0f); }
-RgbColor lerp(float t, const RgbColor& a, const RgbColor& b) {
+RgbColor lerpRgb(float t, const RgbColor& a, const RgbColor& b) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 RgbColor mul(const RgbColor& a, const RgbColor& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
@@ -76,13 +74,13 @@ public:
             case OP_ALPHA_IMAGE_HDR_RGBA: return imageTexture(w, depth);
             case OP_MIX: {
                 const float a = floatOf(w[1], 0.5f, depth);
-                return lerp(a, color(w[3], grey(0), depth + 1), color(w[2], grey(0), depth + 1));
+                return lerpRgb(a, color(w[3], grey(0), depth + 1), color(w[2], grey(0), depth + 1));
             }
             case OP_MULTIPLY: return mul(color(w[2], grey(1), depth + 1), color(w[3], grey(1), depth + 1));
             case OP_COSINE_MIX: {
                 const float a = floatOf(w[1], 0.5f, depth);
                 const float s = 0.5f - 0.5f * std::cos(kPi * std::clamp(a, 0.0f, 1.0f));
-                return lerp(s, color(w[3], grey(0), depth + 1), color(w[2], grey(0), depth + 1));
+                return lerpRgb(s, color(w[3], grey(0), depth + 1), color(w[2], grey(0), depth + 1));
             }
             case OP_CLAMP: {
                 const RgbColor v = color(w[1], grey(0), depth + 1);
@@ -111,7 +109,7 @@ private:
     Vec3f project(uint16_t entry, bool image) const {
         const ShaderNode* record = t_.node(entry);
         const uint16_t source = record != nullptr ? record->words[0] : (image ? 2 : 1);
-        const uint16_t kind = record != nullptr ? record->words[1] : kNone;
+        const uint16_t kind = record != nullptr ? record->words[1] : kNoShaderIndex;
         Vec3f q;
         bool uvSource = false;
         switch (source) {
@@ -168,7 +166,7 @@ private:
 
     // The coordinate offset of a procedural (its P_OFFSET input, absent when 0xFFFE).
     Vec3f offsetPoint(uint16_t offsetEntry, const Vec3f& q, int depth) const {
-        if (offsetEntry == kNone) return q;
+        if (offsetEntry == kNoShaderIndex) return q;
         const RgbColor o = color(offsetEntry, grey(0.0f), depth + 1);
         return q + Vec3f{o.r, o.g, o.b};
     }
@@ -208,8 +206,8 @@ private:
         const float power = floatOf(w[2], 1.0f, depth);
         const float omega = floatOf(w[3], 0.5f, depth);
         const float octaves = t_.floatValue(w[5], 5.0f);
-        const bool absolute = w[6] != kNone && (w[6] & 0x1);
-        const bool invert = w[6] != kNone && (w[6] & 0x2);
+        const bool absolute = w[6] != kNoShaderIndex && (w[6] & 0x1);
+        const bool invert = w[6] != kNoShaderIndex && (w[6] & 0x2);
         const float gamma = t_.floatValue(w[7], 1.0f);
         const float n = fbm(q, omega, octaves, absolute);
         float v = absolute ? n : 0.5f + 0.5f * n;
@@ -298,7 +296,7 @@ private:
             v.g = o.r * (k + r3) + o.g * (c + k) + o.b * (k - r3);
             v.b = o.r * (k - r3) + o.g * (k + r3) + o.b * (c + k);
         }
-        if (saturation != 1.0f) v = lerp(saturation, grey(mean(v)), v);
+        if (saturation != 1.0f) v = lerpRgb(saturation, grey(mean(v)), v);
         if (gamma > 0.0f && gamma != 1.0f) {
             const float e = 1.0f / gamma;
             v = {std::pow(std::max(v.r, 0.0f), e), std::pow(std::max(v.g, 0.0f), e), std::pow(std::max(v.b, 0.0f), e)};
@@ -345,7 +343,7 @@ private:
     RgbColor gradient(const uint16_t* w, int depth) const {
         const uint16_t unit = w[1];
         const size_t offset = static_cast<size_t>(unit) * kGradientUnitFloats;
-        if (unit == kNone || t_.gradients == nullptr || offset + kGradientBlockFloats > t_.gradientCount)
+        if (unit == kNoShaderIndex || t_.gradients == nullptr || offset + kGradientBlockFloats > t_.gradientCount)
             return grey(0.0f);
         const float* block = t_.gradients + offset;
         const float x = std::clamp(floatOf(w[2], 0.0f, depth), 0.0f, 1.0f);
@@ -368,13 +366,14 @@ private:
         }
         const RgbColor high = color(static_cast<uint16_t>(bits >> 16), grey(0.0f), depth + 1);
         const RgbColor low = color(static_cast<uint16_t>(bits & 0xFFFFu), grey(0.0f), depth + 1);
-        return lerp(weight, high, low);
+        return lerpRgb(weight, high, low);
     }
 
     RgbColor falloff(const uint16_t* w) const {
         const uint16_t unit = w[3];
         const size_t offset = static_cast<size_t>(unit) * kGradientUnitFloats;
-        if (unit == kNone || t_.gradients == nullptr || offset + kFalloffSamples > t_.gradientCount || c_.surface == nullptr)
+        if (unit == kNoShaderIndex || t_.gradients == nullptr || offset + kFalloffSamples > t_.gradientCount ||
+            c_.surface == nullptr)
             return grey(0.0f);
         const float* curve = t_.gradients + offset;
         float cosA;
@@ -406,8 +405,8 @@ private:
             return grey(0.0f);
         const ImageView* image = &view;
         const Vec3f q = project(w[4], true);
-        const int border = w[5] == kNone ? 0 : (w[5] & IMAGE_BORDER_MODE_MASK);
-        const bool invert = w[5] != kNone && (w[5] & IMAGE_FLAG_INVERT);
+        const int border = w[5] == kNoShaderIndex ? 0 : (w[5] & IMAGE_BORDER_MODE_MASK);
+        const bool invert = w[5] != kNoShaderIndex && (w[5] & IMAGE_FLAG_INVERT);
         const ImageSample s = sampleImage(*image, kind, q.x, q.y, border);
         if (raw_) return {s.r, s.g, s.b};
         RgbColor v;

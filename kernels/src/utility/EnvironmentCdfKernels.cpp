@@ -21,7 +21,6 @@ namespace Veltra::kernels {
 namespace {
 
 constexpr uint32_t tileSize = 16;
-constexpr uint64_t scanBlockValues = 2048;
 
 struct DistributionShape {
     EnvironmentSamplingParams environment;

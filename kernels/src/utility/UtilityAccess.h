@@ -80,6 +80,9 @@ T* requiredSpan(const CpuKernelLaunch& launch, uint64_t address, uint64_t count)
     return launch.deviceSpan<T>(address, count);
 }
 
+// Values per block of the prefix-sum scans (the environment distributions pad their rows to whole blocks).
+inline constexpr uint64_t scanBlockValues = 2048;
+
 // An inclusive pixel rectangle passed as two uint32 pairs.
 struct PixelPair {
     uint32_t x = 0, y = 0;

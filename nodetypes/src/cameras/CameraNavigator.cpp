@@ -16,7 +16,7 @@ using namespace navmath;
 
 namespace {
 
-constexpr int kEvaluated = 3;
+using nodeaccess::kEvaluated;
 
 // The part of candidate perpendicular to the unit view direction.
 V3 perpendicularPart(V3 candidate, V3 direction) { return candidate - direction * dot(candidate, direction); }

@@ -14,9 +14,9 @@ using namespace navmath;
 
 namespace {
 
-constexpr int kEvaluated = 3;
+using nodeaccess::kEvaluated;
 constexpr int kEvaluatedAndNotifying = 4;
-constexpr float kRad = 0.0174532924f;
+using nodeaccess::kRad;
 
 }  // namespace
 

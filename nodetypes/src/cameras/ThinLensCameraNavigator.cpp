@@ -16,8 +16,8 @@ using namespace navmath;
 
 namespace {
 
-constexpr int kEvaluated = 3;
-constexpr float kRad = 0.0174532924f;
+using nodeaccess::kEvaluated;
+using nodeaccess::kRad;
 
 bool isOrthographic(const Node& camera) {
     const NodePin* pin = nodeaccess::findPin(camera, P_ORTHOGRAPHIC);

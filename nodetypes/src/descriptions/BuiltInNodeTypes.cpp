@@ -28,14 +28,14 @@ void registerAll() {
 }
 
 // Runs the registration while the library's objects are initialised.
-[[maybe_unused]] const bool registeredAtLoad = (registerBuiltInNodeTypes(), true);
+[[maybe_unused]] const bool nodeTypesRegistered = (registerBuiltInNodeTypes(), true);
 
 }  // namespace
 
 void registerBuiltInNodeTypes() {
     static const bool done = (registerAll(), true);
     (void)done;
-    (void)registeredAtLoad;
+    (void)nodeTypesRegistered;
 }
 
 }  // namespace Veltra

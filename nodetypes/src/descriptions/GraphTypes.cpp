@@ -25,7 +25,7 @@ constexpr uint32_t kNotInspectable = GRAPH_NOT_INSPECTABLE;
 constexpr uint32_t kInternal = GRAPH_INTERNAL;
 
 template <size_t N>
-uint32_t countOf(const AttributeInfo (&)[N]) {
+uint32_t attributeCountOf(const AttributeInfo (&)[N]) {
     return static_cast<uint32_t>(N);
 }
 
@@ -126,7 +126,7 @@ const NodeInfo& scriptInputNodeInfo() {
     };
     static const NodeInfo info(NT_SCRIPT_INPUT, PT_UNKNOWN, "Scripted input", "Scripted input", 51,
                                NODE_EVALUATES_PINS | NODE_INTERNAL, ScriptedGraphInputNode::create, nullptr, 0,
-                               attributes, countOf(attributes));
+                               attributes, attributeCountOf(attributes));
     return info;
 }
 
@@ -202,7 +202,7 @@ void registerBuiltInGraphTypes() {
 namespace {
 
 // Runs the registration while the library's objects are initialised.
-[[maybe_unused]] const bool registeredAtLoad = (registerBuiltInGraphTypes(), true);
+[[maybe_unused]] const bool graphTypesRegistered = (registerBuiltInGraphTypes(), true);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "WindingOrder.h"
 #include "foundation/MessageBox.h"
 #include "nodes/AppServices.h"
 #include "nodes/FileChooser.h"
@@ -27,10 +28,10 @@ constexpr AttributeId kImportShapingSettings[] = {
     A_ABCIMP_MERGE_MATERIALS,   A_ABCIMP_LOAD_OBJECTS,        A_ABCIMP_MERGE_OBJECTS};
 
 constexpr uint32_t kVersionWithWindingOrder = 2020000;
-constexpr int kClockwise = 2;
-constexpr int kCounterClockwise = 1;
+using winding::kClockwise;
+using winding::kCounterClockwise;
 
-void setText(AttributeSet& attributes, AttributeId id, const std::string& text) {
+void setTextAndMarkDirty(AttributeSet& attributes, AttributeId id, const std::string& text) {
     Attribute& attribute = attributes.attribute(id);
     attribute.setString(text.c_str());
     attributes.markDirty(attribute.changed());
@@ -74,7 +75,7 @@ NodeItem* GeometryArchive::create(const NodeGraphInfo& /*info*/, NodeItemOwner* 
     if (!interactive) return graph.release();
     const FileName chosen = graph->chooseFile("");
     if (chosen.isEmpty()) return nullptr;
-    setText(graph->attributes(), A_FILENAME, chosen.getFullString());
+    setTextAndMarkDirty(graph->attributes(), A_FILENAME, chosen.getFullString());
     const bool editSettings =
         orNull(AppServices::localPreferences()).attributes().attribute(A_GEOIMP_EDIT_PREFS_FOR_NEW_GEOMETRY).getBool();
     if (editSettings && !showImportSettingsDialog(graph.get())) return nullptr;
@@ -122,8 +123,8 @@ bool GeometryArchive::import(const PackagedFileName& previous, const PackagedFil
             if (Node* output = findFirstOutputNode(pin->type())) pin->connectTo(output, 0);
         return true;
     }
-    setText(attributes(), A_PACKAGE, previous.package.getFullString());
-    setText(attributes(), A_FILENAME, previous.file.getFullString());
+    setTextAndMarkDirty(attributes(), A_PACKAGE, previous.package.getFullString());
+    setTextAndMarkDirty(attributes(), A_FILENAME, previous.file.getFullString());
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "WindingOrder.h"
 #include "foundation/Log.h"
 #include "foundation/RefArrays.h"
 #include "nodes/AppServices.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kEvaluate = 3;
 constexpr int kMetres = 4;
-constexpr int kCounterClockwise = 1;
+using winding::kCounterClockwise;
 const char* const kMaterialNames[] = {"floor", "light", "material", "inner", "logo"};
 
 // A record as little-endian elements of the given size; the remainder is ignored.

@@ -15,13 +15,13 @@ using nodeaccess::findPin;
 
 namespace {
 
-constexpr int kSilent = 0;
-constexpr int kEvaluated = 3;
+using nodeaccess::kEvaluated;
+using nodeaccess::kSilent;
 constexpr float kMaxClipDepth = 1e10f;
-constexpr float kRad = 0.0174532924f;
-constexpr float kDegreesPerRadian = 57.2957764f;
+using nodeaccess::kDegreesPerRadian;
+using nodeaccess::kRad;
 
-NodePin& pinOf(const Node& node, PinId id) { return orNull(node.pin(id)); }
+using nodeaccess::pinOf;
 
 bool changed(const Node& node, PinId id) {
     const NodePin* pin = findPin(node, id);

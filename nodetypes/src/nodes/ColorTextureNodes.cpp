@@ -2,6 +2,7 @@
 // value into its own when it replaces it.
 #include <algorithm>
 
+#include "NodeAccess.h"
 #include "nodes/Attribute.h"
 #include "nodetypes/nodes/TextureNodes.h"
 
@@ -36,11 +37,7 @@ bool clampRgbAttribute(Attribute& value) {
     return true;
 }
 
-const Node* replacedNodeOfType(const NodeItem* other, NodeType type) {
-    if (other == nullptr || !other->isNode()) return nullptr;
-    const Node& node = static_cast<const Node&>(*other);
-    return node.type() == type ? &node : nullptr;
-}
+using nodeaccess::replacedNodeOfType;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The scatter node: its transforms set directly or read from a shared text file of numbers, and the way
 // back to the previous file after a failed load.
+#include "NodeAccess.h"
 #include "nodes/FileChooser.h"
 #include "nodetypes/nodes/GeometryNodes.h"
 #include "nodetypes/services/FileLoaders.h"
@@ -8,9 +9,7 @@ namespace Veltra {
 
 namespace {
 
-FileName fileNameAttribute(const AttributeSet& attributes, AttributeId id) {
-    return FileName(attributes.attribute(id).getString());
-}
+using nodeaccess::fileNameAttribute;
 
 }  // namespace
 

@@ -31,13 +31,9 @@ const std::set<uint32_t>& imageDataIds() {
     return ids;
 }
 
-FileName fileNameAttribute(const AttributeSet& attributes, AttributeId id) {
-    return FileName(attributes.attribute(id).getString());
-}
+using nodeaccess::fileNameAttribute;
 
-void setText(AttributeSet& attributes, AttributeId id, const std::string& text) {
-    attributes.attribute(id).setString(text.c_str());
-}
+using nodeaccess::setText;
 
 bool isMonoNode(NodeType type) {
     return type == NT_TEX_FLOATIMAGE;

@@ -8,9 +8,9 @@ namespace Veltra {
 
 namespace {
 
-constexpr int kSilent = 0;
+using nodeaccess::kSilent;
 
-NodePin& pinOf(Node& node, PinId id) { return orNull(node.pin(id)); }
+using nodeaccess::pinOf;
 
 // The single path depth of old files becomes the diffuse and the specular depth.
 void splitPathDepth(Node& kernel, const StaticPinArray* oldPins) {

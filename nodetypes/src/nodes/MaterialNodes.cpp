@@ -16,11 +16,7 @@ namespace {
 constexpr uint32_t kLastVersionWithDisplacementOffset = 2999999;
 
 // The replaced item as a node of the type, or null.
-Node* replacedNodeOfType(const NodeItem* other, NodeType type) {
-    if (other == nullptr || !other->isNode()) return nullptr;
-    const Node& node = static_cast<const Node&>(*other);
-    return node.type() == type ? const_cast<Node*>(&node) : nullptr;
-}
+using nodeaccess::replacedNodeOfType;
 
 // target takes what fed the pin of the replaced node.
 void takeInput(Node& node, PinId target, const Node& replaced, PinId from) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "NodeAccess.h"
 #include "nodes/AppServices.h"
 #include "nodes/FileChooser.h"
 #include "nodes/NodePin.h"
@@ -29,13 +30,9 @@ const std::set<uint32_t>& meshDataIds() {
     return ids;
 }
 
-FileName fileNameAttribute(const AttributeSet& attributes, AttributeId id) {
-    return FileName(attributes.attribute(id).getString());
-}
+using nodeaccess::fileNameAttribute;
 
-void setText(AttributeSet& attributes, AttributeId id, const std::string& text) {
-    attributes.attribute(id).setString(text.c_str());
-}
+using nodeaccess::setText;
 
 void appendPins(std::vector<DynamicPinDescription>& pins, const NodePinInfo& info,
                 const RefPtr<ConstRefArray<char const*>>& names, bool createDefault) {

@@ -6,6 +6,7 @@
 #include <regex>
 #include <vector>
 
+#include "NodeAccess.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/NodeSize.h"
@@ -30,11 +31,7 @@ const std::regex* trailingCounters() {
 }
 
 // The old pin of that id, or null when the old pins lack it (absent pins are simply not found).
-NodePin* findOldPin(StaticPinArray* oldPins, PinId id) {
-    if (oldPins == nullptr) return nullptr;
-    const std::optional<uint32_t> position = oldPins->infoSet().positionOf(id);
-    return position ? &(*oldPins)[*position] : nullptr;
-}
+using nodeaccess::findOldPin;
 
 }  // namespace
 

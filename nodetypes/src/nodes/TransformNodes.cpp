@@ -2,6 +2,7 @@
 // value node's reconciliation of its matrix with its components.
 #include "nodetypes/nodes/TransformNodes.h"
 
+#include "NodeAccess.h"
 #include "foundation/TransformMath.h"
 #include "nodes/NullObjects.h"
 
@@ -9,7 +10,7 @@ namespace Veltra {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.295776f;
+using nodeaccess::kDegreesPerRadian;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 // Before 1210000 a 0 in the second or third component meant the first one, and a first component of 0 meant 1.

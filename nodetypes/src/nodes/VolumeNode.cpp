@@ -2,6 +2,7 @@
 // grid into the sparse voxel grid and keeping its voxel source current.
 #include <set>
 
+#include "NodeAccess.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
 #include "nodes/FileChooser.h"
@@ -14,13 +15,9 @@ namespace Veltra {
 
 namespace {
 
-FileName fileNameAttribute(const AttributeSet& attributes, AttributeId id) {
-    return FileName(attributes.attribute(id).getString());
-}
+using nodeaccess::fileNameAttribute;
 
-void setText(AttributeSet& attributes, AttributeId id, const std::string& text) {
-    attributes.attribute(id).setString(text.c_str());
-}
+using nodeaccess::setText;
 
 // The channel offsets of a dense grid, in the order the layout word packs them.
 struct ChannelOffsets {

@@ -7,7 +7,7 @@ namespace Veltra {
 
 namespace {
 
-VolumeGridHooks& installedHooks() {
+VolumeGridHooks& installedGridHooks() {
     static VolumeGridHooks hooks;
     return hooks;
 }
@@ -15,16 +15,16 @@ VolumeGridHooks& installedHooks() {
 }  // namespace
 
 VolumeGridHooks setVolumeGridHooks(const VolumeGridHooks& hooks) {
-    const VolumeGridHooks previous = installedHooks();
-    installedHooks() = hooks;
+    const VolumeGridHooks previous = installedGridHooks();
+    installedGridHooks() = hooks;
     return previous;
 }
 
-const VolumeGridHooks& volumeGridHooks() { return installedHooks(); }
+const VolumeGridHooks& volumeGridHooks() { return installedGridHooks(); }
 
 uint32_t encodeVolumeChannelLayout(int32_t scatterOffset, int32_t absorptionOffset, int32_t emissionOffset,
                                    int32_t velocityOffsetX, int32_t velocityOffsetY, int32_t velocityOffsetZ) {
-    const VolumeGridHooks& hooks = installedHooks();
+    const VolumeGridHooks& hooks = installedGridHooks();
     if (hooks.encodeChannelLayout == nullptr) return 0;
     return hooks.encodeChannelLayout(scatterOffset, absorptionOffset, emissionOffset, velocityOffsetX,
                                      velocityOffsetY, velocityOffsetZ);
@@ -36,7 +36,7 @@ void volumeGridFromRegularGrid(int voxelFloats, NodeItem& volumeNode, const Cons
         logError("Invalid channel count: %d", voxelFloats);
         return;
     }
-    const VolumeGridHooks& hooks = installedHooks();
+    const VolumeGridHooks& hooks = installedGridHooks();
     if (hooks.fromRegularGrid == nullptr) {
         logError("cannot import a regular grid: no voxel grid builder is installed.");
         return;

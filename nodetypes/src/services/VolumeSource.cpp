@@ -5,7 +5,7 @@ namespace Veltra {
 
 namespace {
 
-VolumeSourceFactory& installedFactory() {
+VolumeSourceFactory& installedVolumeFactory() {
     static VolumeSourceFactory factory = nullptr;
     return factory;
 }
@@ -13,13 +13,13 @@ VolumeSourceFactory& installedFactory() {
 }  // namespace
 
 VolumeSourceFactory setVolumeSourceFactory(VolumeSourceFactory factory) {
-    const VolumeSourceFactory previous = installedFactory();
-    installedFactory() = factory;
+    const VolumeSourceFactory previous = installedVolumeFactory();
+    installedVolumeFactory() = factory;
     return previous;
 }
 
 std::unique_ptr<VolumeSourceHandle> createVolumeSourceHandle() {
-    const VolumeSourceFactory factory = installedFactory();
+    const VolumeSourceFactory factory = installedVolumeFactory();
     return factory != nullptr ? factory() : nullptr;
 }
 

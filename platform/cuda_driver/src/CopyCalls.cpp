@@ -11,7 +11,7 @@ namespace {
 
 using SharedLock = std::shared_lock<std::shared_mutex>;
 
-CUresult requireContext(State& s) {
+CUresult requireCurrentContext(State& s) {
     if (!s.initialized) return cudaResult::notInitialized;
     return currentContext(s) ? cudaResult::success : cudaResult::invalidContext;
 }
@@ -80,7 +80,7 @@ CUresult memcpyHtoD(CUdeviceptr destination, const void* source, size_t bytes) {
     std::byte* target;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
         target = source ? deviceBytes(s, destination, bytes, true) : nullptr;
         if (!target) return cudaResult::invalidValue;
@@ -94,7 +94,7 @@ CUresult memcpyDtoH(void* destination, CUdeviceptr source, size_t bytes) {
     const std::byte* from;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
         from = deviceBytes(s, source, bytes);
         if (!destination || !from) return cudaResult::invalidValue;
@@ -108,7 +108,7 @@ CUresult memcpyDtoD(CUdeviceptr destination, CUdeviceptr source, size_t bytes) {
     std::byte *target, *from;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
         from = deviceBytes(s, source, bytes);
         target = from ? deviceBytes(s, destination, bytes, true) : nullptr;
@@ -123,7 +123,7 @@ CUresult memcpyHtoA(CUarray destination, size_t destinationOffset, const void* s
     std::byte* target;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         Array* a = findArray(s, destination);
         if (!a) return cudaResult::invalidHandle;
         const uint64_t size = a->rowBytes * a->rows;
@@ -139,7 +139,7 @@ CUresult memcpy2D(const CudaMemcpy2D* copy) {
     Side from, to;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         if (!copy) return cudaResult::invalidValue;
         const CudaMemcpy2D& c = *copy;
         if (c.widthInBytes == 0 || c.height == 0) return cudaResult::success;
@@ -160,7 +160,7 @@ CUresult memsetD8(CUdeviceptr destination, unsigned char value, size_t bytes) {
     std::byte* target;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         if (bytes == 0) return cudaResult::success;
         target = deviceBytes(s, destination, bytes, true);
         if (!target) return cudaResult::invalidValue;
@@ -174,7 +174,7 @@ CUresult memsetD2D8(CUdeviceptr destination, size_t pitch, unsigned char value, 
     std::byte* target;
     {
         SharedLock lock(s.mutex);
-        if (CUresult r = requireContext(s)) return r;
+        if (CUresult r = requireCurrentContext(s)) return r;
         if (widthInBytes == 0 || height == 0) return cudaResult::success;
         uint64_t span;
         if ((height > 1 && pitch < widthInBytes) || !mulAdd(height - 1, pitch, widthInBytes, &span))

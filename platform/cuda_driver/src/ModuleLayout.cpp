@@ -58,7 +58,7 @@ std::unordered_map<std::string_view, int> indexOf(const Names& names) {
     return map;
 }
 
-int lookUp(const std::unordered_map<std::string_view, int>& map, std::string_view name) {
+int indexIn(const std::unordered_map<std::string_view, int>& map, std::string_view name) {
     const auto it = map.find(name);
     return it == map.end() ? -1 : it->second;
 }
@@ -92,17 +92,17 @@ int moduleGlobalIndex(std::string_view name) {
         for (const GlobalLayout& g : globals) names.emplace_back(g.name);
         return indexOf(names);
     }();
-    return lookUp(map, name);
+    return indexIn(map, name);
 }
 
 int moduleKernelIndex(std::string_view name) {
     static const auto map = indexOf(kernels);
-    return lookUp(map, name);
+    return indexIn(map, name);
 }
 
 int moduleTextureIndex(std::string_view name) {
     static const auto map = indexOf(moduleTextureNames());
-    return lookUp(map, name);
+    return indexIn(map, name);
 }
 
 bool readModuleImage(const void* image, ModuleImage& result) {

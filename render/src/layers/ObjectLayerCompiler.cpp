@@ -10,13 +10,14 @@
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
 #include "render/integration/IntegrationData.h"
+#include "ChangeTests.h"
 
 namespace Veltra {
 
 namespace {
 
-constexpr uint32_t kNodeMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED | ITEM_VALUE_CHANGED;
-constexpr uint32_t kLinkerMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED;
+using changetests::kLinkerMask;
+using changetests::kNodeMask;
 
 // The item connected to the pin, else the item it owns.
 NodeItem* inputItemOf(const NodePin& pin) {

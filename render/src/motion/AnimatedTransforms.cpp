@@ -14,14 +14,14 @@ namespace Veltra {
 namespace {
 
 // A_VALUE of the node, or null when it has none.
-const Attribute* valueAttribute(const Node& node) {
+const Attribute* findValueAttribute(const Node& node) {
     const std::optional<uint32_t> position = node.attributes().infoSet().positionOf(A_VALUE);
     return position ? &node.attributes().attributeIx(*position) : nullptr;
 }
 
 bool hasAnimatedValue(const Node* node) {
     if (node == nullptr) return false;
-    const Attribute* value = valueAttribute(*node);
+    const Attribute* value = findValueAttribute(*node);
     return value != nullptr && isAnimatedAttribute(*value);
 }
 
@@ -91,7 +91,7 @@ int32_t transformSampleCount(const Node& copy, const MotionInterval& interval) {
             const NodePin* pin = copy.pinIx(i);
             const Node* input = pin->inputNode();
             if (!hasAnimatedValue(input)) continue;
-            const Attribute& value = *valueAttribute(*input);
+            const Attribute& value = *findValueAttribute(*input);
             count = std::max(count, changeCountOf(value, interval));
             if (pin->id() == P_ROTATION) count = std::max<int64_t>(count, rotationSampleCount(value, interval));
         }

@@ -8,25 +8,15 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "render/motion/AnimatedTransforms.h"
+#include "NodeAttributeLookups.h"
 
 namespace Veltra {
 
 namespace {
 
-const Attribute* find(const Node& node, AttributeId id) {
-    const std::optional<uint32_t> position = node.attributes().infoSet().positionOf(id);
-    return position ? &node.attributes().attributeIx(*position) : nullptr;
-}
-
-bool holdsData(const Node& node, AttributeId id) {
-    const Attribute* attribute = find(node, id);
-    return attribute != nullptr && attribute->arrayObject() != nullptr;
-}
-
-bool hasAnimator(const Node& node, AttributeId id) {
-    const Attribute* attribute = find(node, id);
-    return attribute != nullptr && attribute->animator();
-}
+using nodelookups::find;
+using nodelookups::hasAnimator;
+using nodelookups::holdsData;
 
 bool meshMoves(const Node& mesh) {
     if (holdsData(mesh, A_POLY_VERTEX_SPEED) || holdsData(mesh, A_HAIR_VERTEX_SPEED) ||

@@ -15,30 +15,21 @@
 #include "render/motion/ScatterSampling.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "render/scenetree/SharedSceneSources.h"
+#include "ChangeTests.h"
+#include "NodeAttributeLookups.h"
 
 namespace Veltra {
 
 namespace {
 
 constexpr uint32_t kStructureMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED | PINS_CHANGED;
-constexpr uint32_t kLinkerMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED;
+using changetests::kLinkerMask;
 constexpr uint32_t kValueNodeMask = kStructureMask | ITEM_VALUE_CHANGED;
 constexpr uint32_t kGeometryMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED | ITEM_VALUE_CHANGED;
 
-const Attribute* find(const Node& node, AttributeId id) {
-    const std::optional<uint32_t> position = node.attributes().infoSet().positionOf(id);
-    return position ? &node.attributes().attributeIx(*position) : nullptr;
-}
-
-bool holdsData(const Node& node, AttributeId id) {
-    const Attribute* attribute = find(node, id);
-    return attribute != nullptr && attribute->arrayObject() != nullptr;
-}
-
-bool hasAnimator(const Node& node, AttributeId id) {
-    const Attribute* attribute = find(node, id);
-    return attribute != nullptr && attribute->animator();
-}
+using nodelookups::find;
+using nodelookups::hasAnimator;
+using nodelookups::holdsData;
 
 NodePin* pinOf(const Node& node, PinId id) {
     for (uint32_t i = 0; i < node.staticPinCount(); ++i) {

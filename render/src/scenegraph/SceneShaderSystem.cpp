@@ -6,15 +6,15 @@
 namespace Veltra {
 
 namespace {
-std::atomic<SceneShaderSystemFactory> installedFactory{nullptr};
+std::atomic<SceneShaderSystemFactory> installedShaderSystemFactory{nullptr};
 }
 
 SceneShaderSystemFactory setSceneShaderSystemFactory(SceneShaderSystemFactory factory) {
-    return installedFactory.exchange(factory);
+    return installedShaderSystemFactory.exchange(factory);
 }
 
 std::unique_ptr<SceneShaderSystem> createSceneShaderSystem() {
-    if (SceneShaderSystemFactory factory = installedFactory.load()) return factory();
+    if (SceneShaderSystemFactory factory = installedShaderSystemFactory.load()) return factory();
     return std::make_unique<NullSceneShaderSystem>();
 }
 

@@ -12,6 +12,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
+#include "ChangeTests.h"
 
 using namespace Veltra;
 
@@ -46,7 +47,7 @@ const Attribute* animatedInput(NodePin* pin) {
     return value != nullptr && value->animator() ? value : nullptr;
 }
 
-bool differs(float a, float b) { return !(a == b); }
+using Veltra::changetests::differs;
 bool differs(Vec3<float> a, Vec3<float> b) { return differs(a.x, b.x) || differs(a.y, b.y) || differs(a.z, b.z); }
 
 }  // namespace

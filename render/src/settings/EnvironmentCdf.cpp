@@ -10,13 +10,14 @@
 #include "nodes/AttributeInfo.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
+#include "ChangeTests.h"
 
 namespace Veltra {
 
 namespace {
 
 constexpr uint32_t kFinalNodeMask = ITEM_DELETE | ITEM_VALUE_CHANGED;
-constexpr uint32_t kLinkerMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED;
+using changetests::kLinkerMask;
 
 Vec2<int> readSizeAttribute(Node& texture) {
     AttributeSet& attributes = texture.attributes();

@@ -8,13 +8,14 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
+#include "ChangeTests.h"
 
 namespace Veltra {
 
 namespace {
 
-constexpr uint32_t kNodeMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED | ITEM_VALUE_CHANGED;
-constexpr uint32_t kLinkerMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED;
+using changetests::kLinkerMask;
+using changetests::kNodeMask;
 
 // Without a change manager nothing can be observed, but the chain is still followed to its node.
 NodeItem* followLinkers(NodeItem* item) {

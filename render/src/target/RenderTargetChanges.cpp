@@ -12,6 +12,8 @@
 #include "nodes/Statistics.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/target/RenderTarget.h"
+#include "ChangeTests.h"
+#include "NodeAttributeLookups.h"
 
 namespace Veltra {
 
@@ -19,7 +21,7 @@ namespace {
 
 // Masks of the observed nodes: the used nodes and the linkers passed on the way to them.
 constexpr uint32_t kUsedNodeMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED | ITEM_VALUE_CHANGED;
-constexpr uint32_t kLinkerMask = ITEM_ADDED | ITEM_DELETE | CONNECTION_CHANGED;
+using changetests::kLinkerMask;
 
 Node* projectSettingsNode() {
     ProjectManager* projects = AppServices::projectManager();
@@ -27,10 +29,7 @@ Node* projectSettingsNode() {
     return project != nullptr ? project->projectSettings() : nullptr;
 }
 
-NodePinType outputTypeOf(const NodeItem* item) {
-    return item->isNode() ? static_cast<const Node*>(item)->outputType()
-                          : static_cast<const NodeGraph*>(item)->outputType();
-}
+using nodelookups::outputTypeOf;
 
 // The item feeding a pin of the node (its own item or the connected source); null without the pin.
 NodeItem* inputOf(NodeItem* node, PinId id) {
@@ -41,7 +40,7 @@ NodeItem* inputOf(NodeItem* node, PinId id) {
 }
 
 // A frame-rate comparison in which a NaN always differs.
-bool differs(float a, float b) { return !(a == b); }
+using changetests::differs;
 
 template <typename T>
 int64_t recordStamp(const RenderSettings<T>& settings) {

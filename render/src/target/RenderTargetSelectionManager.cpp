@@ -9,15 +9,13 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"
 #include "render/target/RenderTarget.h"
+#include "NodeAttributeLookups.h"
 
 namespace Veltra {
 
 namespace {
 
-NodePinType outputTypeOf(const NodeItem* item) {
-    return item->isNode() ? static_cast<const Node*>(item)->outputType()
-                          : static_cast<const NodeGraph*>(item)->outputType();
-}
+using nodelookups::outputTypeOf;
 
 bool isRenderableType(NodePinType type) {
     return type == PT_TEXTURE || type == PT_MATERIAL || type == PT_GEOMETRY || type == PT_RENDERTARGET;

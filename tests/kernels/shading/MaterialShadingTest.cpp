@@ -15,7 +15,7 @@ namespace {
 
 using testing::SpectralFixture;
 using testing::TableBuilder;
-constexpr uint16_t N = kNoShaderIndex;
+using testing::N;
 
 // A material word: type and flags.
 constexpr uint16_t operator|(ShaderOpcode type, MaterialWordFlags flag) { return uint16_t(uint16_t(type) | uint16_t(flag)); }

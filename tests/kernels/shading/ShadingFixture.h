@@ -136,4 +136,7 @@ private:
     std::vector<ImageView> pointerImages_;
 };
 
+// The index of no texture or shader, short for the tables' rows.
+inline constexpr uint16_t N = kNoShaderIndex;
+
 }  // namespace Veltra::kernels::testing

@@ -14,7 +14,7 @@ namespace {
 
 using testing::SpectralFixture;
 using testing::TableBuilder;
-constexpr uint16_t N = kNoShaderIndex;
+using testing::N;
 
 SurfaceInteraction surfaceAt(Vec3f p, Vec2f uv = {0, 0}) {
     SurfaceInteraction s;
