@@ -32,6 +32,7 @@
 #include "render/device/RenderDeviceManager.h"
 #include "render/settings/RenderSeed.h"
 #include "render/target/RenderTarget.h"
+#include "rendertestsupport/OneTriangleMesh.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 // After the render test doubles: it brings the whole namespace into the global one.
@@ -140,11 +141,7 @@ protected:
 
         Node* mesh = add(NT_GEO_MESH);
         AttributeSet& a = mesh->attributes();
-        const std::vector<Vec3<float>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        a.attribute(A_VERTICES).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(vertices.data(), vertices.size()));
-        a.attribute(A_VERTICES_PER_POLY).setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{3}));
-        a.attribute(A_POLY_VERTEX_INDICES)
-            .setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{0, 1, 2}));
+        rendertestsupport::setOneTriangle(a);
         const char* names[] = {"diffuse", "light"};
         a.attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 2));
         a.markDirty(true);

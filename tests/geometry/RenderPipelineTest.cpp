@@ -25,6 +25,7 @@
 #include "render/settings/RenderSeed.h"
 #include "render/target/RenderTarget.h"
 #include "rendertestsupport/FakeRenderDeviceManager.h"
+#include "rendertestsupport/OneTriangleMesh.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 // After the render test doubles: it brings the whole namespace into the global one.
@@ -99,11 +100,7 @@ protected:
         renderTargetNode = add(NT_RENDERTARGET);
         Node* mesh = add(NT_GEO_MESH);
         AttributeSet& a = mesh->attributes();
-        const std::vector<Vec3<float>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        a.attribute(A_VERTICES).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(vertices.data(), vertices.size()));
-        a.attribute(A_VERTICES_PER_POLY).setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{3}));
-        a.attribute(A_POLY_VERTEX_INDICES)
-            .setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{0, 1, 2}));
+        rendertestsupport::setOneTriangle(a);
         const char* names[] = {"diffuse"};
         a.attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 1));
         a.markDirty(true);

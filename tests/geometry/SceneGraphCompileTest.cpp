@@ -12,6 +12,7 @@
 #include "nodes/NodePin.h"
 #include "render/compiler/RenderDataCompiler.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "rendertestsupport/OneTriangleMesh.h"
 #include "testsupport/MessageLoop.h"
 // After the render headers: it brings the whole namespace into the global one.
 #include "ServiceDoubles.h"
@@ -33,11 +34,7 @@ protected:
     Node* mesh() {
         Node* node = add(NT_GEO_MESH);
         AttributeSet& a = node->attributes();
-        const std::vector<Vec3<float>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        a.attribute(A_VERTICES).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(vertices.data(), vertices.size()));
-        a.attribute(A_VERTICES_PER_POLY).setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{3}));
-        a.attribute(A_POLY_VERTEX_INDICES)
-            .setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{0, 1, 2}));
+        rendertestsupport::setOneTriangle(a);
         a.markDirty(true);
         node->evaluate(false, true);
         return node;
