@@ -303,7 +303,6 @@ struct EmbreeScene {
         return {r.tfar < 0.0f ? 1 : -1, 0.0f};
     }
 };
-#endif
 
 // Share of rays on which both agree: both miss, or the same triangle at t within 1e-4 relative.
 double agreement(const std::vector<TraceResult>& a, const std::vector<TraceResult>& b) {
@@ -315,6 +314,7 @@ double agreement(const std::vector<TraceResult>& a, const std::vector<TraceResul
     }
     return a.empty() ? 100.0 : 100.0 * static_cast<double>(same) / static_cast<double>(a.size());
 }
+#endif
 
 void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, const Options& options) {
     if (mesh.triangleCount() == 0) {

@@ -250,9 +250,10 @@ std::vector<float> patchMean(const Picture& picture, double x, double y, double 
 }
 
 // The brightest 1 % (with every pixel as bright as the last of them) lies where the light quad projects,
-// widened by the pixel filter's reach.
+// widened by the pixel filter's reach: on a 64 x 64 film the quad covers about 24 pixels, fewer than the 41 of
+// 1 %, so the rest are pixels its edges reach through the filter.
 void checkBrightestUnderTheLight(const Picture& picture, const std::string& name) {
-    const double corners[4][3] = {{343, 548.7, 227}, {343, 548.7, 332}, {213, 548.7, 332}, {213, 548.7, 227}};
+    const double corners[4][3] = {{343, 548.8, 227}, {343, 548.8, 332}, {213, 548.8, 332}, {213, 548.8, 227}};
     double left = 1e9, rightEdge = -1e9, top = 1e9, bottom = -1e9;
     for (const auto& corner : corners) {
         const FilmPoint p = project(corner[0], corner[1], corner[2], kSide);
@@ -331,7 +332,7 @@ protected:
 TEST_F(FirstImageScene, LoadsFromAnyWorkingFolderAndItsPackageHoldsTheSameScene) {
     const std::string scene = loadAndDescribe(kScene);
     EXPECT_EQ(scene,
-              "box polygons 16\n"
+              "box polygons 19\n"
               "material green diffuse 0.14 0.45 0.091\n"
               "material light diffuse 0.78 0.78 0.78 emission power 20\n"
               "material red diffuse 0.63 0.065 0.05\n"
@@ -353,23 +354,8 @@ TEST_F(FirstImage, RenderIsLitUnderTheLightAndColouredByTheWalls) {
         Picture picture;
         ASSERT_TRUE(decode(path(name), picture)) << name;
         checkBoxImage(picture, name);
-        if (std::string(name) == "box.exr") checkBrightestUnderTheLight(picture, name);  // the PNG's: below
+        checkBrightestUnderTheLight(picture, name);
     }
-}
-
-TEST_F(FirstImage, BrightestPixelsOfThePngLieUnderTheLight) {
-    // Open: at 16 samples two isolated pixels on the upper back wall ((37, 16) and (22, 20), about 6 times their
-    // neighbours) clip to white in the PNG, as bright as the light itself. Each is one path that slipped past
-    // the light's edge into the 0.1 mm gap between the light's upper face and the ceiling: emission is
-    // two-sided and the light reflects (Kd 0.78), so the gap is a closed, very bright cavity whose rare escapes
-    // are correct, unbiased variance of the scene as modelled (Cycles, given the same reflecting light and a
-    // wider gap, shows the same isolated pixels). The check waits for the scene's light, not for the tracer.
-    GTEST_SKIP() << "two isolated bright pixels clip to white in the PNG";
-    const ProgramResult result = render(kScene, "box", {{"VELTRA_RENDER_SEED", "1"}});
-    ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
-    Picture picture;
-    ASSERT_TRUE(decode(path("box.png"), picture));
-    checkBrightestUnderTheLight(picture, "box.png");
 }
 
 // The metadata's render time is the one part of the files that may change between equal renders.
