@@ -1,6 +1,7 @@
 // kPick and the preview kernels through the host's launches: a pick at a triangle 2 m away gives one hit at
 // that distance with the object's ids, a pick through 70 surfaces counts them all but writes only the 64 records
-// the buffer holds, a pick at nothing reports no hit; the material preview renders its material on the
+// the buffer holds, a pick at nothing reports no hit, a voxel volume is a hit where the ray first meets an
+// occupied voxel, in distance order with the surfaces; the material preview renders its material on the
 // preview sphere (a white furnace), the texture preview shows the texture, and a preview writes only the rows
 // of its launch.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "SceneUploadFixture.h"
+#include "VoxelFixture.h"
 #include "render/devicedata/PickLayout.h"
 
 namespace {
@@ -81,6 +83,38 @@ TEST_F(PickTest, SeventySurfacesAreCountedButOnlySixtyFourWritten) {
     ASSERT_EQ(hits.size(), 64u);
     EXPECT_TRUE(guard);
     for (size_t i = 0; i < hits.size(); ++i) EXPECT_NEAR(hits[i].firstHitValue, 2.0f + 0.1f * float(i), 1e-3f) << i;
+}
+
+TEST_F(PickTest, VolumeIsAHitWhereTheRayFirstMeetsAnOccupiedVoxel) {
+    TestScene scene;
+    scene.width = scene.height = 9;
+    const uint32_t material = scene.material(diffuse(0.5f));
+    for (const float z : {5.0f, -3.0f}) scene.quad({-30, -30, z}, {30, -30, z}, {30, 30, z}, {-30, 30, z}, material);
+    // A cube of side 2 about the origin whose voxels hold density only in its far half (z < 0).
+    VolumeSpec cube;
+    cube.source = brickSource(1, [](int, int, int z) { return z < 4 ? 1.0f : 0.0f; });
+    cube.transform = cubeTransform(2.0f);
+    cube.medium.absorption[0] = cube.medium.absorption[1] = cube.medium.absorption[2] = 1.0f;
+    cube.objectLayer = 3;
+    scene.volumes.push_back(cube);
+    scene.lookAt({0, 0, 20}, {0, 0, 0}, 40.0f);
+    ASSERT_TRUE(scene.build());
+    uploadForPick(scene);
+    std::vector<PickIntersection> hits;
+    bool guard = false;
+    ASSERT_EQ(pick(4, 4, hits, guard), 3u);
+    EXPECT_TRUE(guard);
+    const float distances[3] = {15.0f, 20.0f, 23.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(hits[i].isVolume, i == 1 ? 1 : 0) << i;
+        EXPECT_NEAR(hits[i].firstHitValue, distances[i], 1e-3f) << i;
+        EXPECT_NEAR(hits[i].hitVectors[0].z, 20.0f - distances[i], 1e-3f) << i;
+    }
+    EXPECT_EQ(hits[1].materialIndex, 0u);  // the volume media list's entry
+    EXPECT_EQ(hits[1].objectIndex, 3u);
+    // A corner ray passes beside the cube and meets the two quads alone.
+    ASSERT_EQ(pick(0, 0, hits, guard), 2u);
+    EXPECT_EQ(hits[0].isVolume + hits[1].isVolume, 0);
 }
 
 class PreviewTest : public SceneLaunchTest {

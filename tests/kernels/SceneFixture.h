@@ -71,6 +71,7 @@ struct VolumeSpec {
     RefPtr<rendertestsupport::FakeVolumeSource> source;
     Veltra::Matrix<float> transform = Veltra::Matrix<float>::identity();
     MaterialSpec::Medium medium;
+    uint32_t objectLayer = 0;
     // A linear ramp from the start colour (position 0) to the end colour (position 1, grid value maxValue).
     struct Ramp {
         bool present = false;
@@ -261,7 +262,7 @@ struct TestScene {
             if (hasMesh || !instanceTransforms.empty()) group->addChild(root);
             for (uint32_t k = 0; k < volumes.size(); ++k)
                 group->addChild(makeRef<scenetree::TransformSceneGraphNode>(
-                    volumes[k].transform, true, makeRef<scenetree::VolumeSceneGraphNode>(volumes[k].source, k, 0u)));
+                    volumes[k].transform, true, makeRef<scenetree::VolumeSceneGraphNode>(volumes[k].source, k, volumes[k].objectLayer)));
             root = group;
         }
         compiler = std::make_unique<geometry::GeometryCompiler>(root, uint32_t(std::max<size_t>(materials.size(), 1)), 1);

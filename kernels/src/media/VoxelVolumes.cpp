@@ -475,6 +475,14 @@ MediumProperties volumePropertiesAt(const BoundVolume& v, const Vec3f& q) {
     return propertiesAtIndex(v, at);
 }
 
+float firstOccupiedDistance(const BoundVolume& volume) {
+    VolumeWalk walk(volume);
+    MajorantSegment segment;
+    while (walk.next(segment))
+        if (segment.sigmaMaj.maxValue() > 0.0f) return segment.tMin;
+    return kInfinity;
+}
+
 void findVolumeCrossings(const VolumeTables& tables, const ShadingTables& shading, const Vec3f& origin,
                          const Vec3f& direction, float t0, float t1, const SampledWavelengths& lambda,
                          VolumeCrossings& out) {

@@ -2,7 +2,8 @@
 //
 // kPick (buffer address, pixel) walks the camera ray through the film pixel's centre past every surface and
 // writes the hit count (all hits, counted up to kMaxPickHits) and the first 64 of them as 104-byte records
-// into the 6660-byte pick buffer.
+// into the 6660-byte pick buffer. A voxel volume the ray crosses is a hit where the ray first enters a voxel
+// with any extinction, in distance order with the surfaces.
 //
 // The previews (buffer address, row pitch in bytes, (8 x width, 4 x height), sample pass) render the preview
 // tables (the texture context the device switched to) on the preview object and add 32 samples per pixel
@@ -14,6 +15,7 @@
 
 #include "cuda_driver/CpuKernels.h"
 #include "kernels/integrator/PathSampler.h"
+#include "kernels/media/VoxelVolumes.h"
 #include "kernels/render/FilmRenderer.h"
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelGroups.h"
@@ -37,6 +39,45 @@ constexpr uint32_t kPreviewRows = 4;
 
 Vec3<float> vec(const Vec3f& v) { return {v.x, v.y, v.z}; }
 
+// The hits of the pick ray on the voxel volumes it crosses, nearest first: each where the ray first enters an
+// occupied region, with the volume's medium list position and object layer.
+struct VolumePickHit {
+    float distance;
+    uint32_t instance;
+};
+int volumePickHits(const KernelScene& scene, const Vec3f& origin, const Vec3f& direction, float tMin, float tMax,
+                   VolumePickHit (&out)[kMaxVolumeCrossings]) {
+    VolumeCrossings crossings;
+    // Occupancy does not depend on the wavelengths: any set binds the media.
+    findVolumeCrossings(scene.volumes, scene.shading, origin, direction, tMin, tMax,
+                        SampledWavelengths::sampleVisible(0.5f), crossings);
+    int count = 0;
+    for (int i = 0; i < crossings.count; ++i) {
+        const float distance = firstOccupiedDistance(crossings.volumes[i]);
+        if (distance < tMax) out[count++] = {distance, crossings.volumes[i].instance};
+    }
+    std::sort(out, out + count, [](const VolumePickHit& a, const VolumePickHit& b) { return a.distance < b.distance; });
+    return count;
+}
+
+PickIntersection volumeRecord(const KernelScene& scene, const VolumePickHit& hit, const Vec3f& origin,
+                              const Vec3f& direction, uint32_t x, uint32_t y) {
+    devicedata::VolumeInstanceRecord instance;
+    std::memcpy(&instance, scene.volumes.instances + size_t(hit.instance) * 4, sizeof instance);
+    PickIntersection r;
+    r.isVolume = 1;
+    r.materialIndex = instance.materialMapIndex;
+    r.objectIndex = instance.objectLayerIndex;
+    r.firstHitValue = hit.distance;
+    r.hitVectors[0] = vec(origin + direction * hit.distance);
+    r.hitVectors[1] = r.hitVectors[2] = vec(-direction);  // a volume has no surface: its "normal" faces the ray
+    r.hitValue = instance.volumeIndex;
+    r.moreHitVectors[1] = vec(origin);
+    r.moreHitVectors[2] = vec(direction);
+    r.moreHitVectors[3] = {float(x), float(y), 0.0f};
+    return r;
+}
+
 void pickKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     if (blocks.begin != 0) return;
     std::byte* buffer = launch.deviceSpan<std::byte>(launch.parameterAs<uint64_t>(0), kPickBufferBytes);
@@ -58,6 +99,13 @@ void pickKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     if (!ray.valid) return;
     FlushDenormals flush;
     uint32_t hits = 0;
+    auto write = [&](const PickIntersection& r) {
+        if (hits < kPickRecords) std::memcpy(buffer + 4 + size_t(hits) * sizeof(PickIntersection), &r, sizeof r);
+        ++hits;
+    };
+    VolumePickHit volumes[kMaxVolumeCrossings];
+    const int volumeCount = volumePickHits(scene, ray.origin, ray.direction, ray.tMin, ray.tMax, volumes);
+    int nextVolume = 0;
     Vec3f origin = ray.origin;
     float tMin = ray.tMin, tMax = ray.tMax;
     while (hits < kMaxPickHits) {
@@ -65,28 +113,31 @@ void pickKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
         if (!traversal::intersectScene(scene.geometry, traversalRay(origin, ray.direction, tMin, tMax), ray.time, hit))
             break;
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, ray.direction, ray.time);
-        if (hits < kPickRecords) {
-            PickIntersection r;
-            r.isVolume = 0;
-            r.materialIndex = p.materialSlot;
-            r.objectIndex = p.objectIndex;
-            r.firstHitValue = dot(p.position - ray.origin, ray.direction);
-            r.hitVectors[0] = vec(p.position);
-            r.hitVectors[1] = vec(p.geometricNormal);
-            r.hitVectors[2] = vec(p.shadingNormal);
-            r.hitValue = p.primitive;
-            r.moreHitVectors[0] = {p.uv.x, p.uv.y, 0.0f};
-            r.moreHitVectors[1] = vec(ray.origin);
-            r.moreHitVectors[2] = vec(ray.direction);
-            r.moreHitVectors[3] = {float(x), float(y), 0.0f};
-            std::memcpy(buffer + 4 + size_t(hits) * sizeof(PickIntersection), &r, sizeof r);
-        }
-        ++hits;
+        const float distance = dot(p.position - ray.origin, ray.direction);
+        for (; nextVolume < volumeCount && volumes[nextVolume].distance <= distance && hits < kMaxPickHits; ++nextVolume)
+            write(volumeRecord(scene, volumes[nextVolume], ray.origin, ray.direction, x, y));
+        if (hits >= kMaxPickHits) break;
+        PickIntersection r;
+        r.isVolume = 0;
+        r.materialIndex = p.materialSlot;
+        r.objectIndex = p.objectIndex;
+        r.firstHitValue = distance;
+        r.hitVectors[0] = vec(p.position);
+        r.hitVectors[1] = vec(p.geometricNormal);
+        r.hitVectors[2] = vec(p.shadingNormal);
+        r.hitValue = p.primitive;
+        r.moreHitVectors[0] = {p.uv.x, p.uv.y, 0.0f};
+        r.moreHitVectors[1] = vec(ray.origin);
+        r.moreHitVectors[2] = vec(ray.direction);
+        r.moreHitVectors[3] = {float(x), float(y), 0.0f};
+        write(r);
         const Vec3f next = offsetRayOrigin(p, ray.direction, scene.params.rayEpsilon);
         tMax = std::max(0.0f, tMax - (hit.t + length(next - (origin + ray.direction * hit.t))));
         origin = next;
         tMin = 0.0f;
     }
+    for (; nextVolume < volumeCount && hits < kMaxPickHits; ++nextVolume)
+        write(volumeRecord(scene, volumes[nextVolume], ray.origin, ray.direction, x, y));
     std::memcpy(buffer, &hits, sizeof hits);
 }
 

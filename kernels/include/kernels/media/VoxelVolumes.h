@@ -86,6 +86,10 @@ void findVolumeCrossings(const VolumeTables& tables, const ShadingTables& shadin
                          const Vec3f& direction, float t0, float t1, const SampledWavelengths& lambda,
                          VolumeCrossings& out);
 
+// Where the ray first enters a region of the bound volume with any extinction, within its stretch [t0, t1);
+// infinity when every region it crosses there is empty.
+float firstOccupiedDistance(const BoundVolume& volume);
+
 // The coefficients of a bound volume at a world point of its ray.
 MediumProperties volumePropertiesAt(const BoundVolume& volume, const Vec3f& voxelPoint);
 
