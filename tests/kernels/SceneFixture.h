@@ -56,6 +56,7 @@ struct MaterialSpec {
         float scattering[3] = {0, 0, 0};
         float density = 1.0f;
         float g = 0.0f;
+        float emission = 0.0f;  // white emission of this power; 0: none
         bool invertAbsorption = false;
         bool present() const {
             for (int c = 0; c < 3; ++c)
@@ -78,7 +79,7 @@ struct VolumeSpec {
         float start[3] = {0, 0, 0};
         float end[3] = {1, 1, 1};
         float maxValue = 1.0f;
-    } absorptionRamp, scatteringRamp;
+    } absorptionRamp, scatteringRamp, emissionRamp;
 };
 
 struct TestScene {
@@ -480,7 +481,8 @@ struct TestScene {
         }
         volumeMedia.clear();
         for (const VolumeSpec& v : volumes)
-            volumeMedia.push_back(addMedium(v.medium, true, addRamp(v.absorptionRamp), addRamp(v.scatteringRamp)));
+            volumeMedia.push_back(addMedium(v.medium, true, addRamp(v.absorptionRamp), addRamp(v.scatteringRamp),
+                                            addRamp(v.emissionRamp)));
         view.volumes.media = volumeMedia.empty() ? nullptr : volumeMedia.data();
         view.volumes.mediaCount = volumeMedia.size();
         // A matrix that shows an equal-energy white as RGB (1, 1, 1).
@@ -493,7 +495,7 @@ struct TestScene {
 
     // A medium entry and its extension entry as the medium compiler writes them; the entry's index.
     uint16_t addMedium(const MaterialSpec::Medium& m, bool volumeMedium = false, uint16_t absorptionRamp = 0xFFFE,
-                       uint16_t scatteringRamp = 0xFFFE) {
+                       uint16_t scatteringRamp = 0xFFFE, uint16_t emissionRamp = 0xFFFE) {
         using namespace Veltra;
         Veltra::kernels::testing::TableBuilder& b = shaderTables;
         const float* a = m.absorption;
@@ -505,10 +507,15 @@ struct TestScene {
         uint16_t flags = MEDIUM_FLAG_ABSORPTION | MEDIUM_FLAG_SCATTERING;
         if (m.invertAbsorption) flags |= MEDIUM_FLAG_INVERT_ABSORPTION;
         if (volumeMedium) flags |= MEDIUM_FLAG_VOLUME;
+        uint16_t emission = kNoShaderIndex;
+        if (m.emission > 0.0f) {
+            flags |= MEDIUM_FLAG_EMISSION;
+            emission = b.add({0x4, b.addFloat(m.emission), b.rgb(1, 1, 1)});
+        }
         const uint16_t density = b.addFloat(m.density), g = b.addFloat(m.g);
-        const uint16_t extension = b.add({absorptionRamp, scatteringRamp, kNoShaderIndex, kNoShaderIndex,
+        const uint16_t extension = b.add({absorptionRamp, scatteringRamp, emissionRamp, kNoShaderIndex,
                                           absorptionColour, scatteringColour});
-        return b.add({flags, absorption, density, scattering, kNoShaderIndex, g, extension});
+        return b.add({flags, absorption, density, scattering, emission, g, extension});
     }
 
     // A volume ramp's entry (opcode 605) and its block of 73 rows {t, A, B} as the ramp compiler writes a

@@ -1,5 +1,6 @@
 // Voxel-grid volumes in the path sampler: cubes of absorbing voxels (uniform, bricks of rising density,
-// through a ramp, placed by rotated transforms) transmit exp(-tau) along their axis, scattering voxels of
+// through a ramp, placed by rotated transforms) transmit exp(-tau) along their axis, emitting voxels glow by
+// their emission ramp, scattering voxels of
 // albedo 1 keep the white furnace, films do not depend on the thread count, the grid lookup finds each voxel
 // of a brick through the instance's transform, and a volume inside a homogeneous medium adds its extinction
 // to the medium's.
@@ -90,6 +91,53 @@ TEST_P(VoxelVolumeAxis, TransmitsExpMinusTau) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cubes, VoxelVolumeAxis, ::testing::ValuesIn(kAxisCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- emission ----
+
+struct EmissionCase {
+    const char* name;
+    float value;  // every voxel's value: absorption, and emission through the ramp
+    bool ramp;
+};
+
+class VoxelVolumeEmission : public ::testing::TestWithParam<EmissionCase> {};
+
+// A cube of absorbing, emitting voxels against black, seen along its axis: a column of optical depth
+// tau = value x d reads L (1 - exp(-tau)) with L = ramp(value) x power x value, the ramp running from black at
+// 0 to white at its maximum value 1 (a value of 0.5 takes the middle row).
+TEST_P(VoxelVolumeEmission, GlowsByItsRamp) {
+    const EmissionCase& c = GetParam();
+    TestScene scene;
+    scene.width = scene.height = 4;
+    VolumeSpec v;
+    v.source = makeRef<FakeVolumeSource>(1, Veltra::Vec3<int>{kRes, kRes, kRes}, c.value);
+    v.source->attributeSet.attribute(Veltra::A_VOLUME_EMISSION_OFFSET).setInt(0);
+    v.transform = cubeTransform(2.0f);
+    v.medium = voxelMedium(1.0f, 0.0f);
+    v.medium.emission = 4.0f;
+    if (c.ramp) {
+        v.emissionRamp.present = true;
+        for (float& start : v.emissionRamp.start) start = 0.0f;
+    }
+    scene.volumes.push_back(v);
+    scene.lookAt({0, 0, 20}, {0, 0, 0}, 0.8f);
+    ASSERT_TRUE(scene.build());
+    scene.view.params.pathTermPower = 0.0f;
+    const std::vector<float> film = renderWithSeed(scene, 64, 5);
+    const float tau = c.value * 2.0f;
+    const float expected = (c.ramp ? c.value : 1.0f) * 4.0f * c.value * (1.0f - std::exp(-tau));
+    double mean[3] = {0, 0, 0};
+    const uint32_t pixels = scene.width * scene.height;
+    for (uint32_t p = 0; p < pixels; ++p)
+        for (int ch = 0; ch < 3; ++ch) mean[ch] += film[p * 4 + ch] / pixels;
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean[ch], expected, 0.02f * expected) << "channel " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cubes, VoxelVolumeEmission,
+                         ::testing::Values(EmissionCase{"HalfWithoutRamp", 0.5f, false},
+                                           EmissionCase{"HalfThroughRamp", 0.5f, true},
+                                           EmissionCase{"FullThroughRamp", 1.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the white furnace ----
