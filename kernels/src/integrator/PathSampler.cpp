@@ -199,9 +199,14 @@ SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfaceP
     return s;
 }
 
+namespace {
+
+// The walk of samplePath; rayVolumes and shadowVolumes hold the voxel volumes along the current ray and along
+// a shadow ray, and are null for scenes without any (they are large: a path that needs none never clears them).
 template <typename Sampler>
-SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
-                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details) {
+SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
+                          SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details,
+                          VolumeCrossings* rayVolumes, VolumeCrossings* shadowVolumes) {
     SampledSpectrum radiance(0.0f);
     alpha = 0.0f;
     if (details) *details = PathDetails{};
@@ -215,9 +220,6 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     const SpectralTables& spectral = scene.shading.spectral;
     MediumTracker media(scene, lambda);
     const RenderLayerView layers = renderLayerView(params);
-    // The voxel volumes along the current ray and along a shadow ray (made only for scenes that have any).
-    std::optional<VolumeCrossings> rayVolumes, shadowVolumes;
-    if (!scene.volumes.empty()) rayVolumes.emplace(), shadowVolumes.emplace();
 
     SampledSpectrum beta = liftRgb(spectral, {cameraRay.weight.r, cameraRay.weight.g, cameraRay.weight.b}, lambda);
     // The path's probability at each wavelength relative to the hero wavelength's (spectral MIS of chromatic
@@ -514,6 +516,17 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         ++bounces;
     }
     return radiance;
+}
+
+}  // namespace
+
+template <typename Sampler>
+SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
+                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details) {
+    if (scene.volumes.empty())
+        return tracePath(scene, cameraRay, sampler, lambda, alpha, strategy, details, nullptr, nullptr);
+    VolumeCrossings rayVolumes, shadowVolumes;
+    return tracePath(scene, cameraRay, sampler, lambda, alpha, strategy, details, &rayVolumes, &shadowVolumes);
 }
 
 namespace {
