@@ -152,8 +152,9 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
                           float uMaterial) {
     const RenderLayerView layers = renderLayerView(scene.params);
     const bool hiding = layers.hidesInactive();
-    // Without alpha shadows or hidden layers any surface blocks: the walk stops at the first hit.
-    if (!scene.params.alphaShadows && !hiding)
+    // Without alpha shadows (or without a material that lets light through) and hidden layers any surface
+    // blocks: the walk stops at the first hit.
+    if ((!scene.params.alphaShadows || scene.opaqueMaterials) && !hiding)
         return traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time) ? 0.0f
                                                                                                              : 1.0f;
     float transmittance = 1.0f;

@@ -6,6 +6,7 @@
 
 #include "kernels/lights/EmitterLight.h"
 #include "scene/DerivedHierarchy.h"
+#include "shading/Material.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -199,6 +200,7 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
     v.media = textureArray<uint16_t>(launch, "volume_media_tex", n), v.mediaCount = n;
 
     bindShadingTables(launch, scene.shading, storage);
+    scene.opaqueMaterials = everyMaterialOpaque(scene.shading);
     DaylightModelData sunSky, visibleSunSky;
     const bool hasSunSky = globalAs(launch, "cuSunSky", sunSky);
     const bool hasVisibleSunSky = globalAs(launch, "cuVisibleSunSky", visibleSunSky);

@@ -56,6 +56,11 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
 // The opacity of the material at a hit, for shadow rays (no Bsdf is built).
 float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& surface, float uMaterial);
 
+// True when no material that a material slot of "matinfo_tex" can resolve to (through its mixes) lets light
+// through: none is a portal or has an opacity input. Shadow rays with alpha shadows may then stop at the first
+// surface they meet, which gives the same transmittance as testing each surface's opacity.
+bool everyMaterialOpaque(const ShadingTables& tables);
+
 // The emitted radiance of an emission entry towards the surface's wo (two-sided): power x texture (x the black
 // body of its temperature, normalised or not) x the distribution texture when it is not constant.
 SampledSpectrum emissionRadiance(const ShadingTables& tables, uint16_t emissionEntry,
