@@ -80,9 +80,14 @@ constexpr uint8_t kPermutations[24][4] = {
     {1, 2, 0, 3}, {1, 2, 3, 0}, {1, 3, 2, 0}, {1, 3, 0, 2}, {2, 1, 0, 3}, {2, 1, 3, 0}, {2, 0, 1, 3}, {2, 0, 3, 1},
     {2, 3, 0, 1}, {2, 3, 1, 0}, {3, 1, 2, 0}, {3, 1, 0, 2}, {3, 2, 1, 0}, {3, 2, 0, 1}, {3, 0, 2, 1}, {3, 0, 1, 2}};
 
-// The permutation of the digit below `higher` (the Morton index above it) in a dimension.
+// The permutation of the digit below `higher` (the Morton index above it) in a dimension, as its index in
+// kPermutations.
+uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
+    return uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24);
+}
+
 const uint8_t* digitPermutation(uint64_t higher, uint64_t dimensionKey) {
-    return kPermutations[uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24)];
+    return kPermutations[permutationIndex(higher, dimensionKey)];
 }
 
 uint64_t dimensionKey(uint32_t dimension, uint64_t seed) { return (0x55555555ull * dimension) ^ seed; }
@@ -142,7 +147,7 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     return index;
 }
 
-const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
+ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
     ZSobolPixelCache::Dimension& d = mCache->dimensions_[mDimension];
     uint64_t& filled = mCache->filled_[mDimension / 64];
     const uint64_t bit = uint64_t(1) << (mDimension % 64);
@@ -159,22 +164,34 @@ const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
     d.scramble = scrambleBits(mDimension, mSeed);
     d.high = shuffledHighDigits(group << (2 * kLowDigits), key);
     d.highSecond = reversedSecondDimension(d.high);
-    // Each low digit's shuffle depends on the digits above it: every combination of the low digits' values.
-    static_assert(kLowDigits == 3, "the low digits are filled by three nested loops");
-    const uint8_t* p2 = digitPermutation(group, key);
-    for (uint32_t d2 = 0; d2 < 4; ++d2) {
-        const uint8_t* p1 = digitPermutation((group << 2) | d2, key);
-        for (uint32_t d1 = 0; d1 < 4; ++d1) {
-            const uint8_t* p0 = digitPermutation((group << 4) | (d2 << 2) | d1, key);
-            for (uint32_t d0 = 0; d0 < 4; ++d0)
-                d.low[(d2 << 4) | (d1 << 2) | d0] = uint8_t((p2[d2] << 4) | (p1[d1] << 2) | p0[d0]);
-        }
+    static_assert(kLowDigits == 3, "the low digits are a top, a middle and a bottom digit");
+    d.topPermutation = uint8_t(permutationIndex(group, key));
+    d.middleFilled = 0;
+    d.lowFilled = 0;
+}
+
+// The shuffled low digits of the four sample indices whose top and middle low digits are those of quad (the
+// low digits above the bottom one). Each low digit's shuffle depends on the digits above it.
+[[gnu::noinline]] void ZSobolSampler::fillLowDigits(ZSobolPixelCache::Dimension& d, uint32_t quad) const {
+    const uint64_t key = dimensionKey(mDimension, mSeed);
+    const uint64_t group = mCache->group_;
+    const uint32_t d2 = quad >> 2, d1 = quad & 3u;
+    if (!(d.middleFilled & (1u << d2))) {
+        d.middlePermutations[d2] = uint8_t(permutationIndex((group << 2) | d2, key));
+        d.middleFilled |= uint8_t(1u << d2);
     }
+    const uint32_t upper = (uint32_t(kPermutations[d.topPermutation][d2]) << 4) |
+                           (uint32_t(kPermutations[d.middlePermutations[d2]][d1]) << 2);
+    const uint8_t* p0 = digitPermutation((group << 4) | (d2 << 2) | d1, key);
+    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | p0[d0]);
+    d.lowFilled |= uint16_t(1u << quad);
 }
 
 ZSobolSampler::Draw ZSobolSampler::draw(bool withSecond) const {
     if (mCache != nullptr && mDimension < ZSobolPixelCache::kDimensions) {
-        const ZSobolPixelCache::Dimension& d = cachedDimension();
+        ZSobolPixelCache::Dimension& d = cachedDimension();
+        const uint32_t quad = uint32_t(mMortonIndex & kLowMask) >> 2;
+        if (!(d.lowFilled & (1u << quad))) fillLowDigits(d, quad);
         const uint32_t low = d.low[mMortonIndex & kLowMask];
         return {d.high | low, withSecond ? d.highSecond ^ kReversedSecond.bytes[0][low] : 0u, d.scramble};
     }

@@ -15,7 +15,8 @@
 namespace Veltra::kernels {
 
 // The parts of a pixel's sample values that its samples share, per dimension: the shuffled digits above the
-// low sample digits, the shuffles of those low digits and the dimension's scramble. Filled on first use and
+// low sample digits, the shuffles of those low digits and the dimension's scramble. Filled on first use (the
+// low digits' shuffles four sample indices at a time, so that a few samples of a pixel pay for no more) and
 // kept while the samples drawn through it stay within one group of 2^(2 * kLowDigits) sample indices of one
 // pixel and seed. One cache serves one thread.
 class ZSobolPixelCache {
@@ -34,6 +35,10 @@ private:
         uint64_t scramble;            // the Owen scramble bits of the dimension (pair)
         uint32_t high;                // shuffled index digits from kLowDigits up
         uint32_t highSecond;          // the bit-reversed second Sobol dimension of `high`
+        uint16_t lowFilled;           // bit g: low[4g .. 4g + 3] are filled
+        uint8_t topPermutation;       // the shuffle of the highest low digit
+        uint8_t middleFilled;         // bit d: middlePermutations[d] is filled
+        uint8_t middlePermutations[4];  // the shuffle of the middle low digit, by the highest one's value
         uint8_t low[kLowValues];      // shuffled low digits, by the sample index's low digits
     };
     uint64_t group_ = ~uint64_t(0);   // Morton index above the low digits
@@ -66,8 +71,9 @@ private:
     };
     Draw draw(bool withSecond) const;
     uint32_t shuffledIndex() const;
-    const ZSobolPixelCache::Dimension& cachedDimension() const;
+    ZSobolPixelCache::Dimension& cachedDimension() const;
     void fillDimension(ZSobolPixelCache::Dimension& d) const;
+    void fillLowDigits(ZSobolPixelCache::Dimension& d, uint32_t quad) const;
 
     uint64_t mMortonIndex;
     uint64_t mSeed;
