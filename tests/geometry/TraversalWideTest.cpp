@@ -12,6 +12,7 @@
 #include "HierarchyFixtures.h"
 #include "geometry/traversal/SceneTraversal.h"
 #include "geometry/traversal/WideHierarchy.h"
+#include "render/devicedata/GeometryLayout.h"
 #include "../../geometry/traversal/src/WideLayout.h"
 
 namespace {
@@ -192,3 +193,38 @@ TEST(TraversalWide, HierarchyDeeperThanTheStackIsWalkedCompletely) {
 }
 
 }  // namespace
+
+// The margin of every box test grows with the layout's extent: the empty box of a one-leaf hierarchy's unused
+// second child (as a compiled sphere gets) must not make it span the float range, or every ray would enter
+// every box.
+TEST(TraversalWide, EmptyChildBoxesLeaveTheExtentToTheBoxesRaysEnter) {
+    // One sphere record (centre (2, 3, 4), radius 1, not moving) in a leaf that both children name.
+    std::vector<float> records(12, 0.0f);
+    const float sphere[4] = {2, 3, 4, 1};
+    std::memcpy(records.data(), sphere, sizeof sphere);
+    records[8] = NAN;
+    std::vector<uint32_t> ids = {devicedata::kSphere, 0xFFFFFFFFu};
+    std::vector<devicedata::BxhNode3> nodes(1);
+    devicedata::BxhNode3& root = nodes[0];
+    root.resetInstanceFields();
+    root.setLeaf(0, 0);
+    root.setLeaf(1, 0);
+    for (int a = 0; a < 3; ++a) {
+        root.childBounds[0].min[a] = sphere[a] - 1, root.childBounds[0].max[a] = sphere[a] + 1;
+        root.childBounds[1].min[a] = 0.0f, root.childBounds[1].max[a] = -3.4028235e38f;
+    }
+    const traversal::SceneTables twoWay{nodes.data(), ids.data(), records.data(), nullptr, nullptr};
+    const auto wide = traversal::buildWideHierarchy(twoWay, {nodes.size(), ids.size(), records.size() / 4});
+    ASSERT_NE(wide, nullptr);
+    for (int a = 0; a < 3; ++a) EXPECT_LE(wide->extent[a], sphere[a] + 1) << "axis " << a;
+    traversal::Ray ray{};
+    const float origin[3] = {2, 3, -6}, direction[3] = {0, 0, 1};
+    for (int a = 0; a < 3; ++a) ray.origin[a] = origin[a], ray.direction[a] = direction[a];
+    ray.tMin = 0.0f;
+    ray.tMax = INFINITY;
+    traversal::SceneHit hit{};
+    traversal::SceneTables eightWay = twoWay;
+    eightWay.wide = wide.get();
+    ASSERT_TRUE(traversal::intersectScene(eightWay, ray, 0.0f, hit));
+    EXPECT_FLOAT_EQ(hit.t, 9.0f);
+}

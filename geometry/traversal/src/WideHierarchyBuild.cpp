@@ -46,6 +46,11 @@ float halfArea(const devicedata::BxhBox<3>& b) {
     return x * y + y * z + z * x;
 }
 
+// A box that is empty along some axis: no ray enters it.
+bool emptyBox(const devicedata::BxhBox<3>& b) {
+    return b.min[0] > b.max[0] || b.min[1] > b.max[1] || b.min[2] > b.max[2];
+}
+
 float packetsFor(uint32_t triangles) { return float((triangles + 3) / 4); }
 
 // One child of a two-way node that holds something.
@@ -115,6 +120,9 @@ public:
             for (const Item& slot : slots) {
                 uint32_t reference;
                 if (!assign(slot, places_[w].topLevel, reference)) return false;
+                // An empty box (the unused second child of a one-leaf hierarchy) is never entered, so its
+                // planes do not widen the margin of every box test.
+                if (emptyBox(*slot.box)) continue;
                 for (int a = 0; a < 3; ++a)
                     out_.extent[a] =
                         std::max({out_.extent[a], std::fabs(slot.box->min[a]), std::fabs(slot.box->max[a])});
