@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "SamplingStatistics.h"
 #include "ShadingFixture.h"
@@ -257,6 +258,44 @@ TEST_F(MaterialTest, InfoTableNamesTheFirstEntry) {
     tables.materialInfoCount = 2;
     EXPECT_EQ(materialEntryOfInfo(tables, 1), m);
     EXPECT_EQ(materialEntryOfInfo(tables, 2), N);
+}
+
+// Shadow rays with alpha shadows stop at the first hit only when no material a slot can resolve to lets light
+// through: a portal or an opacity input anywhere below a slot's mixes counts; materials no slot names do not.
+TEST_F(MaterialTest, EveryMaterialOpaqueLooksThroughTheSlotsAndTheirMixes) {
+    const uint16_t white = b.rgb(1, 1, 1);
+    const uint16_t plain = diffuse(MATERIAL_DIFFUSE, b.value(0), white);
+    const uint16_t glossy = b.add({MATERIAL_GLOSSY, N, white});
+    const uint16_t cutOut = diffuse(MATERIAL_DIFFUSE | MATERIAL_FLAG_OPACITY, b.value(0), white, N, b.value(0.3f));
+    const uint16_t portal = b.add({MATERIAL_PORTAL | MATERIAL_FLAG_ENABLED, N, 0, 0, 0});
+    const uint16_t opaqueMix = b.add({MATERIAL_MIX, b.value(0.5f), plain, glossy});
+    const uint16_t deepMix = b.add({MATERIAL_MIX, b.value(0.5f), opaqueMix, cutOut});
+    const uint16_t portalMix = b.add({MATERIAL_MIX, b.value(0.5f), plain, portal});
+    const uint16_t loop = b.add({MATERIAL_MIX, b.value(0.5f), 0, 0});
+    b.set(loop, testing::entry({MATERIAL_MIX, 0, loop, plain}));
+    const struct {
+        const char* name;
+        std::vector<uint16_t> slots;
+        bool opaque;
+    } cases[] = {
+        {"no slots", {}, true},
+        {"plain materials", {plain, glossy}, true},
+        {"a mix of opaque ones", {opaqueMix}, true},
+        {"a cut-out", {plain, cutOut}, false},
+        {"a cut-out below two mixes", {deepMix}, false},
+        {"a portal", {portal}, false},
+        {"a portal in a mix", {portalMix}, false},
+        {"a mix naming itself", {loop}, true},
+        {"missing entries and textures", {N, 9999, white}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<MaterialInfo> infos;
+        for (const uint16_t slot : c.slots) infos.push_back({{slot, N, N, N, N, N, N, N}});
+        tables = b.view(&spectral.tables);
+        tables.materialInfos = infos.data();
+        tables.materialInfoCount = uint32_t(infos.size());
+        EXPECT_EQ(everyMaterialOpaque(tables), c.opaque) << c.name;
+    }
 }
 
 }  // namespace
