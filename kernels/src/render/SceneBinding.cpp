@@ -171,7 +171,9 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
             return BoundTable{view.data, view.width * view.height * view.texelSize, view.contentStamp};
         };
         scene.wideLayout =
-            derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex")}, g);
+            derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex"),
+                              g.instanceMatrices ? boundTable("instance_mats") : BoundTable{}},
+                             g);
         g.wide = scene.wideLayout.get();
     }
     uv.nodes = textureArray<devicedata::BxhNode2>(launch, "uv_bvh_tex", count), uv.nodeCount = countOf(count);
