@@ -136,14 +136,30 @@ private:
     float radiusSquared_ = 0.0f;
 };
 
+// The light of the last slot a path's light sample found uniform, at the path's wavelengths: the path's further
+// light samples on that slot take it instead of shading the light point again.
+struct EmissionMemo {
+    uint32_t slot = UINT32_MAX;
+    float lambda[kSpectrumSamples] = {};
+    SampledSpectrum value{0.0f};
+};
+
 // Radiance an emitter point sends towards the reference point along -towards.
 SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, const Vec3f& towards,
-                              const SampledWavelengths& lambda, float uMaterial) {
+                              const SampledWavelengths& lambda, float uMaterial, EmissionMemo& memo) {
+    if (memo.slot == p.materialSlot && std::equal(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda))
+        return memo.value;
     const SurfaceInteraction s = surfaceInteractionAt(scene, p, -towards);
     const uint16_t material = resolveMaterial(scene.shading, s.material, s, uMaterial);
     const uint16_t emission = materialEmissionEntry(scene.shading, material);
-    if (emission == kNoShaderIndex) return SampledSpectrum(0.0f);
-    return emissionRadiance(scene.shading, emission, s, lambda);
+    const SampledSpectrum value =
+        emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
+    if (uniformEmission(scene.shading, p.materialSlot)) {
+        memo.slot = p.materialSlot;
+        std::copy(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda);
+        memo.value = value;
+    }
+    return value;
 }
 
 // Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
@@ -238,6 +254,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
     // After a bounce past its depth limit the ray only collects the light it finds; after an ambient occlusion
     // bounce the environment has been counted as the ambient light already.
     bool finalSegment = false, environmentCounted = false;
+    EmissionMemo emissionMemo;
 
     auto add = [&](const SampledSpectrum& contribution, bool indirect) {
         const float r = rU.average();
@@ -279,7 +296,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
             if (sampleEmitter(scene, position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
                 wi = light.direction;
                 lightPdf = light.pdf * choice.emitters;
-                le = lightEmission(scene, light.point, wi, lambda, uLightMaterial);
+                le = lightEmission(scene, light.point, wi, lambda, uLightMaterial, emissionMemo);
                 lightPoint = light.point;
                 toPoint = true;
             }

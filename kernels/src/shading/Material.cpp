@@ -120,6 +120,19 @@ bool everyMaterialOpaque(const ShadingTables& tables) {
     return true;
 }
 
+bool uniformEmission(const ShadingTables& tables, uint32_t materialSlot) {
+    const uint16_t entry = materialEntryOfInfo(tables, materialSlot);
+    const ShaderNode* material = tables.node(entry);
+    if (material == nullptr) return true;
+    if (materialType(*material) == MATERIAL_MIX) return false;
+    const ShaderNode* emission = tables.node(materialEmissionEntry(tables, entry));
+    if (emission == nullptr) return true;
+    const uint16_t* w = emission->words;
+    const ShaderNode* colour = tables.node(w[2]);
+    if (colour != nullptr && colour->words[0] != OP_RGB) return false;
+    return !(w[0] & EMISSION_FLAG_DISTRIBUTION) || w[3] == kNone;
+}
+
 SampledSpectrum emissionRadiance(const ShadingTables& tables, uint16_t emissionEntry, const SurfaceInteraction& surface,
                                  const SampledWavelengths& lambda) {
     const ShaderNode* node = tables.node(emissionEntry);

@@ -298,5 +298,42 @@ TEST_F(MaterialTest, EveryMaterialOpaqueLooksThroughTheSlotsAndTheirMixes) {
     }
 }
 
+// A light sample may stand for every point of a slot only when nothing of the slot's light varies: a mix, a
+// colour texture that is not constant or a distribution texture each rule it out.
+TEST_F(MaterialTest, UniformEmissionOnlyWithoutMixesAndVaryingTextures) {
+    const uint16_t white = b.rgb(1, 1, 1);
+    const uint16_t checks = b.add({OP_CHECKS, white, b.rgb(0, 0, 0), N, N, N, N, N});
+    const uint16_t power = b.addFloat(3.0f);
+    const auto lamp = [&](uint16_t emission) {
+        return diffuse(MATERIAL_DIFFUSE | MATERIAL_FLAG_EMISSION, b.value(0), white, N, N, emission);
+    };
+    const uint16_t constant = lamp(b.add({0, power, white, N, N, 0, 0}));
+    const uint16_t noColour = lamp(b.add({0, power, N, N, N, 0, 0}));
+    const uint16_t blackBody = lamp(b.add({EMISSION_FLAG_BLACKBODY, power, white, N, b.addFloat(3000.0f), 0, 0}));
+    const uint16_t checked = lamp(b.add({0, power, checks, N, N, 0, 0}));
+    const uint16_t shaped = lamp(b.add({EMISSION_FLAG_DISTRIBUTION, power, white, b.value(0.25f), N, 0, 0}));
+    const uint16_t unshaped = lamp(b.add({EMISSION_FLAG_DISTRIBUTION, power, white, N, N, 0, 0}));
+    const uint16_t dark = diffuse(MATERIAL_DIFFUSE, b.value(0), white);
+    const uint16_t mix = b.add({MATERIAL_MIX, b.value(0.5f), constant, dark});
+    const struct {
+        const char* name;
+        uint16_t entry;
+        bool uniform;
+    } cases[] = {
+        {"constant colour", constant, true},     {"no colour entry", noColour, true},
+        {"black body", blackBody, true},         {"checked colour", checked, false},
+        {"distribution", shaped, false},         {"distribution flag alone", unshaped, true},
+        {"no emission", dark, true},             {"a mix", mix, false},
+        {"no material", N, true},
+    };
+    for (const auto& c : cases) {
+        const MaterialInfo info{{c.entry, N, N, N, N, N, N, N}};
+        tables = b.view(&spectral.tables);
+        tables.materialInfos = &info;
+        tables.materialInfoCount = 1;
+        EXPECT_EQ(uniformEmission(tables, 0), c.uniform) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Veltra::kernels
