@@ -12,7 +12,6 @@ static_assert(ZSobolSampler::kLog2SamplesPerPixel % 2 == 0, "the sample digits a
 constexpr int kIndexDigits = 16;
 constexpr uint32_t kSampleMask = (1u << ZSobolSampler::kLog2SamplesPerPixel) - 1u;
 constexpr int kLowDigits = ZSobolPixelCache::kLowDigits;
-constexpr uint64_t kLowMask = ZSobolPixelCache::kLowValues - 1u;
 
 uint64_t spreadBits(uint32_t v) {
     uint64_t x = v;
@@ -24,55 +23,12 @@ uint64_t spreadBits(uint32_t v) {
     return x;
 }
 
-constexpr uint32_t reverseBits(uint32_t v) {
-    v = (v << 16) | (v >> 16);
-    v = ((v & 0x00FF00FFu) << 8) | ((v & 0xFF00FF00u) >> 8);
-    v = ((v & 0x0F0F0F0Fu) << 4) | ((v & 0xF0F0F0F0u) >> 4);
-    v = ((v & 0x33333333u) << 2) | ((v & 0xCCCCCCCCu) >> 2);
-    v = ((v & 0x55555555u) << 1) | ((v & 0xAAAAAAAAu) >> 1);
-    return v;
-}
-
-// The second Sobol dimension's generator (primitive polynomial x + 1): column k is the previous one xor'ed
-// with itself shifted right by one. The dimension is linear in the index bits, so its bit-reversed value is
-// the xor of one table entry per index byte.
-struct ReversedSecondDimension {
-    uint32_t bytes[4][256];
-    constexpr ReversedSecondDimension() : bytes{} {
-        uint32_t columns[32] = {};
-        uint32_t v = 0x80000000u;
-        for (int k = 0; k < 32; ++k) {
-            columns[k] = reverseBits(v);
-            v ^= v >> 1;
-        }
-        for (int b = 0; b < 4; ++b)
-            for (uint32_t value = 0; value < 256; ++value) {
-                uint32_t bits = 0;
-                for (int k = 0; k < 8; ++k)
-                    if (value & (1u << k)) bits ^= columns[8 * b + k];
-                bytes[b][value] = bits;
-            }
-    }
-};
-constexpr ReversedSecondDimension kReversedSecond;
+using zsobol::kReversedSecond;
+using zsobol::scrambledUnit;
 
 uint32_t reversedSecondDimension(uint32_t index) {
     return kReversedSecond.bytes[0][index & 0xFFu] ^ kReversedSecond.bytes[1][(index >> 8) & 0xFFu] ^
            kReversedSecond.bytes[2][(index >> 16) & 0xFFu] ^ kReversedSecond.bytes[3][index >> 24];
-}
-
-// Laine and Karras's hash-based Owen scramble with the constants of pbrt-v4's FastOwenScrambler, applied to a
-// value given bit-reversed (the first Sobol dimension of an index is the index reversed), then mapped to
-// [0, 1).
-float scrambledUnit(uint32_t reversed, uint32_t seed) {
-    uint32_t v = reversed;
-    v ^= v * 0x3d20adeau;
-    v += seed;
-    v *= (seed >> 16) | 1u;
-    v ^= v * 0x05526c56u;
-    v ^= v * 0x53a22864u;
-    const float value = float(reverseBits(v)) * 0x1p-32f;
-    return value < kOneMinusEpsilon ? value : kOneMinusEpsilon;
 }
 
 constexpr uint8_t kPermutations[24][4] = {
@@ -147,16 +103,6 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     return index;
 }
 
-ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
-    ZSobolPixelCache::Dimension& d = mCache->dimensions_[mDimension];
-    uint64_t& filled = mCache->filled_[mDimension / 64];
-    const uint64_t bit = uint64_t(1) << (mDimension % 64);
-    if (filled & bit) return d;
-    filled |= bit;
-    fillDimension(d);
-    return d;
-}
-
 // Once per pixel, group and dimension: kept out of line so that the lookups above stay small.
 [[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
     const uint64_t key = dimensionKey(mDimension, mSeed);
@@ -187,28 +133,9 @@ ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
     d.lowFilled |= uint16_t(1u << quad);
 }
 
-ZSobolSampler::Draw ZSobolSampler::draw(bool withSecond) const {
-    if (mCache != nullptr && mDimension < ZSobolPixelCache::kDimensions) {
-        ZSobolPixelCache::Dimension& d = cachedDimension();
-        const uint32_t quad = uint32_t(mMortonIndex & kLowMask) >> 2;
-        if (!(d.lowFilled & (1u << quad))) fillLowDigits(d, quad);
-        const uint32_t low = d.low[mMortonIndex & kLowMask];
-        return {d.high | low, withSecond ? d.highSecond ^ kReversedSecond.bytes[0][low] : 0u, d.scramble};
-    }
+ZSobolSampler::Draw ZSobolSampler::drawUncached(bool withSecond) const {
     const uint32_t index = shuffledIndex();
     return {index, withSecond ? reversedSecondDimension(index) : 0u, scrambleBits(mDimension, mSeed)};
-}
-
-float ZSobolSampler::get1D() {
-    const Draw d = draw(false);
-    ++mDimension;
-    return scrambledUnit(d.index, uint32_t(d.scramble));
-}
-
-Vec2f ZSobolSampler::get2D() {
-    const Draw d = draw(true);
-    mDimension += 2;
-    return {scrambledUnit(d.index, uint32_t(d.scramble)), scrambledUnit(d.second, uint32_t(d.scramble >> 32))};
 }
 
 }  // namespace Veltra::kernels
