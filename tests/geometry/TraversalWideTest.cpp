@@ -1,6 +1,7 @@
 // The eight-way layout derived from a two-way hierarchy: it finds exactly the hits of the two-way walk, is the
 // same whatever the thread count that builds it, refuses tables it would read past, and walks a hierarchy
-// deeper than its stack completely.
+// deeper than its stack completely; empty child boxes leave its extent alone and instances get the boxes their
+// own hierarchy has under their transforms.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "HierarchyFixtures.h"
+#include "MeshFixtures.h"
+#include "geometry/GeometryCompiler.h"
 #include "geometry/traversal/SceneTraversal.h"
 #include "geometry/traversal/WideHierarchy.h"
+#include "render/devicedata/GeometryLayout.h"
 #include "../../geometry/traversal/src/WideLayout.h"
 
 namespace {
@@ -191,4 +195,107 @@ TEST(TraversalWide, HierarchyDeeperThanTheStackIsWalkedCompletely) {
     EXPECT_EQ(hit.primitive, uint32_t(8 * 7 * (depth - 1)));
 }
 
+// A floor grid and a small turned sphere compiled as two instances: the top level gives the small one the box
+// of the whole scene; the layout narrows it to the sphere's and still finds every hit of the two-way walk.
+TEST(TraversalWide, InstancesGetTheBoxOfTheirHierarchyUnderTheirTransform) {
+    meshfixtures::FakeMeshLibrary library;
+    library[1].triangles = meshfixtures::triangleGrid(10);
+    library[2].spheres = {meshfixtures::sphere({0, 0, 0}, 0.5f)};
+    scenetree::Matrix34 turned = meshfixtures::translation(8, 7, 1);
+    turned.m[1][1] = 0, turned.m[1][2] = -1, turned.m[2][1] = 1, turned.m[2][2] = 0;
+    auto sphereMesh = makeRef<scenetree::MeshSceneGraphNode>(library.source(2), 0u, 0u);
+    const RefPtr<scenetree::SceneGraphNode> root = meshfixtures::group(
+        {makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u),
+         makeRef<scenetree::TransformSceneGraphNode>(turned, true, sphereMesh)});
+    geometry::GeometryCompiler compiler(root, 1, 1);
+    bool cancel = false;
+    geometry::compileSceneGeometry(compiler, &cancel, nullptr);
+    ASSERT_TRUE(compiler.compiled);
+    GeometryData out;
+    geometry::storeCompiledGeometry(compiler, out);
+    ASSERT_TRUE(out.instanceMatrices.table && !out.instanceMatrices.table->empty());
+    const traversal::SceneTables twoWay{out.hierarchyNodes.table->data(), out.hierarchyIds.table->data(),
+                                        &out.primitives.table->data()->x, &out.instanceMatrices.table->data()->x};
+    const auto wide = traversal::buildWideHierarchy(
+        twoWay, {out.hierarchyNodes.table->size(), out.hierarchyIds.table->size(), out.primitives.table->size(),
+                 out.instanceMatrices.table->size()});
+    ASSERT_NE(wide, nullptr);
+
+    // The instance slots: one spans the floor, the other hugs the sphere (radius 0.5 about (8, 7, 1)).
+    int hugging = 0;
+    for (size_t n = 0; n < wide->nodes.size(); ++n)
+        for (int k = 0; k < traversal::wide::kWidth; ++k) {
+            if (traversal::wide::childKind(wide->nodes[n].child[k]) != traversal::wide::kInstanceChild) continue;
+            const float* p[6];
+            for (int plane = 0; plane < 6; ++plane) p[plane] = &wide->nodes[n].planes[plane][k];
+            const float centre[3] = {8, 7, 1};
+            bool inside = true;
+            for (int a = 0; a < 3; ++a)
+                inside = inside && *p[a] >= centre[a] - 0.51f && *p[3 + a] <= centre[a] + 0.51f;
+            if (inside) ++hugging;
+        }
+    EXPECT_EQ(hugging, 1);
+
+    traversal::SceneTables eightWay = twoWay;
+    eightWay.wide = wide.get();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int sphereHits = 0;
+    for (int r = 0; r < 20000; ++r) {
+        traversal::Ray ray{};
+        // From above the floor towards points around the sphere and across the floor.
+        const float target[3] = {r % 2 ? 7.0f + 2.0f * unit(random) : 10.0f * unit(random),
+                                 r % 2 ? 6.0f + 2.0f * unit(random) : 10.0f * unit(random), 2.0f * unit(random)};
+        const float origin[3] = {5.0f * unit(random), 5.0f * unit(random), 4.0f};
+        for (int a = 0; a < 3; ++a) ray.origin[a] = origin[a], ray.direction[a] = target[a] - origin[a];
+        ray.tMin = 0.0f;
+        ray.tMax = INFINITY;
+        traversal::SceneHit expected{}, actual{};
+        const bool hit = traversal::intersectScene(twoWay, ray, 0.0f, expected);
+        ASSERT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << "ray " << r;
+        ASSERT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << "ray " << r;
+        if (!hit) continue;
+        EXPECT_EQ(actual.t, expected.t) << "ray " << r;
+        EXPECT_EQ(actual.primitive, expected.primitive) << "ray " << r;
+        EXPECT_EQ(actual.instanceOffset, expected.instanceOffset) << "ray " << r;
+        if ((expected.primitive & 7u) == devicedata::kSphere) ++sphereHits;
+    }
+    EXPECT_GT(sphereHits, 500);
+}
+
 }  // namespace
+
+// The margin of every box test grows with the layout's extent: the empty box of a one-leaf hierarchy's unused
+// second child (as a compiled sphere gets) must not make it span the float range, or every ray would enter
+// every box.
+TEST(TraversalWide, EmptyChildBoxesLeaveTheExtentToTheBoxesRaysEnter) {
+    // One sphere record (centre (2, 3, 4), radius 1, not moving) in a leaf that both children name.
+    std::vector<float> records(12, 0.0f);
+    const float sphere[4] = {2, 3, 4, 1};
+    std::memcpy(records.data(), sphere, sizeof sphere);
+    records[8] = NAN;
+    std::vector<uint32_t> ids = {devicedata::kSphere, 0xFFFFFFFFu};
+    std::vector<devicedata::BxhNode3> nodes(1);
+    devicedata::BxhNode3& root = nodes[0];
+    root.resetInstanceFields();
+    root.setLeaf(0, 0);
+    root.setLeaf(1, 0);
+    for (int a = 0; a < 3; ++a) {
+        root.childBounds[0].min[a] = sphere[a] - 1, root.childBounds[0].max[a] = sphere[a] + 1;
+        root.childBounds[1].min[a] = 0.0f, root.childBounds[1].max[a] = -3.4028235e38f;
+    }
+    const traversal::SceneTables twoWay{nodes.data(), ids.data(), records.data(), nullptr, nullptr};
+    const auto wide = traversal::buildWideHierarchy(twoWay, {nodes.size(), ids.size(), records.size() / 4});
+    ASSERT_NE(wide, nullptr);
+    for (int a = 0; a < 3; ++a) EXPECT_LE(wide->extent[a], sphere[a] + 1) << "axis " << a;
+    traversal::Ray ray{};
+    const float origin[3] = {2, 3, -6}, direction[3] = {0, 0, 1};
+    for (int a = 0; a < 3; ++a) ray.origin[a] = origin[a], ray.direction[a] = direction[a];
+    ray.tMin = 0.0f;
+    ray.tMax = INFINITY;
+    traversal::SceneHit hit{};
+    traversal::SceneTables eightWay = twoWay;
+    eightWay.wide = wide.get();
+    ASSERT_TRUE(traversal::intersectScene(eightWay, ray, 0.0f, hit));
+    EXPECT_FLOAT_EQ(hit.t, 9.0f);
+}

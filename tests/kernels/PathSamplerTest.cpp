@@ -158,6 +158,24 @@ TEST(Determinism, FilmIsBitIdenticalForOneThreeAndEightThreads) {
     }
 }
 
+// With alpha shadows, a scene whose materials are all opaque may let shadow rays stop at their first hit: the
+// film is the one that testing every surface's opacity gives, bit for bit.
+TEST(AlphaShadows, OpaqueMaterialsGiveTheSameFilmFromTheFirstHit) {
+    TestScene scene;
+    scene.width = scene.height = 12;
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+    scene.sphere({0, 0, 0}, 0.8f, scene.material(diffuse(0.5f)));
+    scene.sphere({1.5f, 2, 0}, 0.4f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
+    scene.lookAt({0, 1, 4}, {0, 0, 0}, 50.0f);
+    ASSERT_TRUE(scene.build());
+    scene.view.params.alphaShadows = true;
+    scene.view.opaqueMaterials = false;
+    const std::vector<float> each = render(scene, 4, LightStrategy::multipleImportance);
+    scene.view.opaqueMaterials = true;
+    const std::vector<float> first = render(scene, 4, LightStrategy::multipleImportance);
+    EXPECT_EQ(std::memcmp(each.data(), first.data(), each.size() * sizeof(float)), 0);
+}
+
 TEST(Determinism, TwoDevicesSplittingTheSamplesMatchOneDeviceWithinNoise) {
     TestScene scene;
     scene.width = scene.height = 4;

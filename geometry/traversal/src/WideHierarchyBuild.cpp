@@ -46,6 +46,11 @@ float halfArea(const devicedata::BxhBox<3>& b) {
     return x * y + y * z + z * x;
 }
 
+// A box that is empty along some axis: no ray enters it.
+bool emptyBox(const devicedata::BxhBox<3>& b) {
+    return b.min[0] > b.max[0] || b.min[1] > b.max[1] || b.min[2] > b.max[2];
+}
+
 float packetsFor(uint32_t triangles) { return float((triangles + 3) / 4); }
 
 // One child of a two-way node that holds something.
@@ -115,9 +120,12 @@ public:
             for (const Item& slot : slots) {
                 uint32_t reference;
                 if (!assign(slot, places_[w].topLevel, reference)) return false;
+                // An empty box (the unused second child of a one-leaf hierarchy) is never entered, so its
+                // planes do not widen the margin of every box test.
+                const devicedata::BxhBox<3> box = slotBox(slot);
+                if (emptyBox(box)) continue;
                 for (int a = 0; a < 3; ++a)
-                    out_.extent[a] =
-                        std::max({out_.extent[a], std::fabs(slot.box->min[a]), std::fabs(slot.box->max[a])});
+                    out_.extent[a] = std::max({out_.extent[a], std::fabs(box.min[a]), std::fabs(box.max[a])});
             }
         }
         fillNodes();
@@ -338,6 +346,73 @@ private:
                out.size() <= size_t(kWidth);
     }
 
+    // --- Instance boxes ---
+
+    // The box a slot gets: its two-way box, for an instance narrowed to its hierarchy's box under the instance's
+    // transform samples (the top level may give a small instance the box of the whole scene).
+    devicedata::BxhBox<3> slotBox(const Item& item) const {
+        devicedata::BxhBox<3> box = *item.box;
+        devicedata::BxhBox<3> placed;
+        if (item.kind != Item::instance || !instanceWorldBox(item.node, placed)) return box;
+        devicedata::BxhBox<3> narrowed;
+        for (int a = 0; a < 3; ++a) {
+            narrowed.min[a] = std::max(box.min[a], placed.min[a]);
+            narrowed.max[a] = std::min(box.max[a], placed.max[a]);
+            if (!(narrowed.min[a] <= narrowed.max[a])) return box;  // apart: keep what the tables say
+        }
+        return narrowed;
+    }
+
+    // Where the instance rooted at two-way node `root` lies in world space: the corners of its hierarchy's box
+    // under every transform sample of its block (motion blends the samples' matrices, which keeps each point
+    // between its images at the samples), widened by far more than the rounding of the walk's transform.
+    // False when the block lies outside "instance_mats" or holds values that are not finite.
+    bool instanceWorldBox(uint32_t root, devicedata::BxhBox<3>& out) const {
+        const devicedata::BxhNode3& node = tables_.nodes[root];
+        if (!tables_.instanceMatrices || node.instanceOffset < 0) return false;
+        const size_t floats = 4 * sizes_.instanceFloat4s, start = 4 * size_t(node.instanceOffset);
+        if (start + 4 * devicedata::kInstanceHeaderFloat4 > floats) return false;
+        const float* block = tables_.instanceMatrices + start;
+        uint16_t lastSample;
+        std::memcpy(&lastSample, block + 2, sizeof lastSample);
+        const size_t samples = size_t(lastSample) + 1;
+        if (start + 4 * (devicedata::kInstanceHeaderFloat4 + devicedata::kInstanceSampleFloat4 * samples) > floats)
+            return false;
+        devicedata::BxhBox<3> object = devicedata::BxhBox<3>::empty();
+        bool any = false;
+        for (int i = 0; i < 2; ++i) {
+            const devicedata::BxhBox<3>& b = node.childBounds[i];
+            if (node.child[i] == devicedata::kDefaultChildReference || emptyBox(b)) continue;
+            for (int a = 0; a < 3; ++a) {
+                if (!std::isfinite(b.min[a]) || !std::isfinite(b.max[a])) return false;
+                object.min[a] = std::min(object.min[a], b.min[a]);
+                object.max[a] = std::max(object.max[a], b.max[a]);
+            }
+            any = true;
+        }
+        if (!any) return false;
+        out = devicedata::BxhBox<3>::empty();
+        for (size_t s = 0; s < samples; ++s) {
+            // The sample's object-to-world matrix, 3 rows of 4, after its negated translation and inverse.
+            const float* m = block + 4 * (devicedata::kInstanceHeaderFloat4 + devicedata::kInstanceSampleFloat4 * s) + 12;
+            for (int r = 0; r < 3; ++r) {
+                const float* row = m + 4 * r;
+                float lo = 0.0f, hi = 0.0f, magnitude = std::fabs(row[3]);
+                for (int c = 0; c < 3; ++c) {
+                    const float p = row[c] * object.min[c], q = row[c] * object.max[c];
+                    lo += std::min(p, q), hi += std::max(p, q);
+                    magnitude += std::max(std::fabs(p), std::fabs(q));
+                }
+                const float pad = magnitude * 0x1p-16f;
+                lo = lo + row[3] - pad, hi = hi + row[3] + pad;
+                if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
+                out.min[r] = std::min(out.min[r], lo);
+                out.max[r] = std::max(out.max[r], hi);
+            }
+        }
+        return true;
+    }
+
     // --- Places ---
 
     // The reference of an inner node as one child (made when new).
@@ -446,9 +521,10 @@ private:
                 std::memset(&node, 0, sizeof node);  // the padding too, so equal builds give equal bytes
                 for (int k = 0; k < kWidth; ++k) {
                     const bool used = k < int(slots.size());
+                    const devicedata::BxhBox<3> box = used ? slotBox(slots[k]) : devicedata::BxhBox<3>{};
                     for (int a = 0; a < 3; ++a) {
-                        node.planes[a][k] = used ? slots[k].box->min[a] : devicedata::kBoxEmptyValue;
-                        node.planes[3 + a][k] = used ? slots[k].box->max[a] : -devicedata::kBoxEmptyValue;
+                        node.planes[a][k] = used ? box.min[a] : devicedata::kBoxEmptyValue;
+                        node.planes[3 + a][k] = used ? box.max[a] : -devicedata::kBoxEmptyValue;
                     }
                     node.child[k] = used ? assigned(slots[k]) : childReference(0, kEmptyChild);
                 }

@@ -136,14 +136,30 @@ private:
     float radiusSquared_ = 0.0f;
 };
 
+// The light of the last slot a path's light sample found uniform, at the path's wavelengths: the path's further
+// light samples on that slot take it instead of shading the light point again.
+struct EmissionMemo {
+    uint32_t slot = UINT32_MAX;
+    float lambda[kSpectrumSamples] = {};
+    SampledSpectrum value{0.0f};
+};
+
 // Radiance an emitter point sends towards the reference point along -towards.
 SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, const Vec3f& towards,
-                              const SampledWavelengths& lambda, float uMaterial) {
+                              const SampledWavelengths& lambda, float uMaterial, EmissionMemo& memo) {
+    if (memo.slot == p.materialSlot && std::equal(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda))
+        return memo.value;
     const SurfaceInteraction s = surfaceInteractionAt(scene, p, -towards);
     const uint16_t material = resolveMaterial(scene.shading, s.material, s, uMaterial);
     const uint16_t emission = materialEmissionEntry(scene.shading, material);
-    if (emission == kNoShaderIndex) return SampledSpectrum(0.0f);
-    return emissionRadiance(scene.shading, emission, s, lambda);
+    const SampledSpectrum value =
+        emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
+    if (uniformEmission(scene.shading, p.materialSlot)) {
+        memo.slot = p.materialSlot;
+        std::copy(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda);
+        memo.value = value;
+    }
+    return value;
 }
 
 // Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
@@ -152,8 +168,9 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
                           float uMaterial) {
     const RenderLayerView layers = renderLayerView(scene.params);
     const bool hiding = layers.hidesInactive();
-    // Without alpha shadows or hidden layers any surface blocks: the walk stops at the first hit.
-    if (!scene.params.alphaShadows && !hiding)
+    // Without alpha shadows (or without a material that lets light through) and hidden layers any surface
+    // blocks: the walk stops at the first hit.
+    if ((!scene.params.alphaShadows || scene.opaqueMaterials) && !hiding)
         return traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time) ? 0.0f
                                                                                                              : 1.0f;
     float transmittance = 1.0f;
@@ -199,9 +216,14 @@ SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfaceP
     return s;
 }
 
+namespace {
+
+// The walk of samplePath; rayVolumes and shadowVolumes hold the voxel volumes along the current ray and along
+// a shadow ray, and are null for scenes without any (they are large: a path that needs none never clears them).
 template <typename Sampler>
-SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
-                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details) {
+SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
+                          SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details,
+                          VolumeCrossings* rayVolumes, VolumeCrossings* shadowVolumes) {
     SampledSpectrum radiance(0.0f);
     alpha = 0.0f;
     if (details) *details = PathDetails{};
@@ -215,9 +237,6 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     const SpectralTables& spectral = scene.shading.spectral;
     MediumTracker media(scene, lambda);
     const RenderLayerView layers = renderLayerView(params);
-    // The voxel volumes along the current ray and along a shadow ray (made only for scenes that have any).
-    std::optional<VolumeCrossings> rayVolumes, shadowVolumes;
-    if (!scene.volumes.empty()) rayVolumes.emplace(), shadowVolumes.emplace();
 
     SampledSpectrum beta = liftRgb(spectral, {cameraRay.weight.r, cameraRay.weight.g, cameraRay.weight.b}, lambda);
     // The path's probability at each wavelength relative to the hero wavelength's (spectral MIS of chromatic
@@ -235,6 +254,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
     // After a bounce past its depth limit the ray only collects the light it finds; after an ambient occlusion
     // bounce the environment has been counted as the ambient light already.
     bool finalSegment = false, environmentCounted = false;
+    EmissionMemo emissionMemo;
 
     auto add = [&](const SampledSpectrum& contribution, bool indirect) {
         const float r = rU.average();
@@ -276,7 +296,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
             if (sampleEmitter(scene, position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
                 wi = light.direction;
                 lightPdf = light.pdf * choice.emitters;
-                le = lightEmission(scene, light.point, wi, lambda, uLightMaterial);
+                le = lightEmission(scene, light.point, wi, lambda, uLightMaterial, emissionMemo);
                 lightPoint = light.point;
                 toPoint = true;
             }
@@ -514,6 +534,17 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay,
         ++bounces;
     }
     return radiance;
+}
+
+}  // namespace
+
+template <typename Sampler>
+SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& cameraRay, Sampler& sampler,
+                           SampledWavelengths& lambda, float& alpha, LightStrategy strategy, PathDetails* details) {
+    if (scene.volumes.empty())
+        return tracePath(scene, cameraRay, sampler, lambda, alpha, strategy, details, nullptr, nullptr);
+    VolumeCrossings rayVolumes, shadowVolumes;
+    return tracePath(scene, cameraRay, sampler, lambda, alpha, strategy, details, &rayVolumes, &shadowVolumes);
 }
 
 namespace {

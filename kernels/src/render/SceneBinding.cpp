@@ -6,6 +6,7 @@
 
 #include "kernels/lights/EmitterLight.h"
 #include "scene/DerivedHierarchy.h"
+#include "shading/Material.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -170,7 +171,9 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
             return BoundTable{view.data, view.width * view.height * view.texelSize, view.contentStamp};
         };
         scene.wideLayout =
-            derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex")}, g);
+            derivedHierarchy({boundTable("bvh_tex"), boundTable("bvh_id_tex"), boundTable("tri_primitive_tex"),
+                              g.instanceMatrices ? boundTable("instance_mats") : BoundTable{}},
+                             g);
         g.wide = scene.wideLayout.get();
     }
     uv.nodes = textureArray<devicedata::BxhNode2>(launch, "uv_bvh_tex", count), uv.nodeCount = countOf(count);
@@ -199,6 +202,7 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
     v.media = textureArray<uint16_t>(launch, "volume_media_tex", n), v.mediaCount = n;
 
     bindShadingTables(launch, scene.shading, storage);
+    scene.opaqueMaterials = everyMaterialOpaque(scene.shading);
     DaylightModelData sunSky, visibleSunSky;
     const bool hasSunSky = globalAs(launch, "cuSunSky", sunSky);
     const bool hasVisibleSunSky = globalAs(launch, "cuVisibleSunSky", visibleSunSky);

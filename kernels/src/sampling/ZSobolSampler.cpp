@@ -12,7 +12,6 @@ static_assert(ZSobolSampler::kLog2SamplesPerPixel % 2 == 0, "the sample digits a
 constexpr int kIndexDigits = 16;
 constexpr uint32_t kSampleMask = (1u << ZSobolSampler::kLog2SamplesPerPixel) - 1u;
 constexpr int kLowDigits = ZSobolPixelCache::kLowDigits;
-constexpr uint64_t kLowMask = ZSobolPixelCache::kLowValues - 1u;
 
 uint64_t spreadBits(uint32_t v) {
     uint64_t x = v;
@@ -24,55 +23,12 @@ uint64_t spreadBits(uint32_t v) {
     return x;
 }
 
-constexpr uint32_t reverseBits(uint32_t v) {
-    v = (v << 16) | (v >> 16);
-    v = ((v & 0x00FF00FFu) << 8) | ((v & 0xFF00FF00u) >> 8);
-    v = ((v & 0x0F0F0F0Fu) << 4) | ((v & 0xF0F0F0F0u) >> 4);
-    v = ((v & 0x33333333u) << 2) | ((v & 0xCCCCCCCCu) >> 2);
-    v = ((v & 0x55555555u) << 1) | ((v & 0xAAAAAAAAu) >> 1);
-    return v;
-}
-
-// The second Sobol dimension's generator (primitive polynomial x + 1): column k is the previous one xor'ed
-// with itself shifted right by one. The dimension is linear in the index bits, so its bit-reversed value is
-// the xor of one table entry per index byte.
-struct ReversedSecondDimension {
-    uint32_t bytes[4][256];
-    constexpr ReversedSecondDimension() : bytes{} {
-        uint32_t columns[32] = {};
-        uint32_t v = 0x80000000u;
-        for (int k = 0; k < 32; ++k) {
-            columns[k] = reverseBits(v);
-            v ^= v >> 1;
-        }
-        for (int b = 0; b < 4; ++b)
-            for (uint32_t value = 0; value < 256; ++value) {
-                uint32_t bits = 0;
-                for (int k = 0; k < 8; ++k)
-                    if (value & (1u << k)) bits ^= columns[8 * b + k];
-                bytes[b][value] = bits;
-            }
-    }
-};
-constexpr ReversedSecondDimension kReversedSecond;
+using zsobol::kReversedSecond;
+using zsobol::scrambledUnit;
 
 uint32_t reversedSecondDimension(uint32_t index) {
     return kReversedSecond.bytes[0][index & 0xFFu] ^ kReversedSecond.bytes[1][(index >> 8) & 0xFFu] ^
            kReversedSecond.bytes[2][(index >> 16) & 0xFFu] ^ kReversedSecond.bytes[3][index >> 24];
-}
-
-// Laine and Karras's hash-based Owen scramble with the constants of pbrt-v4's FastOwenScrambler, applied to a
-// value given bit-reversed (the first Sobol dimension of an index is the index reversed), then mapped to
-// [0, 1).
-float scrambledUnit(uint32_t reversed, uint32_t seed) {
-    uint32_t v = reversed;
-    v ^= v * 0x3d20adeau;
-    v += seed;
-    v *= (seed >> 16) | 1u;
-    v ^= v * 0x05526c56u;
-    v ^= v * 0x53a22864u;
-    const float value = float(reverseBits(v)) * 0x1p-32f;
-    return value < kOneMinusEpsilon ? value : kOneMinusEpsilon;
 }
 
 constexpr uint8_t kPermutations[24][4] = {
@@ -80,9 +36,14 @@ constexpr uint8_t kPermutations[24][4] = {
     {1, 2, 0, 3}, {1, 2, 3, 0}, {1, 3, 2, 0}, {1, 3, 0, 2}, {2, 1, 0, 3}, {2, 1, 3, 0}, {2, 0, 1, 3}, {2, 0, 3, 1},
     {2, 3, 0, 1}, {2, 3, 1, 0}, {3, 1, 2, 0}, {3, 1, 0, 2}, {3, 2, 1, 0}, {3, 2, 0, 1}, {3, 0, 2, 1}, {3, 0, 1, 2}};
 
-// The permutation of the digit below `higher` (the Morton index above it) in a dimension.
+// The permutation of the digit below `higher` (the Morton index above it) in a dimension, as its index in
+// kPermutations.
+uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
+    return uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24);
+}
+
 const uint8_t* digitPermutation(uint64_t higher, uint64_t dimensionKey) {
-    return kPermutations[uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24)];
+    return kPermutations[permutationIndex(higher, dimensionKey)];
 }
 
 uint64_t dimensionKey(uint32_t dimension, uint64_t seed) { return (0x55555555ull * dimension) ^ seed; }
@@ -142,16 +103,6 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     return index;
 }
 
-const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
-    ZSobolPixelCache::Dimension& d = mCache->dimensions_[mDimension];
-    uint64_t& filled = mCache->filled_[mDimension / 64];
-    const uint64_t bit = uint64_t(1) << (mDimension % 64);
-    if (filled & bit) return d;
-    filled |= bit;
-    fillDimension(d);
-    return d;
-}
-
 // Once per pixel, group and dimension: kept out of line so that the lookups above stay small.
 [[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
     const uint64_t key = dimensionKey(mDimension, mSeed);
@@ -159,39 +110,32 @@ const ZSobolPixelCache::Dimension& ZSobolSampler::cachedDimension() const {
     d.scramble = scrambleBits(mDimension, mSeed);
     d.high = shuffledHighDigits(group << (2 * kLowDigits), key);
     d.highSecond = reversedSecondDimension(d.high);
-    // Each low digit's shuffle depends on the digits above it: every combination of the low digits' values.
-    static_assert(kLowDigits == 3, "the low digits are filled by three nested loops");
-    const uint8_t* p2 = digitPermutation(group, key);
-    for (uint32_t d2 = 0; d2 < 4; ++d2) {
-        const uint8_t* p1 = digitPermutation((group << 2) | d2, key);
-        for (uint32_t d1 = 0; d1 < 4; ++d1) {
-            const uint8_t* p0 = digitPermutation((group << 4) | (d2 << 2) | d1, key);
-            for (uint32_t d0 = 0; d0 < 4; ++d0)
-                d.low[(d2 << 4) | (d1 << 2) | d0] = uint8_t((p2[d2] << 4) | (p1[d1] << 2) | p0[d0]);
-        }
-    }
+    static_assert(kLowDigits == 3, "the low digits are a top, a middle and a bottom digit");
+    d.topPermutation = uint8_t(permutationIndex(group, key));
+    d.middleFilled = 0;
+    d.lowFilled = 0;
 }
 
-ZSobolSampler::Draw ZSobolSampler::draw(bool withSecond) const {
-    if (mCache != nullptr && mDimension < ZSobolPixelCache::kDimensions) {
-        const ZSobolPixelCache::Dimension& d = cachedDimension();
-        const uint32_t low = d.low[mMortonIndex & kLowMask];
-        return {d.high | low, withSecond ? d.highSecond ^ kReversedSecond.bytes[0][low] : 0u, d.scramble};
+// The shuffled low digits of the four sample indices whose top and middle low digits are those of quad (the
+// low digits above the bottom one). Each low digit's shuffle depends on the digits above it.
+[[gnu::noinline]] void ZSobolSampler::fillLowDigits(ZSobolPixelCache::Dimension& d, uint32_t quad) const {
+    const uint64_t key = dimensionKey(mDimension, mSeed);
+    const uint64_t group = mCache->group_;
+    const uint32_t d2 = quad >> 2, d1 = quad & 3u;
+    if (!(d.middleFilled & (1u << d2))) {
+        d.middlePermutations[d2] = uint8_t(permutationIndex((group << 2) | d2, key));
+        d.middleFilled |= uint8_t(1u << d2);
     }
+    const uint32_t upper = (uint32_t(kPermutations[d.topPermutation][d2]) << 4) |
+                           (uint32_t(kPermutations[d.middlePermutations[d2]][d1]) << 2);
+    const uint8_t* p0 = digitPermutation((group << 4) | (d2 << 2) | d1, key);
+    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | p0[d0]);
+    d.lowFilled |= uint16_t(1u << quad);
+}
+
+ZSobolSampler::Draw ZSobolSampler::drawUncached(bool withSecond) const {
     const uint32_t index = shuffledIndex();
     return {index, withSecond ? reversedSecondDimension(index) : 0u, scrambleBits(mDimension, mSeed)};
-}
-
-float ZSobolSampler::get1D() {
-    const Draw d = draw(false);
-    ++mDimension;
-    return scrambledUnit(d.index, uint32_t(d.scramble));
-}
-
-Vec2f ZSobolSampler::get2D() {
-    const Draw d = draw(true);
-    mDimension += 2;
-    return {scrambledUnit(d.index, uint32_t(d.scramble)), scrambledUnit(d.second, uint32_t(d.scramble >> 32))};
 }
 
 }  // namespace Veltra::kernels

@@ -59,7 +59,8 @@ std::shared_ptr<const traversal::WideHierarchy> derivedHierarchy(const Hierarchy
     const std::shared_ptr<Entry> entry = entryFor(key);
     tbb::collaborative_call_once(entry->once, [&] {
         const traversal::SceneTableSizes sizes{key.nodes.bytes / sizeof(devicedata::BxhNode3),
-                                               key.ids.bytes / sizeof(uint32_t), key.primitives.bytes / 16};
+                                               key.ids.bytes / sizeof(uint32_t), key.primitives.bytes / 16,
+                                               key.instances.stamp && key.instances.data ? key.instances.bytes / 16 : 0};
         entry->layout = traversal::buildWideHierarchy(tables, sizes);
     });
     return entry->layout;

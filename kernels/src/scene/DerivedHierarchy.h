@@ -1,6 +1,6 @@
 // The eight-way layout of a bound hierarchy, derived once per upload and shared by every launch that binds
 // the same bytes: a layout is known by the address, size and driver content stamp of each of "bvh_tex",
-// "bvh_id_tex" and "tri_primitive_tex", so a new upload (or any driver copy into one of them) derives a new
+// "bvh_id_tex", "tri_primitive_tex" and "instance_mats", so a new upload (or any driver copy into one of them) derives a new
 // one. The last two layouts are kept (one per texture context the host alternates between).
 #pragma once
 
@@ -20,8 +20,11 @@ struct BoundTable {
     friend bool operator==(const BoundTable&, const BoundTable&) = default;
 };
 
+// "instances" is "instance_mats" (may be unbound): with its stamp known the layout narrows the instances'
+// boxes by their transforms, so a new upload of it derives a new layout too.
 struct HierarchyKey {
     BoundTable nodes, ids, primitives;
+    BoundTable instances;
     friend bool operator==(const HierarchyKey&, const HierarchyKey&) = default;
 };
 

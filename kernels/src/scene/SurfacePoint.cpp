@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
 
 #include "cuda_driver/CpuTextureFetch.h"
 #include "geometry/traversal/RayOffset.h"
@@ -17,10 +18,33 @@ constexpr float gamma(int n) { return (n * kMachineEpsilon) / (1 - n * kMachineE
 
 Vec3f absolute(const Vec3f& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-Vec3f halfNormal(const float* record, size_t byte) {
-    uint16_t h[3];
-    std::memcpy(h, reinterpret_cast<const unsigned char*>(record) + byte, sizeof h);
-    return {cpuHalfToFloat(h[0]), cpuHalfToFloat(h[1]), cpuHalfToFloat(h[2])};
+// Four halves (in the low 16 bits of each lane) as floats, bit for bit as cpuHalfToFloat gives them.
+__m128 halvesToFloats(__m128i h) {
+    const __m128i magnitude = _mm_and_si128(h, _mm_set1_epi32(0x7FFF));
+    const __m128i shifted = _mm_slli_epi32(magnitude, 13);
+    const __m128i normal = _mm_add_epi32(shifted, _mm_set1_epi32(112 << 23));
+    const __m128i special = _mm_or_si128(shifted, _mm_set1_epi32(0x7F800000));
+    const __m128i infinite = _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(0x7BFF));
+    __m128i bits = _mm_or_si128(_mm_and_si128(infinite, special), _mm_andnot_si128(infinite, normal));
+    const __m128i small = _mm_cmplt_epi32(magnitude, _mm_set1_epi32(0x400));
+    const __m128i subnormal = _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(magnitude), _mm_set1_ps(0x1p-24f)));
+    bits = _mm_or_si128(_mm_and_si128(small, subnormal), _mm_andnot_si128(small, bits));
+    const __m128i sign = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x8000)), 16);
+    return _mm_castsi128_ps(_mm_or_si128(bits, sign));
+}
+
+// The three vertex normals of a triangle record (nine halves at bytes 56 to 73), read together (the record
+// goes on past byte 80, so the twelve halves read stay inside it).
+void halfNormals(const float* record, Vec3f (&n)[3]) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record) + 56;
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 16));
+    const __m128i zero = _mm_setzero_si128();
+    alignas(16) float f[12];
+    _mm_store_ps(f, halvesToFloats(_mm_unpacklo_epi16(first, zero)));
+    _mm_store_ps(f + 4, halvesToFloats(_mm_unpackhi_epi16(first, zero)));
+    _mm_store_ps(f + 8, halvesToFloats(_mm_unpacklo_epi16(last, zero)));
+    for (int v = 0; v < 3; ++v) n[v] = {f[3 * v], f[3 * v + 1], f[3 * v + 2]};
 }
 
 // Whether the three vertex normals of a triangle record (bytes 56 to 73) are all zero.
@@ -153,8 +177,11 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     // Meshes without vertex normals leave all nine halves zero: the geometric normal stands in below.
     Vec3f ns{0, 0, 0};
     const bool interpolated = !normalsAbsent(tri.body);
-    if (interpolated)
-        ns = halfNormal(tri.body, 56) * b0 + halfNormal(tri.body, 62) * b1 + halfNormal(tri.body, 68) * b2;
+    if (interpolated) {
+        Vec3f n[3];
+        halfNormals(tri.body, n);
+        ns = n[0] * b0 + n[1] * b1 + n[2] * b2;
+    }
     if (tri.moving) ns = ns + normalize(ng);
     const float objectLength = length(ng);
     float ngLength = objectLength;

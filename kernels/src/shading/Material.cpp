@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shading/TextureEvaluation.h"
 #include "spectral/Blackbody.h"
@@ -93,6 +94,43 @@ float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& sur
     if (type == MATERIAL_PORTAL) return 0.0f;
     if (type == 0 || !(node->words[0] & MATERIAL_FLAG_OPACITY)) return 1.0f;
     return std::clamp(evaluateFloatTexture(tables, node->words[4], TextureContext::at(surface), 1.0f), 0.0f, 1.0f);
+}
+
+bool everyMaterialOpaque(const ShadingTables& tables) {
+    if (tables.nodes == nullptr || tables.nodeCount == 0) return true;
+    // Every entry a slot or a mix below it names, each looked at once.
+    std::vector<bool> seen(tables.nodeCount, false);
+    std::vector<uint16_t> pending;
+    for (uint32_t i = 0; i < tables.materialInfoCount && tables.materialInfos != nullptr; ++i)
+        pending.push_back(tables.materialInfos[i].words[0]);
+    while (!pending.empty()) {
+        const uint16_t entry = pending.back();
+        pending.pop_back();
+        const ShaderNode* node = tables.node(entry);
+        if (node == nullptr || seen[entry]) continue;
+        seen[entry] = true;
+        const uint16_t type = materialType(*node);
+        if (type == MATERIAL_MIX) {
+            pending.push_back(node->words[2]);
+            pending.push_back(node->words[3]);
+        } else if (type == MATERIAL_PORTAL || (type != 0 && (node->words[0] & MATERIAL_FLAG_OPACITY))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool uniformEmission(const ShadingTables& tables, uint32_t materialSlot) {
+    const uint16_t entry = materialEntryOfInfo(tables, materialSlot);
+    const ShaderNode* material = tables.node(entry);
+    if (material == nullptr) return true;
+    if (materialType(*material) == MATERIAL_MIX) return false;
+    const ShaderNode* emission = tables.node(materialEmissionEntry(tables, entry));
+    if (emission == nullptr) return true;
+    const uint16_t* w = emission->words;
+    const ShaderNode* colour = tables.node(w[2]);
+    if (colour != nullptr && colour->words[0] != OP_RGB) return false;
+    return !(w[0] & EMISSION_FLAG_DISTRIBUTION) || w[3] == kNone;
 }
 
 SampledSpectrum emissionRadiance(const ShadingTables& tables, uint16_t emissionEntry, const SurfaceInteraction& surface,

@@ -56,6 +56,16 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
 // The opacity of the material at a hit, for shadow rays (no Bsdf is built).
 float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& surface, float uMaterial);
 
+// True when no material that a material slot of "matinfo_tex" can resolve to (through its mixes) lets light
+// through: none is a portal or has an opacity input. Shadow rays with alpha shadows may then stop at the first
+// surface they meet, which gives the same transmittance as testing each surface's opacity.
+bool everyMaterialOpaque(const ShadingTables& tables);
+
+// True when the light of a material slot is the same all over its surfaces and towards every direction: its
+// entry is no mix (whose choice may vary), and its emission, if any, has a constant colour (or none) and no
+// distribution texture. The light found at one point of such a slot stands for all of them.
+bool uniformEmission(const ShadingTables& tables, uint32_t materialSlot);
+
 // The emitted radiance of an emission entry towards the surface's wo (two-sided): power x texture (x the black
 // body of its temperature, normalised or not) x the distribution texture when it is not constant.
 SampledSpectrum emissionRadiance(const ShadingTables& tables, uint16_t emissionEntry,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "SamplingStatistics.h"
 #include "ShadingFixture.h"
@@ -257,6 +258,81 @@ TEST_F(MaterialTest, InfoTableNamesTheFirstEntry) {
     tables.materialInfoCount = 2;
     EXPECT_EQ(materialEntryOfInfo(tables, 1), m);
     EXPECT_EQ(materialEntryOfInfo(tables, 2), N);
+}
+
+// Shadow rays with alpha shadows stop at the first hit only when no material a slot can resolve to lets light
+// through: a portal or an opacity input anywhere below a slot's mixes counts; materials no slot names do not.
+TEST_F(MaterialTest, EveryMaterialOpaqueLooksThroughTheSlotsAndTheirMixes) {
+    const uint16_t white = b.rgb(1, 1, 1);
+    const uint16_t plain = diffuse(MATERIAL_DIFFUSE, b.value(0), white);
+    const uint16_t glossy = b.add({MATERIAL_GLOSSY, N, white});
+    const uint16_t cutOut = diffuse(MATERIAL_DIFFUSE | MATERIAL_FLAG_OPACITY, b.value(0), white, N, b.value(0.3f));
+    const uint16_t portal = b.add({MATERIAL_PORTAL | MATERIAL_FLAG_ENABLED, N, 0, 0, 0});
+    const uint16_t opaqueMix = b.add({MATERIAL_MIX, b.value(0.5f), plain, glossy});
+    const uint16_t deepMix = b.add({MATERIAL_MIX, b.value(0.5f), opaqueMix, cutOut});
+    const uint16_t portalMix = b.add({MATERIAL_MIX, b.value(0.5f), plain, portal});
+    const uint16_t loop = b.add({MATERIAL_MIX, b.value(0.5f), 0, 0});
+    b.set(loop, testing::entry({MATERIAL_MIX, 0, loop, plain}));
+    const struct {
+        const char* name;
+        std::vector<uint16_t> slots;
+        bool opaque;
+    } cases[] = {
+        {"no slots", {}, true},
+        {"plain materials", {plain, glossy}, true},
+        {"a mix of opaque ones", {opaqueMix}, true},
+        {"a cut-out", {plain, cutOut}, false},
+        {"a cut-out below two mixes", {deepMix}, false},
+        {"a portal", {portal}, false},
+        {"a portal in a mix", {portalMix}, false},
+        {"a mix naming itself", {loop}, true},
+        {"missing entries and textures", {N, 9999, white}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<MaterialInfo> infos;
+        for (const uint16_t slot : c.slots) infos.push_back({{slot, N, N, N, N, N, N, N}});
+        tables = b.view(&spectral.tables);
+        tables.materialInfos = infos.data();
+        tables.materialInfoCount = uint32_t(infos.size());
+        EXPECT_EQ(everyMaterialOpaque(tables), c.opaque) << c.name;
+    }
+}
+
+// A light sample may stand for every point of a slot only when nothing of the slot's light varies: a mix, a
+// colour texture that is not constant or a distribution texture each rule it out.
+TEST_F(MaterialTest, UniformEmissionOnlyWithoutMixesAndVaryingTextures) {
+    const uint16_t white = b.rgb(1, 1, 1);
+    const uint16_t checks = b.add({OP_CHECKS, white, b.rgb(0, 0, 0), N, N, N, N, N});
+    const uint16_t power = b.addFloat(3.0f);
+    const auto lamp = [&](uint16_t emission) {
+        return diffuse(MATERIAL_DIFFUSE | MATERIAL_FLAG_EMISSION, b.value(0), white, N, N, emission);
+    };
+    const uint16_t constant = lamp(b.add({0, power, white, N, N, 0, 0}));
+    const uint16_t noColour = lamp(b.add({0, power, N, N, N, 0, 0}));
+    const uint16_t blackBody = lamp(b.add({EMISSION_FLAG_BLACKBODY, power, white, N, b.addFloat(3000.0f), 0, 0}));
+    const uint16_t checked = lamp(b.add({0, power, checks, N, N, 0, 0}));
+    const uint16_t shaped = lamp(b.add({EMISSION_FLAG_DISTRIBUTION, power, white, b.value(0.25f), N, 0, 0}));
+    const uint16_t unshaped = lamp(b.add({EMISSION_FLAG_DISTRIBUTION, power, white, N, N, 0, 0}));
+    const uint16_t dark = diffuse(MATERIAL_DIFFUSE, b.value(0), white);
+    const uint16_t mix = b.add({MATERIAL_MIX, b.value(0.5f), constant, dark});
+    const struct {
+        const char* name;
+        uint16_t entry;
+        bool uniform;
+    } cases[] = {
+        {"constant colour", constant, true},     {"no colour entry", noColour, true},
+        {"black body", blackBody, true},         {"checked colour", checked, false},
+        {"distribution", shaped, false},         {"distribution flag alone", unshaped, true},
+        {"no emission", dark, true},             {"a mix", mix, false},
+        {"no material", N, true},
+    };
+    for (const auto& c : cases) {
+        const MaterialInfo info{{c.entry, N, N, N, N, N, N, N}};
+        tables = b.view(&spectral.tables);
+        tables.materialInfos = &info;
+        tables.materialInfoCount = 1;
+        EXPECT_EQ(uniformEmission(tables, 0), c.uniform) << c.name;
+    }
 }
 
 }  // namespace

@@ -14,8 +14,60 @@
 
 namespace Veltra::kernels {
 
+// The bit-level pieces of the sample values, kept here so that the per-draw lookups inline into the callers.
+namespace zsobol {
+
+constexpr uint32_t reverseBits(uint32_t v) {
+    v = (v << 16) | (v >> 16);
+    v = ((v & 0x00FF00FFu) << 8) | ((v & 0xFF00FF00u) >> 8);
+    v = ((v & 0x0F0F0F0Fu) << 4) | ((v & 0xF0F0F0F0u) >> 4);
+    v = ((v & 0x33333333u) << 2) | ((v & 0xCCCCCCCCu) >> 2);
+    v = ((v & 0x55555555u) << 1) | ((v & 0xAAAAAAAAu) >> 1);
+    return v;
+}
+
+// The second Sobol dimension's generator (primitive polynomial x + 1): column k is the previous one xor'ed
+// with itself shifted right by one. The dimension is linear in the index bits, so its bit-reversed value is
+// the xor of one table entry per index byte.
+struct ReversedSecondDimension {
+    uint32_t bytes[4][256];
+    constexpr ReversedSecondDimension() : bytes{} {
+        uint32_t columns[32] = {};
+        uint32_t v = 0x80000000u;
+        for (int k = 0; k < 32; ++k) {
+            columns[k] = reverseBits(v);
+            v ^= v >> 1;
+        }
+        for (int b = 0; b < 4; ++b)
+            for (uint32_t value = 0; value < 256; ++value) {
+                uint32_t bits = 0;
+                for (int k = 0; k < 8; ++k)
+                    if (value & (1u << k)) bits ^= columns[8 * b + k];
+                bytes[b][value] = bits;
+            }
+    }
+};
+inline constexpr ReversedSecondDimension kReversedSecond;
+
+// Laine and Karras's hash-based Owen scramble with the constants of pbrt-v4's FastOwenScrambler, applied to a
+// value given bit-reversed (the first Sobol dimension of an index is the index reversed), then mapped to
+// [0, 1).
+inline float scrambledUnit(uint32_t reversed, uint32_t seed) {
+    uint32_t v = reversed;
+    v ^= v * 0x3d20adeau;
+    v += seed;
+    v *= (seed >> 16) | 1u;
+    v ^= v * 0x05526c56u;
+    v ^= v * 0x53a22864u;
+    const float value = float(reverseBits(v)) * 0x1p-32f;
+    return value < kOneMinusEpsilon ? value : kOneMinusEpsilon;
+}
+
+}  // namespace zsobol
+
 // The parts of a pixel's sample values that its samples share, per dimension: the shuffled digits above the
-// low sample digits, the shuffles of those low digits and the dimension's scramble. Filled on first use and
+// low sample digits, the shuffles of those low digits and the dimension's scramble. Filled on first use (the
+// low digits' shuffles four sample indices at a time, so that a few samples of a pixel pay for no more) and
 // kept while the samples drawn through it stay within one group of 2^(2 * kLowDigits) sample indices of one
 // pixel and seed. One cache serves one thread.
 class ZSobolPixelCache {
@@ -34,6 +86,10 @@ private:
         uint64_t scramble;            // the Owen scramble bits of the dimension (pair)
         uint32_t high;                // shuffled index digits from kLowDigits up
         uint32_t highSecond;          // the bit-reversed second Sobol dimension of `high`
+        uint16_t lowFilled;           // bit g: low[4g .. 4g + 3] are filled
+        uint8_t topPermutation;       // the shuffle of the highest low digit
+        uint8_t middleFilled;         // bit d: middlePermutations[d] is filled
+        uint8_t middlePermutations[4];  // the shuffle of the middle low digit, by the highest one's value
         uint8_t low[kLowValues];      // shuffled low digits, by the sample index's low digits
     };
     uint64_t group_ = ~uint64_t(0);   // Morton index above the low digits
@@ -52,8 +108,17 @@ public:
     ZSobolSampler(uint32_t pixelX, uint32_t pixelY, uint32_t sampleIndex, uint32_t seed,
                   ZSobolPixelCache* cache = nullptr);
 
-    float get1D();
-    Vec2f get2D();
+    float get1D() {
+        const Draw d = draw(false);
+        ++mDimension;
+        return zsobol::scrambledUnit(d.index, uint32_t(d.scramble));
+    }
+    Vec2f get2D() {
+        const Draw d = draw(true);
+        mDimension += 2;
+        return {zsobol::scrambledUnit(d.index, uint32_t(d.scramble)),
+                zsobol::scrambledUnit(d.second, uint32_t(d.scramble >> 32))};
+    }
     // The next dimension index (for tests and for callers that skip dimensions on purpose).
     uint32_t dimension() const { return mDimension; }
     void skip(uint32_t dimensions) { mDimension += dimensions; }
@@ -64,10 +129,32 @@ private:
         uint32_t second;       // the bit-reversed second Sobol dimension of index
         uint64_t scramble;
     };
-    Draw draw(bool withSecond) const;
+    Draw draw(bool withSecond) const {
+        if (mCache != nullptr && mDimension < ZSobolPixelCache::kDimensions) {
+            ZSobolPixelCache::Dimension& d = cachedDimension();
+            const uint32_t low = uint32_t(mMortonIndex) & (ZSobolPixelCache::kLowValues - 1u);
+            const uint32_t quad = low >> 2;
+            if (!(d.lowFilled & (1u << quad))) fillLowDigits(d, quad);
+            const uint32_t shuffled = d.low[low];
+            return {d.high | shuffled, withSecond ? d.highSecond ^ zsobol::kReversedSecond.bytes[0][shuffled] : 0u,
+                    d.scramble};
+        }
+        return drawUncached(withSecond);
+    }
+    Draw drawUncached(bool withSecond) const;
     uint32_t shuffledIndex() const;
-    const ZSobolPixelCache::Dimension& cachedDimension() const;
+    ZSobolPixelCache::Dimension& cachedDimension() const {
+        ZSobolPixelCache::Dimension& d = mCache->dimensions_[mDimension];
+        uint64_t& filled = mCache->filled_[mDimension / 64];
+        const uint64_t bit = uint64_t(1) << (mDimension % 64);
+        if (!(filled & bit)) {
+            filled |= bit;
+            fillDimension(d);
+        }
+        return d;
+    }
     void fillDimension(ZSobolPixelCache::Dimension& d) const;
+    void fillLowDigits(ZSobolPixelCache::Dimension& d, uint32_t quad) const;
 
     uint64_t mMortonIndex;
     uint64_t mSeed;

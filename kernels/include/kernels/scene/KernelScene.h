@@ -84,6 +84,9 @@ struct KernelScene {
     EnvironmentView visibleEnvironment;
     // The shader tables; their spectral tables also turn path radiance into the film's RGB.
     ShadingTables shading;
+    // No material lets light through (everyMaterialOpaque of the shader tables): shadow rays stop at their
+    // first hit even with alpha shadows. Left false, every surface's opacity is looked at.
+    bool opaqueMaterials = false;
 };
 
 }  // namespace Veltra::kernels

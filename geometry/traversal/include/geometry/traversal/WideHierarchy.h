@@ -15,11 +15,15 @@
 
 namespace traversal {
 
-// The element counts of the arrays of SceneTables: nodes, ids and float4 of "tri_primitive_tex".
+// The element counts of the arrays of SceneTables: nodes, ids and float4 of "tri_primitive_tex", and the float4
+// of "instance_mats" (0: the layout keeps the top level's instance boxes as they are). With it, an instance's
+// box is narrowed to where its own hierarchy's box lies under its transform samples, so rays that pass the
+// object by never transform into its space.
 struct SceneTableSizes {
     size_t nodes = 0;
     size_t ids = 0;
     size_t primitiveFloat4s = 0;
+    size_t instanceFloat4s = 0;
 };
 
 // Built on all cores; the result is the same whatever the thread count. Null when the tables are not a
