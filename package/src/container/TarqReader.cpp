@@ -874,7 +874,7 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
                 job->ok = false;
             }
         });
-        workers_->addTask(*f->job);
+        workers_->addSingleItemTask(*f->job);
         ahead_.push_back(std::move(f));
     }
     lastError_ = error;

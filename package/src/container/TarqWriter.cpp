@@ -372,7 +372,7 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
                 job->compressedOk = false;
             }
         });
-        workers_->addTask(*chunk->job);
+        workers_->addSingleItemTask(*chunk->job);
     }
     pending_.push_back(std::move(chunk));
     // Enough chunks under way to keep every worker busy, and no more: each holds a copy of its data.
