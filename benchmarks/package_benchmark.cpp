@@ -6,7 +6,12 @@
 // gives the medians. The checks of the thread speed-ups also give how many processors the jobs had on
 // average (processor time over wall time): on a busy machine that, not the code, bounds them; the
 // single-thread checks also compare the speeds per processor second.
-//   package_benchmark [--runs N] [work folder]   (default 1 run, a folder under the system's temporary folder)
+//   package_benchmark [--runs N] [--inputs LIST] [--jobs LIST] [work folder]
+//     --runs N       each job N times in a row (default 1)
+//     --inputs LIST  comma-separated inputs to build and measure: corpus, xml, mesh (default all)
+//     --jobs LIST    comma-separated jobs: rolz (the rolz stream), rolz-package, lz4-package, peers (the tools
+//                    and tar pipelines), or a peer's name such as "xz -6" or "tar + zstd -19" (default all)
+//   The work folder defaults to a folder under the system's temporary folder.
 // Exit code 1 when a round trip fails or the threaded container output differs from the single-threaded.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -437,30 +442,89 @@ void check(const char* what, const Row* ours, const Row* peer, bool decompress, 
     }
 }
 
+std::vector<std::string> splitList(const char* text) {
+    std::vector<std::string> items;
+    std::string item;
+    for (const char* c = text;; ++c) {
+        if (*c == ',' || *c == 0) {
+            if (!item.empty()) items.push_back(item);
+            item.clear();
+            if (*c == 0) break;
+        } else {
+            item.push_back(*c);
+        }
+    }
+    return items;
+}
+
+bool listed(const std::vector<std::string>& list, const std::string& name) {
+    return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
+}
+
+void usage() {
+    std::printf(
+        "package_benchmark [--runs N] [--inputs LIST] [--jobs LIST] [work folder]\n"
+        "  --runs N       each job N times in a row, medians reported (default 1)\n"
+        "  --inputs LIST  comma-separated: corpus, xml, mesh (default all)\n"
+        "  --jobs LIST    comma-separated: rolz, rolz-package, lz4-package, peers, or one peer by name\n"
+        "                 (\"xz -6\", \"xz -9\", \"zstd -19\", \"zstd -19 --long\", \"gzip -9\", \"lz4 -12\",\n"
+        "                 \"tar + xz -6\", \"tar + zstd -19\"); default all\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 1;
     int arg = 1;
-    if (arg + 1 < argc && std::strcmp(argv[arg], "--runs") == 0) {
-        runs = std::max(1, std::atoi(argv[arg + 1]));
-        arg += 2;
+    std::vector<std::string> inputNames, jobs;
+    for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
+        const std::string option = argv[arg];
+        if (option == "--help" || option == "-h") {
+            usage();
+            return 0;
+        }
+        if (arg + 1 >= argc) {
+            std::fprintf(stderr, "package_benchmark: %s needs a value\n", option.c_str());
+            return 2;
+        }
+        const char* value = argv[++arg];
+        if (option == "--runs") {
+            runs = std::max(1, std::atoi(value));
+        } else if (option == "--inputs") {
+            inputNames = splitList(value);
+        } else if (option == "--jobs") {
+            jobs = splitList(value);
+        } else {
+            std::fprintf(stderr, "package_benchmark: unknown option %s\n", option.c_str());
+            usage();
+            return 2;
+        }
     }
+    for (const std::string& n : inputNames)
+        if (n != "corpus" && n != "xml" && n != "mesh") {
+            std::fprintf(stderr, "package_benchmark: unknown input %s\n", n.c_str());
+            return 2;
+        }
+    const auto peerWanted = [&](const std::string& name) { return listed(jobs, "peers") || listed(jobs, name); };
     const bool ownFolder = arg >= argc;
     const fs::path work = !ownFolder ? fs::path(argv[arg]) : fs::temp_directory_path() / ("package_benchmark_" + std::to_string(getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
     std::printf("building the inputs in %s; %d run%s of every job, medians\n", work.c_str(), runs, runs == 1 ? "" : "s");
-    std::vector<Input> inputs = {makeCorpus(work), makeXml(work), makeMesh(work)};
+    std::vector<Input> inputs;
+    if (listed(inputNames, "corpus")) inputs.push_back(makeCorpus(work));
+    if (listed(inputNames, "xml")) inputs.push_back(makeXml(work));
+    if (listed(inputNames, "mesh")) inputs.push_back(makeMesh(work));
 
     bool allOk = true;
     for (const Input& in : inputs) {
         std::printf("\n== %s == (load average %s)\n", in.name.c_str(), loadAverage().c_str());
         std::fflush(stdout);
         std::vector<Row> rows;
-        rows.push_back(repeated(runs, [&] { return rolzRow(in); }));
+        if (listed(jobs, "rolz")) rows.push_back(repeated(runs, [&] { return rolzRow(in); }));
         Bytes single, threaded;
         for (const char* codec : {"rolz", "lz4"}) {
+            if (!listed(jobs, std::string(codec) + "-package")) continue;
             rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, 1, &single); }));
             rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, kThreads, &threaded); }));
             const bool same = single == threaded;
@@ -477,7 +541,8 @@ int main(int argc, char** argv) {
                      {"gzip -9", "gzip", "gzip -9 -c", "gzip -d -c"},
                      {"lz4 -12", "lz4", "lz4 -12 -q -c", "lz4 -d -q -c"}};
         // A missing tool is reported once and skipped.
-        const auto peer = [&](auto&& once) {
+        const auto peer = [&](const char* name, auto&& once) {
+            if (!peerWanted(name)) return;
             if (auto first = once()) {
                 rows.push_back(repeated(runs, [&, done = false]() mutable {
                     if (!done) {
@@ -488,9 +553,11 @@ int main(int argc, char** argv) {
                 }));
             }
         };
-        for (const auto& t : tools) peer([&] { return toolRow(in, work, t.name, t.tool, t.compress, t.decompress); });
-        peer([&] { return tarRow(in, work, "tar + xz -6", "xz", "xz -6 -c", "xz -d -c"); });
-        peer([&] { return tarRow(in, work, "tar + zstd -19", "zstd", "zstd -19 -q -c", "zstd -d -q -c"); });
+        for (const auto& t : tools)
+            peer(t.name, [&] { return toolRow(in, work, t.name, t.tool, t.compress, t.decompress); });
+        peer("tar + xz -6", [&] { return tarRow(in, work, "tar + xz -6", "xz", "xz -6 -c", "xz -d -c"); });
+        peer("tar + zstd -19",
+             [&] { return tarRow(in, work, "tar + zstd -19", "zstd", "zstd -19 -q -c", "zstd -d -q -c"); });
         printTable(in, rows);
         std::printf("  (load average after the jobs %s)\n", loadAverage().c_str());
         for (const Row& r : rows) allOk = allOk && r.ok;

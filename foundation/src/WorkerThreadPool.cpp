@@ -49,6 +49,15 @@ void WorkerThreadPool::addTask(WorkerThreadTaskBase& task) {
     mWorkCondition.notify_all();
 }
 
+void WorkerThreadPool::addSingleItemTask(WorkerThreadTaskBase& task) {
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        enqueueLocked(task);
+    }
+    // A busy worker looks at the list again before it sleeps, so waking one sleeper is enough.
+    mWorkCondition.notify_one();
+}
+
 bool WorkerThreadPool::waitForTask(WorkerThreadTaskBase& task) {
     std::unique_lock<std::mutex> lock(mLock);
     return waitLocked(lock, task);

@@ -140,6 +140,30 @@ TEST(WorkerThreadPoolTest, ThousandTinyTasksAllComplete) {
     std::printf("1000 tiny tasks: %.1f ms\n", ms);
 }
 
+// Single-item tasks wake one worker each: tasks queued faster than workers wake, and tasks handed to a
+// pool whose workers all sleep, are all processed exactly once.
+TEST(WorkerThreadPoolTest, SingleItemTasksAllCompleteWhetherWorkersAreBusyOrAsleep) {
+    WorkerThreadPool pool(4);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<std::unique_ptr<CountingTask>> tasks;
+        for (int i = 0; i < 64; ++i) {
+            tasks.push_back(std::make_unique<CountingTask>(1));
+            pool.addSingleItemTask(*tasks.back());
+        }
+        int done = 0;
+        for (auto& task : tasks)
+            if (pool.waitForTask(*task) && task->processed() == 1 && task->eachItemOnce()) ++done;
+        EXPECT_EQ(done, 64) << "round " << round;
+    }
+    // A task of several items given this way still has every item processed once.
+    CountingTask several(1000);
+    pool.addSingleItemTask(several);
+    EXPECT_TRUE(pool.waitForTask(several));
+    EXPECT_EQ(several.processed(), 1000u);
+    EXPECT_TRUE(several.eachItemOnce());
+}
+
 TEST(WorkerThreadPoolTest, TaskWithoutItemsReturnsDone) {
     WorkerThreadPool pool(2);
     CountingTask task(0);

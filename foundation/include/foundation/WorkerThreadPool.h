@@ -71,6 +71,9 @@ public:
 
     // Submits task (which the caller keeps alive until it has been waited for) behind the listed tasks.
     void addTask(WorkerThreadTaskBase& task);
+    // As addTask for a task of a single item: one sleeping worker is woken for it instead of all of them
+    // (the others would only find nothing to take). A task of more items still completes, on fewer workers.
+    void addSingleItemTask(WorkerThreadTaskBase& task);
     // Waits until task has left the pool. True when all its items were processed; false when the pool was
     // destroyed first or the task was never submitted.
     bool waitForTask(WorkerThreadTaskBase& task);

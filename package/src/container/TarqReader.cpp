@@ -753,17 +753,14 @@ void mTarqReader::setThreadCount(int32_t threads) {
     workers_.reset(threads_ > 1 ? new WorkerThreadPool(static_cast<unsigned>(threads_)) : nullptr);
 }
 
-TarqBytes mTarqReader::takeBuffer() {
+TarqBytes mTarqReader::takeBuffer(bool* fresh) {
+    if (fresh) *fresh = spareBuffers_.empty();
     if (!spareBuffers_.empty()) {
         TarqBytes b = std::move(spareBuffers_.back());
         spareBuffers_.pop_back();
         return b;
     }
-    // Fresh memory is faulted in here, one buffer at a time: workers faulting in their buffers at once
-    // contend in the kernel and made decoding ahead slower than decoding on one thread.
-    TarqBytes fresh = tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
-    if (fresh && threads_ > 1) tarqPrefaultBytes(fresh.get(), static_cast<uint64_t>(bufferSize_));
-    return fresh;
+    return tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
 }
 
 void mTarqReader::returnBuffer(TarqBytes buffer) {
@@ -857,14 +854,19 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
             retirePrefetch(std::move(f));
             continue;
         }
-        f->out = takeBuffer();
+        bool fresh = false;
+        f->out = takeBuffer(&fresh);
         if (!f->out) {
             retirePrefetch(std::move(f));
             continue;
         }
         Prefetch* job = f.get();
         const uint64_t storedLength = static_cast<uint64_t>(c.storedLength);
-        f->job = std::make_unique<TarqChunkJob>([job, storedLength] {
+        // A fresh buffer is faulted in by the worker, in one call: zeroing the pages of every chunk decoded
+        // ahead on the reading thread made it the bottleneck of a fast codec.
+        const uint64_t faultIn = fresh ? static_cast<uint64_t>(bufferSize_) : 0;
+        f->job = std::make_unique<TarqChunkJob>([job, storedLength, faultIn] {
+            if (faultIn > 0) tarqPrefaultBytes(job->out.get(), faultIn);
             try {
                 job->ok = job->codec->decompress(job->stored.get(), storedLength, job->out.get(),
                                                  static_cast<uint64_t>(job->size));
@@ -872,7 +874,7 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
                 job->ok = false;
             }
         });
-        workers_->addTask(*f->job);
+        workers_->addSingleItemTask(*f->job);
         ahead_.push_back(std::move(f));
     }
     lastError_ = error;

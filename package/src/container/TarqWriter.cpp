@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <new>
 #include <utility>
 
@@ -106,8 +107,12 @@ struct mTarqWriter::TarqSegment {
     int32_t parameterLength = 0;
 
     std::vector<TarqChunk> chunks;
-    // Sorted by name; the records are owned by entryRecords (a replaced record stays valid for its holder).
-    mList<mPair<mString, TarqSegmentInfo*>> entries;
+    // Sorted by name (byte order); the records are owned by entryRecords (a replaced record stays valid for
+    // its holder). A tree, not a sorted array: entries come in any order, thousands per package.
+    struct NameLess {
+        bool operator()(const mString& a, const mString& b) const { return mStringCompare(a, b) < 0; }
+    };
+    std::map<mString, TarqSegmentInfo*, NameLess> entries;
     std::vector<std::unique_ptr<TarqSegmentInfo>> entryRecords;
     TarqPropertyList properties;
 
@@ -367,7 +372,7 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
                 job->compressedOk = false;
             }
         });
-        workers_->addTask(*chunk->job);
+        workers_->addSingleItemTask(*chunk->job);
     }
     pending_.push_back(std::move(chunk));
     // Enough chunks under way to keep every worker busy, and no more: each holds a copy of its data.
@@ -441,7 +446,7 @@ TarqSegmentInfo* mTarqWriter::addEntry(const mString& name, int64_t segment, boo
     record->noChunkIndex = noChunkIndex;
     TarqSegmentInfo* entry = record.get();
     s->entryRecords.push_back(std::move(record));
-    s->entries.set(name, entry);
+    s->entries.insert_or_assign(name, entry);
     return entry;
 }
 
@@ -453,8 +458,8 @@ void mTarqWriter::setEntryProperty(TarqSegmentInfo* entry, const mString& key, c
 TarqSegmentInfo* mTarqWriter::findEntry(const mString& name, int64_t segment) {
     TarqSegment* s = segmentAt(segment);
     if (!s) return nullptr;
-    TarqSegmentInfo** found = s->entries.find(name);
-    return found ? *found : nullptr;
+    auto found = s->entries.find(name);
+    return found != s->entries.end() ? found->second : nullptr;
 }
 
 myTarqWriterStream* mTarqWriter::openEntryStream(TarqSegmentInfo* entry, int32_t chunkFlags) {
@@ -579,8 +584,8 @@ void mTarqWriter::writeTableContent(BMLWriter& w, uint32_t tag) {
             }
         } else {
             if (s.index != 0) w.writeInt32(2, static_cast<int32_t>(s.index));
-            for (uint64_t i = 0; i < s.entries.count(); ++i) {
-                const TarqSegmentInfo* e = s.entries[i].second;
+            for (const auto& item : s.entries) {
+                const TarqSegmentInfo* e = item.second;
                 if (!e->noChunkIndex) w.writeInt64(3, e->firstChunk);
                 if (e->offset > 0) w.writeInt64(4, e->offset);
                 if (e->length > 0) w.writeInt64(5, e->length);

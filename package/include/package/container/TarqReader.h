@@ -225,8 +225,9 @@ private:
     void insertBlock(TarqBlock* block);
     bool dequeueOne();
     void deleteBlock(TarqBlock* block);
-    // A chunk buffer of the pool (bufferSize_ bytes, contents undefined), or null when out of memory.
-    TarqBytes takeBuffer();
+    // A chunk buffer of the pool (bufferSize_ bytes, contents undefined), or null when out of memory;
+    // *fresh tells whether it is new memory (not faulted in yet).
+    TarqBytes takeBuffer(bool* fresh = nullptr);
     void returnBuffer(TarqBytes buffer);
     // A record for a chunk to decode ahead, kept from an earlier chunk where there is one.
     std::unique_ptr<Prefetch> takePrefetch();
