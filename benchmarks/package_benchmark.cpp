@@ -358,28 +358,33 @@ Row containerRow(const Input& in, const fs::path& work, const char* codec, int32
     r.stored = fs::file_size(file);
     if (fileBytes) *fileBytes = readFile(file);
 
+    // One pass over every entry: timed, the bytes go nowhere (as the peers' pipelines write to /dev/null);
+    // untimed, they are compared with the input.
+    auto readBack = [&](bool compare) {
+        mFileStream* input = mOpenFileStream(mString(file.c_str()), M_STREAM_READ);
+        mTarqReader* reader = input ? mTarqReader::open(input, 64 << 20) : nullptr;
+        if (!reader) return false;
+        reader->setThreadCount(threads);
+        Bytes buffer(1 << 20);
+        bool same = true;
+        for (size_t i = 0; i < in.files.size(); ++i) {
+            myTarqReaderStream* s = reader->openEntryStream(reader->findEntry(mString(in.files[i].c_str()), 0));
+            uint64_t at = 0;
+            for (uint64_t n; s && (n = s->read(buffer.data(), buffer.size())) > 0; at += n)
+                same = same && (!compare || (at + n <= contents[i].size() &&
+                                             std::memcmp(buffer.data(), contents[i].data() + at, n) == 0));
+            same = same && s && at == contents[i].size();
+            if (s) s->Release();
+        }
+        reader->Release();
+        return same;
+    };
     t0 = now();
     c0 = processorSeconds(RUSAGE_SELF);
-    mFileStream* input = mOpenFileStream(mString(file.c_str()), M_STREAM_READ);
-    mTarqReader* reader = input ? mTarqReader::open(input, 64 << 20) : nullptr;
-    if (!reader) {
-        r.ok = false;
-        return r;
-    }
-    reader->setThreadCount(threads);
-    Bytes buffer(1 << 20);
-    bool same = true;
-    for (size_t i = 0; i < in.files.size(); ++i) {
-        myTarqReaderStream* s = reader->openEntryStream(reader->findEntry(mString(in.files[i].c_str()), 0));
-        uint64_t at = 0;
-        for (uint64_t n; s && (n = s->read(buffer.data(), buffer.size())) > 0; at += n)
-            same = same && at + n <= contents[i].size() && std::memcmp(buffer.data(), contents[i].data() + at, n) == 0;
-        same = same && s && at == contents[i].size();
-        if (s) s->Release();
-    }
-    reader->Release();
+    bool same = readBack(false);
     r.decompressSeconds = now() - t0;
     r.decompressProcessors = (processorSeconds(RUSAGE_SELF) - c0) / r.decompressSeconds;
+    same = same && readBack(true);
     r.ok = r.ok && same;
     fs::remove(file);
     return r;
