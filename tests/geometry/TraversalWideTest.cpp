@@ -196,7 +196,8 @@ TEST(TraversalWide, HierarchyDeeperThanTheStackIsWalkedCompletely) {
 }
 
 // A floor grid and a small turned sphere compiled as two instances: the top level gives the small one the box
-// of the whole scene; the layout narrows it to the sphere's and still finds every hit of the two-way walk.
+// of the whole scene; the layout narrows it to the sphere's and still finds every hit of the two-way walk, the
+// floor's (whose transform is the identity) without moving the ray into its space.
 TEST(TraversalWide, InstancesGetTheBoxOfTheirHierarchyUnderTheirTransform) {
     meshfixtures::FakeMeshLibrary library;
     library[1].triangles = meshfixtures::triangleGrid(10);
@@ -235,6 +236,9 @@ TEST(TraversalWide, InstancesGetTheBoxOfTheirHierarchyUnderTheirTransform) {
             if (inside) ++hugging;
         }
     EXPECT_EQ(hugging, 1);
+    // The floor's instance has no transform and is walked with the world ray; the turned sphere's is not.
+    ASSERT_EQ(wide->instances.size(), 2u);
+    EXPECT_NE(wide->instances[0].identity, wide->instances[1].identity);
 
     traversal::SceneTables eightWay = twoWay;
     eightWay.wide = wide.get();

@@ -59,8 +59,9 @@ TEST(ZSobolSampler, MeanOfManySamplesIsOneHalf) {
     EXPECT_NEAR(sum / n, 0.5, 1e-3);
 }
 
-// A pixel cache only saves work: one cache carried across pixels, sample groups, seeds and the dimensions it
-// does not hold gives every value the sampler gives without it, whatever mix of 1D, 2D and skips is drawn.
+// A pixel cache only saves work: one cache carried across pixels (neighbours that share the shuffles of their
+// higher digits, and pixels far apart), sample groups, seeds and the dimensions it does not hold gives every
+// value the sampler gives without it, whatever mix of 1D, 2D and skips is drawn.
 TEST(ZSobolSampler, APixelCacheGivesTheSameValuesAsNone) {
     kernels::ZSobolPixelCache cache;
     struct Run {
@@ -71,6 +72,10 @@ TEST(ZSobolSampler, APixelCacheGivesTheSameValuesAsNone) {
         {5, 9, 62, 4, 3},             // back into that pixel with a group already replaced
         {6, 9, 0, 8, 3},              // the next pixel
         {6, 9, 0, 8, 4},              // another seed
+        {7, 9, 0, 4, 4},              // a neighbour that shares the shuffles of all but the lowest pixel digit
+        {6, 8, 0, 4, 3},              // the same two-by-two block under the first seed again
+        {8, 8, 0, 4, 3},              // a pixel across a sixteen-by-sixteen block's edge
+        {6, 9, 0, 4, 3},              // back into a block the thread has left
         {40000, 3, 65534, 4, 1},      // past the stratified range: a fresh scramble of the pixel
         {1023, 65535, 12345, 3, 0},   // a large Morton code
     };

@@ -1,5 +1,6 @@
 // Surface points of triangle records with vertex normals: the shading normal is the normalised blend of the
-// three normals the record stores as halves, whatever their signs and sizes (subnormal halves included).
+// three normals the record stores as halves, whatever their signs and sizes (subnormal halves included); an
+// instance transform that is the identity leaves points as they are.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,3 +43,40 @@ TEST(SurfacePointNormals, ShadingNormalBlendsTheRecordsHalfNormals) {
 }
 
 }  // namespace
+
+// An instance block of one transform sample: only the exact identity is passed over; any other matrix, however
+// close, still moves points, vectors and normals.
+TEST(SurfacePointInstances, OnlyTheExactIdentityIsPassedOver) {
+    struct Case {
+        const char* name;
+        float matrix[12];
+        bool identity;
+    };
+    const Case cases[] = {
+        {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, true},
+        {"negative zeros", {1, -0.0f, 0, -0.0f, 0, 1, -0.0f, 0, 0, 0, 1, -0.0f}, true},
+        {"tiny translation", {1, 0, 0, 0, 0, 1, 0, 1e-30f, 0, 0, 1, 0}, false},
+        {"scale", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.0000001f, 0}, false},
+        {"shear", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0x1p-100f, 1, 0}, false},
+        {"swap", {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        // Two header float4 (one sample), then the sample: negated translation, inverse, matrix.
+        std::vector<float> block(4 * (devicedata::kInstanceHeaderFloat4 + devicedata::kInstanceSampleFloat4), 0.0f);
+        std::memcpy(block.data() + 4 * devicedata::kInstanceHeaderFloat4 + 12, c.matrix, sizeof c.matrix);
+        const Veltra::kernels::InstanceTransform t = Veltra::kernels::instanceTransform(block.data(), 0, 0.5f);
+        EXPECT_EQ(t.identity, c.identity) << c.name;
+        const Vec3f p{0.5f, -2.0f, 1e20f}, n{0.0f, 0.6f, 0.8f};
+        const Vec3f moved = t.apply(p), turned = t.applyVector(p), normal = t.applyNormal(n);
+        const Vec3f expected{c.matrix[0] * p.x + c.matrix[1] * p.y + c.matrix[2] * p.z + c.matrix[3],
+                             c.matrix[4] * p.x + c.matrix[5] * p.y + c.matrix[6] * p.z + c.matrix[7],
+                             c.matrix[8] * p.x + c.matrix[9] * p.y + c.matrix[10] * p.z + c.matrix[11]};
+        EXPECT_EQ(moved.x, expected.x) << c.name;
+        EXPECT_EQ(moved.y, expected.y) << c.name;
+        EXPECT_EQ(moved.z, expected.z) << c.name;
+        EXPECT_EQ(turned.y, c.matrix[4] * p.x + c.matrix[5] * p.y + c.matrix[6] * p.z) << c.name;
+        if (c.identity) {
+            EXPECT_EQ(normal.y, n.y) << c.name;
+        }
+    }
+}

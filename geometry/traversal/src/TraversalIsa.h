@@ -517,6 +517,11 @@ struct SceneWalk {
                     break;
                 case wide::kInstanceChild: {
                     const wide::WideInstance& instance = layout.instances[wide::childIndex(reference)];
+                    if (instance.identity) {
+                        if (walkWidePrepared<anyHit>(instance.root, ray, tMax, instance.instanceOffset, hit, found))
+                            return true;
+                        break;
+                    }
                     InstanceTransform transform;
                     instanceTransformAt(tables.instanceMatrices, instance.instanceOffset, time, transform);
                     Ray local = *ray.ray;

@@ -413,6 +413,27 @@ private:
         return true;
     }
 
+    // Whether the block at float4 position offset holds one transform sample and it is the identity: no
+    // translation, unit inverse and unit matrix.
+    bool identityInstance(int32_t offset) const {
+        const size_t floats = 4 * sizes_.instanceFloat4s, start = 4 * size_t(offset);
+        if (offset < 0 || start + 4 * (devicedata::kInstanceHeaderFloat4 + devicedata::kInstanceSampleFloat4) > floats)
+            return false;
+        const float* block = tables_.instanceMatrices + start;
+        uint16_t lastSample;
+        std::memcpy(&lastSample, block + 2, sizeof lastSample);
+        if (lastSample != 0) return false;
+        const float* sample = block + 4 * devicedata::kInstanceHeaderFloat4;
+        for (int i = 0; i < 3; ++i)
+            if (sample[i] != 0.0f) return false;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const float unit = r == c ? 1.0f : 0.0f;
+                if (sample[3 + 3 * r + c] != unit || sample[12 + 4 * r + c] != unit) return false;
+            }
+        return sample[15] == 0.0f && sample[19] == 0.0f && sample[23] == 0.0f;
+    }
+
     // --- Places ---
 
     // The reference of an inner node as one child (made when new).
@@ -442,7 +463,8 @@ private:
             uint32_t root;
             if (!evaluate(binary, false) || !referenceFor(binary, false, root)) return false;
             instanceOf_[binary] = uint32_t(out_.instances.size());
-            out_.instances.push_back({root, tables_.nodes[binary].instanceOffset});
+            const int32_t offset = tables_.nodes[binary].instanceOffset;
+            out_.instances.push_back({root, offset, identityInstance(offset)});
         }
         reference = childReference(instanceOf_[binary], kInstanceChild);
         return true;

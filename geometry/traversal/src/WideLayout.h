@@ -55,6 +55,9 @@ inline constexpr uint32_t kLastPacketBit = 1;
 struct WideInstance {
     uint32_t root;           // child reference of the instance's own hierarchy
     int32_t instanceOffset;  // float4 position of its block in "instance_mats"
+    // One transform sample that is the identity: the object-space ray is the world ray, so the walk goes on
+    // with the ray as it is prepared.
+    bool identity;
 };
 
 }  // namespace traversal::wide

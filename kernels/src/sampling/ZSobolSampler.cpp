@@ -103,12 +103,64 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     return index;
 }
 
+namespace {
+
+// The digits of the Morton index from kPixelDigit up are the pixel's; their shuffles depend on the pixel's
+// higher digits alone, so neighbouring pixels share them. Per dimension, a thread keeps the shuffled digits
+// from each of those digits up for the last pixel it filled, tagged with the index bits they depend on, and
+// the dimension's scramble: the next pixel recomputes only the digits below the highest one it differs in.
+constexpr int kPixelDigit = ZSobolSampler::kLog2SamplesPerPixel / 2;
+constexpr int kPixelLevels = kIndexDigits - kPixelDigit;
+
+struct NeighbourDimension {
+    bool filled = false;
+    uint64_t seed = 0;
+    uint64_t scramble = 0;
+    uint64_t tag[kPixelLevels] = {};    // level l: the Morton index >> 2 (kPixelDigit + l)
+    uint32_t digits[kPixelLevels] = {}; // level l: digits kPixelDigit + l and up, shuffled, in place
+};
+
+struct NeighbourCache {
+    NeighbourDimension dimensions[ZSobolPixelCache::kDimensions];
+};
+
+thread_local NeighbourCache tNeighbours;
+
+}  // namespace
+
 // Once per pixel, group and dimension: kept out of line so that the lookups above stay small.
 [[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
     const uint64_t key = dimensionKey(mDimension, mSeed);
     const uint64_t group = mCache->group_;
-    d.scramble = scrambleBits(mDimension, mSeed);
-    d.high = shuffledHighDigits(group << (2 * kLowDigits), key);
+    const uint64_t morton = group << (2 * kLowDigits);
+    NeighbourDimension& shared = tNeighbours.dimensions[mDimension];
+    if (!shared.filled || shared.seed != mSeed) {
+        shared.filled = true;
+        shared.seed = mSeed;
+        shared.scramble = scrambleBits(mDimension, mSeed);
+        for (uint64_t& tag : shared.tag) tag = ~uint64_t(0);
+    }
+    d.scramble = shared.scramble;
+    // The lowest level whose index bits are this pixel's too; above the top level nothing is shuffled.
+    int level = kPixelLevels;
+    uint32_t index = 0;
+    for (int l = 0; l < kPixelLevels; ++l)
+        if (shared.tag[l] == morton >> (2 * (kPixelDigit + l)) && morton >> (2 * (kPixelDigit + l)) != ~uint64_t(0)) {
+            level = l;
+            index = shared.digits[l];
+            break;
+        }
+    for (int l = level - 1; l >= 0; --l) {
+        const int shift = 2 * (kPixelDigit + l);
+        index |= uint32_t(digitPermutation(morton >> (shift + 2), key)[(morton >> shift) & 3u]) << shift;
+        shared.tag[l] = morton >> shift;
+        shared.digits[l] = index;
+    }
+    for (int i = kPixelDigit - 1; i >= kLowDigits; --i) {
+        const int shift = 2 * i;
+        index |= uint32_t(digitPermutation(morton >> (shift + 2), key)[(morton >> shift) & 3u]) << shift;
+    }
+    d.high = index;
     d.highSecond = reversedSecondDimension(d.high);
     static_assert(kLowDigits == 3, "the low digits are a top, a middle and a bottom digit");
     d.topPermutation = uint8_t(permutationIndex(group, key));

@@ -115,17 +115,20 @@ void curvedSurface(const traversal::SceneTables& tables, const traversal::SceneH
 }  // namespace
 
 Vec3f InstanceTransform::apply(const Vec3f& p) const {
+    if (identity) return p;
     return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
             m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
             m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
 }
 
 Vec3f InstanceTransform::applyVector(const Vec3f& v) const {
+    if (identity) return v;
     return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
 Vec3f InstanceTransform::applyNormal(const Vec3f& n) const {
+    if (identity) return n;
     const Vec3f c0{m[0][0], m[1][0], m[2][0]}, c1{m[0][1], m[1][1], m[2][1]}, c2{m[0][2], m[1][2], m[2][2]};
     // Rows of the cofactor matrix are the cross products of the columns.
     return cross(c1, c2) * n.x + cross(c2, c0) * n.y + cross(c0, c1) * n.z;
@@ -136,6 +139,18 @@ InstanceTransform instanceTransform(const float* instanceMatrices, int32_t offse
     const float* block = instanceMatrices + size_t(offset) * 4;
     devicedata::InstanceBlockHeader header;
     std::memcpy(&header, block, sizeof header);
+    if (header.lastSample == 0) {
+        // One sample: its matrix as stored (no blend to round), and whether it is the identity.
+        const float* m = block + devicedata::kInstanceHeaderFloat4 * 4 + 12;
+        std::memcpy(t.m, m, sizeof t.m);
+        const __m128 one = _mm_set_ss(1.0f);
+        const __m128 rows = _mm_and_ps(
+            _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(m), one),
+                       _mm_cmpeq_ps(_mm_loadu_ps(m + 4), _mm_shuffle_ps(one, one, _MM_SHUFFLE(1, 1, 0, 1)))),
+            _mm_cmpeq_ps(_mm_loadu_ps(m + 8), _mm_shuffle_ps(one, one, _MM_SHUFFLE(1, 0, 1, 1))));
+        t.identity = _mm_movemask_ps(rows) == 0xF;
+        return t;
+    }
     const uint32_t samples = uint32_t(header.lastSample) + 1;
     const float position = std::clamp(time, 0.0f, 1.0f) * float(samples - 1);
     const uint32_t first = std::min(uint32_t(position), samples - 1);

@@ -133,7 +133,9 @@ void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKe
         runBlocks(state, body, launch, 0, blocks);
         return;
     }
-    const uint64_t grain = std::max<uint64_t>(1, blocks / (uint64_t(state.workerCount) * 16));
+    // Small chunks (some 64 per worker): at a launch's end the workers that run out wait no longer than one
+    // chunk for the last ones, and the next launch starts only then.
+    const uint64_t grain = std::max<uint64_t>(1, blocks / (uint64_t(state.workerCount) * 64));
 #if defined(__SANITIZE_THREAD__)
     // The thread library is not instrumented for the race checker, so its hand-over of work between threads
     // looks like races; race-checked builds spread the same chunks over plain threads instead.

@@ -28,6 +28,8 @@ struct SurfacePoint {
 // A 3x4 object-to-world transform of an instance at one time.
 struct InstanceTransform {
     float m[3][4];
+    // m is the identity (an instance placed as its mesh is): the apply functions give what they are given.
+    bool identity = false;
     Vec3f apply(const Vec3f& p) const;
     Vec3f applyVector(const Vec3f& v) const;
     // Normals transform by the cofactor matrix (the inverse transpose up to a positive scale).
