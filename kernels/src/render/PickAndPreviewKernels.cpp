@@ -56,7 +56,8 @@ int volumePickHits(const KernelScene& scene, const Vec3f& origin, const Vec3f& d
         const float distance = firstOccupiedDistance(crossings.volumes[i]);
         if (distance < tMax) out[count++] = {distance, crossings.volumes[i].instance};
     }
-    std::sort(out, out + count, [](const VolumePickHit& a, const VolumePickHit& b) { return a.distance < b.distance; });
+    for (int i = 1; i < count; ++i)  // at most kMaxVolumeCrossings of them
+        for (int j = i; j > 0 && out[j].distance < out[j - 1].distance; --j) std::swap(out[j], out[j - 1]);
     return count;
 }
 
