@@ -17,8 +17,6 @@
 namespace {
 
 using namespace kernelfixtures;
-using rendertestsupport::FakeVolumeSource;
-using Matrix34 = Veltra::Matrix<float>;
 
 MaterialSpec::Medium voxelMedium(float absorption, float scattering, float density = 1.0f) {
     MaterialSpec::Medium m;
@@ -56,14 +54,27 @@ const AxisCase kAxisCases[] = {
      0.01f},
 };
 
+// The film of a 4 x 4 narrow view along the axis of the volume's cube, against a uniform environment of the
+// radiance: the rays stay within 1 % of the axis' length. No path is ended by roulette.
+std::vector<float> renderAlongTheAxis(const VolumeSpec& volume, float environment) {
+    TestScene scene;
+    scene.width = scene.height = 4;
+    scene.volumes.push_back(volume);
+    if (environment > 0.0f) scene.uniformEnvironment(environment);
+    scene.lookAt({0, 0, 20}, {0, 0, 0}, 0.8f);
+    if (!scene.build()) return {};
+    scene.view.params.pathTermPower = 0.0f;
+    return renderWithSeed(scene, 64, 5);
+}
+
+constexpr uint32_t kAxisPixels = 16;
+
 class VoxelVolumeAxis : public ::testing::TestWithParam<AxisCase> {};
 
 // A cube of absorbing voxels (albedo 0) in front of a uniform white background: every pixel looks through
 // it along its axis and reads exp(-tau).
 TEST_P(VoxelVolumeAxis, TransmitsExpMinusTau) {
     const AxisCase& c = GetParam();
-    TestScene scene;
-    scene.width = scene.height = 4;
     VolumeSpec v;
     v.source = c.source();
     v.transform = cubeTransform(c.d, c.angle);
@@ -72,16 +83,11 @@ TEST_P(VoxelVolumeAxis, TransmitsExpMinusTau) {
         v.absorptionRamp.present = true;
         v.absorptionRamp.maxValue = 4.0f;
     }
-    scene.volumes.push_back(v);
-    scene.uniformEnvironment(1.0f);
-    // A narrow view at the cube's centre: the rays stay within 1 % of the axis' length.
-    scene.lookAt({0, 0, 20}, {0, 0, 0}, 0.8f);
-    ASSERT_TRUE(scene.build());
-    scene.view.params.pathTermPower = 0.0f;
-    const std::vector<float> film = renderWithSeed(scene, 64, 5);
+    const std::vector<float> film = renderAlongTheAxis(v, 1.0f);
+    ASSERT_EQ(film.size(), kAxisPixels * 4);
     const float expected = std::exp(-c.tau);
     double mean[3] = {0, 0, 0};
-    const uint32_t pixels = scene.width * scene.height;
+    const uint32_t pixels = kAxisPixels;
     for (uint32_t p = 0; p < pixels; ++p)
         for (int ch = 0; ch < 3; ++ch) {
             EXPECT_NEAR(film[p * 4 + ch], expected, 5 * c.tolerance * expected) << "pixel " << p << " channel " << ch;
@@ -108,8 +114,6 @@ class VoxelVolumeEmission : public ::testing::TestWithParam<EmissionCase> {};
 // 0 to white at its maximum value 1 (a value of 0.5 takes the middle row).
 TEST_P(VoxelVolumeEmission, GlowsByItsRamp) {
     const EmissionCase& c = GetParam();
-    TestScene scene;
-    scene.width = scene.height = 4;
     VolumeSpec v;
     v.source = makeRef<FakeVolumeSource>(1, Veltra::Vec3<int>{kRes, kRes, kRes}, c.value);
     v.source->attributeSet.attribute(Veltra::A_VOLUME_EMISSION_OFFSET).setInt(0);
@@ -120,15 +124,12 @@ TEST_P(VoxelVolumeEmission, GlowsByItsRamp) {
         v.emissionRamp.present = true;
         for (float& start : v.emissionRamp.start) start = 0.0f;
     }
-    scene.volumes.push_back(v);
-    scene.lookAt({0, 0, 20}, {0, 0, 0}, 0.8f);
-    ASSERT_TRUE(scene.build());
-    scene.view.params.pathTermPower = 0.0f;
-    const std::vector<float> film = renderWithSeed(scene, 64, 5);
+    const std::vector<float> film = renderAlongTheAxis(v, 0.0f);
+    ASSERT_EQ(film.size(), kAxisPixels * 4);
     const float tau = c.value * 2.0f;
     const float expected = (c.ramp ? c.value : 1.0f) * 4.0f * c.value * (1.0f - std::exp(-tau));
     double mean[3] = {0, 0, 0};
-    const uint32_t pixels = scene.width * scene.height;
+    const uint32_t pixels = kAxisPixels;
     for (uint32_t p = 0; p < pixels; ++p)
         for (int ch = 0; ch < 3; ++ch) mean[ch] += film[p * 4 + ch] / pixels;
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean[ch], expected, 0.02f * expected) << "channel " << ch;
