@@ -39,8 +39,8 @@ constexpr uint32_t kPreviewRows = 4;
 
 Vec3<float> vec(const Vec3f& v) { return {v.x, v.y, v.z}; }
 
-// The hits of the pick ray on the voxel volumes it crosses, nearest first: each where the ray first enters an
-// occupied region, with the volume's medium list position and object layer.
+// The voxel volumes the pick ray crosses, nearest first: each by its instance record, at the distance where the
+// ray first enters one of its occupied regions.
 struct VolumePickHit {
     float distance;
     uint32_t instance;
