@@ -1,13 +1,14 @@
 // Compression ratio and speed of the rolz codec and of packages (the container with lz4 and rolz chunks,
-// on 1 and 8 threads) beside the command-line compressors and tar pipelines, on inputs it builds itself:
+// on 1 and, by default, 8 threads) beside the command-line compressors and tar pipelines, on inputs it builds itself:
 // a text and binary corpus from the installed documentation and libraries (about 100 MB), 10 MB of scene
 // XML and 20 MB of float mesh arrays. Every figure is wall time of the whole job (process start-up
 // included for the tools), run back to back; with --runs N each job runs N times in a row and the table
 // gives the medians. The checks of the thread speed-ups also give how many processors the jobs had on
 // average (processor time over wall time): on a busy machine that, not the code, bounds them; the
 // single-thread checks also compare the speeds per processor second.
-//   package_benchmark [--runs N] [--inputs LIST] [--jobs LIST] [work folder]
+//   package_benchmark [--runs N] [--threads N] [--inputs LIST] [--jobs LIST] [work folder]
 //     --runs N       each job N times in a row (default 1)
+//     --threads N    threads of the threaded package rows (default 8)
 //     --inputs LIST  comma-separated inputs to build and measure: corpus, xml, mesh (default all)
 //     --jobs LIST    comma-separated jobs: rolz (the rolz stream), rolz-package, lz4-package, peers (the tools
 //                    and tar pipelines), or a peer's name such as "xz -6" or "tar + zstd -19" (default all)
@@ -46,7 +47,6 @@ namespace {
 constexpr int32_t kWindow = 16 << 20;
 constexpr int32_t kLevel = 512;
 constexpr uint64_t kChunkSize = 4 << 20;
-constexpr int32_t kThreads = 8;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -468,8 +468,9 @@ bool listed(const std::vector<std::string>& list, const std::string& name) {
 
 void usage() {
     std::printf(
-        "package_benchmark [--runs N] [--inputs LIST] [--jobs LIST] [work folder]\n"
+        "package_benchmark [--runs N] [--threads N] [--inputs LIST] [--jobs LIST] [work folder]\n"
         "  --runs N       each job N times in a row, medians reported (default 1)\n"
+        "  --threads N    threads of the threaded package rows (default 8)\n"
         "  --inputs LIST  comma-separated: corpus, xml, mesh (default all)\n"
         "  --jobs LIST    comma-separated: rolz, rolz-package, lz4-package, peers, or one peer by name\n"
         "                 (\"xz -6\", \"xz -9\", \"zstd -19\", \"zstd -19 --long\", \"gzip -9\", \"lz4 -12\",\n"
@@ -480,6 +481,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     int runs = 1;
+    int32_t threads = 8;
     int arg = 1;
     std::vector<std::string> inputNames, jobs;
     for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
@@ -495,6 +497,8 @@ int main(int argc, char** argv) {
         const char* value = argv[++arg];
         if (option == "--runs") {
             runs = std::max(1, std::atoi(value));
+        } else if (option == "--threads") {
+            threads = std::max(2, std::atoi(value));
         } else if (option == "--inputs") {
             inputNames = splitList(value);
         } else if (option == "--jobs") {
@@ -531,9 +535,9 @@ int main(int argc, char** argv) {
         for (const char* codec : {"rolz", "lz4"}) {
             if (!listed(jobs, std::string(codec) + "-package")) continue;
             rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, 1, &single); }));
-            rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, kThreads, &threaded); }));
+            rows.push_back(repeated(runs, [&] { return containerRow(in, work, codec, threads, &threaded); }));
             const bool same = single == threaded;
-            std::printf("  package %s: %d-thread file %s the 1-thread file\n", codec, kThreads,
+            std::printf("  package %s: %d-thread file %s the 1-thread file\n", codec, threads,
                         same ? "is byte-identical to" : "DIFFERS from");
             allOk = allOk && same;
         }
@@ -576,9 +580,9 @@ int main(int argc, char** argv) {
               in);
         for (const char* codec : {"rolz", "lz4"}) {
             const std::string one = std::string("package ") + codec + " 1 thread";
-            const std::string many = std::string("package ") + codec + " " + std::to_string(kThreads) + " threads";
-            const std::string w = std::string("package ") + codec + " write, 8 threads vs 1";
-            const std::string r = std::string("package ") + codec + " read, 8 threads vs 1";
+            const std::string many = std::string("package ") + codec + " " + std::to_string(threads) + " threads";
+            const std::string w = std::string("package ") + codec + " write, " + std::to_string(threads) + " threads vs 1";
+            const std::string r = std::string("package ") + codec + " read, " + std::to_string(threads) + " threads vs 1";
             check(w.c_str(), find(rows, many), find(rows, one), false, in, true);
             check(r.c_str(), find(rows, many), find(rows, one), true, in, true);
         }
