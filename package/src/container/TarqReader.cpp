@@ -754,13 +754,13 @@ void mTarqReader::setThreadCount(int32_t threads) {
 }
 
 TarqBytes mTarqReader::takeBuffer(bool* fresh) {
-    if (fresh) *fresh = spareBuffers_.empty();
+    if (fresh) *fresh = false;
     if (!spareBuffers_.empty()) {
         TarqBytes b = std::move(spareBuffers_.back());
         spareBuffers_.pop_back();
         return b;
     }
-    return tarqAllocateBytes(static_cast<uint64_t>(bufferSize_));
+    return tarqAllocateBytes(static_cast<uint64_t>(bufferSize_), fresh);
 }
 
 void mTarqReader::returnBuffer(TarqBytes buffer) {

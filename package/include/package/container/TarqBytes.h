@@ -1,30 +1,35 @@
-// Chunk-sized memory of the container reader and writer. It comes from mLargeTableAlloc (huge pages where
-// the system gives them: faulting in a fresh chunk buffer page by page can cost more than decoding it) and
-// is kept and reused from chunk to chunk, never zero-filled again.
+// Chunk-sized memory of the container reader and writer. Chunk buffers are mapped at huge-page boundaries
+// and advised to use huge pages (faulting in a fresh chunk buffer page by page can cost more than decoding
+// it); they are kept and reused from chunk to chunk, never zero-filled again. A chunk buffer its owner lets
+// go joins the spare buffers of the process, from which later readers and writers take theirs: opening a
+// package after another then costs no fresh memory.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "package/rolz/mLargeTable.h"
+struct TarqBytesDeleter {
+    // Keeps a chunk buffer among the spare buffers of the process, or unmaps it.
+    void operator()(uint8_t* bytes) const;
+};
 
-using TarqBytes = std::unique_ptr<uint8_t[], mLargeTableDeleter>;
+using TarqBytes = std::unique_ptr<uint8_t[], TarqBytesDeleter>;
 
-// Memory for n bytes, or null when the system refuses it.
-inline TarqBytes tarqAllocateBytes(uint64_t n) {
-    // Mapped buffers are rounded up to whole huge pages, so that no part of them is faulted in by small pages.
-    constexpr uint64_t kHugePage = uint64_t(2) << 20;
-    if (n >= kHugePage / 2) n = (n + kHugePage - 1) & ~(kHugePage - 1);
-    return TarqBytes(static_cast<uint8_t*>(mLargeTableAlloc(static_cast<size_t>(n > 0 ? n : 1))));
-}
+// Memory for n bytes (contents undefined), or null when the system refuses it. *fresh, when given, tells
+// whether it is new memory (its pages not faulted in yet) rather than a spare buffer.
+TarqBytes tarqAllocateBytes(uint64_t n, bool* fresh = nullptr);
 
 // Faults in the first n bytes of a buffer now, on the calling thread.
 void tarqPrefaultBytes(uint8_t* buffer, uint64_t n);
+
+// Bytes held by the spare buffers of the process.
+uint64_t tarqSpareBytes();
 
 // Grows a buffer kept between calls to at least size bytes (the contents are not kept); false when out of
 // memory.
 inline bool tarqReserveBytes(TarqBytes& buffer, uint64_t& capacity, uint64_t size) {
     if (size <= capacity && buffer) return true;
+    buffer.reset();
     buffer = tarqAllocateBytes(size);
     capacity = buffer ? size : 0;
     return buffer != nullptr;

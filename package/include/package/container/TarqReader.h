@@ -225,8 +225,8 @@ private:
     void insertBlock(TarqBlock* block);
     bool dequeueOne();
     void deleteBlock(TarqBlock* block);
-    // A chunk buffer of the pool (bufferSize_ bytes, contents undefined), or null when out of memory;
-    // *fresh tells whether it is new memory (not faulted in yet).
+    // A chunk buffer of the pool, else of the process's spare buffers (bufferSize_ bytes, contents
+    // undefined), or null when out of memory; *fresh tells whether it is new memory (not faulted in yet).
     TarqBytes takeBuffer(bool* fresh = nullptr);
     void returnBuffer(TarqBytes buffer);
     // A record for a chunk to decode ahead, kept from an earlier chunk where there is one.
