@@ -1,13 +1,20 @@
 // The container's worker threads: files written with any thread count are the same bytes, readers
 // decoding ahead deliver the same bytes, and damage ahead of the caller is reported only when reached.
-// Chunk buffers are reused from chunk to chunk.
+// Chunk buffers are reused from chunk to chunk. Over a file, workers read the stored bytes themselves at
+// their positions; a worker's failed read is read again by the reading thread.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "TarqTestSupport.h"
+#include "package/base/mFileStreamPosix.h"
+#include "testsupport/TempDir.h"
 
 using namespace tarqtest;
 
@@ -87,9 +94,53 @@ struct WatchedStream : mSimpleMemoryStream {
     int64_t furthest = 0;
 };
 
+// A file stream whose reads at one position fail, as a worker's read error would.
+struct FailingReadAt : mFileStream_Posix {
+    FailingReadAt(int fd, int64_t failAt) : mFileStream_Posix(fd), failAt(failAt) {}
+    bool readAt(int64_t position, void* buffer, uint64_t count) override {
+        if (position == failAt) {
+            ++failures;
+            return false;
+        }
+        return mFileStream_Posix::readAt(position, buffer, count);
+    }
+    const int64_t failAt;
+    std::atomic<int> failures{0};
+};
+
 }  // namespace
 
 class TarqThreadsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TarqThreadsTest, WorkersReadAFileAtPositionsAndTheReaderRetriesAFailedRead) {
+    const Chunked c = chunkedPackage(GetParam());
+    testsupport::TempDir dir;
+    const std::string file = (dir / "package.tarq").string();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    int64_t chunk3 = -1;
+    {
+        Opened probe(c.file);
+        ASSERT_NE(probe.reader, nullptr);
+        probe.reader->releaseBlock(probe.reader->acquireBlock(3, 0, 0));  // learns where the bytes lie
+        chunk3 = probe.reader->getChunk(3, 0)->dataPosition;
+    }
+    for (const int64_t failAt : {int64_t(-1), chunk3}) {
+        auto* stream = new FailingReadAt(::open(file.c_str(), O_RDONLY), failAt);
+        stream->AddRef();
+        mString error;
+        mTarqReader* reader = mTarqReader::open(stream, 0, &error);
+        ASSERT_NE(reader, nullptr) << error.c_str();
+        reader->setThreadCount(4);
+        for (const auto& [name, bytes] : c.entries)
+            EXPECT_EQ(readEntry(reader, reader->findEntry(name.c_str(), 0), 1000), bytes) << name << " " << failAt;
+        EXPECT_TRUE(reader->lastError().isEmpty()) << reader->lastError().c_str();
+        if (failAt >= 0) {
+            EXPECT_GT(stream->failures.load(), 0) << "chunk 3 was not read ahead by a worker";
+        }
+        reader->Release();
+        stream->Release();
+    }
+}
 
 TEST_P(TarqThreadsTest, WrittenBytesDoNotDependOnTheThreadCount) {
     const Bytes single = mixedPackage(GetParam(), 1);

@@ -47,6 +47,18 @@ uint64_t mFileStream_Posix::read(void* buffer, uint64_t count) {
     return n < 0 ? 0 : static_cast<uint64_t>(n);
 }
 
+bool mFileStream_Posix::readAt(int64_t position, void* buffer, uint64_t count) {
+    if (fd_ == -1 || position < 0) return false;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n, count -= static_cast<uint64_t>(n), position += n;
+    }
+    return true;
+}
+
 void mFileStream_Posix::write(const void* data, uint64_t count) {
     if (count == 0) return;
     if (fd_ == -1 || !FileCalls::writeAll(fd_, data, count)) noteWriteFailure();

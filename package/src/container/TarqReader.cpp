@@ -733,6 +733,7 @@ struct mTarqReader::Prefetch {
     std::unique_ptr<TarqCodec> codec;
     TarqBytes out;
     bool ok = false;
+    bool readFailed = false;  // the worker could not read the stored bytes: the reading thread tries again
     std::unique_ptr<TarqChunkJob> job;
 };
 
@@ -788,8 +789,8 @@ void mTarqReader::deleteBlock(TarqBlock* block) {
     delete block;
 }
 
-bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
-                                  uint64_t& capacity) {
+bool mTarqReader::reserveStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
+                                     uint64_t& capacity) {
     if (s.chunkSize <= 0 || dataSize > s.chunkSize) {
         setError("a compressed chunk is larger than its segment's chunk size");
         return false;
@@ -800,8 +801,17 @@ bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int6
     }
     // Sized once for the largest chunk the segment can store: a buffer grown chunk by chunk would fault in
     // fresh pages for most chunks.
-    if (!tarqReserveBytes(out, capacity, tarqStoredBound(static_cast<uint64_t>(s.chunkSize))) ||
-        !readExact(c.dataPosition, out.get(), c.storedLength)) {
+    if (!tarqReserveBytes(out, capacity, tarqStoredBound(static_cast<uint64_t>(s.chunkSize)))) {
+        setError("a compressed chunk is truncated");
+        return false;
+    }
+    return true;
+}
+
+bool mTarqReader::readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
+                                  uint64_t& capacity) {
+    if (!reserveStoredChunk(s, c, dataSize, out, capacity)) return false;
+    if (!readExact(c.dataPosition, out.get(), c.storedLength)) {
         setError("a compressed chunk is truncated");
         return false;
     }
@@ -850,7 +860,11 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
             f->codecName = s.codecName;
             f->window = s.window;
         }
-        if (!f->codec || !readStoredChunk(s, c, size, f->stored, f->storedCapacity)) {
+        // Where the stream reads at positions, the worker reads the stored bytes itself.
+        const bool workerReads = seekable_->canReadAt();
+        f->readFailed = false;
+        if (!f->codec || !(workerReads ? reserveStoredChunk(s, c, size, f->stored, f->storedCapacity)
+                                       : readStoredChunk(s, c, size, f->stored, f->storedCapacity))) {
             retirePrefetch(std::move(f));
             continue;
         }
@@ -865,7 +879,13 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
         // A fresh buffer is faulted in by the worker, in one call: zeroing the pages of every chunk decoded
         // ahead on the reading thread made it the bottleneck of a fast codec.
         const uint64_t faultIn = fresh ? static_cast<uint64_t>(bufferSize_) : 0;
-        f->job = std::make_unique<TarqChunkJob>([job, storedLength, faultIn] {
+        mSeekableStream* source = workerReads ? seekable_ : nullptr;
+        const int64_t storedAt = c.dataPosition;
+        f->job = std::make_unique<TarqChunkJob>([job, storedLength, faultIn, source, storedAt] {
+            if (source != nullptr && !source->readAt(storedAt, job->stored.get(), storedLength)) {
+                job->readFailed = true;
+                return;
+            }
             if (faultIn > 0) tarqPrefaultBytes(job->out.get(), faultIn);
             try {
                 job->ok = job->codec->decompress(job->stored.get(), storedLength, job->out.get(),
@@ -1005,6 +1025,10 @@ TarqBlock* mTarqReader::acquireBlock(int64_t chunk, int64_t offset, int64_t segm
                 std::unique_ptr<Prefetch> f = std::move(*it);
                 ahead_.erase(it);
                 finishPrefetch(*f);
+                if (f->readFailed) {  // read and reported below, as without workers
+                    retirePrefetch(std::move(f));
+                    break;
+                }
                 if (!f->ok) {
                     setError(mString::format("%s data does not decode to %llu bytes", s.codecName.c_str(),
                                              static_cast<unsigned long long>(dataSize)));

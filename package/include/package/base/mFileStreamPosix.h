@@ -22,6 +22,8 @@ public:
     int64_t size() override;
     int64_t tell() override;
     void seek(int64_t offset, int32_t origin) override;
+    bool canReadAt() const override { return fd_ != -1; }
+    bool readAt(int64_t position, void* buffer, uint64_t count) override;
     uint64_t getAccessTime() override;
     uint64_t getModificationTime() override;
     void setAccessTime(uint64_t time) override;

@@ -64,6 +64,14 @@ public:
     virtual int64_t size() = 0;
     virtual int64_t tell() = 0;
     virtual void seek(int64_t offset, int32_t origin) = 0;
+    // Whether readAt works: reads at a position that leave the stream's own position alone and may run on
+    // several threads at once, beside the stream's other calls.
+    virtual bool canReadAt() const { return false; }
+    // Reads exactly count bytes at the position; false when the stream cannot or ends before them.
+    virtual bool readAt(int64_t position, void* buffer, uint64_t count) {
+        (void)position, (void)buffer, (void)count;
+        return false;
+    }
 };
 
 // File times are 100-nanosecond ticks since 1601-01-01 00:00 UTC.
