@@ -128,7 +128,8 @@ public:
     template <class K, class V, class U = T>
         requires mIsPair<U>::value
     void set(const K& key, V&& value) {
-        uint64_t pos = lowerBound(key);
+        // Keys that come in order go to the end without a search.
+        uint64_t pos = count_ > 0 && mKeyCompare(key, items_[count_ - 1].first) > 0 ? count_ : lowerBound(key);
         if (!allowDuplicates_ && pos < count_ && mKeyCompare(items_[pos].first, key) == 0) {
             items_[pos].second = std::forward<V>(value);
             return;
