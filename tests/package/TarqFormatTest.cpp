@@ -385,3 +385,36 @@ TEST(TarqWriterTest, FullDeviceMakesCloseFail) {
     EXPECT_EQ(w->close(), 0u);
     w->Release();
 }
+
+namespace {
+
+// Counts the bytes written, and where each write-back was started.
+class WriteBackStream : public mStream {
+public:
+    void write(const void*, uint64_t count) override { written += count; }
+    void startWriteBack() override { startedAt.push_back(written); }
+    uint64_t written = 0;
+    std::vector<uint64_t> startedAt;
+};
+
+}  // namespace
+
+TEST(TarqWriterTest, WriteBackStartsEvery4MiBAsTheDataGoes) {
+    // Incompressible chunks of 1 MiB: each reaches the target as it is, about 1 MiB at a time.
+    Bytes noise(10u << 20);
+    uint32_t x = 3;
+    for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    auto* file = new WriteBackStream();
+    mTarqWriter* w = mTarqWriter::createShared(file, nullptr, 13);
+    w->addSegment("file", 1);
+    ASSERT_TRUE(w->setSegmentCodec("lz4", 1u << 20, 0, 0));
+    writeEntry(*w, "n", noise);
+    EXPECT_GT(w->close(), noise.size());
+    w->Release();
+    ASSERT_EQ(file->startedAt.size(), 2u);
+    EXPECT_GE(file->startedAt[0], 4u << 20);
+    EXPECT_LT(file->startedAt[0], 5u << 20);
+    EXPECT_GE(file->startedAt[1] - file->startedAt[0], 4u << 20);
+    EXPECT_LT(file->startedAt[1], 9u << 20);
+    file->Release();
+}

@@ -1,5 +1,6 @@
 #include "package/base/mFileStreamPosix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -62,6 +63,11 @@ bool mFileStream_Posix::readAt(int64_t position, void* buffer, uint64_t count) {
 void mFileStream_Posix::write(const void* data, uint64_t count) {
     if (count == 0) return;
     if (fd_ == -1 || !FileCalls::writeAll(fd_, data, count)) noteWriteFailure();
+}
+
+void mFileStream_Posix::startWriteBack() {
+    // Only a hint: a write-back that fails is reported by the next flush.
+    if (fd_ != -1) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void mFileStream_Posix::flush() {

@@ -23,6 +23,10 @@ void mTarqBufferedOutputStream::writeTarget(const void* data, uint64_t count) {
     if (count == 0) return;
     if (target_) target_->write(data, count);
     written_ += static_cast<int64_t>(count);
+    if (target_ && written_ - writeBackAt_ >= kWriteBackStep) {
+        target_->startWriteBack();
+        writeBackAt_ = written_;
+    }
 }
 
 void mTarqBufferedOutputStream::write(const void* data, uint64_t count) {

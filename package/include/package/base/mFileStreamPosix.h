@@ -17,6 +17,7 @@ public:
     // Writes everything; a short or failing write is recorded and reported by close.
     void write(const void* data, uint64_t count) override;
     void flush() override;
+    void startWriteBack() override;
     // Closes the descriptor; false when a write, flush or the close itself failed.
     bool close() override;
     int64_t size() override;

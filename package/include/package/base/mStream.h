@@ -44,6 +44,9 @@ public:
     virtual uint64_t read(void* buffer, uint64_t count);
     virtual void write(const void* data, uint64_t count);
     virtual void flush() {}
+    // Starts writing the bytes written so far to the device without waiting for them (flush still waits
+    // for every byte); nothing where there is no device.
+    virtual void startWriteBack() {}
     // Ends the stream's use and reports whether every write (and flush) since its creation succeeded.
     virtual bool close() { return !writeFailed_; }
 

@@ -12,10 +12,12 @@
 #include "package/container/TarqFormat.h"
 
 // Buffers every write in 64 KiB before it reaches the target; in memory mode the bytes collect in memory
-// pages until a flush. The target's write failures are remembered.
+// pages until a flush. The target's write failures are remembered. Every 4 MiB that reach the target, its
+// write-back to the device is started: the closing flush then waits for little more than the last of them.
 class mTarqBufferedOutputStream : public mMemoryStream {
 public:
     static constexpr int32_t kBufferSize = 65536;
+    static constexpr int64_t kWriteBackStep = int64_t(4) << 20;
 
     // Takes over the caller's reference on the target.
     explicit mTarqBufferedOutputStream(mStream* target);
@@ -42,6 +44,8 @@ private:
 
     mStream* target_;
     int64_t written_ = 0;
+    // written_ when the target's write-back was last started.
+    int64_t writeBackAt_ = 0;
     bool memoryMode_ = false;
     // Memory bytes below this position were flushed already.
     int64_t memoryFlushed_ = 0;
