@@ -802,7 +802,7 @@ bool mTarqReader::reserveStoredChunk(const TarqSegment& s, const TarqChunk& c, i
     // Sized once for the largest chunk the segment can store: a buffer grown chunk by chunk would fault in
     // fresh pages for most chunks.
     if (!tarqReserveBytes(out, capacity, tarqStoredBound(static_cast<uint64_t>(s.chunkSize)))) {
-        setError("a compressed chunk is truncated");
+        setError("no memory for the stored bytes of a compressed chunk");
         return false;
     }
     return true;

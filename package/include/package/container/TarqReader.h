@@ -233,9 +233,10 @@ private:
     std::unique_ptr<Prefetch> takePrefetch();
     // Keeps a finished record (its chunk buffer goes back to the pool).
     void retirePrefetch(std::unique_ptr<Prefetch> f);
-    // Reads the stored bytes of a compressed chunk into out (grown as needed); false with the error set.
+    // Checks a compressed chunk's sizes and grows out to hold its stored bytes; false with the error set.
     bool reserveStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
                             uint64_t& capacity);
+    // Reads the stored bytes of a compressed chunk into out (grown as needed); false with the error set.
     bool readStoredChunk(const TarqSegment& s, const TarqChunk& c, int64_t dataSize, TarqBytes& out,
                          uint64_t& capacity);
     // Starts decoding the compressed chunks after chunk on the workers, quietly skipping any that cannot
