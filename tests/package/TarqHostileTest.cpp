@@ -275,3 +275,48 @@ TEST(TarqHostileTest, UnknownIndexCodecSkipsTheTable) {
     EXPECT_EQ(o.reader->getChunkCount(0), 1);
     EXPECT_EQ(o.reader->getEntryCount(0), 0);
 }
+
+TEST(TarqHostileTest, ChunkRecordsReadTheSameWhateverTheirLength) {
+    // The tokens before a record's blob are read from its first bytes at once, and token by token where
+    // they run longer: both readings take and refuse the same records.
+    const Bytes ten = pattern(10, 7);
+    const std::string longText(300, 'k');
+    SegmentShape raw;
+    const Bytes index = concat({segmentTable(raw), chunkTable(0, 10), entryTable(0, 10)});
+    const struct {
+        const char* what;
+        Bytes record;
+        bool readable;
+    } cases[] = {
+        {"plain", rawRecord(ten), true},
+        {"an unknown token longer than the first bytes",
+         tokens([&](BMLWriter& w) {
+             w.writeString(9, longText.c_str());
+             w.writeBlob(6, ten.data(), ten.size());
+         }),
+         true},
+        {"size -1", tokens([&](BMLWriter& w) {
+             w.writeInt64(5, -1);
+             w.writeBlob(6, ten.data(), ten.size());
+         }),
+         false},
+        {"size -1 after a long token", tokens([&](BMLWriter& w) {
+             w.writeString(9, longText.c_str());
+             w.writeInt64(5, -1);
+             w.writeBlob(6, ten.data(), ten.size());
+         }),
+         false},
+        {"blob past the file", blobClaiming(1 << 20, ten), false},
+    };
+    for (const auto& c : cases) {
+        Opened o(indexLast(c.record, index));
+        ASSERT_NE(o.reader, nullptr) << c.what << ": " << o.error.c_str();
+        bool failed = false;
+        const Bytes got = readEntry(o.reader, o.reader->findEntry("e", 0), 4096, &failed);
+        EXPECT_EQ(failed, !c.readable) << c.what;
+        EXPECT_EQ(o.reader->lastError().isEmpty(), c.readable) << c.what << ": " << o.reader->lastError().c_str();
+        if (c.readable) {
+            EXPECT_EQ(got, ten) << c.what;
+        }
+    }
+}

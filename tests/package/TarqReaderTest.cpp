@@ -179,6 +179,40 @@ TEST(TarqReaderTest, ReleasedBlocksStayCachedWithinTheBudget) {
     o.reader->releaseBlock(decoded);
 }
 
+namespace {
+
+// A memory stream that counts its reads.
+struct CountingStream : mSimpleMemoryStream {
+    using mSimpleMemoryStream::mSimpleMemoryStream;
+    uint64_t read(void* buffer, uint64_t count) override {
+        ++reads;
+        return mSimpleMemoryStream::read(buffer, count);
+    }
+    int64_t reads = 0;
+};
+
+}  // namespace
+
+TEST(TarqReaderTest, AChunkIsFoundAndReadInAFewCallsOfTheStream) {
+    // A chunk record is read at once, not token by token (each token byte was a call of the stream: on a
+    // file, a system call).
+    const Bytes data = pattern(40 * 4096, 10);
+    Bytes file = buildPackage(13, nullptr, [&](mTarqWriter& w) {
+        w.addSegment("file", 1);
+        w.setSegmentCodec("lz4", 4096, 0, 0);
+        writeEntry(w, "e", data);
+    });
+    auto* stream = new CountingStream(file.data(), static_cast<int64_t>(file.size()));
+    mString error;
+    mTarqReader* reader = mTarqReader::open(stream, 0, &error);
+    ASSERT_NE(reader, nullptr) << error.c_str();
+    ASSERT_EQ(reader->getChunkCount(0), 40);
+    const int64_t before = stream->reads;
+    EXPECT_EQ(readEntry(reader, reader->findEntry("e", 0), 4096), data);
+    EXPECT_LE(stream->reads - before, 2 * 40);
+    reader->Release();
+}
+
 TEST(TarqReaderTest, ManyStreamsShareOneReader) {
     Bytes data = pattern(300000, 9);
     Opened o(oneRawChunk(data));

@@ -933,11 +933,76 @@ bool mTarqReader::readExact(int64_t position, uint8_t* out, int64_t n) {
     return true;
 }
 
+namespace {
+
+// The first bytes of a chunk record, read at once: tokens read from the file itself would take a call of
+// the stream for every byte. Not seekable, so that a blob's declared length is taken as it is.
+class RecordBytes : public mStream {
+public:
+    RecordBytes(const uint8_t* bytes, uint64_t n) : bytes_(bytes), n_(n) {}
+    bool isEOF() override { return position_ >= n_; }
+    uint64_t read(void* buffer, uint64_t count) override {
+        const uint64_t k = count < n_ - position_ ? count : n_ - position_;
+        std::memcpy(buffer, bytes_ + position_, k);
+        position_ += k;
+        return k;
+    }
+    uint64_t position() const { return position_; }
+
+private:
+    const uint8_t* bytes_;
+    uint64_t n_;
+    uint64_t position_ = 0;
+};
+
+constexpr int64_t kRecordPeek = 64;
+
+}  // namespace
+
 bool mTarqReader::visitChunk(TarqChunk& c) {
     int64_t at;
-    if (__builtin_add_overflow(dataBase_, c.position, &at) || at >= seekable_->size()) {
+    const int64_t fileSize = seekable_->size();
+    if (__builtin_add_overflow(dataBase_, c.position, &at) || at >= fileSize) {
         setError("a chunk lies outside the file");
         return false;
+    }
+    // The record's tokens up to its blob from one read, where they all lie in its first bytes and the blob
+    // fits in the file; anything else is read again token by token below.
+    uint8_t peek[kRecordPeek];
+    const int64_t peeked = fileSize - at < kRecordPeek ? fileSize - at : kRecordPeek;
+    if (readExact(at, peek, peeked)) {
+        RecordBytes* record = new RecordBytes(peek, static_cast<uint64_t>(peeked));
+        bool found = false, negative = false;
+        int64_t uncompressed = -1, blobAt = 0, blobLength = 0;
+        int32_t flags = TARQ_CHUNK_INDEXED;
+        {
+            BMLReader r(record);
+            for (int32_t t; isValue(t = r.next()) && !r.isTruncated();) {
+                int64_t v;
+                if (t == BML_INT32 && r.tag() == 3) flags = r.int32Value();
+                if (r.tag() == 5 && intValue(r, &v)) {
+                    negative = negative || v < 0;
+                    uncompressed = v;
+                }
+                if (t == BML_BLOB && r.tag() == 6) {
+                    found = true;
+                    blobAt = at + static_cast<int64_t>(record->position());
+                    blobLength = static_cast<int64_t>(r.blobLength());
+                    break;
+                }
+            }
+        }
+        record->Release();
+        const bool sizesOk = !negative && blobLength >= 0 && blobLength <= fileSize - blobAt &&
+                             !(c.dataSize > 0 && uncompressed >= 0 && c.dataSize != uncompressed);
+        if (found && sizesOk) {
+            c.dataPosition = blobAt;
+            c.storedLength = blobLength;
+            c.storedCompressed = uncompressed >= 0;
+            c.flags = flags;
+            if (c.dataSize == 0) c.dataSize = uncompressed >= 0 ? uncompressed : blobLength;
+            return true;
+        }
     }
     seekable_->seek(at, M_SEEK_SET);
     BMLReader r(seekable_);
