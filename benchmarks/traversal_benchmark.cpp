@@ -8,7 +8,10 @@
 // kinds no peer has in this form, compiled by the mesh compiler and walked the same way: a plane of displaced
 // triangles over a sine height map and a ball of hair strands, closest and any hits of primary rays (Mrays/s).
 //   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj] [--two-way 1]
-// --two-way 1 walks the two-way hierarchy as uploaded instead of the derived layout.
+//                       [--scene TEXT] [--row TEXT] [--threads N]
+// --two-way 1 walks the two-way hierarchy as uploaded instead of the derived layout. --scene runs only the scenes
+// whose name contains TEXT ("cube", "Cornell", "hair"), --row only the rows whose "kind set" name contains TEXT
+// ("closest bounce", "any hit", "primary"), --threads only the rows of that thread count (1 or 8).
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
@@ -60,7 +63,14 @@ struct Options {
     int size = 1024;
     std::string cornell = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
     bool twoWay = false;
+    std::string scene;
+    std::string row;
+    int threads = 0;  // 0: both 1 and 8
 };
+
+bool wanted(const std::string& name, const std::string& filter) {
+    return filter.empty() || name.find(filter) != std::string::npos;
+}
 
 struct TraceResult {
     int32_t triangle = -1;
@@ -317,6 +327,7 @@ double agreement(const std::vector<TraceResult>& a, const std::vector<TraceResul
 #endif
 
 void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, const Options& options) {
+    if (!wanted(mesh.name, options.scene)) return;
     if (mesh.triangleCount() == 0) {
         std::printf("%s: no triangles (could not read the scene), skipped\n", mesh.name.c_str());
         return;
@@ -351,6 +362,8 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
             for (const int threads : {1, 8}) {
                 const char* kind = anyHit ? "any hit" : "closest";
+                if (!wanted(std::string(kind) + " " + set.name, options.row)) continue;
+                if (options.threads != 0 && threads != options.threads) continue;
                 std::vector<TraceResult> ourResults, embreeResults;
                 const auto ourTrace = [&](const traversal::Ray& ray) {
                     return anyHit ? ours.occluded(ray) : ours.trace(ray);
@@ -527,6 +540,8 @@ void runCompiledScene(const char* name, const char* what, ListSource& source,
     const auto rays = benchscenes::primaryRays(camera, options.size, options.size);
     for (const bool anyHit : {false, true})
         for (const int threads : {1, 8}) {
+            if (!wanted(std::string(anyHit ? "any hit" : "closest") + " primary", options.row)) continue;
+            if (options.threads != 0 && threads != options.threads) continue;
             std::vector<TraceResult> results, unused;
             const auto trace = [&](const traversal::Ray& ray) -> TraceResult {
                 if (anyHit) return {traversal::occludedScene(tables, ray, 0.0f) ? 1 : -1, 0.0f};
@@ -555,6 +570,9 @@ int main(int argc, char** argv) {
         if (flag == "--size") options.size = std::max(16, std::atoi(argv[i + 1]));
         if (flag == "--cornell") options.cornell = argv[i + 1];
         if (flag == "--two-way") options.twoWay = std::atoi(argv[i + 1]) != 0;
+        if (flag == "--scene") options.scene = argv[i + 1];
+        if (flag == "--row") options.row = argv[i + 1];
+        if (flag == "--threads") options.threads = std::atoi(argv[i + 1]);
     }
     std::printf("traversal benchmark: median of %d runs, %d x %d primary rays, traversal build %s\n", options.runs,
                 options.size, options.size, traversal::traversalInstructionSet());
@@ -562,9 +580,10 @@ int main(int argc, char** argv) {
     std::printf("Embree: skipped (libembree-dev was not found when this benchmark was built)\n");
 #endif
     benchscenes::Camera cornellCamera{{278.0f, 273.0f, -800.0f}, 39.3f, {278.0f, 273.0f, 0.0f}};
-    runScene(loadObjMesh(options.cornell), cornellCamera, options);
-    runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
-    {
+    if (wanted("Cornell box", options.scene)) runScene(loadObjMesh(options.cornell), cornellCamera, options);
+    if (wanted("cube-sphere", options.scene))
+        runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
+    if (wanted("displaced plane", options.scene)) {
         ListSource source;
         std::vector<Veltra::DisplacementMaterialData> maps;
         std::vector<float> texels;
@@ -572,7 +591,7 @@ int main(int argc, char** argv) {
         runCompiledScene("displaced plane", "8,192 displaced triangles over a 512 x 512 sine map", source, maps,
                          benchscenes::Camera{{4.0f, -3.0f, 5.0f}, 50.0f, {4.0f, 4.0f, 0.0f}}, options);
     }
-    {
+    if (wanted("hair ball", options.scene)) {
         ListSource source;
         std::vector<geometry::Vec3f> points;
         std::vector<float> widths;
