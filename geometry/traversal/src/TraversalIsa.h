@@ -391,7 +391,7 @@ struct SceneWalk {
                 group.c[a] = _mm_load_ps(packet->c[a]);
             }
             const Group4Result result = intersect4(ray.sheared, group, tMin, tMax);
-            if (result.scalar) {
+            if (__builtin_expect(result.scalar, 0)) {
                 for (int k = 0; k < 4; ++k) {
                     const float a[3] = {packet->a[0][k], packet->a[1][k], packet->a[2][k]};
                     const float b[3] = {packet->b[0][k], packet->b[1][k], packet->b[2][k]};
@@ -464,48 +464,69 @@ struct SceneWalk {
         Waiting stack[kWideStackSize];
         int top = 0;
         for (;;) {
-            switch (wide::childKind(reference)) {
-                case wide::kInnerChild: {
-                    const wide::WideNode& node = layout.nodes[wide::childIndex(reference)];
-                    alignas(32) float entry[wide::kWidth];
-                    unsigned mask = wideChildEntries(node, ray.boxes, tMin, tMax, entry);
-                    if (mask == 0) break;
-                    for (unsigned bits = mask; bits != 0; bits &= bits - 1) prefetchChild(node.child[__builtin_ctz(bits)]);
-                    const int first = __builtin_ctz(mask);
+            // Down the inner nodes: the nearest entered child is walked next, the others wait, farthest deepest.
+            while (wide::childKind(reference) == wide::kInnerChild) {
+                const wide::WideNode& node = layout.nodes[wide::childIndex(reference)];
+                alignas(32) float entry[wide::kWidth];
+                unsigned mask = wideChildEntries(node, ray.boxes, tMin, tMax, entry);
+                if (__builtin_expect(mask == 0, 0)) goto pop;
+                const int first = __builtin_ctz(mask);
+                mask &= mask - 1;
+                if (__builtin_expect(mask == 0, 1)) {
+                    reference = node.child[first];
+                    continue;
+                }
+                for (unsigned bits = mask; bits != 0; bits &= bits - 1)
+                    prefetchChild(node.child[__builtin_ctz(bits)]);
+                prefetchChild(node.child[first]);
+                Waiting near{node.child[first], entry[first]};
+                {
+                    const int k = __builtin_ctz(mask);
                     mask &= mask - 1;
-                    if (mask == 0) {
-                        reference = node.child[first];
+                    Waiting far{node.child[k], entry[k]};
+                    // Equal entries keep the slot order.
+                    if (!anyHit && far.entry < near.entry) std::swap(near, far);
+                    if (__builtin_expect(mask == 0, 1)) {
+                        if (top == kWideStackSize) {
+                            // No room left: the farther child is walked here.
+                            if (walkWidePrepared<anyHit>(far.reference, ray, tMax, instanceOffset, hit, found))
+                                return true;
+                        } else {
+                            stack[top++] = far;
+                        }
+                        reference = near.reference;
                         continue;
                     }
-                    // Two or more children: the nearest is walked now, the others wait, farthest deepest.
+                    // Three or more children, sorted by insertion, nearest last.
                     Waiting entered[wide::kWidth];
-                    int count = 0;
-                    entered[count++] = {node.child[first], entry[first]};
+                    entered[0] = far;
+                    entered[1] = near;
+                    int count = 2;
                     do {
-                        const int k = __builtin_ctz(mask);
+                        const int j = __builtin_ctz(mask);
                         mask &= mask - 1;
-                        Waiting next{node.child[k], entry[k]};
-                        if (!anyHit) {
-                            int at = count;
+                        Waiting next{node.child[j], entry[j]};
+                        int at = count;
+                        if (!anyHit)
                             for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
-                            entered[at] = next;
-                        } else {
-                            entered[count] = next;
-                        }
+                        else
+                            entered[count] = entered[count - 1], at = count - 1;
+                        entered[at] = next;
                         ++count;
                     } while (mask != 0);
                     if (top + count > kWideStackSize) {
                         // No room left: the children are walked here, nearest first.
-                        for (int k = count - 1; k >= 0; --k)
-                            if (entered[k].entry <= tMax &&
-                                walkWidePrepared<anyHit>(entered[k].reference, ray, tMax, instanceOffset, hit, found))
+                        for (int j = count - 1; j >= 0; --j)
+                            if (entered[j].entry <= tMax &&
+                                walkWidePrepared<anyHit>(entered[j].reference, ray, tMax, instanceOffset, hit, found))
                                 return true;
-                        break;
+                        goto pop;
                     }
-                    for (int k = 0; k + 1 < count; ++k) stack[top++] = entered[k];
+                    for (int j = 0; j + 1 < count; ++j) stack[top++] = entered[j];
                     reference = entered[count - 1].reference;
-                    continue;
                 }
+            }
+            switch (wide::childKind(reference)) {
                 case wide::kPacketChild:
                     if (testPackets<anyHit>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
                         return true;
@@ -532,6 +553,7 @@ struct SceneWalk {
                 default:
                     break;
             }
+        pop:
             for (;;) {
                 if (top == 0) return false;
                 const Waiting& waiting = stack[--top];
