@@ -5,6 +5,8 @@
 // the traversal inside its own namespace (VELTRA_TRAVERSAL_ISA), so every copy keeps internal linkage.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -25,17 +27,25 @@ inline ShearedRay shearRay(const Ray& ray) {
     ShearedRay s;
     const float* d = ray.direction;
     const float ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
-    s.kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
-    s.kx = s.kz == 2 ? 0 : s.kz + 1;
-    s.ky = s.kx == 2 ? 0 : s.kx + 1;
-    if (d[s.kz] < 0.0f) {
-        const int k = s.kx;
-        s.kx = s.ky;
-        s.ky = k;
-    }
+    // Chosen without branches: kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2).
+    const int xy = ax > ay, xz = ax > az, yz = ay > az;
+    s.kz = 2 - 2 * (xy & xz) - ((1 - xy) & yz);
+    const int kx = s.kz == 2 ? 0 : s.kz + 1;
+    const int ky = kx == 2 ? 0 : kx + 1;
+    const int swap = -int(d[s.kz] < 0.0f);
+    s.kx = kx ^ ((kx ^ ky) & swap);
+    s.ky = ky ^ ((kx ^ ky) & swap);
+#ifdef __SSE4_1__
+    alignas(16) float q[4];
+    _mm_store_ps(q, _mm_div_ps(_mm_setr_ps(d[s.kx], d[s.ky], 1.0f, 1.0f), _mm_setr_ps(d[s.kz], d[s.kz], d[s.kz], 1.0f)));
+    s.sx = q[0];
+    s.sy = q[1];
+    s.sz = q[2];
+#else
     s.sx = d[s.kx] / d[s.kz];
     s.sy = d[s.ky] / d[s.kz];
     s.sz = 1.0f / d[s.kz];
+#endif
     for (int a = 0; a < 3; ++a) s.origin[a] = ray.origin[a];
     return s;
 }

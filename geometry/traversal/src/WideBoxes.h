@@ -30,26 +30,40 @@ struct WideRay {
 #endif
 };
 
+// All three axes at once and without branches (the signs of random directions are not predictable); the
+// same IEEE operations per axis as the scalar form, so the results are the same to the bit.
 inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     WideRay prepared;
+    const __m128 signMask = _mm_set1_ps(-0.0f);
+    const __m128 d0 = _mm_setr_ps(ray.direction[0], ray.direction[1], ray.direction[2], 1.0f);
+    const __m128 o = _mm_setr_ps(ray.origin[0], ray.origin[1], ray.origin[2], 0.0f);
+    const __m128 e = _mm_setr_ps(extent[0], extent[1], extent[2], 0.0f);
+    // A direction below 1e-18 in magnitude becomes 1e-18 with its sign.
+    const __m128 tiny = _mm_cmplt_ps(_mm_andnot_ps(signMask, d0), _mm_set1_ps(1e-18f));
+    const __m128 d = _mm_blendv_ps(d0, _mm_or_ps(_mm_and_ps(d0, signMask), _mm_set1_ps(1e-18f)), tiny);
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), d);
+    const __m128 scaled = _mm_mul_ps(o, inverse);
+    const __m128 margin = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(8.0f * kUnitRoundoff), _mm_add_ps(e, _mm_andnot_ps(signMask, o))),
+                                     _mm_andnot_ps(signMask, inverse));
+    const __m128 nearOffset = _mm_xor_ps(_mm_add_ps(scaled, margin), signMask);
+    const __m128 farOffset = _mm_sub_ps(margin, scaled);
+    const int negative = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_setzero_ps()));
+    alignas(16) float values[3][4];
+    _mm_store_ps(values[0], inverse);
+    _mm_store_ps(values[1], nearOffset);
+    _mm_store_ps(values[2], farOffset);
     for (int a = 0; a < 3; ++a) {
-        float d = ray.direction[a];
-        if (std::fabs(d) < 1e-18f) d = std::copysign(1e-18f, d);
-        const float inverse = 1.0f / d;
-        const float o = ray.origin[a];
-        prepared.nearPlane[a] = d < 0.0f ? 3 + a : a;
-        prepared.farPlane[a] = d < 0.0f ? a : 3 + a;
-        const float scaled = o * inverse;
-        const float margin = 8.0f * kUnitRoundoff * (extent[a] + std::fabs(o)) * std::fabs(inverse);
-        const float nearOffset = -(scaled + margin), farOffset = margin - scaled;
+        const int flip = 3 * (negative >> a & 1);
+        prepared.nearPlane[a] = a + flip;
+        prepared.farPlane[a] = a + 3 - flip;
 #ifdef __AVX2__
-        prepared.inverse[a] = _mm256_set1_ps(inverse);
-        prepared.nearOffset[a] = _mm256_set1_ps(nearOffset);
-        prepared.farOffset[a] = _mm256_set1_ps(farOffset);
+        prepared.inverse[a] = _mm256_broadcast_ss(&values[0][a]);
+        prepared.nearOffset[a] = _mm256_broadcast_ss(&values[1][a]);
+        prepared.farOffset[a] = _mm256_broadcast_ss(&values[2][a]);
 #else
-        prepared.inverse[a] = _mm_set1_ps(inverse);
-        prepared.nearOffset[a] = _mm_set1_ps(nearOffset);
-        prepared.farOffset[a] = _mm_set1_ps(farOffset);
+        prepared.inverse[a] = _mm_set1_ps(values[0][a]);
+        prepared.nearOffset[a] = _mm_set1_ps(values[1][a]);
+        prepared.farOffset[a] = _mm_set1_ps(values[2][a]);
 #endif
     }
     return prepared;
