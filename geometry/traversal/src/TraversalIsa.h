@@ -421,8 +421,8 @@ struct SceneWalk {
     }
 
     // Walks the eight-way layout from reference with the ray of its space; instance children are walked with
-    // their object-space ray. Nearer children first (for any hit in node order); returns true to end the walk
-    // (any hit found).
+    // their object-space ray. Nearer children first, for any hit too (a nearby occluder is found sooner);
+    // returns true to end the walk (any hit found).
     template <bool anyHit>
     bool walkWide(uint32_t reference, const Ray& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
                   bool& found) const {
@@ -485,7 +485,7 @@ struct SceneWalk {
                     mask &= mask - 1;
                     Waiting far{node.child[k], entry[k]};
                     // Equal entries keep the slot order.
-                    if (!anyHit && far.entry < near.entry) std::swap(near, far);
+                    if (far.entry < near.entry) std::swap(near, far);
                     if (__builtin_expect(mask == 0, 1)) {
                         if (top == kWideStackSize) {
                             // No room left: the farther child is walked here.
@@ -507,10 +507,7 @@ struct SceneWalk {
                         mask &= mask - 1;
                         Waiting next{node.child[j], entry[j]};
                         int at = count;
-                        if (!anyHit)
-                            for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
-                        else
-                            entered[count] = entered[count - 1], at = count - 1;
+                        for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
                         entered[at] = next;
                         ++count;
                     } while (mask != 0);
