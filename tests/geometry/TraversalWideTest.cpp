@@ -1,7 +1,7 @@
-// The eight-way layout derived from a two-way hierarchy: it finds exactly the hits of the two-way walk, is the
-// same whatever the thread count that builds it, refuses tables it would read past, and walks a hierarchy
-// deeper than its stack completely; empty child boxes leave its extent alone and instances get the boxes their
-// own hierarchy has under their transforms.
+// The eight-way layout derived from a two-way hierarchy: it finds exactly the hits of the two-way walk (on rays
+// through shared corners and edges too), is the same whatever the thread count that builds it, refuses tables
+// it would read past, and walks a hierarchy deeper than its stack completely; empty child boxes leave its
+// extent alone and instances get the boxes their own hierarchy has under their transforms.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -100,6 +100,59 @@ TEST(TraversalWide, FindsExactlyTheHitsOfTheTwoWayWalk) {
         EXPECT_EQ(actual.instanceOffset, -1);
     }
     EXPECT_GT(hits, 5000);
+}
+
+// A 16 x 16 grid of quads in z = 0.25 with corners on binary fractions: rays through its corners and edge
+// middles make edge functions exactly zero (the exact re-test), also in leaves of two packets. Every such ray
+// hits where the two-way walk hits, on a triangle that the single-triangle test hits there.
+TEST(TraversalWide, RaysThroughSharedCornersAndEdgesHitWhereTheTwoWayWalkHits) {
+    RecordScene scene;
+    const float z = 0.25f, step = 1.0f / 16.0f;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) {
+            const Vec3f a{step * i, step * j, z}, b{step * (i + 1), step * j, z};
+            const Vec3f c{step * (i + 1), step * (j + 1), z}, d{step * i, step * (j + 1), z};
+            scene.add(a, b, c);
+            scene.add(a, c, d);
+        }
+    scene.build();
+    const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    ASSERT_NE(wide, nullptr);
+    int pairedLeaves = 0;
+    for (size_t n = 0; n < wide->nodes.size(); ++n)
+        for (const uint32_t child : wide->nodes[n].child)
+            if (traversal::wide::childKind(child) == traversal::wide::kPacketChild)
+                pairedLeaves += !(wide->packets[traversal::wide::childIndex(child)].ids[3] & traversal::wide::kLastPacketBit);
+    EXPECT_GT(pairedLeaves, 0);
+    const traversal::SceneTables twoWay = scene.tables(), eightWay = scene.tables(wide.get());
+    int misses = 0;
+    for (const Vec3f direction : {Vec3f{0, 0, -1}, Vec3f{0.25f, -0.125f, -1}})
+        for (int i = 2; i <= 30; ++i)
+            for (int j = 2; j <= 30; ++j) {
+                const float x = 0.5f * step * i, y = 0.5f * step * j;
+                const traversal::Ray ray{{x - direction.x, y - direction.y, z - direction.z},
+                                         {direction.x, direction.y, direction.z},
+                                         0.0f,
+                                         10.0f};
+                traversal::SceneHit expected{}, actual{};
+                const bool hit = traversal::intersectScene(twoWay, ray, 0.0f, expected);
+                misses += !hit;
+                ASSERT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << i << "," << j;
+                EXPECT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << i << "," << j;
+                if (!hit) continue;
+                // Triangles that share the corner or edge are hit at the same distance; either walk may report
+                // any of them, with the barycentrics of its own test.
+                EXPECT_EQ(actual.t, expected.t) << i << "," << j;
+                const float* r = &scene.records[4 * size_t(actual.primitive >> 3)];
+                const float vertices[9] = {r[0],        r[1],        r[2],        r[0] + r[4], r[1] + r[5],
+                                           r[2] + r[6], r[0] + r[8], r[1] + r[9], r[2] + r[10]};
+                float t, u, v;
+                ASSERT_TRUE(traversal::intersectTriangle(vertices, ray, INFINITY, t, u, v)) << i << "," << j;
+                EXPECT_EQ(actual.t, t) << i << "," << j;
+                EXPECT_EQ(actual.u, u) << i << "," << j;
+                EXPECT_EQ(actual.v, v) << i << "," << j;
+            }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(TraversalWide, LayoutIsTheSameWhateverTheThreadCount) {

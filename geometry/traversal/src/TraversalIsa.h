@@ -384,6 +384,49 @@ struct SceneWalk {
                      bool& found) const {
         const float tMin = ray.ray->tMin;
         for (const wide::TrianglePacket* packet = &tables.wide->packets[first];; ++packet) {
+#ifdef __AVX2__
+            if (!(packet->ids[3] & wide::kLastPacketBit)) {
+                // Two packets in one pass, lanes in packet order.
+                const wide::TrianglePacket* pair[2] = {packet, packet + 1};
+                Triangles8 group;
+                for (int a = 0; a < 3; ++a) {
+                    group.a[a] = _mm256_setr_m128(_mm_load_ps(packet->a[a]), _mm_load_ps(pair[1]->a[a]));
+                    group.b[a] = _mm256_setr_m128(_mm_load_ps(packet->b[a]), _mm_load_ps(pair[1]->b[a]));
+                    group.c[a] = _mm256_setr_m128(_mm_load_ps(packet->c[a]), _mm_load_ps(pair[1]->c[a]));
+                }
+                const Group8Result result = intersect8(ray.sheared, group, tMin, tMax);
+                if (__builtin_expect(result.scalar, 0)) {
+                    for (int lane = 0; lane < 8; ++lane) {
+                        const wide::TrianglePacket& p = *pair[lane >> 2];
+                        const int k = lane & 3;
+                        const float a[3] = {p.a[0][k], p.a[1][k], p.a[2][k]};
+                        const float b[3] = {p.b[0][k], p.b[1][k], p.b[2][k]};
+                        const float c[3] = {p.c[0][k], p.c[1][k], p.c[2][k]};
+                        float t, u, v;
+                        if (!intersectSheared(ray.sheared, a, b, c, tMin, tMax, t, u, v)) continue;
+                        found = true;
+                        if (anyHit) return true;
+                        tMax = t;
+                        *hit = {t, p.ids[k] & ~7u, instanceOffset, u, v};
+                    }
+                } else if (result.hitMask != 0) {
+                    found = true;
+                    if (anyHit) return true;
+                    alignas(32) float t[8], u[8], v[8];
+                    _mm256_store_ps(t, result.t);
+                    _mm256_store_ps(u, result.u);
+                    _mm256_store_ps(v, result.v);
+                    for (int lane = 0; lane < 8; ++lane)
+                        if ((result.hitMask >> lane & 1) && t[lane] < tMax) {
+                            tMax = t[lane];
+                            *hit = {t[lane], pair[lane >> 2]->ids[lane & 3] & ~7u, instanceOffset, u[lane], v[lane]};
+                        }
+                }
+                packet = pair[1];
+                if (packet->ids[3] & wide::kLastPacketBit) return false;
+                continue;
+            }
+#endif
             Triangles4 group;
             for (int a = 0; a < 3; ++a) {
                 group.a[a] = _mm_load_ps(packet->a[a]);

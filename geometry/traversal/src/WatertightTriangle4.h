@@ -70,6 +70,64 @@ __attribute__((always_inline)) inline Group4Result intersect4(const ShearedRay& 
     return result;
 }
 
+#ifdef __AVX2__
+// Eight triangles (two packets of four) in one AVX2 pass: the same operations lane by lane as intersect4.
+struct Triangles8 {
+    __m256 a[3], b[3], c[3];
+};
+
+struct Group8Result {
+    int hitMask;
+    bool scalar;
+    __m256 t, u, v;
+};
+
+__attribute__((always_inline)) inline Group8Result intersect8(const ShearedRay& s, const Triangles8& tri, float tMin,
+                                                             float tMax) {
+    Group8Result result{0, false, _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    const __m256 ox = _mm256_set1_ps(s.origin[s.kx]), oy = _mm256_set1_ps(s.origin[s.ky]),
+                 oz = _mm256_set1_ps(s.origin[s.kz]);
+    const __m256 sx = _mm256_set1_ps(s.sx), sy = _mm256_set1_ps(s.sy), sz = _mm256_set1_ps(s.sz);
+    const __m256 A[3] = {_mm256_sub_ps(tri.a[s.kx], ox), _mm256_sub_ps(tri.a[s.ky], oy), _mm256_sub_ps(tri.a[s.kz], oz)};
+    const __m256 B[3] = {_mm256_sub_ps(tri.b[s.kx], ox), _mm256_sub_ps(tri.b[s.ky], oy), _mm256_sub_ps(tri.b[s.kz], oz)};
+    const __m256 C[3] = {_mm256_sub_ps(tri.c[s.kx], ox), _mm256_sub_ps(tri.c[s.ky], oy), _mm256_sub_ps(tri.c[s.kz], oz)};
+    const __m256 ax = _mm256_sub_ps(A[0], _mm256_mul_ps(sx, A[2])), ay = _mm256_sub_ps(A[1], _mm256_mul_ps(sy, A[2]));
+    const __m256 bx = _mm256_sub_ps(B[0], _mm256_mul_ps(sx, B[2])), by = _mm256_sub_ps(B[1], _mm256_mul_ps(sy, B[2]));
+    const __m256 cx = _mm256_sub_ps(C[0], _mm256_mul_ps(sx, C[2])), cy = _mm256_sub_ps(C[1], _mm256_mul_ps(sy, C[2]));
+    const __m256 U = _mm256_sub_ps(_mm256_mul_ps(cx, by), _mm256_mul_ps(cy, bx));
+    const __m256 V = _mm256_sub_ps(_mm256_mul_ps(ax, cy), _mm256_mul_ps(ay, cx));
+    const __m256 W = _mm256_sub_ps(_mm256_mul_ps(bx, ay), _mm256_mul_ps(by, ax));
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 anyZero = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(U, zero, _CMP_EQ_OQ), _mm256_cmp_ps(V, zero, _CMP_EQ_OQ)),
+                                        _mm256_cmp_ps(W, zero, _CMP_EQ_OQ));
+    const __m256 anyNegative = _mm256_or_ps(
+        _mm256_or_ps(_mm256_cmp_ps(U, zero, _CMP_LT_OQ), _mm256_cmp_ps(V, zero, _CMP_LT_OQ)), _mm256_cmp_ps(W, zero, _CMP_LT_OQ));
+    const __m256 anyPositive = _mm256_or_ps(
+        _mm256_or_ps(_mm256_cmp_ps(U, zero, _CMP_GT_OQ), _mm256_cmp_ps(V, zero, _CMP_GT_OQ)), _mm256_cmp_ps(W, zero, _CMP_GT_OQ));
+    if (_mm256_movemask_ps(anyZero) != 0) {
+        result.scalar = true;
+        return result;
+    }
+    const int inside = ~_mm256_movemask_ps(_mm256_and_ps(anyNegative, anyPositive)) & 0xFF;
+    if (inside == 0) return result;
+    const __m256 det = _mm256_add_ps(_mm256_add_ps(U, V), W);
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 finiteNonZero = _mm256_and_ps(_mm256_cmp_ps(det, zero, _CMP_NEQ_UQ),
+                                               _mm256_cmp_ps(_mm256_and_ps(det, absMask), _mm256_set1_ps(INFINITY), _CMP_LT_OQ));
+    const __m256 az = _mm256_mul_ps(sz, A[2]), bz = _mm256_mul_ps(sz, B[2]), cz = _mm256_mul_ps(sz, C[2]);
+    const __m256 T = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(U, az), _mm256_mul_ps(V, bz)), _mm256_mul_ps(W, cz));
+    const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), det);
+    const __m256 distance = _mm256_mul_ps(T, inverse);
+    const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(distance, _mm256_set1_ps(tMin), _CMP_GE_OQ),
+                                         _mm256_cmp_ps(distance, _mm256_set1_ps(tMax), _CMP_LT_OQ));
+    result.hitMask = inside & _mm256_movemask_ps(_mm256_and_ps(finiteNonZero, inRange));
+    result.t = distance;
+    result.u = _mm256_mul_ps(V, inverse);
+    result.v = _mm256_mul_ps(W, inverse);
+    return result;
+}
+#endif
+
 // Transposes four rows (x, y, z, any) into one vector per coordinate.
 inline void transposeRows(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 out[3]) {
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);

@@ -33,8 +33,8 @@ constexpr float kInfinite = 3.0e38f;
 constexpr uint16_t kMaxMergedTriangles = 8;
 constexpr uint16_t kMaxPacketLeafTriangles = 256;
 constexpr uint16_t kNotPackets = kMaxPacketLeafTriangles + 1;
-// Costs per unit of surface area of one eight-way node's box test, one packet test, one primitive tested alone
-// and one instance entry.
+// Costs per unit of surface area of one eight-way node's box test, one pass over up to eight triangles of a
+// leaf, one primitive tested alone and one instance entry.
 constexpr float kNodeCost = 1.0f;
 constexpr float kPacketCost = 1.5f;
 constexpr float kPrimitiveCost = 1.0f;
@@ -51,7 +51,8 @@ bool emptyBox(const devicedata::BxhBox<3>& b) {
     return b.min[0] > b.max[0] || b.min[1] > b.max[1] || b.min[2] > b.max[2];
 }
 
-float packetsFor(uint32_t triangles) { return float((triangles + 3) / 4); }
+// The walk tests a leaf's packets two at a time (eight triangles in one AVX2 pass): a leaf costs by its passes.
+float passesFor(uint32_t triangles) { return float((triangles + 7) / 8); }
 
 // One child of a two-way node that holds something.
 struct Item {
@@ -204,7 +205,7 @@ private:
                     item.cost = area * kPrimitiveCost * float(count);
                 } else {
                     item.kind = Item::packets;
-                    item.cost = area * kPacketCost * packetsFor(item.triangles);
+                    item.cost = area * kPacketCost * passesFor(item.triangles);
                 }
             } else {
                 item.node = uint32_t(reference / devicedata::BxhNode3::kNodeUnits);
@@ -300,7 +301,7 @@ private:
         }
         const float asNode = area * kNodeCost + opened[kWidth - 1];
         const float asLeaf =
-            !isEmpty && c.triangles <= kMaxMergedTriangles ? area * kPacketCost * packetsFor(c.triangles) : kInfinite;
+            !isEmpty && c.triangles <= kMaxMergedTriangles ? area * kPacketCost * passesFor(c.triangles) : kInfinite;
         const float single = std::min(asLeaf, asNode);
         c.opened = 0;
         for (int j = 0; j < kWidth; ++j) {
