@@ -464,8 +464,9 @@ struct SceneWalk {
     }
 
     // Walks the eight-way layout from reference with the ray of its space; instance children are walked with
-    // their object-space ray. Nearer children first, for any hit too (a nearby occluder is found sooner);
-    // returns true to end the walk (any hit found).
+    // their object-space ray. Closest hits take the entered children nearer first; any hits take them unsorted,
+    // from the last slot down (measured faster than nearest first). Returns true to end the walk (any hit
+    // found).
     template <bool anyHit>
     bool walkWide(uint32_t reference, const Ray& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
                   bool& found) const {
@@ -507,7 +508,8 @@ struct SceneWalk {
         Waiting stack[kWideStackSize];
         int top = 0;
         for (;;) {
-            // Down the inner nodes: the nearest entered child is walked next, the others wait, farthest deepest.
+            // Down the inner nodes: one entered child is walked next (the nearest for closest hits), the others
+            // wait.
             while (wide::childKind(reference) == wide::kInnerChild) {
                 const wide::WideNode& node = layout.nodes[wide::childIndex(reference)];
                 alignas(32) float entry[wide::kWidth];
@@ -527,8 +529,8 @@ struct SceneWalk {
                     const int k = __builtin_ctz(mask);
                     mask &= mask - 1;
                     Waiting far{node.child[k], entry[k]};
-                    // Equal entries keep the slot order.
-                    if (far.entry < near.entry) std::swap(near, far);
+                    // Equal entries keep the slot order; any hits walk the later slot first.
+                    if (anyHit || far.entry < near.entry) std::swap(near, far);
                     if (__builtin_expect(mask == 0, 1)) {
                         if (top == kWideStackSize) {
                             // No room left: the farther child is walked here.
@@ -540,7 +542,7 @@ struct SceneWalk {
                         reference = near.reference;
                         continue;
                     }
-                    // Three or more children, sorted by insertion, nearest last.
+                    // Three or more children, for closest hits sorted by insertion, nearest last.
                     Waiting entered[wide::kWidth];
                     entered[0] = far;
                     entered[1] = near;
@@ -550,7 +552,8 @@ struct SceneWalk {
                         mask &= mask - 1;
                         Waiting next{node.child[j], entry[j]};
                         int at = count;
-                        for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
+                        if (!anyHit)
+                            for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
                         entered[at] = next;
                         ++count;
                     } while (mask != 0);
