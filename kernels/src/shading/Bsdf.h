@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "shading/Fresnel.h"
 #include "shading/Microfacet.h"
@@ -57,11 +58,14 @@ struct DielectricLobe {
     float alpha = 0.0f;
 };
 
+static_assert(std::is_trivially_copyable_v<DiffuseLobe> && std::is_trivially_copyable_v<GlossyLobe> &&
+              std::is_trivially_copyable_v<DielectricLobe>);
+
 class Bsdf {
 public:
     enum class Kind : uint8_t { None, Diffuse, Glossy, Dielectric };
 
-    Bsdf() = default;
+    Bsdf() : none_{} {}
     Bsdf(const Frame& shading, const DiffuseLobe& lobe);
     Bsdf(const Frame& shading, const GlossyLobe& lobe);
     Bsdf(const Frame& shading, const DielectricLobe& lobe);
@@ -94,6 +98,7 @@ public:
         if (kind_ == Kind::Dielectric && dielectric_.alpha < a) dielectric_.alpha = a;
     }
 
+    // The lobe of the BSDF's kind (only that one holds values).
     const DiffuseLobe& diffuse() const { return diffuse_; }
     const GlossyLobe& glossy() const { return glossy_; }
     const DielectricLobe& dielectric() const { return dielectric_; }
@@ -101,10 +106,14 @@ public:
 private:
     Frame frame_;
     Kind kind_ = Kind::None;
-    DiffuseLobe diffuse_;
-    GlossyLobe glossy_;
-    DielectricLobe dielectric_;
     float onA_ = 1.0f, onB_ = 0.0f;
+    // One lobe per kind: the BSDF is built and copied once per vertex, so it holds only the one it has.
+    union {
+        char none_;
+        DiffuseLobe diffuse_;
+        GlossyLobe glossy_;
+        DielectricLobe dielectric_;
+    };
 };
 
 }  // namespace Veltra::kernels
