@@ -3,6 +3,8 @@
 #include "spectral/SpectralTables.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace Veltra::kernels {
 
@@ -63,11 +65,38 @@ struct SmitsCombination {
         }
     }
 
-    float at(const SpectralTables& t, uint32_t bin) const {
-        const float v = white * t.basis[BASIS_WHITE][bin] + (first * firstSpectrum[bin] + second * secondSpectrum[bin]);
-        return v * (1.0f / kBasisSpectrumScale);
+    // The combination at the basis bins of the four wavelengths, each lane as at() would give it, negative
+    // values as 0.
+    __m128 atBins(const SpectralTables& t, const int (&bins)[kSpectrumSamples]) const {
+        const float* w = t.basis[BASIS_WHITE];
+        const __m128 whites = _mm_setr_ps(w[bins[0]], w[bins[1]], w[bins[2]], w[bins[3]]);
+        const __m128 firsts = _mm_setr_ps(firstSpectrum[bins[0]], firstSpectrum[bins[1]], firstSpectrum[bins[2]],
+                                          firstSpectrum[bins[3]]);
+        const __m128 seconds = _mm_setr_ps(secondSpectrum[bins[0]], secondSpectrum[bins[1]],
+                                           secondSpectrum[bins[2]], secondSpectrum[bins[3]]);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(white), whites),
+                                    _mm_add_ps(_mm_mul_ps(_mm_set1_ps(first), firsts),
+                                               _mm_mul_ps(_mm_set1_ps(second), seconds)));
+        // max(v, 0) is v > 0 ? v : 0, so a NaN or a negative zero gives 0 as std::max(0, v) does.
+        return _mm_max_ps(_mm_mul_ps(v, _mm_set1_ps(1.0f / kBasisSpectrumScale)), _mm_setzero_ps());
     }
 };
+
+// basisBin of the four wavelengths at once.
+void basisBins(const SampledWavelengths& lambda, int (&bins)[kSpectrumSamples]) {
+    const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(lambda.lambda), _mm_set1_ps(kVisibleMinWavelength)),
+                                _mm_set1_ps(1.0f / kBasisBinWidth));
+    // Not above 0 (NaN included) is bin 0; past the last bin is the last.
+    const __m128 inside = _mm_and_ps(f, _mm_cmpgt_ps(f, _mm_setzero_ps()));
+    const __m128i i = _mm_cvttps_epi32(_mm_min_ps(inside, _mm_set1_ps(float(kBasisSpectrumEntries - 1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bins), i);
+}
+
+SampledSpectrum toSpectrum(__m128 v) {
+    SampledSpectrum s;
+    _mm_storeu_ps(s.v, v);
+    return s;
+}
 
 }  // namespace
 
@@ -75,18 +104,21 @@ SampledSpectrum liftRgb(const SpectralTables& tables, RgbColor rgb, const Sample
     const float r = std::max(rgb.r, 0.0f), g = std::max(rgb.g, 0.0f), b = std::max(rgb.b, 0.0f);
     if (r == g && g == b) return SampledSpectrum(r);
     if (tables.basis[0] == nullptr) return SampledSpectrum((r + g + b) / 3.0f);
-    const SmitsCombination combination(tables, r, g, b);
-    SampledSpectrum s;
-    for (int i = 0; i < kSpectrumSamples; ++i)
-        s[i] = std::max(0.0f, combination.at(tables, basisBin(lambda.lambda[i])));
-    return s;
+    int bins[kSpectrumSamples];
+    basisBins(lambda, bins);
+    return toSpectrum(SmitsCombination(tables, r, g, b).atBins(tables, bins));
 }
 
 SampledSpectrum liftReflectance(const SpectralTables& tables, RgbColor rgb, const SampledWavelengths& lambda) {
     rgb.r = std::clamp(rgb.r, 0.0f, 1.0f);
     rgb.g = std::clamp(rgb.g, 0.0f, 1.0f);
     rgb.b = std::clamp(rgb.b, 0.0f, 1.0f);
-    return clampSpectrum(liftRgb(tables, rgb, lambda), 0.0f, 1.0f);
+    if (rgb.r == rgb.g && rgb.g == rgb.b) return SampledSpectrum(rgb.r);
+    if (tables.basis[0] == nullptr) return clampSpectrum(liftRgb(tables, rgb, lambda), 0.0f, 1.0f);
+    int bins[kSpectrumSamples];
+    basisBins(lambda, bins);
+    // The lifted values are not negative (nor NaN): only the top of [0, 1] clips them.
+    return toSpectrum(_mm_min_ps(SmitsCombination(tables, rgb.r, rgb.g, rgb.b).atBins(tables, bins), _mm_set1_ps(1.0f)));
 }
 
 XyzColor spectrumToXyz(const SpectralTables& tables, const SampledSpectrum& radiance,
