@@ -203,7 +203,8 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     if (transform) {
         a = transform->apply(a), b = transform->apply(b), c = transform->apply(c);
         ng = cross(b - a, c - a);
-        ns = transform->applyNormal(ns);
+        // Without vertex normals (nor motion) the flat normal below stands in: nothing to transform.
+        if (interpolated || tri.moving) ns = transform->applyNormal(ns);
         ngLength = length(ng);
     }
     s.position = a * b0 + b * b1 + c * b2;
