@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "kernels/camera/BakingCamera.h"
 #include "kernels/lights/EmitterLight.h"
@@ -92,7 +93,7 @@ public:
     bool segment(const Vec3f& o, const Vec3f& d, float t0, float t1, const BoundMedium*& medium, float& s0,
                  float& s1) const {
         if (depth_ > 0) {
-            medium = &stack_[std::min(depth_, kMediumStackDepth) - 1];
+            medium = &stack_[std::min(depth_, kMediumStackDepth) - 1].medium;
             s0 = t0, s1 = t1;
             return !medium->isVacuum() && t1 > t0;
         }
@@ -121,7 +122,7 @@ public:
     }
 
     void enter(const BoundMedium& m) {
-        if (depth_ < kMediumStackDepth) stack_[depth_] = m;
+        if (depth_ < kMediumStackDepth) stack_[depth_].medium = m;
         ++depth_;
     }
     void leave() {
@@ -129,7 +130,13 @@ public:
     }
 
 private:
-    BoundMedium stack_[kMediumStackDepth];
+    // Entries are written when a path enters a medium: most paths never do, so none is set up before.
+    union Slot {
+        Slot() {}
+        BoundMedium medium;
+    };
+    static_assert(std::is_trivially_destructible_v<BoundMedium>);
+    Slot stack_[kMediumStackDepth];
     int depth_ = 0;
     BoundMedium environment_;
     Vec3f centre_{0, 0, 0};
