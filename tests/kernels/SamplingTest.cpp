@@ -8,6 +8,7 @@
 
 #include "SceneFixture.h"
 #include "kernels/camera/CameraRays.h"
+#include "kernels/integrator/PathSampler.h"
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/sampling/FilterSampling.h"
 #include "kernels/sampling/ZSobolSampler.h"
@@ -199,6 +200,46 @@ TEST(CameraRays, CubeMapFacesLookAlongTheSixAxesAndMeetAtTheirEdges) {
     f.settings.cameraMode = 7;
     expectDirection(f.ray(50, 50), {0, 0, 1}, "mode 7");
     expectDirection(f.ray(0.001f, 99.999f), {-1, -1, 1}, "mode 7 bottom-left corner");
+}
+
+// A pixel sample's camera draws its lens, shutter and eye numbers only when the camera reads them; the numbers
+// it passes over keep their dimensions, so the wavelengths and the path's numbers after them are the same
+// with every camera, and a lens with an aperture still spreads its rays over the lens.
+TEST(PixelSampleRay, NumbersAfterTheCameraKeepTheirDimensionsWhateverTheCameraReads) {
+    struct Case {
+        const char* name;
+        float aperture;
+        int32_t stereoOutput;
+    };
+    const Case cases[] = {{"pinhole", 0.0f, 0}, {"lens", 20.0f, 0}, {"anaglyph", 0.0f, 4}, {"lens, anaglyph", 20.0f, 4}};
+    constexpr uint32_t kSamples = 16;
+    float lambdas[std::size(cases)][kSamples], after[std::size(cases)][kSamples];
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        CameraFixture f;
+        f.settings.aperture = cases[c].aperture;
+        f.settings.stereoOutput = cases[c].stereoOutput;
+        f.ray(50, 50);  // fills and prepares the record
+        kernels::KernelScene scene;
+        scene.camera = &f.camera.device;
+        scene.params.imageWidth = scene.params.imageHeight = 100;
+        std::set<float> origins;
+        for (uint32_t i = 0; i < kSamples; ++i) {
+            ZSobolSampler sampler(30, 60, i, 5);
+            kernels::SampledWavelengths lambda;
+            const kernels::CameraRay ray = kernels::pixelSampleRay(scene, 30, 60, sampler, lambda);
+            ASSERT_TRUE(ray.valid) << cases[c].name;
+            EXPECT_EQ(sampler.dimension(), 7u) << cases[c].name;
+            lambdas[c][i] = lambda.lambda[0];
+            after[c][i] = sampler.get1D();
+            origins.insert(ray.origin.x);
+        }
+        EXPECT_EQ(origins.size() > 1, cases[c].aperture > 0.0f) << cases[c].name;
+    }
+    for (size_t c = 1; c < std::size(cases); ++c)
+        for (uint32_t i = 0; i < kSamples; ++i) {
+            EXPECT_EQ(lambdas[c][i], lambdas[0][i]) << cases[c].name << ", sample " << i;
+            EXPECT_EQ(after[c][i], after[0][i]) << cases[c].name << ", sample " << i;
+        }
 }
 
 // Side-by-side stereo spherical panorama: the left half of the film is the left eye. Each direction's eye sits

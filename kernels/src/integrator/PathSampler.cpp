@@ -151,13 +151,38 @@ struct EmissionMemo {
     SampledSpectrum value{0.0f};
 };
 
+// A uniform number of the path drawn only when it is read: the sampler as it stood at the number's dimension.
+// The sample values depend on the dimension alone, so a number read late, or never, leaves every other one
+// as it was.
+template <typename Sampler>
+class DeferredUniform {
+public:
+    // Takes the sampler's next dimension and moves the sampler past it.
+    explicit DeferredUniform(Sampler& sampler) : at_(sampler) { sampler.skip(1); }
+    float operator()() const {
+        Sampler s = at_;
+        return s.get1D();
+    }
+
+private:
+    Sampler at_;
+};
+
+// The number a mix choice reads for entry, or 0 when the entry is no mix and resolveMaterial reads none.
+template <typename Uniform>
+float materialChoice(const ShadingTables& tables, uint16_t entry, const Uniform& u) {
+    return materialChooses(tables, entry) ? u() : 0.0f;
+}
+
 // Radiance an emitter point sends towards the reference point along -towards.
+template <typename Uniform>
 SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, const Vec3f& towards,
-                              const SampledWavelengths& lambda, float uMaterial, EmissionMemo& memo) {
+                              const SampledWavelengths& lambda, const Uniform& uMaterial, EmissionMemo& memo) {
     if (memo.slot == p.materialSlot && std::equal(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda))
         return memo.value;
     const SurfaceInteraction s = surfaceInteractionAt(scene, p, -towards);
-    const uint16_t material = resolveMaterial(scene.shading, s.material, s, uMaterial);
+    float u = materialChoice(scene.shading, s.material, uMaterial);
+    const uint16_t material = resolveMaterial(scene.shading, s.material, s, u);
     const uint16_t emission = materialEmissionEntry(scene.shading, material);
     const SampledSpectrum value =
         emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
@@ -171,8 +196,9 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
 
 // Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
 // partly opaque surfaces let (1 - opacity) through, and geometry a render layer hides lets everything through.
+template <typename Uniform>
 float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance, float time,
-                          float uMaterial) {
+                          const Uniform& uMaterial) {
     const RenderLayerView layers = renderLayerView(scene.params);
     const bool hiding = layers.hidesInactive();
     // Without alpha shadows (or without a material that lets light through) and hidden layers any surface
@@ -190,7 +216,7 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
         if (!hiding || onActiveLayer(scene, layers, p)) {
             if (!scene.params.alphaShadows) return 0.0f;
             const SurfaceInteraction s = surfaceInteractionAt(scene, p, -direction);
-            const float opacity = materialOpacity(scene.shading, s, uMaterial);
+            const float opacity = materialOpacity(scene.shading, s, materialChoice(scene.shading, s.material, uMaterial));
             // With alpha shadows light passes what is not fully opaque, by its transparency.
             if (opacity >= 1.0f) return 0.0f;
             transmittance *= 1.0f - opacity;
@@ -285,7 +311,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
     auto sampleDirectLight = [&](const Vec3f& position, const SurfacePoint* surface, auto&& f, auto&& pdf) {
         const float uLight = sampler.get1D();
         const Vec2f uLightPoint = sampler.get2D();
-        const float uLightMaterial = sampler.get1D();
+        const DeferredUniform<Sampler> uLightMaterial(sampler);
         if (!useLightSampling) return;
         Vec3f wi{0, 0, 0};
         float lightPdf = 0.0f;
@@ -338,11 +364,11 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         else ++counter;
     };
     // Russian roulette once the throughput has fallen below the termination power; false ends the path.
-    auto survivesRoulette = [&](float u) {
+    auto survivesRoulette = [&](const DeferredUniform<Sampler>& u) {
         const float m = beta.maxValue() / std::max(rU.average(), 1e-30f);
         if (bounces > 0 && params.pathTermPower > 0.0f && m < params.pathTermPower) {
             const float survive = m / params.pathTermPower;
-            if (u >= survive) return false;
+            if (u() >= survive) return false;
             beta *= 1.0f / survive;
         }
         return true;
@@ -381,7 +407,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
                 sampleDirectLight(p, nullptr, phaseValue, phasePdf);
                 Vec3f wi;
                 const float pdf = sampleSchlickPhase(g, d, sampler.get2D(), wi);
-                const float uRoulette = sampler.get1D();
+                const DeferredUniform<Sampler> uRoulette(sampler);
                 if (!(pdf > 0.0f)) break;
                 countBounce(diffuseBounces, rules.maxDiffuse);
                 // The phase function is sampled exactly, so the throughput keeps its value.
@@ -441,11 +467,14 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         }
         const Vec3f wo = -direction;
         const SurfaceInteraction surface = surfaceInteractionAt(scene, point, wo);
-        const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, sampler.get1D());
+        // The mix choice and the pass-through number are drawn only for the materials that read them.
+        const float uMaterial =
+            materialChooses(scene.shading, surface.material) ? sampler.get1D() : (sampler.skip(1), 0.0f);
+        const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, uMaterial);
         if (bounces == 0 && passThroughs == 0) alpha = 1.0f;
 
         // Cut-outs and portals: the ray goes on with probability 1 - opacity, counting no bounce.
-        const float uPass = sampler.get1D();
+        const float uPass = shaded.opacity < 1.0f ? sampler.get1D() : (sampler.skip(1), 1.0f);
         if (shaded.opacity < 1.0f && passThroughs < kMaxPassThroughs && uPass >= shaded.opacity) {
             ++passThroughs;
             if (bounces == 0 && !(shaded.flags & SHADING_PORTAL)) alpha = 0.0f;
@@ -490,7 +519,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         // Continue the path.
         const float uLobe = sampler.get1D();
         const Vec2f uDirection = sampler.get2D();
-        const float uRoulette = sampler.get1D();
+        const DeferredUniform<Sampler> uRoulette(sampler);
         const std::optional<BsdfSample> s = bsdf.sample(wo, uLobe, uDirection.x, uDirection.y);
         if (!s || !(s->pdf > 0.0f)) break;
         const bool specular = s->isSpecular();
@@ -563,12 +592,19 @@ CameraRay cameraSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, Vec2
     const KernelParams& params = scene.params;
     CameraSample cs;
     const Vec2f offset = sampleFilterOffset(filterSample, params.filterRadius);
-    cs.lens = sampler.get2D();
-    cs.time = sampler.get1D();
-    cs.eye = sampler.get1D();
+    // The lens, shutter and eye numbers are drawn only for a camera that reads them (a lens with an aperture,
+    // motion, anaglyphic stereo); their dimensions stay theirs either way.
+    const devicedata::KernelCameraBlock* const block = scene.camera;
+    const bool lens =
+        block != nullptr && !(block->type == devicedata::KERNEL_CAMERA_THIN_LENS && !(block->aperture > 0.0f));
+    const bool shutter = block != nullptr && block->motion;
+    const bool anaglyph = block != nullptr && block->stereoOutput == 4;
+    cs.lens = lens ? sampler.get2D() : (sampler.skip(2), Vec2f{0.5f, 0.5f});
+    cs.time = shutter ? sampler.get1D() : (sampler.skip(1), 0.0f);
+    cs.eye = anaglyph ? sampler.get1D() : (sampler.skip(1), 0.0f);
     lambda = SampledWavelengths::sampleVisible(sampler.get1D());
-    if (!scene.camera) return {};
-    const devicedata::KernelCameraBlock& camera = *scene.camera;
+    if (!block) return {};
+    const devicedata::KernelCameraBlock& camera = *block;
     // The kernel's film: the film the slice is a tile of ("cuFilm"), or the slice itself when that is not
     // given. With subsampling f it is the camera's film reduced f times, each of its pixels standing for a
     // block of the full film's.

@@ -48,6 +48,12 @@ uint16_t materialType(const ShaderNode& node);
 uint16_t resolveMaterial(const ShadingTables& tables, uint16_t entry, const SurfaceInteraction& surface,
                          float& u);
 
+// True when resolveMaterial reads its uniform number for entry: the entry is a mix.
+inline bool materialChooses(const ShadingTables& tables, uint16_t entry) {
+    const ShaderNode* node = tables.node(entry);
+    return node != nullptr && materialType(*node) == MATERIAL_MIX;
+}
+
 // Full shading of a hit. uMaterial chooses inside mixes. A dispersive specular material ends the secondary
 // wavelengths of lambda.
 ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction& surface,
