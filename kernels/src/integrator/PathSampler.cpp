@@ -517,7 +517,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         }
 
         // Continue the path.
-        const float uLobe = sampler.get1D();
+        const float uLobe = bsdf.choosesLobe() ? sampler.get1D() : (sampler.skip(1), 0.0f);
         const Vec2f uDirection = sampler.get2D();
         const DeferredUniform<Sampler> uRoulette(sampler);
         const std::optional<BsdfSample> s = bsdf.sample(wo, uLobe, uDirection.x, uDirection.y);

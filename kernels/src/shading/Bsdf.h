@@ -82,6 +82,10 @@ public:
         return evaluateLocal(frame_.toLocal(wo), frame_.toLocal(wi));
     }
     float pdf(const Vec3f& wo, const Vec3f& wi) const { return pdfLocal(frame_.toLocal(wo), frame_.toLocal(wi)); }
+    // False when sample() gives the same for every uc: a diffuse lobe that only reflects or only transmits.
+    bool choosesLobe() const {
+        return kind_ != Kind::Diffuse || (!diffuse_.reflectance.isBlack() && !diffuse_.transmittance.isBlack());
+    }
     // uc chooses the lobe part, (u0, u1) the direction.
     std::optional<BsdfSample> sample(const Vec3f& wo, float uc, float u0, float u1) const;
 

@@ -225,6 +225,41 @@ TEST(SmoothDielectric, ChoosesByFresnelAndRefractsBySnellsLaw) {
     EXPECT_NEAR(through->wi.z, -wo.z, 1e-6f);
 }
 
+// A BSDF that says it chooses no lobe samples the same whatever its lobe number (the path sampler then
+// draws none); one with a reflecting and a transmitting part picks between them by it.
+TEST(LobeChoice, OnlyBsdfsThatChooseALobeDependOnTheLobeNumber) {
+    struct Case {
+        const char* name;
+        Bsdf bsdf;
+        bool chooses;
+    };
+    const SampledSpectrum none(0.0f), some(0.4f);
+    const Case cases[] = {
+        {"diffuse reflection", Bsdf(Frame{}, DiffuseLobe{some, none, 0.0f}), false},
+        {"Oren-Nayar reflection", Bsdf(Frame{}, DiffuseLobe{some, none, 0.5f}), false},
+        {"diffuse transmission", Bsdf(Frame{}, DiffuseLobe{none, some, 0.0f}), false},
+        {"diffuse reflection and transmission", Bsdf(Frame{}, DiffuseLobe{some, some, 0.0f}), true},
+        {"glossy over diffuse", glossy(0.3f, 0.5f), true},
+        {"rough dielectric", roughDielectric(0.3f, 1.5f), true},
+    };
+    const Vec3f wo = normalize(Vec3f{0.3f, -0.2f, 0.9f});
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.bsdf.choosesLobe(), c.chooses) << c.name;
+        if (c.chooses) continue;
+        const std::optional<BsdfSample> first = c.bsdf.sample(wo, 0.0f, 0.3f, 0.7f);
+        ASSERT_TRUE(first) << c.name;
+        for (float uc : {0.25f, 0.5f, 0.999f}) {
+            const std::optional<BsdfSample> s = c.bsdf.sample(wo, uc, 0.3f, 0.7f);
+            ASSERT_TRUE(s) << c.name;
+            EXPECT_EQ(s->wi.z, first->wi.z) << c.name << ", uc " << uc;
+            EXPECT_EQ(s->pdf, first->pdf) << c.name << ", uc " << uc;
+            EXPECT_EQ(s->flags, first->flags) << c.name << ", uc " << uc;
+        }
+    }
+    const Bsdf both(Frame{}, DiffuseLobe{some, some, 0.0f});
+    EXPECT_NE(both.sample(wo, 0.1f, 0.3f, 0.7f)->flags, both.sample(wo, 0.9f, 0.3f, 0.7f)->flags);
+}
+
 TEST(BsdfFrame, WorldDirectionsGoThroughTheShadingFrame) {
     const Vec3f n = normalize(Vec3f{0.3f, -0.5f, 0.8f});
     const Bsdf b(Frame::fromZ(n), DiffuseLobe{SampledSpectrum(0.5f), SampledSpectrum(0.0f), 0.0f});
