@@ -501,9 +501,15 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
             if (weight > 0.0f) addHit(beta * shaded.emission * weight);
         }
         if (finalSegment || !shaded.bsdf.valid()) break;
-        Bsdf bsdf = shaded.bsdf;
         // Caustic blur: after a diffuse bounce, specular and glossy lobes are at least this rough.
-        if (diffuseBounces > 0 && params.causticBlur > 0.0f) bsdf.regularize(params.causticBlur);
+        const bool blurred =
+            diffuseBounces > 0 && params.causticBlur > 0.0f && shaded.bsdf.kind() != Bsdf::Kind::Diffuse;
+        Bsdf blurredBsdf;
+        if (blurred) {
+            blurredBsdf = shaded.bsdf;
+            blurredBsdf.regularize(params.causticBlur);
+        }
+        const Bsdf& bsdf = blurred ? blurredBsdf : shaded.bsdf;
         const Vec3f ns = bsdf.frame().z;
 
         SurfacePoint from = point;
