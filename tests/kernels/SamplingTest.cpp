@@ -211,7 +211,8 @@ TEST(PixelSampleRay, NumbersAfterTheCameraKeepTheirDimensionsWhateverTheCameraRe
         float aperture;
         int32_t stereoOutput;
     };
-    const Case cases[] = {{"pinhole", 0.0f, 0}, {"lens", 20.0f, 0}, {"anaglyph", 0.0f, 4}, {"lens, anaglyph", 20.0f, 4}};
+    const Case cases[] = {
+        {"pinhole", 0.0f, 0}, {"lens", 20.0f, 0}, {"anaglyph", 0.0f, 4}, {"lens, anaglyph", 20.0f, 4}};
     constexpr uint32_t kSamples = 16;
     float lambdas[std::size(cases)][kSamples], after[std::size(cases)][kSamples];
     for (size_t c = 0; c < std::size(cases); ++c) {

@@ -216,7 +216,8 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
         if (!hiding || onActiveLayer(scene, layers, p)) {
             if (!scene.params.alphaShadows) return 0.0f;
             const SurfaceInteraction s = surfaceInteractionAt(scene, p, -direction);
-            const float opacity = materialOpacity(scene.shading, s, materialChoice(scene.shading, s.material, uMaterial));
+            const float opacity =
+                materialOpacity(scene.shading, s, materialChoice(scene.shading, s.material, uMaterial));
             // With alpha shadows light passes what is not fully opaque, by its transparency.
             if (opacity >= 1.0f) return 0.0f;
             transmittance *= 1.0f - opacity;

@@ -118,7 +118,8 @@ SampledSpectrum liftReflectance(const SpectralTables& tables, RgbColor rgb, cons
     int bins[kSpectrumSamples];
     basisBins(lambda, bins);
     // The lifted values are not negative (nor NaN): only the top of [0, 1] clips them.
-    return toSpectrum(_mm_min_ps(SmitsCombination(tables, rgb.r, rgb.g, rgb.b).atBins(tables, bins), _mm_set1_ps(1.0f)));
+    const SmitsCombination combination(tables, rgb.r, rgb.g, rgb.b);
+    return toSpectrum(_mm_min_ps(combination.atBins(tables, bins), _mm_set1_ps(1.0f)));
 }
 
 XyzColor spectrumToXyz(const SpectralTables& tables, const SampledSpectrum& radiance,
