@@ -31,6 +31,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "package/base/mMemoryStream.h"
@@ -190,10 +191,14 @@ Input makeMesh(const fs::path& work) {
                 normals.insert(normals.end(), {nx / len, 1.0f / len, nz / len});
                 uvs.insert(uvs.end(), {u, v});
             }
-        for (auto* array : {&positions, &normals, &uvs}) {
+        // Named by what they hold: positions and normals have the same size, and a name from the size
+        // alone made the normals replace the positions in the folder that the container and tar read.
+        const std::pair<const char*, const std::vector<float>*> arrays[] = {
+            {"positions", &positions}, {"normals", &normals}, {"uvs", &uvs}};
+        for (const auto& [kind, array] : arrays) {
             Bytes b(array->size() * 4);
             std::memcpy(b.data(), array->data(), b.size());
-            addFile(in, "mesh" + std::to_string(m) + "_" + std::to_string(b.size()) + ".f32", b, joined);
+            addFile(in, "mesh" + std::to_string(m) + "_" + kind + ".f32", b, joined);
         }
     }
     return in;
