@@ -220,6 +220,27 @@ __attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uin
     return node;
 }
 
+// Remembers the positions x + 1 .. x + n - 1 of a match whose bytes are p[0 .. n - 1] (p[-1] is the
+// byte before it) in their contexts' rings of t entries.
+__attribute__((noinline)) void insertMatch(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t,
+                                           const uint8_t* p, uint32_t n, uint32_t x) {
+    uint32_t before = p[-1];
+    for (uint32_t j = 1; j < n; ++j) {
+        const uint32_t last = p[j - 1];
+        const uint32_t c = last | ((before & 0x40u) << 1);
+        uint32_t slot = nextSlot[c];
+        uint32_t* const entry = positions + size_t(c) * t + slot;
+        *entry = x + j;
+        __builtin_prefetch(entry + 16, 1);
+        if (__builtin_expect(++slot == t, 0)) {
+            slot = 0;
+            full[c] = true;
+        }
+        nextSlot[c] = slot;
+        before = last;
+    }
+}
+
 }  // namespace
 
 mFastCodecReader::mFastCodecReader(mStream* source, int32_t window, bool rolz, bool useMixingModel)
@@ -307,6 +328,8 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     uint32_t* const positions = positions_;
     uint32_t* const nextSlot = nextSlot_;
     const bool rolz = rolz_;
+    const bool tables = lit1_ != nullptr;  // the order-1 literal tables (no mixing model)
+    bool image = width_ > 0;                // changes with an image-parameter packet only
     uint64_t x = bufp_;
     uint32_t xi = bufIndex_;
     uint32_t state = state_;
@@ -347,7 +370,7 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         const uint32_t b1 = ring[xi >= 1 ? xi - 1 : bl - 1];
         const uint32_t context = !rolz ? 0 : b1 | ((ring[xi >= 2 ? xi - 2 : xi + bl - 2] & 0x40u) << 1);
         const bool matched = (state & 3) != 0 && rep[0] != 0;
-        if (lit1_) {
+        if (tables) {
             // The literal model of the previous byte is walked bit by bit; its lines load while the packet
             // kind is decoded.
             if (matched) prefetchLines(mlit1_ + b1 * 512, 1024);
@@ -358,7 +381,7 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         for (int32_t run = 0;; ++run) {
             topUp();
             if (rc.bit(kind_[(x & 3) * 64 + state * 4], 4)) {
-                kind = (width_ > 0 && rc.bit(kind_[3], 3)) ? PKT_PIXEL : PKT_LITERAL;
+                kind = (image && rc.bit(kind_[3], 3)) ? PKT_PIXEL : PKT_LITERAL;
                 break;
             }
             if (rc.bit(kind_[state * 4 + 1], 5)) {
@@ -382,12 +405,13 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
             const uint32_t w = rc.directBits(int(8 + n));
             const uint32_t b = rc.directBits(2);
             setImageParameters(int32_t(w), b ? int32_t(b) : 4);
+            image = width_ > 0;
         }
 
         uint32_t len = 1;
         if (kind == PKT_LITERAL) {
             uint32_t node = 1;
-            if (mixing_) {
+            if (!tables) {
                 const uint32_t m = matched ? ring[ringBack(xi, rep[0])] : 0;
                 mixer_->begin(uint8_t(b1), ring[ringBack(xi, 2)], matched);
                 for (int k = 7; k >= 0; --k) {
@@ -417,7 +441,10 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                     fail("repeat distance out of range");
                     return;
                 }
-                for (; i > 0; --i) rep[i] = rep[i - 1];
+                // The distance used moves to the front (a fixed number of conditional moves: the index
+                // is too random for a loop's exit branch).
+#pragma GCC unroll 8
+                for (uint32_t k = 7; k > 0; --k) rep[k] = k <= i ? rep[k - 1] : rep[k];
             } else {
                 uint64_t v;
                 if (len == 2) {
@@ -510,19 +537,13 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
             insert(context, uint32_t(x));
             if (len > 1) {
                 if (xi >= 1 && xi + len <= bl) {
-                    const uint8_t* p = ring + xi;
-                    uint32_t before = p[-1];
-                    for (uint32_t j = 1; j < len; ++j) {
-                        const uint32_t last = p[j - 1];
-                        insert(last | ((before & 0x40u) << 1), uint32_t(x + j));
-                        before = last;
-                    }
+                    insertMatch(positions, nextSlot, full_, t, ring + xi, len, uint32_t(x));
                 } else {
                     for (uint32_t j = 1; j < len; ++j) insert(rolzContext(ringForward(xi, j)), uint32_t(x + j));
                 }
             }
         }
-        if (width_ > 0 && kind != PKT_PIXEL) {
+        if (image && kind != PKT_PIXEL) {
             for (uint32_t j = 0; j < len; ++j) {
                 const uint32_t idx = ringForward(xi, j);
                 predictPixel(x + j, idx);
