@@ -220,24 +220,50 @@ __attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uin
     return node;
 }
 
-// Remembers the positions x + 1 .. x + n - 1 of a match whose bytes are p[0 .. n - 1] (p[-1] is the
-// byte before it) in their contexts' rings of t entries.
-__attribute__((noinline)) void insertMatch(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t,
-                                           const uint8_t* p, uint32_t n, uint32_t x) {
-    uint32_t before = p[-1];
-    for (uint32_t j = 1; j < n; ++j) {
-        const uint32_t last = p[j - 1];
-        const uint32_t c = last | ((before & 0x40u) << 1);
-        uint32_t slot = nextSlot[c];
-        uint32_t* const entry = positions + size_t(c) * t + slot;
-        *entry = x + j;
-        __builtin_prefetch(entry + 16, 1);
-        if (__builtin_expect(++slot == t, 0)) {
-            slot = 0;
+// Remembers the positions x .. x + n - 1 of a packet whose bytes are p[0 .. n - 1] (p[-2] and p[-1] are the
+// two bytes before it) in their contexts' rings of t entries. Positions are taken two at a time: the slot
+// of one context would otherwise be loaded only after the entry of the one before was stored, whose
+// address came from the load before it, and so on, a serial chain through memory.
+__attribute__((noinline)) void insertPacket(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t,
+                                            const uint8_t* p, uint32_t n, uint32_t x) {
+    const auto contextAt = [p](uint32_t j) { return p[int64_t(j) - 1] | ((p[int64_t(j) - 2] & 0x40u) << 1); };
+    uint32_t j = 0;
+    for (; j + 1 < n; j += 2) {
+        const uint32_t c1 = contextAt(j), c2 = contextAt(j + 1);
+        const uint32_t s1 = nextSlot[c1];
+        uint32_t s2 = nextSlot[c2];
+        uint32_t n1 = s1 + 1;
+        if (__builtin_expect(n1 == t, 0)) {
+            n1 = 0;
+            full[c1] = true;
+        }
+        if (__builtin_expect(c1 == c2, 0)) s2 = n1;
+        uint32_t n2 = s2 + 1;
+        if (__builtin_expect(n2 == t, 0)) {
+            n2 = 0;
+            full[c2] = true;
+        }
+        nextSlot[c1] = n1;
+        nextSlot[c2] = n2;
+        uint32_t* const e1 = positions + size_t(c1) * t + s1;
+        uint32_t* const e2 = positions + size_t(c2) * t + s2;
+        *e1 = x + j;
+        *e2 = x + j + 1;
+        // A context's ring is written in order, each line long after its last use: the next line is
+        // fetched ahead.
+        __builtin_prefetch(e1 + 16, 1);
+        __builtin_prefetch(e2 + 16, 1);
+    }
+    if (j < n) {
+        const uint32_t c = contextAt(j);
+        const uint32_t slot = nextSlot[c];
+        positions[size_t(c) * t + slot] = x + j;
+        uint32_t next = slot + 1;
+        if (__builtin_expect(next == t, 0)) {
+            next = 0;
             full[c] = true;
         }
-        nextSlot[c] = slot;
-        before = last;
+        nextSlot[c] = next;
     }
 }
 
@@ -534,13 +560,13 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         }
 
         if (rolz) {
-            insert(context, uint32_t(x));
-            if (len > 1) {
-                if (xi >= 1 && xi + len <= bl) {
-                    insertMatch(positions, nextSlot, full_, t, ring + xi, len, uint32_t(x));
-                } else {
-                    for (uint32_t j = 1; j < len; ++j) insert(rolzContext(ringForward(xi, j)), uint32_t(x + j));
-                }
+            if (len == 1) {
+                insert(context, uint32_t(x));
+            } else if (xi >= 2 && xi + len <= bl) {
+                insertPacket(positions, nextSlot, full_, t, ring + xi, len, uint32_t(x));
+            } else {
+                insert(context, uint32_t(x));
+                for (uint32_t j = 1; j < len; ++j) insert(rolzContext(ringForward(xi, j)), uint32_t(x + j));
             }
         }
         if (image && kind != PKT_PIXEL) {
