@@ -224,7 +224,7 @@ __attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uin
 // two bytes before it) in their contexts' rings of t entries. Positions are taken two at a time: the slot
 // of one context would otherwise be loaded only after the entry of the one before was stored, whose
 // address came from the load before it, and so on, a serial chain through memory.
-__attribute__((noinline)) void insertPacket(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t,
+M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t,
                                             const uint8_t* p, uint32_t n, uint32_t x) {
     const auto contextAt = [p](uint32_t j) { return p[int64_t(j) - 1] | ((p[int64_t(j) - 2] & 0x40u) << 1); };
     uint32_t j = 0;
@@ -560,9 +560,7 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         }
 
         if (rolz) {
-            if (len == 1) {
-                insert(context, uint32_t(x));
-            } else if (xi >= 2 && xi + len <= bl) {
+            if (xi >= 2 && xi + len <= bl) {
                 insertPacket(positions, nextSlot, full_, t, ring + xi, len, uint32_t(x));
             } else {
                 insert(context, uint32_t(x));
