@@ -35,8 +35,10 @@ struct RangeDecoder {
         }
     }
     // Splits the interval at split (the width of the part of a 0) and selects, with conditional moves,
-    // the outcome and two values (each becomes its ifOne when the bit is 1): the coded bits of literals
-    // and distances are too random for a branch.
+    // the outcome and `extra` (0 to 2) more values (each becomes its ifOne when the bit is 1): the coded
+    // bits of literals and distances are too random for a branch. Only the values a caller uses are
+    // selected, and the split's register becomes the new range.
+    template <int extra>
     M_ROLZ_INLINE uint32_t take(uint32_t split, uint32_t& first, uint32_t firstIfOne, uint32_t& second,
                                 uint32_t secondIfOne) {
         const uint32_t s1 = split + 1;
@@ -44,17 +46,24 @@ struct RangeDecoder {
         const uint32_t o1 = o - s1, l1 = l + s1, r1 = range - s1;
 #if defined(__x86_64__)
         uint8_t b;
-        asm("cmpl %[split], %[o]\n\t"
-            "seta %[b]\n\t"
-            "cmova %[o1], %[o]\n\t"
-            "cmova %[l1], %[l]\n\t"
-            "cmova %[r1], %[r]\n\t"
-            "cmova %[v1], %[v]\n\t"
-            "cmova %[w1], %[w]"
-            : [o] "+&r"(o), [l] "+&r"(l), [r] "+&r"(r), [v] "+&r"(v), [w] "+&r"(w), [b] "=&q"(b)
-            : [split] "r"(split), [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1), [v1] "r"(firstIfOne),
-              [w1] "r"(secondIfOne)
-            : "cc");
+#define M_ROLZ_TAKE_HEAD "cmpl %[r], %[o]\n\tseta %[b]\n\tcmova %[o1], %[o]\n\tcmova %[l1], %[l]\n\tcmova %[r1], %[r]"
+        if constexpr (extra == 0) {
+            asm(M_ROLZ_TAKE_HEAD
+                : [o] "+r"(o), [l] "+r"(l), [r] "+r"(r), [b] "=&q"(b)
+                : [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1)
+                : "cc");
+        } else if constexpr (extra == 1) {
+            asm(M_ROLZ_TAKE_HEAD "\n\tcmova %[v1], %[v]"
+                : [o] "+r"(o), [l] "+r"(l), [r] "+r"(r), [v] "+r"(v), [b] "=&q"(b)
+                : [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1), [v1] "r"(firstIfOne)
+                : "cc");
+        } else {
+            asm(M_ROLZ_TAKE_HEAD "\n\tcmova %[v1], %[v]\n\tcmova %[w1], %[w]"
+                : [o] "+r"(o), [l] "+r"(l), [r] "+r"(r), [v] "+r"(v), [w] "+r"(w), [b] "=&q"(b)
+                : [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1), [v1] "r"(firstIfOne), [w1] "r"(secondIfOne)
+                : "cc");
+        }
+#undef M_ROLZ_TAKE_HEAD
 #else
         const uint32_t b = o > split;
         o = b ? o1 : o;
@@ -66,20 +75,20 @@ struct RangeDecoder {
         offset = o;
         low = l;
         range = r;
-        first = v;
-        second = w;
+        if constexpr (extra >= 1) first = v;
+        if constexpr (extra >= 2) second = w;
         normalise();
         return b;
     }
     M_ROLZ_INLINE uint32_t take(uint32_t split) {
         uint32_t unused = 0;
-        return take(split, unused, 0, unused, 0);
+        return take<0>(split, unused, 0, unused, 0);
     }
     M_ROLZ_INLINE uint32_t bit(uint16_t& p, int shift) {
         const uint32_t pv = p;
         uint32_t next = pv + ((2048 - pv) >> shift);  // after a 0
         uint32_t unused = 0;
-        const uint32_t b = take((range >> 11) * pv, next, pv - (pv >> shift), unused, 0);
+        const uint32_t b = take<1>((range >> 11) * pv, next, pv - (pv >> shift), unused, 0);
         p = uint16_t(next);
         return b;
     }
@@ -90,7 +99,7 @@ struct RangeDecoder {
                                    uint32_t& child) {
         uint32_t next = pv + ((2048 - pv) >> shift);
         child = child0;
-        const uint32_t b = take((range >> 11) * pv, next, pv - (pv >> shift), child, child1);
+        const uint32_t b = take<2>((range >> 11) * pv, next, pv - (pv >> shift), child, child1);
         slot = uint16_t(next);
         return b;
     }
