@@ -19,6 +19,20 @@ constexpr int32_t kMaxImageParameterRun = 1024;
 
 #define M_ROLZ_INLINE inline __attribute__((always_inline))
 
+// A model after its bit, by adaptation shift (3 to 5), model and bit: next[shift - 3][2 * p + bit]. One
+// load after the bit instead of both outcomes computed before it and one selected.
+struct AdaptTables {
+    uint16_t next[3][4096];
+    constexpr AdaptTables() : next() {
+        for (int shift = 3; shift <= 5; ++shift)
+            for (uint32_t p = 0; p < 2048; ++p) {
+                next[shift - 3][2 * p] = uint16_t(p + ((2048 - p) >> shift));
+                next[shift - 3][2 * p + 1] = uint16_t(p - (p >> shift));
+            }
+    }
+};
+constexpr AdaptTables kAdapt;
+
 // The range decoder as decodeUntil uses it: a value type whose fields the compiler keeps in registers.
 // The interval is [low, low + range]; offset is the code's distance from low. The caller guarantees
 // that enough input follows `in` for every byte a packet can take.
@@ -86,10 +100,8 @@ struct RangeDecoder {
     }
     M_ROLZ_INLINE uint32_t bit(uint16_t& p, int shift) {
         const uint32_t pv = p;
-        uint32_t next = pv + ((2048 - pv) >> shift);  // after a 0
-        uint32_t unused = 0;
-        const uint32_t b = take<1>((range >> 11) * pv, next, pv - (pv >> shift), unused, 0);
-        p = uint16_t(next);
+        const uint32_t b = take((range >> 11) * pv);
+        p = kAdapt.next[shift - 3][2 * pv + b];
         return b;
     }
     // A bit with the model in slot, whose value pv the caller has loaded; the bit picks the next model,
@@ -97,10 +109,10 @@ struct RangeDecoder {
     // depends on this bit. child receives the one picked.
     M_ROLZ_INLINE uint32_t bitThen(uint16_t& slot, uint32_t pv, int shift, uint32_t child0, uint32_t child1,
                                    uint32_t& child) {
-        uint32_t next = pv + ((2048 - pv) >> shift);
         child = child0;
-        const uint32_t b = take<2>((range >> 11) * pv, next, pv - (pv >> shift), child, child1);
-        slot = uint16_t(next);
+        uint32_t unused = 0;
+        const uint32_t b = take<1>((range >> 11) * pv, child, child1, unused, 0);
+        slot = kAdapt.next[shift - 3][2 * pv + b];
         return b;
     }
     M_ROLZ_INLINE uint32_t directBit() { return take(range >> 1); }
