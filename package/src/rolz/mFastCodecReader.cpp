@@ -34,61 +34,59 @@ struct AdaptTables {
 constexpr AdaptTables kAdapt;
 
 // The range decoder as decodeUntil uses it: a value type whose fields the compiler keeps in registers.
-// The interval is [low, low + range]; offset is the code's distance from low. The caller guarantees
-// that enough input follows `in` for every byte a packet can take.
+// The interval is [low, high] and code the value read so far, in it. The caller guarantees that enough
+// input follows `in` for every byte a packet can take.
 struct RangeDecoder {
-    uint32_t low, range, offset;
+    uint32_t low, high, code;
     const uint8_t* in;
 
+    uint32_t width() const { return high - low; }
     // Shifts out the top byte while both ends of the interval share it.
     M_ROLZ_INLINE void normalise() {
-        while ((low ^ (low + range)) < (1u << 24)) {
+        while ((low ^ high) < (1u << 24)) {
             low <<= 8;
-            range = (range << 8) | 0xFF;
-            offset = (offset << 8) | *in++;
+            high = (high << 8) | 0xFF;
+            code = (code << 8) | *in++;
         }
     }
-    // Splits the interval at split (the width of the part of a 0) and selects, with conditional moves,
-    // the outcome and `extra` (0 to 2) more values (each becomes its ifOne when the bit is 1): the coded
-    // bits of literals and distances are too random for a branch. Only the values a caller uses are
-    // selected, and the split's register becomes the new range.
+    // Splits the interval after low + split (the part of a 0) and selects, with conditional moves, the
+    // outcome, the new end and `extra` (0 to 2) more values (each becomes its ifOne when the bit is 1):
+    // the coded bits of literals and distances are too random for a branch.
     template <int extra>
     M_ROLZ_INLINE uint32_t take(uint32_t split, uint32_t& first, uint32_t firstIfOne, uint32_t& second,
                                 uint32_t secondIfOne) {
-        const uint32_t s1 = split + 1;
-        uint32_t o = offset, l = low, r = split, v = first, w = second;
-        const uint32_t o1 = o - s1, l1 = l + s1, r1 = range - s1;
+        const uint32_t last0 = low + split, first1 = last0 + 1;
+        uint32_t l = low, h = high, v = first, w = second;
 #if defined(__x86_64__)
         uint8_t b;
-#define M_ROLZ_TAKE_HEAD "cmpl %[r], %[o]\n\tseta %[b]\n\tcmova %[o1], %[o]\n\tcmova %[l1], %[l]\n\tcmova %[r1], %[r]"
+#define M_ROLZ_TAKE_HEAD "cmpl %[last0], %[code]\n\tseta %[b]\n\tcmova %[first1], %[l]\n\tcmovbe %[last0], %[h]"
         if constexpr (extra == 0) {
             asm(M_ROLZ_TAKE_HEAD
-                : [o] "+r"(o), [l] "+r"(l), [r] "+r"(r), [b] "=&q"(b)
-                : [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1)
+                : [l] "+r"(l), [h] "+r"(h), [b] "=&q"(b)
+                : [code] "r"(code), [last0] "r"(last0), [first1] "r"(first1)
                 : "cc");
         } else if constexpr (extra == 1) {
             asm(M_ROLZ_TAKE_HEAD "\n\tcmova %[v1], %[v]"
-                : [o] "+r"(o), [l] "+r"(l), [r] "+r"(r), [v] "+r"(v), [b] "=&q"(b)
-                : [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1), [v1] "r"(firstIfOne)
+                : [l] "+r"(l), [h] "+r"(h), [v] "+r"(v), [b] "=&q"(b)
+                : [code] "r"(code), [last0] "r"(last0), [first1] "r"(first1), [v1] "r"(firstIfOne)
                 : "cc");
         } else {
             asm(M_ROLZ_TAKE_HEAD "\n\tcmova %[v1], %[v]\n\tcmova %[w1], %[w]"
-                : [o] "+r"(o), [l] "+r"(l), [r] "+r"(r), [v] "+r"(v), [w] "+r"(w), [b] "=&q"(b)
-                : [o1] "r"(o1), [l1] "r"(l1), [r1] "r"(r1), [v1] "r"(firstIfOne), [w1] "r"(secondIfOne)
+                : [l] "+r"(l), [h] "+r"(h), [v] "+r"(v), [w] "+r"(w), [b] "=&q"(b)
+                : [code] "r"(code), [last0] "r"(last0), [first1] "r"(first1), [v1] "r"(firstIfOne),
+                  [w1] "r"(secondIfOne)
                 : "cc");
         }
 #undef M_ROLZ_TAKE_HEAD
 #else
-        const uint32_t b = o > split;
-        o = b ? o1 : o;
-        l = b ? l1 : l;
-        r = b ? r1 : r;
+        const uint32_t b = code > last0;
+        l = b ? first1 : l;
+        h = b ? h : last0;
         v = b ? firstIfOne : v;
         w = b ? secondIfOne : w;
 #endif
-        offset = o;
         low = l;
-        range = r;
+        high = h;
         if constexpr (extra >= 1) first = v;
         if constexpr (extra >= 2) second = w;
         normalise();
@@ -100,7 +98,7 @@ struct RangeDecoder {
     }
     M_ROLZ_INLINE uint32_t bit(uint16_t& p, int shift) {
         const uint32_t pv = p;
-        const uint32_t b = take((range >> 11) * pv);
+        const uint32_t b = take((width() >> 11) * pv);
         p = kAdapt.next[shift - 3][2 * pv + b];
         return b;
     }
@@ -111,21 +109,21 @@ struct RangeDecoder {
                                    uint32_t& child) {
         child = child0;
         uint32_t unused = 0;
-        const uint32_t b = take<1>((range >> 11) * pv, child, child1, unused, 0);
+        const uint32_t b = take<1>((width() >> 11) * pv, child, child1, unused, 0);
         slot = kAdapt.next[shift - 3][2 * pv + b];
         return b;
     }
-    M_ROLZ_INLINE uint32_t directBit() { return take(range >> 1); }
+    M_ROLZ_INLINE uint32_t directBit() { return take(width() >> 1); }
     M_ROLZ_INLINE uint32_t directBits(int n) {  // most significant first
         uint32_t v = 0;
         for (int k = 0; k < n; ++k) v = (v << 1) | directBit();
         return v;
     }
-    M_ROLZ_INLINE uint32_t escapeBit() { return take(range >> 11); }
+    M_ROLZ_INLINE uint32_t escapeBit() { return take(width() >> 11); }
     M_ROLZ_INLINE uint32_t mixedBit(int p1) {  // p1: probability of a 1 in 1/4096
         uint32_t p0 = uint32_t(4096 - p1);
         if (p0 == 0) p0 = 1;
-        return take((range >> 12) * p0);
+        return take((width() >> 12) * p0);
     }
     M_ROLZ_INLINE uint32_t tree(uint16_t* models, int levels, int shift) {
         uint32_t node = 1;
@@ -368,7 +366,7 @@ void mFastCodecReader::fail(const char* what) {
 }
 
 void mFastCodecReader::decodeUntil(uint64_t target) {
-    RangeDecoder rc{low_, range_, offset_, in_};
+    RangeDecoder rc{low_, low_ + range_, low_ + offset_, in_};
     uint8_t* const ring = ring_;
     const uint32_t bl = layout_.bufferLength;
     const uint32_t t = uint32_t(layout_.tableSize);
@@ -385,8 +383,8 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
 
     const auto save = [&] {
         low_ = rc.low;
-        range_ = rc.range;
-        offset_ = rc.offset;
+        range_ = rc.width();
+        offset_ = rc.code - rc.low;
         in_ = rc.in;
         bufp_ = x;
         bufIndex_ = xi;
