@@ -243,8 +243,8 @@ __attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uin
 // two bytes before it) in their contexts' rings of t entries. Positions are taken two at a time: the slot
 // of one context would otherwise be loaded only after the entry of the one before was stored, whose
 // address came from the load before it, and so on, a serial chain through memory.
-M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t,
-                                            const uint8_t* p, uint32_t n, uint32_t x) {
+M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t, const uint8_t* p,
+                                uint32_t n, uint32_t x) {
     const auto contextAt = [p](uint32_t j) { return p[int64_t(j) - 1] | ((p[int64_t(j) - 2] & 0x40u) << 1); };
     uint32_t j = 0;
     for (; j + 1 < n; j += 2) {
@@ -412,8 +412,15 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     const auto distanceOk = [&](uint64_t d) { return d != 0 && d < bl && d <= x; };
 
     while (x < target) {
-        const uint32_t b1 = ring[xi >= 1 ? xi - 1 : bl - 1];
-        const uint32_t context = !rolz ? 0 : b1 | ((ring[xi >= 2 ? xi - 2 : xi + bl - 2] & 0x40u) << 1);
+        uint32_t b1, b2;
+        if (__builtin_expect(xi >= 2, 1)) {
+            b1 = ring[xi - 1];
+            b2 = ring[xi - 2];
+        } else {
+            b1 = ring[xi >= 1 ? xi - 1 : bl - 1];
+            b2 = ring[xi + bl - 2];
+        }
+        const uint32_t context = !rolz ? 0 : b1 | ((b2 & 0x40u) << 1);
         const bool matched = (state & 3) != 0 && rep[0] != 0;
         if (tables) {
             // The literal model of the previous byte is walked bit by bit; its lines load while the packet
