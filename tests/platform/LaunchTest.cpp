@@ -2,6 +2,7 @@
 // the configured workers, and a bounds fault inside it becomes a sticky 719 of its context.
 #include "DriverFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -106,6 +107,36 @@ TEST_F(Launches, TheBlocksAreSpreadOverAtMostTheConfiguredWorkers) {
             EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
         }
     }
+}
+
+// Workers take small chunks of equal size, and the last blocks one at a time, so that none of them is left
+// waiting at a launch's end for another that took a large chunk last.
+TEST_F(Launches, BlocksAreHandedOutInSmallChunksAndTheLastOnesOneByOne) {
+    constexpr unsigned workers = 4;
+    constexpr uint64_t blocks = 4096;
+    start({testDevice()}, workers);
+    module = nullptr;
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, uint64_t>> chunks;
+    scriptCpuKernel("kCamera", {}, [&](const CpuKernelLaunch&, const CpuBlockRange& range) {
+        std::lock_guard lock(mutex);
+        chunks.emplace_back(range.begin, range.end);
+    });
+    ASSERT_EQ(drv().cuLaunchKernel(function("kCamera"), unsigned(blocks), 1, 1, 32, 1, 1, 0, nullptr, nullptr,
+                                   nullptr),
+              0);
+    std::sort(chunks.begin(), chunks.end());
+    uint64_t next = 0;
+    for (const auto& [begin, end] : chunks) {
+        EXPECT_EQ(begin, next);  // every block exactly once, in chunks that tile the grid
+        EXPECT_LE(end - begin, blocks / (workers * 64)) << "chunk at " << begin;
+        next = end;
+    }
+    EXPECT_EQ(next, blocks);
+    ASSERT_GE(chunks.size(), size_t(workers));
+    for (size_t i = chunks.size() - workers; i < chunks.size(); ++i)
+        EXPECT_EQ(chunks[i].second - chunks[i].first, 1u) << "chunk at " << chunks[i].first;
+    EXPECT_LT(chunks.size(), size_t(blocks / 4));  // not block by block from the start
 }
 
 TEST_F(Launches, ARegisteredKernelWorksOnTheBufferItIsGiven) {

@@ -6,13 +6,14 @@
 #include "KernelRegistry.h"
 #include "ModuleLayout.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <exception>
 #include <mutex>
 #include <thread>
 
-#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 struct CpuLaunchState {
@@ -125,6 +126,41 @@ void runBlocks(const CpuLaunchState& state, const CpuKernelBody& body, const Cpu
     state.completedChunks.fetch_add(1, std::memory_order_acq_rel);
 }
 
+// Hands out a launch's blocks in small chunks of the same size (some 64 per worker), so that a worker slowed
+// down by other work on its core simply takes fewer of them; once the blocks left no longer fill a few such
+// chunks per worker, the chunks shrink with what remains down to single blocks, so that the workers reach the
+// launch's end together instead of waiting for one that took a full chunk last. Which worker runs a block does
+// not change what the block computes.
+class BlockDealer {
+public:
+    BlockDealer(uint64_t blocks, unsigned workers)
+        : blocks_(blocks),
+          divisor_(uint64_t(workers) * kTailShares),
+          chunk_(std::max<uint64_t>(1, blocks / (uint64_t(workers) * kChunksPerWorker))) {}
+
+    // The next chunk [begin, end); false when every block has been handed out.
+    bool next(uint64_t& begin, uint64_t& end) {
+        uint64_t first = next_.load(std::memory_order_relaxed);
+        uint64_t size = 0;
+        do {
+            if (first >= blocks_) return false;
+            size = std::clamp<uint64_t>((blocks_ - first) / divisor_, 1, chunk_);
+        } while (!next_.compare_exchange_weak(first, first + size, std::memory_order_relaxed));
+        begin = first;
+        end = first + size;
+        return true;
+    }
+
+private:
+    static constexpr uint64_t kChunksPerWorker = 64;
+    // At the end a chunk is at most 1 / (workers x kTailShares) of the blocks left.
+    static constexpr uint64_t kTailShares = 4;
+    const uint64_t blocks_;
+    const uint64_t divisor_;
+    const uint64_t chunk_;
+    std::atomic<uint64_t> next_{0};
+};
+
 // Spreads the grid's blocks over the workers and returns when every block has run.
 void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKernelLaunch& launch,
              [[maybe_unused]] tbb::task_arena& arena) {
@@ -133,27 +169,22 @@ void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKe
         runBlocks(state, body, launch, 0, blocks);
         return;
     }
-    // Small chunks (some 64 per worker): at a launch's end the workers that run out wait no longer than one
-    // chunk for the last ones, and the next launch starts only then.
-    const uint64_t grain = std::max<uint64_t>(1, blocks / (uint64_t(state.workerCount) * 64));
+    BlockDealer dealer(blocks, state.workerCount);
+    auto work = [&] {
+        for (uint64_t begin = 0, end = 0; dealer.next(begin, end);) runBlocks(state, body, launch, begin, end);
+    };
+    const uint64_t workers = std::min<uint64_t>(state.workerCount, blocks);
 #if defined(__SANITIZE_THREAD__)
     // The thread library is not instrumented for the race checker, so its hand-over of work between threads
     // looks like races; race-checked builds spread the same chunks over plain threads instead.
-    const uint64_t chunks = (blocks + grain - 1) / grain;
-    std::atomic<uint64_t> next{0};
-    auto work = [&] {
-        for (uint64_t c; (c = next.fetch_add(1)) < chunks;)
-            runBlocks(state, body, launch, c * grain, std::min(blocks, (c + 1) * grain));
-    };
     std::vector<std::thread> helpers;
-    for (uint64_t i = 1; i < std::min<uint64_t>(state.workerCount, chunks); ++i) helpers.emplace_back(work);
+    for (uint64_t i = 1; i < workers; ++i) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
 #else
+    // One dealing loop per worker slot; a slot whose worker arrives after the last chunk finds nothing left.
     arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, blocks, grain), [&](const tbb::blocked_range<uint64_t>& r) {
-            runBlocks(state, body, launch, r.begin(), r.end());
-        });
+        tbb::parallel_for(uint64_t(0), workers, [&](uint64_t) { work(); }, tbb::simple_partitioner());
     });
 #endif
 }
