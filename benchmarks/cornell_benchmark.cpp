@@ -8,13 +8,15 @@
 // samples per pixel unless --reference-spp says otherwise).
 // Command line: the built program renders samples/cornell_box/cornell_box.vls (the box and its sphere) at
 // 512 x 512, 64 spp, with VELTRA_CPU_THREADS set to the thread count, into a linear EXR; its samples per second
-// come from the render time of its "Render finished" log line (scene set-up not counted).
+// come from the render time of its "Render finished" log line (scene set-up not counted); samples per CPU
+// second come from the program's whole CPU time (set-up included), steadier than the rate on a shared machine.
 // cornell_benchmark_cycles.sh renders the same scene with Cycles; this program prints both rates, their ratio
 // and the relative difference of the two images' mean per channel, and ends with 2 when a channel differs by
 // more than 3 % (1 when the command-line render fails; Cycles missing is said in one line and not a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
 //                     [--skip-cycles 1] [--skip-command-line 1]
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +250,14 @@ double processCpuSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// CPU time of the child processes that have ended so far (user and system).
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds,
                           double& cpuSeconds) {
     std::vector<float> film(size_t(size) * size * 4);
@@ -348,7 +358,7 @@ std::string errorLines(const std::string& log) {
 
 struct CommandLineRun {
     bool ok = false;
-    double renderSeconds = 0, wallSeconds = 0;
+    double renderSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     std::string exr;
 };
 
@@ -364,8 +374,10 @@ CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& wor
                                 " --output-exr " + shellQuoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
                                 shellQuoted(log.string());
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = childCpuSeconds();
     const int status = runCommand(command);
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = childCpuSeconds() - cpuStart;
     const std::string text = readText(log);
     const size_t at = text.rfind("Render finished: ");
     unsigned width = 0, height = 0, spp = 0;
@@ -383,6 +395,9 @@ CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& wor
                 "run), %.3f M samples/s\n",
                 std::filesystem::path(o.scene).filename().c_str(), width, height, spp, o.threads, run.renderSeconds,
                 run.wallSeconds, rate * 1e-6);
+    // The program's CPU time covers the whole run, scene loading and image writing included.
+    std::printf("VeltraRender command line: %.3f CPU s the whole run, %.3f M samples per CPU second\n", run.cpuSeconds,
+                double(width) * height * spp / run.cpuSeconds * 1e-6);
     return run;
 }
 
