@@ -80,3 +80,92 @@ TEST(SurfacePointInstances, OnlyTheExactIdentityIsPassedOver) {
         }
     }
 }
+
+namespace {
+
+// A static triangle record far from the origin with short edges, so that corners rebuilt as a + e1 and
+// a + e2 and differenced again would not give the stored edges back.
+std::vector<float> farTriangleRecord() {
+    std::vector<float> record(28, 0.0f);
+    const float a[3] = {1000.1f, -733.7f, 5210.3f}, e1[3] = {0.3f, 0.07f, -0.011f}, e2[3] = {-0.013f, 0.29f, 0.1f};
+    for (int k = 0; k < 3; ++k) record[k] = a[k], record[4 + k] = e1[k], record[8 + k] = e2[k];
+    const uint16_t halves[9] = {0x3C00, 0, 0, 0x3800, 0x3800, 0, 0, 0, 0x3C00};
+    std::memcpy(reinterpret_cast<unsigned char*>(record.data()) + 56, halves, sizeof halves);
+    return record;
+}
+
+// One instance block of one sample holding the identity.
+std::vector<float> identityBlock() {
+    std::vector<float> block(4 * (devicedata::kInstanceHeaderFloat4 + devicedata::kInstanceSampleFloat4), 0.0f);
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    std::memcpy(block.data() + 4 * devicedata::kInstanceHeaderFloat4 + 3, identity, 9 * sizeof(float));  // inverse
+    std::memcpy(block.data() + 4 * devicedata::kInstanceHeaderFloat4 + 12, identity, sizeof identity);
+    return block;
+}
+
+void expectSamePoint(const Veltra::kernels::SurfacePoint& a, const Veltra::kernels::SurfacePoint& b) {
+    auto same = [](const Vec3f& p, const Vec3f& q) {
+        EXPECT_EQ(p.x, q.x);
+        EXPECT_EQ(p.y, q.y);
+        EXPECT_EQ(p.z, q.z);
+    };
+    same(a.position, b.position);
+    same(a.error, b.error);
+    same(a.geometricNormal, b.geometricNormal);
+    same(a.shadingNormal, b.shadingNormal);
+    EXPECT_EQ(a.area, b.area);
+    EXPECT_EQ(a.objectArea, b.objectArea);
+    EXPECT_EQ(a.materialSlot, b.materialSlot);
+}
+
+}  // namespace
+
+// A mesh placed by an identity instance gives, at hits and at area samples, the very points the same mesh gives
+// without instances: the world-space arithmetic of a transform is not redone for it.
+TEST(SurfacePointInstances, IdentityInstanceGivesTheMeshsOwnPointsBitForBit) {
+    const std::vector<float> record = farTriangleRecord(), block = identityBlock();
+    const std::vector<devicedata::BxhNode3> nodes(1);
+    const std::vector<uint32_t> ids = {devicedata::kStaticTriangle, 0xFFFFFFFFu};
+    const traversal::SceneTables plain{nodes.data(), ids.data(), record.data(), nullptr};
+    const traversal::SceneTables instanced{nodes.data(), ids.data(), record.data(), block.data()};
+    for (const float u : {0.0f, 0.21f, 0.5f})
+        for (const float v : {0.0f, 0.33f, 0.49f}) {
+            SCOPED_TRACE(testing::Message() << "u " << u << " v " << v);
+            const Vec3f origin{1000.2f, -733.5f, 5300.0f}, direction{0, 0, -1};
+            const Veltra::kernels::SurfacePoint own = Veltra::kernels::surfacePoint(
+                plain, {90.0f, devicedata::kStaticTriangle, -1, u, v}, origin, direction, 0.0f);
+            const Veltra::kernels::SurfacePoint placed = Veltra::kernels::surfacePoint(
+                instanced, {90.0f, devicedata::kStaticTriangle, 0, u, v}, origin, direction, 0.0f);
+            EXPECT_EQ(placed.instanceOffset, 0);
+            expectSamePoint(own, placed);
+            expectSamePoint(Veltra::kernels::triangleSurfacePointAt(plain, devicedata::kStaticTriangle, -1, 0.0f, u, v),
+                            Veltra::kernels::triangleSurfacePointAt(instanced, devicedata::kStaticTriangle, 0, 0.0f, u, v));
+        }
+}
+
+// The emitter scale of an identity instance is the one the formula gives for it (the tables are built with
+// the same formula), and a sphere keeps its own centre and radius under it.
+TEST(SurfacePointInstances, IdentityInstanceKeepsScaleAndSphere) {
+    const std::vector<float> block = identityBlock();
+    EXPECT_EQ(Veltra::kernels::instanceScale(block.data(), 0), std::sqrt(0.33333331f * 3.0f));
+    std::vector<float> scaled = block;
+    for (int r = 0; r < 3; ++r) scaled[4 * devicedata::kInstanceHeaderFloat4 + 12 + 5 * r] = 2.0f;
+    EXPECT_EQ(Veltra::kernels::instanceScale(scaled.data(), 0), std::sqrt(0.33333331f * 12.0f));
+
+    // A sphere record: centre and radius, the material and object words at bytes 16 and 20, no end centre.
+    std::vector<float> sphere(12, 0.0f);
+    sphere[0] = 185.5f, sphere[1] = 247.5f, sphere[2] = 169.0f, sphere[3] = 82.5f;
+    sphere[8] = std::nanf("");
+    const std::vector<devicedata::BxhNode3> nodes(1);
+    const std::vector<uint32_t> ids = {devicedata::kSphere, 0xFFFFFFFFu};
+    const std::pair<const std::vector<float>*, float> cases[] = {{&block, 82.5f}, {&scaled, 165.0f}};
+    for (const auto& [matrices, radius] : cases) {
+        const traversal::SceneTables tables{nodes.data(), ids.data(), sphere.data(), matrices->data()};
+        Vec3f centre;
+        float r = 0.0f;
+        uint32_t slot = 0;
+        Veltra::kernels::sphereAt(tables, devicedata::kSphere, 0, 0.0f, centre, r, slot);
+        EXPECT_EQ(r, radius);
+        EXPECT_EQ(centre.x, matrices == &block ? 185.5f : 371.0f);
+    }
+}

@@ -134,6 +134,28 @@ Vec3f InstanceTransform::applyNormal(const Vec3f& n) const {
     return cross(c1, c2) * n.x + cross(c2, c0) * n.y + cross(c0, c1) * n.z;
 }
 
+namespace {
+
+// Whether the 3x4 matrix (row-major) is exactly the identity (negative zeros count as zeros).
+bool identityMatrix(const float* m) {
+    const __m128 one = _mm_set_ss(1.0f);
+    const __m128 rows = _mm_and_ps(
+        _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(m), one),
+                   _mm_cmpeq_ps(_mm_loadu_ps(m + 4), _mm_shuffle_ps(one, one, _MM_SHUFFLE(1, 1, 0, 1)))),
+        _mm_cmpeq_ps(_mm_loadu_ps(m + 8), _mm_shuffle_ps(one, one, _MM_SHUFFLE(1, 0, 1, 1))));
+    return _mm_movemask_ps(rows) == 0xF;
+}
+
+// The first sample's matrix of the instance block at float4 position offset.
+const float* firstMatrix(const float* instanceMatrices, int32_t offset) {
+    return instanceMatrices + (size_t(offset) + devicedata::kInstanceHeaderFloat4) * 4 + 12;
+}
+
+// instanceScale's value for the identity, by the same formula.
+const float kIdentityScale = std::sqrt(0.33333331f * 3.0f);
+
+}  // namespace
+
 InstanceTransform instanceTransform(const float* instanceMatrices, int32_t offset, float time) {
     InstanceTransform t{};
     const float* block = instanceMatrices + size_t(offset) * 4;
@@ -141,14 +163,9 @@ InstanceTransform instanceTransform(const float* instanceMatrices, int32_t offse
     std::memcpy(&header, block, sizeof header);
     if (header.lastSample == 0) {
         // One sample: its matrix as stored (no blend to round), and whether it is the identity.
-        const float* m = block + devicedata::kInstanceHeaderFloat4 * 4 + 12;
+        const float* m = firstMatrix(instanceMatrices, offset);
         std::memcpy(t.m, m, sizeof t.m);
-        const __m128 one = _mm_set_ss(1.0f);
-        const __m128 rows = _mm_and_ps(
-            _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(m), one),
-                       _mm_cmpeq_ps(_mm_loadu_ps(m + 4), _mm_shuffle_ps(one, one, _MM_SHUFFLE(1, 1, 0, 1)))),
-            _mm_cmpeq_ps(_mm_loadu_ps(m + 8), _mm_shuffle_ps(one, one, _MM_SHUFFLE(1, 0, 1, 1))));
-        t.identity = _mm_movemask_ps(rows) == 0xF;
+        t.identity = identityMatrix(m);
         return t;
     }
     const uint32_t samples = uint32_t(header.lastSample) + 1;
@@ -177,7 +194,8 @@ uint32_t instanceObjectLayerBase(const float* instanceMatrices, int32_t offset) 
 
 float instanceScale(const float* instanceMatrices, int32_t offset) {
     if (!instanceMatrices || offset < 0) return 1.0f;
-    const float* m = instanceMatrices + (size_t(offset) + devicedata::kInstanceHeaderFloat4) * 4 + 12;
+    const float* m = firstMatrix(instanceMatrices, offset);
+    if (identityMatrix(m)) return kIdentityScale;
     float sum = 0.0f;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) sum += m[4 * r + c] * m[4 * r + c];
@@ -236,13 +254,14 @@ void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t 
     if (!std::isnan(record[8])) centre = centre + (loadVec3(record + 8) - centre) * time;
     materialSlot = wordAt(record, 16);
     if (tables.instanceMatrices && instanceOffset >= 0) {
+        materialSlot += instanceMaterialBase(tables.instanceMatrices, instanceOffset);
         const InstanceTransform transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
+        if (transform.identity) return;
         centre = transform.apply(centre);
         const float scale = (length(transform.applyVector({1, 0, 0})) + length(transform.applyVector({0, 1, 0})) +
                              length(transform.applyVector({0, 0, 1}))) *
                             (1.0f / 3.0f);
         radius *= scale;
-        materialSlot += instanceMaterialBase(tables.instanceMatrices, instanceOffset);
     }
 }
 
@@ -252,9 +271,7 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     s.primitive = hit.primitive;
     s.instanceOffset = tables.instanceMatrices ? hit.instanceOffset : -1;
     const uint32_t kind = hit.primitive & 7u;
-    InstanceTransform transform{};
     const bool instanced = s.instanceOffset >= 0;
-    if (instanced) transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
 
     if (kind == devicedata::kDisplacedTriangle || kind == devicedata::kHairSegment) {
         if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
@@ -280,9 +297,14 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
 
     const TriangleAtTime tri = triangleAt(tables.primitives, hit.primitive, time);
     // The traversal's barycentrics of the hit (in the primitive's own space), kept inside the triangle.
-    if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+    InstanceTransform transform{};
+    if (instanced) {
+        s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+        transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
+    }
     const float b1 = std::clamp(hit.u, 0.0f, 1.0f), b2 = std::clamp(hit.v, 0.0f, 1.0f - b1);
-    finishTriangle(s, tri, b1, b2, instanced ? &transform : nullptr);
+    // An identity instance gives the point its mesh gives without one, bit for bit.
+    finishTriangle(s, tri, b1, b2, instanced && !transform.identity ? &transform : nullptr);
     return s;
 }
 
@@ -305,7 +327,7 @@ SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32
         transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
         s.materialSlot = instanceMaterialBase(tables.instanceMatrices, instanceOffset);
     }
-    finishTriangle(s, tri, b1, b2, instanced ? &transform : nullptr);
+    finishTriangle(s, tri, b1, b2, instanced && !transform.identity ? &transform : nullptr);
     return s;
 }
 
