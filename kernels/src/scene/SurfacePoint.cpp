@@ -151,6 +151,14 @@ const float* firstMatrix(const float* instanceMatrices, int32_t offset) {
     return instanceMatrices + (size_t(offset) + devicedata::kInstanceHeaderFloat4) * 4 + 12;
 }
 
+// Whether the instance block at float4 position offset holds one transform sample and it is the identity: its
+// points are the mesh's own, with no transform to read.
+bool placedAsIs(const float* instanceMatrices, int32_t offset) {
+    devicedata::InstanceBlockHeader header;
+    std::memcpy(&header, instanceMatrices + size_t(offset) * 4, sizeof header);
+    return header.lastSample == 0 && identityMatrix(firstMatrix(instanceMatrices, offset));
+}
+
 // instanceScale's value for the identity, by the same formula.
 const float kIdentityScale = std::sqrt(0.33333331f * 3.0f);
 
@@ -255,8 +263,8 @@ void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t 
     materialSlot = wordAt(record, 16);
     if (tables.instanceMatrices && instanceOffset >= 0) {
         materialSlot += instanceMaterialBase(tables.instanceMatrices, instanceOffset);
+        if (placedAsIs(tables.instanceMatrices, instanceOffset)) return;
         const InstanceTransform transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
-        if (transform.identity) return;
         centre = transform.apply(centre);
         const float scale = (length(transform.applyVector({1, 0, 0})) + length(transform.applyVector({0, 1, 0})) +
                              length(transform.applyVector({0, 0, 1}))) *
@@ -298,13 +306,12 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     const TriangleAtTime tri = triangleAt(tables.primitives, hit.primitive, time);
     // The traversal's barycentrics of the hit (in the primitive's own space), kept inside the triangle.
     InstanceTransform transform{};
-    if (instanced) {
-        s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
-        transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
-    }
-    const float b1 = std::clamp(hit.u, 0.0f, 1.0f), b2 = std::clamp(hit.v, 0.0f, 1.0f - b1);
     // An identity instance gives the point its mesh gives without one, bit for bit.
-    finishTriangle(s, tri, b1, b2, instanced && !transform.identity ? &transform : nullptr);
+    const bool transformed = instanced && !placedAsIs(tables.instanceMatrices, s.instanceOffset);
+    if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, s.instanceOffset);
+    if (transformed) transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
+    const float b1 = std::clamp(hit.u, 0.0f, 1.0f), b2 = std::clamp(hit.v, 0.0f, 1.0f - b1);
+    finishTriangle(s, tri, b1, b2, transformed ? &transform : nullptr);
     return s;
 }
 
@@ -323,11 +330,10 @@ SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32
     const TriangleAtTime tri = triangleAt(tables.primitives, primitive, time);
     InstanceTransform transform{};
     const bool instanced = tables.instanceMatrices && instanceOffset >= 0;
-    if (instanced) {
-        transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
-        s.materialSlot = instanceMaterialBase(tables.instanceMatrices, instanceOffset);
-    }
-    finishTriangle(s, tri, b1, b2, instanced && !transform.identity ? &transform : nullptr);
+    const bool transformed = instanced && !placedAsIs(tables.instanceMatrices, instanceOffset);
+    if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, instanceOffset);
+    if (transformed) transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
+    finishTriangle(s, tri, b1, b2, transformed ? &transform : nullptr);
     return s;
 }
 
@@ -337,7 +343,7 @@ bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, i
     if (kind != devicedata::kStaticTriangle && kind != devicedata::kMovingTriangle) return false;
     const TriangleAtTime tri = triangleAt(tables.primitives, primitive, time);
     corners.p[0] = tri.a, corners.p[1] = tri.a + tri.e1, corners.p[2] = tri.a + tri.e2;
-    if (tables.instanceMatrices && instanceOffset >= 0) {
+    if (tables.instanceMatrices && instanceOffset >= 0 && !placedAsIs(tables.instanceMatrices, instanceOffset)) {
         const InstanceTransform transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
         for (Vec3f& c : corners.p) c = transform.apply(c);
     }
