@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only when one is missing), then configures and builds.
-#   scripts/setup.sh [release|asan|tsan]   (default: release; the build goes to build/<config>)
+#   scripts/setup.sh [release|asan|tsan|bench]   (default: release; the build goes to build/<config>)
+#   bench: a Release build with the benchmarks, and the peers they measure against (Embree, Blender).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
@@ -15,6 +16,7 @@ packages=(
   libtinyxml2-dev libtclap-dev libhdf5-dev libgsl-dev
   xvfb openexr pngcheck python3-lz4 libxml2-utils lz4 zstd xz-utils gzip
 )
+[ "$config" = bench ] && packages+=(libembree-dev blender)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -39,7 +41,8 @@ case "$config" in
   release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVELTRA_SANITIZE=) ;;
   asan)    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=address) ;;
   tsan)    cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_SANITIZE=thread) ;;
-  *) echo "unknown configuration: $config (release, asan or tsan)" >&2; exit 2 ;;
+  bench)   cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVELTRA_SANITIZE= -DVELTRA_BUILD_BENCHMARKS=ON) ;;
+  *) echo "unknown configuration: $config (release, asan, tsan or bench)" >&2; exit 2 ;;
 esac
 
 build="$root/build/$config"
