@@ -40,7 +40,7 @@ struct DeepBinRequest;
 struct ImageSettingsPod;
 struct PostProcSettingsPod;
 struct RenderPassTonemapSettingsPod;
-struct ShaderSystemData;
+class ShaderSystemData;
 
 namespace Veltra {
 
