@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "TarqTestSupport.h"
 #include "testsupport/TempDir.h"
@@ -229,6 +230,27 @@ TEST(TarqReaderTest, ManyStreamsShareOneReader) {
     }
     for (myTarqReaderStream* s : streams) s->Release();
     EXPECT_LE(o.reader->cachedBytes(), o.reader->budget());
+}
+
+// Names are looked up through a hash of the index: every name finds its own entry, including two whose
+// hashes are the same ("e19770" and "e70023"), and near misses find none.
+TEST(TarqReaderTest, EntriesAreFoundByName) {
+    std::vector<std::string> names = {"e19770", "e70023", "a", "a/b", "a/b/c.xml", ""};
+    for (int i = 0; i < 3000; ++i) names.push_back("dir" + std::to_string(i % 7) + "/entry_" + std::to_string(i));
+    Opened o(buildPackage(13, nullptr, [&](mTarqWriter& w) {
+        w.addSegment("file", 1);
+        for (size_t i = 0; i < names.size(); ++i) writeEntry(w, names[i].c_str(), toBytes(std::to_string(i)));
+    }));
+    ASSERT_NE(o.reader, nullptr);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TarqSegmentInfo* e = o.reader->findEntry(names[i].c_str(), 0);
+        ASSERT_NE(e, nullptr) << names[i];
+        EXPECT_STREQ(e->name.c_str(), names[i].c_str());
+        EXPECT_EQ(readEntry(o.reader, e), toBytes(std::to_string(i))) << names[i];
+    }
+    for (const char* missing : {"e", "e1977", "e197700", "e70024", "a/", "dir0/entry_", "dir0/entry_1", "dir1/entry_3000"})
+        EXPECT_EQ(o.reader->findEntry(missing, 0), nullptr) << missing;
+    EXPECT_EQ(o.reader->findEntry("a", 1), nullptr);
 }
 
 TEST(TarqReaderTest, Lz4ChunksMadeByAnotherToolDecode) {

@@ -80,6 +80,49 @@ bool readWholeBlobInto(BMLReader& r, TarqBytes& buffer, uint64_t& capacity, uint
     return true;
 }
 
+// The hash of a name for the name slots of a segment, eight bytes at a time.
+uint32_t nameHash(const char* p, int32_t length) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(length);
+    int32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    if (i < length) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, static_cast<size_t>(length - i));
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    h *= 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(h >> 32);
+}
+
+bool holdsZeroByte(const mString& name) {
+    return std::memchr(name.c_str(), 0, static_cast<size_t>(name.length())) != nullptr;
+}
+
+// Fills the name slots of a segment whose entries are complete, at most half of them taken. Names with a
+// zero byte compare equal to names that end there, so their segment keeps to the sorted search.
+void fillNameSlots(TarqSegment& s) {
+    s.nameSlots.clear();
+    const uint64_t count = s.entries.count();
+    for (uint64_t i = 0; i < count; ++i)
+        if (holdsZeroByte(s.entries[i].first) || holdsZeroByte(s.entries[i].second->name)) return;
+    uint64_t size = 16;
+    while (size < 2 * count) size *= 2;
+    s.nameSlots.resize(size);
+    for (uint64_t i = 0; i < count; ++i) {
+        const TarqSegmentInfo* e = s.entries[i].second;
+        const uint32_t h = nameHash(e->name.c_str(), e->name.length());
+        uint64_t at = h & (size - 1);
+        while (s.nameSlots[at].entry != nullptr) at = (at + 1) & (size - 1);
+        s.nameSlots[at] = {h, e->name.length(), e};
+    }
+}
+
 bool blockKeyLess(const TarqBlock* b, int64_t s, int64_t c, int64_t o) {
     if (b->segment != s) return b->segment < s;
     if (b->chunk != c) return b->chunk < c;
@@ -405,6 +448,7 @@ bool mTarqReaderSequential::finishIndex() {
                                      static_cast<long long>(s->index), static_cast<long long>(s->chunkSize)));
             return false;
         }
+        fillNameSlots(*s);
         for (uint64_t i = 0; i < s->entries.count(); ++i) {
             const TarqSegmentInfo* e = s->entries[i].second;
             int64_t end;
@@ -502,8 +546,20 @@ const TarqSegmentInfo* mTarqReaderSequential::getEntry(int64_t index, int64_t se
 const TarqSegmentInfo* mTarqReaderSequential::findEntry(const mString& name, int64_t segment) const {
     TarqSegment* s = segmentAt(segment);
     if (!s) return nullptr;
-    TarqSegmentInfo* const* found = s->entries.find(name);
-    return found ? *found : nullptr;
+    if (s->nameSlots.empty() || holdsZeroByte(name)) {
+        TarqSegmentInfo* const* found = s->entries.find(name);
+        return found ? *found : nullptr;
+    }
+    // One probe for most names; the hash and the length are compared before the bytes.
+    const uint32_t h = nameHash(name.c_str(), name.length());
+    const uint64_t mask = s->nameSlots.size() - 1;
+    for (uint64_t at = h & mask;; at = (at + 1) & mask) {
+        const TarqSegment::NameSlot& slot = s->nameSlots[at];
+        if (slot.entry == nullptr) return nullptr;
+        if (slot.hash == h && slot.length == name.length() &&
+            std::memcmp(slot.entry->name.c_str(), name.c_str(), static_cast<size_t>(name.length())) == 0)
+            return slot.entry;
+    }
 }
 
 uint64_t mTarqReaderSequential::entryPropertyStart(const TarqSegmentInfo* entry) const {
