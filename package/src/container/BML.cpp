@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
+
+#include "package/base/mMemoryStream.h"
 
 namespace {
 
@@ -13,7 +16,11 @@ constexpr uint64_t kStep = 4096;
 // ---- reader ----
 
 BMLReader::BMLReader(mStream* source) : source_(source) {
-    if (source_) source_->AddRef();
+    if (source_) {
+        source_->AddRef();
+        // Only the class itself: a derived stream may do more in its reads.
+        if (typeid(*source_) == typeid(mSimpleMemoryStream)) memory_ = static_cast<mSimpleMemoryStream*>(source_);
+    }
 }
 
 BMLReader::~BMLReader() { close(); }
@@ -21,10 +28,15 @@ BMLReader::~BMLReader() { close(); }
 void BMLReader::close() {
     if (source_) source_->Release();
     source_ = nullptr;
+    memory_ = nullptr;
 }
 
 uint8_t BMLReader::readByte() {
     uint8_t b = 0;
+    if (memory_) {
+        if (!memory_->readByteDirect(&b)) truncated_ = true;
+        return b;
+    }
     if (!source_ || source_->read(&b, 1) != 1) {
         truncated_ = true;
         b = 0;
@@ -45,6 +57,7 @@ uint64_t BMLReader::readExact(void* buffer, uint64_t count) {
 }
 
 uint64_t BMLReader::bytesLeft() {
+    if (memory_) return static_cast<uint64_t>(memory_->bytesLeftDirect());
     auto* seekable = dynamic_cast<mSeekableStream*>(source_);
     if (!seekable) return kUnknown;
     int64_t size = seekable->size();
@@ -170,10 +183,13 @@ int32_t BMLReader::next() {
     tag_ = 0;
     blobLength_ = 0;
     blobConsumed_ = 0;
-    if (truncated_ || !source_ || source_->isEOF()) return 0;
-
     uint8_t first = 0;
-    if (source_->read(&first, 1) != 1) return 0;
+    if (memory_) {
+        if (truncated_ || !memory_->readByteDirect(&first)) return 0;
+    } else {
+        if (truncated_ || !source_ || source_->isEOF()) return 0;
+        if (source_->read(&first, 1) != 1) return 0;
+    }
     uint32_t header = first;
     if (first >= 0x80) {
         // The first byte is already read: finish the varint from it.

@@ -383,12 +383,11 @@ bool mTarqReaderSequential::readEntryElement(BMLReader& r) {
     mString key;
     auto startRecord = [&](int64_t firstChunk, bool noChunkIndex) -> TarqSegmentInfo* {
         if (static_cast<int64_t>(entryRecords_.size()) >= kMaxEntries) return nullptr;
-        auto record = std::make_unique<TarqSegmentInfo>();
-        record->segment = s->index;
-        record->firstChunk = firstChunk;
-        record->noChunkIndex = noChunkIndex;
-        entryRecords_.push_back(std::move(record));
-        return entryRecords_.back().get();
+        TarqSegmentInfo& record = entryRecords_.emplace_back();
+        record.segment = s->index;
+        record.firstChunk = firstChunk;
+        record.noChunkIndex = noChunkIndex;
+        return &record;
     };
     while (r.next() != BML_END) {
         uint32_t tag = r.tag();
@@ -397,7 +396,7 @@ bool mTarqReaderSequential::readEntryElement(BMLReader& r) {
             if (tag == 6 && s) {
                 if (!pending) pending = startRecord(0, true);
                 if (!pending) break;
-                pending->name = r.stringValue();
+                pending->name = r.takeStringValue();
                 s->entries.set(pending->name, pending);
                 last = pending;
                 pending = nullptr;

@@ -8,6 +8,8 @@
 #include "package/base/mStream.h"
 #include "package/base/mString.h"
 
+class mSimpleMemoryStream;
+
 enum BMLType : int32_t {
     BML_END = 0,
     BML_ELEMENT = 1,
@@ -56,6 +58,8 @@ public:
     float floatValue() const { return float_; }
     double doubleValue() const { return double_; }
     const mString& stringValue() const { return string_; }
+    // The current string, moved out (stringValue is empty afterwards).
+    mString takeStringValue() { return std::move(string_); }
     uint64_t blobLength() const { return blobLength_; }
     uint64_t blobConsumed() const { return blobConsumed_; }
     // Whether the stream ended inside a token or declared more bytes than it holds.
@@ -85,6 +89,8 @@ private:
     void readString(uint32_t length);
 
     mStream* source_;
+    // The source when it is a plain memory stream: its bytes are taken without a virtual call each.
+    mSimpleMemoryStream* memory_ = nullptr;
     int32_t type_ = 0;
     uint32_t tag_ = 0;
     uint64_t blobLength_ = 0;

@@ -142,7 +142,8 @@ protected:
     int32_t version_;
     int32_t flags_;
     std::vector<std::unique_ptr<TarqSegment>> segments_;
-    std::vector<std::unique_ptr<TarqSegmentInfo>> entryRecords_;
+    // Stay in place while more are added (the entry lists point at them).
+    std::deque<TarqSegmentInfo> entryRecords_;
     mList<mPair<PropKey, mString>> entryProperties_;
     TarqPropertyList fileProperties_;
 
