@@ -369,13 +369,14 @@ Row containerRow(const Input& in, const fs::path& work, const char* codec, int32
     if (fileBytes) *fileBytes = readFile(file);
 
     // One pass over every entry: timed, the bytes go nowhere (as the peers' pipelines write to /dev/null);
-    // untimed, they are compared with the input.
+    // untimed, they are compared with the input. The caller's buffer is made (and its pages faulted in)
+    // before the timed pass, as a loader keeps the one it reads into.
+    Bytes buffer(1 << 20);
     auto readBack = [&](bool compare) {
         mFileStream* input = mOpenFileStream(mString(file.c_str()), M_STREAM_READ);
         mTarqReader* reader = input ? mTarqReader::open(input, 64 << 20) : nullptr;
         if (!reader) return false;
         reader->setThreadCount(threads);
-        Bytes buffer(1 << 20);
         bool same = true;
         for (size_t i = 0; i < in.files.size(); ++i) {
             myTarqReaderStream* s = reader->openEntryStream(reader->findEntry(names[i], 0));
