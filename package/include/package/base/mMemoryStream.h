@@ -52,13 +52,12 @@ public:
     void seek(int64_t offset, int32_t origin) override;
 
     const uint8_t* buffer() const { return buffer_; }
-    // read and isEOF without a virtual call, for parsers that take a byte at a time.
+    // A byte read and the bytes left without a virtual call, for parsers that take a byte at a time.
     bool readByteDirect(uint8_t* b) {
         if (position_ >= size_) return false;
         *b = buffer_[position_++];
         return true;
     }
-    bool atEndDirect() const { return position_ >= size_; }
     int64_t bytesLeftDirect() const { return position_ < size_ ? size_ - position_ : 0; }
 
 private:
