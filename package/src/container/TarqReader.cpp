@@ -104,22 +104,21 @@ bool holdsZeroByte(const mString& name) {
     return std::memchr(name.c_str(), 0, static_cast<size_t>(name.length())) != nullptr;
 }
 
-// Fills the name slots of a segment whose entries are complete, at most half of them taken. Names with a
-// zero byte compare equal to names that end there, so their segment keeps to the sorted search.
+// Fills the name slots of a segment whose entries are complete, at most two thirds of them taken. Names
+// with a zero byte compare equal to names that end there, so their segment keeps to the sorted search.
 void fillNameSlots(TarqSegment& s) {
     s.nameSlots.clear();
     const uint64_t count = s.entries.count();
     for (uint64_t i = 0; i < count; ++i)
-        if (holdsZeroByte(s.entries[i].first) || holdsZeroByte(s.entries[i].second->name)) return;
+        if (holdsZeroByte(s.entries[i].first)) return;
     uint64_t size = 16;
-    while (size < 2 * count) size *= 2;
-    s.nameSlots.resize(size);
+    while (size * 2 < count * 3) size *= 2;
+    s.nameSlots.assign(size, 0);
     for (uint64_t i = 0; i < count; ++i) {
-        const TarqSegmentInfo* e = s.entries[i].second;
-        const uint32_t h = nameHash(e->name.c_str(), e->name.length());
-        uint64_t at = h & (size - 1);
-        while (s.nameSlots[at].entry != nullptr) at = (at + 1) & (size - 1);
-        s.nameSlots[at] = {h, e->name.length(), e};
+        const mString& name = s.entries[i].first;
+        uint64_t at = nameHash(name.c_str(), name.length()) & (size - 1);
+        while (s.nameSlots[at] != 0) at = (at + 1) & (size - 1);
+        s.nameSlots[at] = static_cast<uint32_t>(i + 1);
     }
 }
 
@@ -549,15 +548,15 @@ const TarqSegmentInfo* mTarqReaderSequential::findEntry(const mString& name, int
         TarqSegmentInfo* const* found = s->entries.find(name);
         return found ? *found : nullptr;
     }
-    // One probe for most names; the hash and the length are compared before the bytes.
-    const uint32_t h = nameHash(name.c_str(), name.length());
+    // One probe for most names; the length is compared before the bytes.
     const uint64_t mask = s->nameSlots.size() - 1;
-    for (uint64_t at = h & mask;; at = (at + 1) & mask) {
-        const TarqSegment::NameSlot& slot = s->nameSlots[at];
-        if (slot.entry == nullptr) return nullptr;
-        if (slot.hash == h && slot.length == name.length() &&
-            std::memcmp(slot.entry->name.c_str(), name.c_str(), static_cast<size_t>(name.length())) == 0)
-            return slot.entry;
+    for (uint64_t at = nameHash(name.c_str(), name.length()) & mask;; at = (at + 1) & mask) {
+        const uint32_t slot = s->nameSlots[at];
+        if (slot == 0) return nullptr;
+        const auto& item = s->entries[slot - 1];
+        if (item.first.length() == name.length() &&
+            std::memcmp(item.first.c_str(), name.c_str(), static_cast<size_t>(name.length())) == 0)
+            return item.second;
     }
 }
 

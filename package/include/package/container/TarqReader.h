@@ -35,14 +35,10 @@ struct TarqSegment {
     std::vector<TarqChunk> chunks;
     // Sorted by name; the records are owned by the reader.
     mList<mPair<mString, TarqSegmentInfo*>> entries;
-    // The entries by name hash, filled once the index is read (open addressing over a power-of-two count
-    // of slots, a null entry marks a free one); left empty when a name holds a zero byte.
-    struct NameSlot {
-        uint32_t hash = 0;
-        int32_t length = 0;
-        const TarqSegmentInfo* entry = nullptr;
-    };
-    std::vector<NameSlot> nameSlots;
+    // The entries by name hash, filled once the index is read: open addressing over a power-of-two count
+    // of slots, each an entry's position + 1 (0: free). Small enough to stay cached between lookups; left
+    // empty when a name holds a zero byte.
+    std::vector<uint32_t> nameSlots;
     TarqPropertyList properties;
     // The flags lack 2 and the codec is "lz4" or "rolz".
     bool compressed = false;
