@@ -140,9 +140,9 @@ template <bool anyHit, typename Scalar, typename Accept>
 inline bool testGroup(const ShearedRay& sheared, const __m128 (&rows)[4][3], int count, float tMin, float& tMax,
                       Scalar&& scalar, Accept&& accept) {
     Triangles4 group;
-    transposeRows(rows[0][0], rows[1][0], rows[2][0], rows[3][0], group.a);
-    transposeRows(rows[0][1], rows[1][1], rows[2][1], rows[3][1], group.b);
-    transposeRows(rows[0][2], rows[1][2], rows[2][2], rows[3][2], group.c);
+    transposeRows(sheared, rows[0][0], rows[1][0], rows[2][0], rows[3][0], group.a);
+    transposeRows(sheared, rows[0][1], rows[1][1], rows[2][1], rows[3][1], group.b);
+    transposeRows(sheared, rows[0][2], rows[1][2], rows[2][2], rows[3][2], group.c);
     const Group4Result result = intersect4(sheared, group, tMin, tMax);
     if (result.scalar) {
         for (int k = 0; k < count; ++k)
@@ -383,16 +383,18 @@ struct SceneWalk {
     bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
                      bool& found) const {
         const float tMin = ray.ray->tMin;
+        const int axis[3] = {ray.sheared.kx, ray.sheared.ky, ray.sheared.kz};
         for (const wide::TrianglePacket* packet = &tables.wide->packets[first];; ++packet) {
 #ifdef __AVX2__
             if (!(packet->ids[3] & wide::kLastPacketBit)) {
                 // Two packets in one pass, lanes in packet order.
                 const wide::TrianglePacket* pair[2] = {packet, packet + 1};
                 Triangles8 group;
-                for (int a = 0; a < 3; ++a) {
-                    group.a[a] = _mm256_setr_m128(_mm_load_ps(packet->a[a]), _mm_load_ps(pair[1]->a[a]));
-                    group.b[a] = _mm256_setr_m128(_mm_load_ps(packet->b[a]), _mm_load_ps(pair[1]->b[a]));
-                    group.c[a] = _mm256_setr_m128(_mm_load_ps(packet->c[a]), _mm_load_ps(pair[1]->c[a]));
+                for (int k = 0; k < 3; ++k) {
+                    const int a = axis[k];
+                    group.a[k] = _mm256_setr_m128(_mm_load_ps(packet->a[a]), _mm_load_ps(pair[1]->a[a]));
+                    group.b[k] = _mm256_setr_m128(_mm_load_ps(packet->b[a]), _mm_load_ps(pair[1]->b[a]));
+                    group.c[k] = _mm256_setr_m128(_mm_load_ps(packet->c[a]), _mm_load_ps(pair[1]->c[a]));
                 }
                 const Group8Result result = intersect8(ray.sheared, group, tMin, tMax);
                 if (__builtin_expect(result.scalar, 0)) {
@@ -428,10 +430,11 @@ struct SceneWalk {
             }
 #endif
             Triangles4 group;
-            for (int a = 0; a < 3; ++a) {
-                group.a[a] = _mm_load_ps(packet->a[a]);
-                group.b[a] = _mm_load_ps(packet->b[a]);
-                group.c[a] = _mm_load_ps(packet->c[a]);
+            for (int k = 0; k < 3; ++k) {
+                const int a = axis[k];
+                group.a[k] = _mm_load_ps(packet->a[a]);
+                group.b[k] = _mm_load_ps(packet->b[a]);
+                group.c[k] = _mm_load_ps(packet->c[a]);
             }
             const Group4Result result = intersect4(ray.sheared, group, tMin, tMax);
             if (__builtin_expect(result.scalar, 0)) {
