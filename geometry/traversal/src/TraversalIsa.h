@@ -663,13 +663,56 @@ struct SceneWalk {
         }
     }
 
+    // The walk of a start node whose children are all packet runs: the entered runs in the order the general
+    // walk takes them (closest hits: nearest first, equal entries as its insertion leaves them; any hits: from
+    // the last slot down), without a stack.
+    template <bool anyHit>
+    bool walkFlat(const wide::WideNode& node, const WideWalkRay& ray, float& tMax, int32_t instanceOffset,
+                  SceneHit* hit, bool& found) const {
+        struct Waiting {
+            uint32_t reference;
+            float entry;
+        };
+        alignas(32) float entry[wide::kWidth];
+        unsigned mask = wideChildEntries(node, ray.boxes, ray.ray->tMin, tMax, entry);
+        // Visited from the last element down.
+        Waiting order[wide::kWidth];
+        int count = 0;
+        for (; mask != 0; mask &= mask - 1) {
+            const int j = __builtin_ctz(mask);
+            const Waiting next{node.child[j], entry[j]};
+            int at = count;
+            if (!anyHit) {
+                if (count == 1) {
+                    // The first two keep their slot order on equal entries.
+                    if (order[0].entry <= next.entry) order[1] = order[0], at = 0;
+                } else {
+                    for (; at > 0 && order[at - 1].entry < next.entry; --at) order[at] = order[at - 1];
+                }
+            }
+            order[at] = next;
+            ++count;
+        }
+        for (int j = count - 1; j >= 0; --j)
+            if (order[j].entry <= tMax &&
+                testPackets<anyHit>(wide::childIndex(order[j].reference), ray, tMax, instanceOffset, hit, found))
+                return true;
+        return false;
+    }
+
     template <bool anyHit>
     bool trace(const Ray& ray, SceneHit* hit) const {
         // A hit exactly at ray.tMax still counts.
         float tMax = justAbove(ray.tMax);
         bool found = false;
         if (tables.wide) {
-            walkWide<anyHit>(tables.wide->root, ray, tMax, -1, hit, found);
+            const WideHierarchy& layout = *tables.wide;
+            const WideWalkRay walkRay = prepareWideWalkRay(ray, layout);
+            if (layout.flatStart)
+                walkFlat<anyHit>(layout.nodes[wide::childIndex(layout.start)], walkRay, tMax,
+                                 layout.startInstanceOffset, hit, found);
+            else
+                walkWidePrepared<anyHit>(layout.start, walkRay, tMax, layout.startInstanceOffset, hit, found);
             return found;
         }
         if (tables.instanceMatrices && tables.nodes[0].instanceOffset >= 0) {
