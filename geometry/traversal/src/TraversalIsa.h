@@ -428,8 +428,8 @@ struct SceneWalk {
     // A leaf's run of packets. The closest hit so far is kept here and written to hit once, when the run
     // ends: the walk's distance limit stays in a register rather than being read again after every store.
     template <bool anyHit>
-    bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
-                     bool& found) const {
+    __attribute__((always_inline)) bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax,
+                                                    int32_t instanceOffset, SceneHit* hit, bool& found) const {
         const float tMin = ray.ray->tMin;
         const int kx = ray.sheared.kx, ky = ray.sheared.ky, kz = ray.sheared.kz;
         float limit = tMax;
