@@ -1,7 +1,8 @@
 // The eight-way layout derived from a two-way hierarchy: it finds exactly the hits of the two-way walk (on rays
 // through shared corners and edges too), is the same whatever the thread count that builds it, refuses tables
 // it would read past, and walks a hierarchy deeper than its stack completely; empty child boxes leave its
-// extent alone and instances get the boxes their own hierarchy has under their transforms.
+// extent alone and instances get the boxes their own hierarchy has under their transforms; small meshes and a
+// scene of one identity instance take the short walks and find the same hits.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -318,6 +319,65 @@ TEST(TraversalWide, InstancesGetTheBoxOfTheirHierarchyUnderTheirTransform) {
         if ((expected.primitive & 7u) == devicedata::kSphere) ++sphereHits;
     }
     EXPECT_GT(sphereHits, 500);
+}
+
+// A mesh small enough for one eight-way node of packet runs (walked without a stack) and the same mesh placed by
+// one identity instance (walked from the instance's own hierarchy): both find exactly the two-way walk's hits.
+TEST(TraversalWide, SmallMeshesAndOneIdentityInstanceFindExactlyTheHitsOfTheTwoWayWalk) {
+    RecordScene small;
+    const hierarchytest::TriangleScene triangles = hierarchytest::randomTriangles(40, 9, 0.3f);
+    for (size_t i = 0; i < triangles.triangles.size(); ++i) {
+        const float* v = &triangles.vertices[9 * i];
+        small.add({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
+    }
+    small.build();
+    const auto flat = traversal::buildWideHierarchy(small.tables(), small.sizes());
+    ASSERT_NE(flat, nullptr);
+    ASSERT_TRUE(flat->flatStart);
+
+    // The same tables under one instance block of one identity sample (header, negated translation, inverse,
+    // matrix): the top level is the instance's root.
+    std::vector<devicedata::BxhNode3> placedNodes = small.nodes;
+    placedNodes[0].instanceOffset = 0;
+    std::vector<float> block(4 * (devicedata::kInstanceHeaderFloat4 + devicedata::kInstanceSampleFloat4), 0.0f);
+    float* sample = block.data() + 4 * devicedata::kInstanceHeaderFloat4;
+    for (int k = 0; k < 3; ++k) sample[3 + 4 * k] = sample[12 + 5 * k] = 1.0f;
+    const traversal::SceneTables placed{placedNodes.data(), small.ids.data(), small.records.data(), block.data()};
+    traversal::SceneTableSizes placedSizes = small.sizes();
+    placedSizes.instanceFloat4s = block.size() / 4;
+    const auto skipped = traversal::buildWideHierarchy(placed, placedSizes);
+    ASSERT_NE(skipped, nullptr);
+    ASSERT_EQ(traversal::wide::childKind(skipped->root), traversal::wide::kInstanceChild);
+    ASSERT_TRUE(skipped->instances[0].identity);
+    EXPECT_EQ(skipped->start, skipped->instances[0].root);
+    EXPECT_EQ(skipped->startInstanceOffset, 0);
+    EXPECT_TRUE(skipped->flatStart);
+
+    traversal::SceneTables flatTables = small.tables(), placedWide = placed;
+    flatTables.wide = flat.get();
+    placedWide.wide = skipped.get();
+    const std::pair<traversal::SceneTables, traversal::SceneTables> cases[] = {{small.tables(), flatTables},
+                                                                               {placed, placedWide}};
+    for (const auto& [twoWay, eightWay] : cases) {
+        const std::vector<traversal::Ray> rays = randomRays(20000, 21);
+        int hits = 0;
+        for (size_t r = 0; r < rays.size(); ++r) {
+            traversal::Ray ray = rays[r];
+            ray.tMax = r % 3 == 0 ? 0.5f : INFINITY;
+            traversal::SceneHit expected{}, actual{};
+            const bool hit = traversal::intersectScene(twoWay, ray, 0.0f, expected);
+            ASSERT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << "ray " << r;
+            ASSERT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << "ray " << r;
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(actual.t, expected.t) << "ray " << r;
+            EXPECT_EQ(actual.primitive, expected.primitive) << "ray " << r;
+            EXPECT_EQ(actual.u, expected.u) << "ray " << r;
+            EXPECT_EQ(actual.v, expected.v) << "ray " << r;
+            EXPECT_EQ(actual.instanceOffset, expected.instanceOffset) << "ray " << r;
+        }
+        EXPECT_GT(hits, 2000);
+    }
 }
 
 }  // namespace

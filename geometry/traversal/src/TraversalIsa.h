@@ -140,9 +140,9 @@ template <bool anyHit, typename Scalar, typename Accept>
 inline bool testGroup(const ShearedRay& sheared, const __m128 (&rows)[4][3], int count, float tMin, float& tMax,
                       Scalar&& scalar, Accept&& accept) {
     Triangles4 group;
-    transposeRows(rows[0][0], rows[1][0], rows[2][0], rows[3][0], group.a);
-    transposeRows(rows[0][1], rows[1][1], rows[2][1], rows[3][1], group.b);
-    transposeRows(rows[0][2], rows[1][2], rows[2][2], rows[3][2], group.c);
+    transposeRows(sheared, rows[0][0], rows[1][0], rows[2][0], rows[3][0], group.a);
+    transposeRows(sheared, rows[0][1], rows[1][1], rows[2][1], rows[3][1], group.b);
+    transposeRows(sheared, rows[0][2], rows[1][2], rows[2][2], rows[3][2], group.c);
     const Group4Result result = intersect4(sheared, group, tMin, tMax);
     if (result.scalar) {
         for (int k = 0; k < count; ++k)
@@ -378,89 +378,140 @@ struct SceneWalk {
 
     // --- The eight-way layout ---
 
-    // A leaf's run of packets.
+    // The first of the nearest hit lanes (hitMask not zero; every hit lane is closer than the walk's limit),
+    // the lane that a scan in lane order with a strict comparison keeps.
+    static int nearestLane(__m128 t, int hitMask) {
+        __m128 m = _mm_blendv_ps(_mm_set1_ps(INFINITY), t, _mm_castsi128_ps(laneBits4(hitMask)));
+        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+        return __builtin_ctz(unsigned(_mm_movemask_ps(_mm_cmpeq_ps(t, m)) & hitMask));
+    }
+    static __m128i laneBits4(int mask) {
+        const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+        return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask), bits), bits);
+    }
+#ifdef __AVX2__
+    static int nearestLane(__m256 t, int hitMask) {
+        const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        const __m256i lanes = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(hitMask), bits), bits);
+        __m256 m = _mm256_blendv_ps(_mm256_set1_ps(INFINITY), t, _mm256_castsi256_ps(lanes));
+        m = _mm256_min_ps(m, _mm256_permute_ps(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        m = _mm256_min_ps(m, _mm256_permute_ps(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm256_min_ps(m, _mm256_permute2f128_ps(m, m, 1));
+        return __builtin_ctz(unsigned(_mm256_movemask_ps(_mm256_cmp_ps(t, m, _CMP_EQ_OQ)) & hitMask));
+    }
+#endif
+
+    // The lanes of a packet decided one by one by the scalar test (an edge function of exactly zero): the first
+    // of the nearest hits closer than limit, or for any hits the first hit; lane -1 when there is none. Kept
+    // out of line, so that the packet loop's state stays in registers.
+    struct LaneHit {
+        int lane;
+        float t, u, v;
+    };
     template <bool anyHit>
-    bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
-                     bool& found) const {
+    __attribute__((noinline)) static LaneHit scalarLanes(const ShearedRay& sheared, const wide::TrianglePacket& p,
+                                                         float tMin, float limit) {
+        LaneHit best{-1, limit, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            const float a[3] = {p.a[0][k], p.a[1][k], p.a[2][k]};
+            const float b[3] = {p.b[0][k], p.b[1][k], p.b[2][k]};
+            const float c[3] = {p.c[0][k], p.c[1][k], p.c[2][k]};
+            float t, u, v;
+            if (!intersectSheared(sheared, a, b, c, tMin, best.t, t, u, v)) continue;
+            best = {k, t, u, v};
+            if (anyHit) break;
+        }
+        return best;
+    }
+
+    // A leaf's run of packets. The closest hit so far is kept here and written to hit once, when the run
+    // ends: the walk's distance limit stays in a register rather than being read again after every store.
+    template <bool anyHit>
+    __attribute__((always_inline)) bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax,
+                                                    int32_t instanceOffset, SceneHit* hit, bool& found) const {
         const float tMin = ray.ray->tMin;
-        for (const wide::TrianglePacket* packet = &tables.wide->packets[first];; ++packet) {
+        const int kx = ray.sheared.kx, ky = ray.sheared.ky, kz = ray.sheared.kz;
+        float limit = tMax;
+        const wide::TrianglePacket* bestPacket = nullptr;
+        int bestLane = 0;
+        float bestU = 0.0f, bestV = 0.0f;
+        // A packet whose lanes the scalar test decides; false when an any hit was found.
+        const auto scalar = [&](const wide::TrianglePacket& p) {
+            const LaneHit lane = scalarLanes<anyHit>(ray.sheared, p, tMin, limit);
+            if (lane.lane < 0) return true;
+            if (anyHit) return false;
+            limit = lane.t;
+            bestPacket = &p, bestLane = lane.lane, bestU = lane.u, bestV = lane.v;
+            return true;
+        };
+        const wide::TrianglePacket* packet = &tables.wide->packets[first];
+        for (;; ++packet) {
 #ifdef __AVX2__
             if (!(packet->ids[3] & wide::kLastPacketBit)) {
                 // Two packets in one pass, lanes in packet order.
-                const wide::TrianglePacket* pair[2] = {packet, packet + 1};
-                Triangles8 group;
-                for (int a = 0; a < 3; ++a) {
-                    group.a[a] = _mm256_setr_m128(_mm_load_ps(packet->a[a]), _mm_load_ps(pair[1]->a[a]));
-                    group.b[a] = _mm256_setr_m128(_mm_load_ps(packet->b[a]), _mm_load_ps(pair[1]->b[a]));
-                    group.c[a] = _mm256_setr_m128(_mm_load_ps(packet->c[a]), _mm_load_ps(pair[1]->c[a]));
-                }
-                const Group8Result result = intersect8(ray.sheared, group, tMin, tMax);
+                const auto both = [&](const float(&first)[3][4], const float(&second)[3][4], int a) {
+                    return _mm256_setr_m128(_mm_load_ps(first[a]), _mm_load_ps(second[a]));
+                };
+                const wide::TrianglePacket& next = packet[1];
+                const Triangles8 group{
+                    {both(packet->a, next.a, kx), both(packet->a, next.a, ky), both(packet->a, next.a, kz)},
+                    {both(packet->b, next.b, kx), both(packet->b, next.b, ky), both(packet->b, next.b, kz)},
+                    {both(packet->c, next.c, kx), both(packet->c, next.c, ky), both(packet->c, next.c, kz)}};
+                const Group8Result result = intersect8(ray.sheared, group, tMin, limit);
                 if (__builtin_expect(result.scalar, 0)) {
-                    for (int lane = 0; lane < 8; ++lane) {
-                        const wide::TrianglePacket& p = *pair[lane >> 2];
-                        const int k = lane & 3;
-                        const float a[3] = {p.a[0][k], p.a[1][k], p.a[2][k]};
-                        const float b[3] = {p.b[0][k], p.b[1][k], p.b[2][k]};
-                        const float c[3] = {p.c[0][k], p.c[1][k], p.c[2][k]};
-                        float t, u, v;
-                        if (!intersectSheared(ray.sheared, a, b, c, tMin, tMax, t, u, v)) continue;
+                    if (!scalar(*packet) || !scalar(next)) {
                         found = true;
-                        if (anyHit) return true;
-                        tMax = t;
-                        *hit = {t, p.ids[k] & ~7u, instanceOffset, u, v};
+                        return true;
                     }
                 } else if (result.hitMask != 0) {
-                    found = true;
-                    if (anyHit) return true;
-                    alignas(32) float t[8], u[8], v[8];
-                    _mm256_store_ps(t, result.t);
-                    _mm256_store_ps(u, result.u);
-                    _mm256_store_ps(v, result.v);
-                    for (int lane = 0; lane < 8; ++lane)
-                        if ((result.hitMask >> lane & 1) && t[lane] < tMax) {
-                            tMax = t[lane];
-                            *hit = {t[lane], pair[lane >> 2]->ids[lane & 3] & ~7u, instanceOffset, u[lane], v[lane]};
-                        }
+                    if (anyHit) {
+                        found = true;
+                        return true;
+                    }
+                    const int best = nearestLane(result.t, result.hitMask);
+                    const __m256i at = _mm256_set1_epi32(best);
+                    limit = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.t, at));
+                    bestU = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.u, at));
+                    bestV = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.v, at));
+                    bestPacket = best < 4 ? packet : &next, bestLane = best & 3;
                 }
-                packet = pair[1];
-                if (packet->ids[3] & wide::kLastPacketBit) return false;
+                ++packet;
+                if (packet->ids[3] & wide::kLastPacketBit) break;
                 continue;
             }
 #endif
-            Triangles4 group;
-            for (int a = 0; a < 3; ++a) {
-                group.a[a] = _mm_load_ps(packet->a[a]);
-                group.b[a] = _mm_load_ps(packet->b[a]);
-                group.c[a] = _mm_load_ps(packet->c[a]);
-            }
-            const Group4Result result = intersect4(ray.sheared, group, tMin, tMax);
+            const Triangles4 group{
+                {_mm_load_ps(packet->a[kx]), _mm_load_ps(packet->a[ky]), _mm_load_ps(packet->a[kz])},
+                {_mm_load_ps(packet->b[kx]), _mm_load_ps(packet->b[ky]), _mm_load_ps(packet->b[kz])},
+                {_mm_load_ps(packet->c[kx]), _mm_load_ps(packet->c[ky]), _mm_load_ps(packet->c[kz])}};
+            const Group4Result result = intersect4(ray.sheared, group, tMin, limit);
             if (__builtin_expect(result.scalar, 0)) {
-                for (int k = 0; k < 4; ++k) {
-                    const float a[3] = {packet->a[0][k], packet->a[1][k], packet->a[2][k]};
-                    const float b[3] = {packet->b[0][k], packet->b[1][k], packet->b[2][k]};
-                    const float c[3] = {packet->c[0][k], packet->c[1][k], packet->c[2][k]};
-                    float t, u, v;
-                    if (!intersectSheared(ray.sheared, a, b, c, tMin, tMax, t, u, v)) continue;
+                if (!scalar(*packet)) {
                     found = true;
-                    if (anyHit) return true;
-                    tMax = t;
-                    *hit = {t, packet->ids[k] & ~7u, instanceOffset, u, v};
+                    return true;
                 }
             } else if (result.hitMask != 0) {
-                found = true;
-                if (anyHit) return true;
+                if (anyHit) {
+                    found = true;
+                    return true;
+                }
+                const int best = nearestLane(result.t, result.hitMask);
                 alignas(16) float t[4], u[4], v[4];
                 _mm_store_ps(t, result.t);
                 _mm_store_ps(u, result.u);
                 _mm_store_ps(v, result.v);
-                for (int k = 0; k < 4; ++k)
-                    if ((result.hitMask >> k & 1) && t[k] < tMax) {
-                        tMax = t[k];
-                        *hit = {t[k], packet->ids[k] & ~7u, instanceOffset, u[k], v[k]};
-                    }
+                limit = t[best], bestU = u[best], bestV = v[best];
+                bestPacket = packet, bestLane = best;
             }
-            if (packet->ids[3] & wide::kLastPacketBit) return false;
+            if (packet->ids[3] & wide::kLastPacketBit) break;
         }
+        if (!anyHit && bestPacket) {
+            found = true;
+            tMax = limit;
+            *hit = {limit, bestPacket->ids[bestLane] & ~7u, instanceOffset, bestU, bestV};
+        }
+        return false;
     }
 
     // Walks the eight-way layout from reference with the ray of its space; instance children are walked with
@@ -542,8 +593,10 @@ struct SceneWalk {
                         reference = near.reference;
                         continue;
                     }
-                    // Three or more children, for closest hits sorted by insertion, nearest last.
-                    Waiting entered[wide::kWidth];
+                    // Three or more children, for closest hits sorted by insertion, nearest last; sorted in place
+                    // on the stack when it has room for a whole node's children.
+                    Waiting spill[wide::kWidth];
+                    Waiting* const entered = top + wide::kWidth <= kWideStackSize ? stack + top : spill;
                     entered[0] = far;
                     entered[1] = near;
                     int count = 2;
@@ -565,7 +618,9 @@ struct SceneWalk {
                                 return true;
                         goto pop;
                     }
-                    for (int j = 0; j + 1 < count; ++j) stack[top++] = entered[j];
+                    if (entered == spill)
+                        for (int j = 0; j + 1 < count; ++j) stack[top + j] = entered[j];
+                    top += count - 1;
                     reference = entered[count - 1].reference;
                 }
             }
@@ -608,13 +663,56 @@ struct SceneWalk {
         }
     }
 
+    // The walk of a start node whose children are all packet runs: the entered runs in the order the general
+    // walk takes them (closest hits: nearest first, equal entries as its insertion leaves them; any hits: from
+    // the last slot down), without a stack.
+    template <bool anyHit>
+    bool walkFlat(const wide::WideNode& node, const WideWalkRay& ray, float& tMax, int32_t instanceOffset,
+                  SceneHit* hit, bool& found) const {
+        struct Waiting {
+            uint32_t reference;
+            float entry;
+        };
+        alignas(32) float entry[wide::kWidth];
+        unsigned mask = wideChildEntries(node, ray.boxes, ray.ray->tMin, tMax, entry);
+        // Visited from the last element down.
+        Waiting order[wide::kWidth];
+        int count = 0;
+        for (; mask != 0; mask &= mask - 1) {
+            const int j = __builtin_ctz(mask);
+            const Waiting next{node.child[j], entry[j]};
+            int at = count;
+            if (!anyHit) {
+                if (count == 1) {
+                    // The first two keep their slot order on equal entries.
+                    if (order[0].entry <= next.entry) order[1] = order[0], at = 0;
+                } else {
+                    for (; at > 0 && order[at - 1].entry < next.entry; --at) order[at] = order[at - 1];
+                }
+            }
+            order[at] = next;
+            ++count;
+        }
+        for (int j = count - 1; j >= 0; --j)
+            if (order[j].entry <= tMax &&
+                testPackets<anyHit>(wide::childIndex(order[j].reference), ray, tMax, instanceOffset, hit, found))
+                return true;
+        return false;
+    }
+
     template <bool anyHit>
     bool trace(const Ray& ray, SceneHit* hit) const {
         // A hit exactly at ray.tMax still counts.
         float tMax = justAbove(ray.tMax);
         bool found = false;
         if (tables.wide) {
-            walkWide<anyHit>(tables.wide->root, ray, tMax, -1, hit, found);
+            const WideHierarchy& layout = *tables.wide;
+            const WideWalkRay walkRay = prepareWideWalkRay(ray, layout);
+            if (layout.flatStart)
+                walkFlat<anyHit>(layout.nodes[wide::childIndex(layout.start)], walkRay, tMax,
+                                 layout.startInstanceOffset, hit, found);
+            else
+                walkWidePrepared<anyHit>(layout.start, walkRay, tMax, layout.startInstanceOffset, hit, found);
             return found;
         }
         if (tables.instanceMatrices && tables.nodes[0].instanceOffset >= 0) {

@@ -13,12 +13,18 @@
 namespace traversal::VELTRA_TRAVERSAL_ISA {
 namespace {
 
-// Vertices of four triangles, one SSE vector per coordinate (lanes without a triangle repeat the last one).
+// Vertices of four triangles, one SSE vector per coordinate, the coordinates in the ray's shear order (along
+// kx, ky, kz: see ordered()), so that the vertices go straight from loads into the test without a copy that is
+// indexed by the axes. Lanes without a triangle repeat the last one.
 struct Triangles4 {
     __m128 a[3], b[3], c[3];
 };
 
-// Outcome of a group: hit lanes as bits, or every lane to be decided by the scalar test.
+// The index of the coordinate that lane-vector k of a group holds.
+inline int shearAxis(const ShearedRay& s, int k) { return k == 0 ? s.kx : k == 1 ? s.ky : s.kz; }
+
+// Outcome of a group: hit lanes as bits, or every lane to be decided by the scalar test. t, u and v are set
+// only when hitMask is not zero (no stores for the lanes that miss).
 struct Group4Result {
     int hitMask;
     bool scalar;
@@ -27,12 +33,14 @@ struct Group4Result {
 
 __attribute__((always_inline)) inline Group4Result intersect4(const ShearedRay& s, const Triangles4& tri, float tMin,
                                                              float tMax) {
-    Group4Result result{0, false, _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    Group4Result result;
+    result.hitMask = 0;
+    result.scalar = false;
     const __m128 ox = _mm_set1_ps(s.origin[s.kx]), oy = _mm_set1_ps(s.origin[s.ky]), oz = _mm_set1_ps(s.origin[s.kz]);
     const __m128 sx = _mm_set1_ps(s.sx), sy = _mm_set1_ps(s.sy), sz = _mm_set1_ps(s.sz);
-    const __m128 A[3] = {_mm_sub_ps(tri.a[s.kx], ox), _mm_sub_ps(tri.a[s.ky], oy), _mm_sub_ps(tri.a[s.kz], oz)};
-    const __m128 B[3] = {_mm_sub_ps(tri.b[s.kx], ox), _mm_sub_ps(tri.b[s.ky], oy), _mm_sub_ps(tri.b[s.kz], oz)};
-    const __m128 C[3] = {_mm_sub_ps(tri.c[s.kx], ox), _mm_sub_ps(tri.c[s.ky], oy), _mm_sub_ps(tri.c[s.kz], oz)};
+    const __m128 A[3] = {_mm_sub_ps(tri.a[0], ox), _mm_sub_ps(tri.a[1], oy), _mm_sub_ps(tri.a[2], oz)};
+    const __m128 B[3] = {_mm_sub_ps(tri.b[0], ox), _mm_sub_ps(tri.b[1], oy), _mm_sub_ps(tri.b[2], oz)};
+    const __m128 C[3] = {_mm_sub_ps(tri.c[0], ox), _mm_sub_ps(tri.c[1], oy), _mm_sub_ps(tri.c[2], oz)};
     const __m128 ax = _mm_sub_ps(A[0], _mm_mul_ps(sx, A[2])), ay = _mm_sub_ps(A[1], _mm_mul_ps(sy, A[2]));
     const __m128 bx = _mm_sub_ps(B[0], _mm_mul_ps(sx, B[2])), by = _mm_sub_ps(B[1], _mm_mul_ps(sy, B[2]));
     const __m128 cx = _mm_sub_ps(C[0], _mm_mul_ps(sx, C[2])), cy = _mm_sub_ps(C[1], _mm_mul_ps(sy, C[2]));
@@ -71,7 +79,8 @@ __attribute__((always_inline)) inline Group4Result intersect4(const ShearedRay& 
 }
 
 #ifdef __AVX2__
-// Eight triangles (two packets of four) in one AVX2 pass: the same operations lane by lane as intersect4.
+// Eight triangles (two packets of four) in one AVX2 pass: the same operations lane by lane as intersect4, the
+// coordinates in the same shear order.
 struct Triangles8 {
     __m256 a[3], b[3], c[3];
 };
@@ -84,13 +93,15 @@ struct Group8Result {
 
 __attribute__((always_inline)) inline Group8Result intersect8(const ShearedRay& s, const Triangles8& tri, float tMin,
                                                              float tMax) {
-    Group8Result result{0, false, _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    Group8Result result;
+    result.hitMask = 0;
+    result.scalar = false;
     const __m256 ox = _mm256_set1_ps(s.origin[s.kx]), oy = _mm256_set1_ps(s.origin[s.ky]),
                  oz = _mm256_set1_ps(s.origin[s.kz]);
     const __m256 sx = _mm256_set1_ps(s.sx), sy = _mm256_set1_ps(s.sy), sz = _mm256_set1_ps(s.sz);
-    const __m256 A[3] = {_mm256_sub_ps(tri.a[s.kx], ox), _mm256_sub_ps(tri.a[s.ky], oy), _mm256_sub_ps(tri.a[s.kz], oz)};
-    const __m256 B[3] = {_mm256_sub_ps(tri.b[s.kx], ox), _mm256_sub_ps(tri.b[s.ky], oy), _mm256_sub_ps(tri.b[s.kz], oz)};
-    const __m256 C[3] = {_mm256_sub_ps(tri.c[s.kx], ox), _mm256_sub_ps(tri.c[s.ky], oy), _mm256_sub_ps(tri.c[s.kz], oz)};
+    const __m256 A[3] = {_mm256_sub_ps(tri.a[0], ox), _mm256_sub_ps(tri.a[1], oy), _mm256_sub_ps(tri.a[2], oz)};
+    const __m256 B[3] = {_mm256_sub_ps(tri.b[0], ox), _mm256_sub_ps(tri.b[1], oy), _mm256_sub_ps(tri.b[2], oz)};
+    const __m256 C[3] = {_mm256_sub_ps(tri.c[0], ox), _mm256_sub_ps(tri.c[1], oy), _mm256_sub_ps(tri.c[2], oz)};
     const __m256 ax = _mm256_sub_ps(A[0], _mm256_mul_ps(sx, A[2])), ay = _mm256_sub_ps(A[1], _mm256_mul_ps(sy, A[2]));
     const __m256 bx = _mm256_sub_ps(B[0], _mm256_mul_ps(sx, B[2])), by = _mm256_sub_ps(B[1], _mm256_mul_ps(sy, B[2]));
     const __m256 cx = _mm256_sub_ps(C[0], _mm256_mul_ps(sx, C[2])), cy = _mm256_sub_ps(C[1], _mm256_mul_ps(sy, C[2]));
@@ -128,12 +139,11 @@ __attribute__((always_inline)) inline Group8Result intersect8(const ShearedRay& 
 }
 #endif
 
-// Transposes four rows (x, y, z, any) into one vector per coordinate.
-inline void transposeRows(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 out[3]) {
+// Transposes four rows (x, y, z, any) into one vector per coordinate, in the ray's shear order.
+inline void transposeRows(const ShearedRay& s, __m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 out[3]) {
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    out[0] = r0;
-    out[1] = r1;
-    out[2] = r2;
+    const __m128 coordinate[3] = {r0, r1, r2};
+    for (int k = 0; k < 3; ++k) out[k] = coordinate[shearAxis(s, k)];
 }
 
 }  // namespace

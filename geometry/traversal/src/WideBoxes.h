@@ -24,7 +24,9 @@ struct WideRay {
     int nearPlane[3];
     int farPlane[3];
 #ifdef __AVX2__
-    __m256 inverse[3], nearOffset[3], farOffset[3];
+    // Per axis, broadcast where a node is tested (a broadcast from memory costs what a load does), so that
+    // setting a ray up stores three vectors instead of nine.
+    alignas(16) float inverse[4], nearOffset[4], farOffset[4];
 #else
     __m128 inverse[3], nearOffset[3], farOffset[3];
 #endif
@@ -48,24 +50,26 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     const __m128 nearOffset = _mm_xor_ps(_mm_add_ps(scaled, margin), signMask);
     const __m128 farOffset = _mm_sub_ps(margin, scaled);
     const int negative = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_setzero_ps()));
+    for (int a = 0; a < 3; ++a) {
+        const int flip = 3 * (negative >> a & 1);
+        prepared.nearPlane[a] = a + flip;
+        prepared.farPlane[a] = a + 3 - flip;
+    }
+#ifdef __AVX2__
+    _mm_store_ps(prepared.inverse, inverse);
+    _mm_store_ps(prepared.nearOffset, nearOffset);
+    _mm_store_ps(prepared.farOffset, farOffset);
+#else
     alignas(16) float values[3][4];
     _mm_store_ps(values[0], inverse);
     _mm_store_ps(values[1], nearOffset);
     _mm_store_ps(values[2], farOffset);
     for (int a = 0; a < 3; ++a) {
-        const int flip = 3 * (negative >> a & 1);
-        prepared.nearPlane[a] = a + flip;
-        prepared.farPlane[a] = a + 3 - flip;
-#ifdef __AVX2__
-        prepared.inverse[a] = _mm256_broadcast_ss(&values[0][a]);
-        prepared.nearOffset[a] = _mm256_broadcast_ss(&values[1][a]);
-        prepared.farOffset[a] = _mm256_broadcast_ss(&values[2][a]);
-#else
         prepared.inverse[a] = _mm_set1_ps(values[0][a]);
         prepared.nearOffset[a] = _mm_set1_ps(values[1][a]);
         prepared.farOffset[a] = _mm_set1_ps(values[2][a]);
-#endif
     }
+#endif
     return prepared;
 }
 
@@ -73,8 +77,9 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
 inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, float tMin, float tMax,
                                  float* entry) {
 #ifdef __AVX2__
-    const auto slab = [&](int plane, int axis, const __m256* offset) {
-        return _mm256_fmadd_ps(_mm256_load_ps(node.planes[plane]), r.inverse[axis], offset[axis]);
+    const auto slab = [&](int plane, int axis, const float* offset) {
+        return _mm256_fmadd_ps(_mm256_load_ps(node.planes[plane]), _mm256_broadcast_ss(&r.inverse[axis]),
+                               _mm256_broadcast_ss(&offset[axis]));
     };
     const __m256 nearT =
         _mm256_max_ps(_mm256_max_ps(slab(r.nearPlane[0], 0, r.nearOffset), slab(r.nearPlane[1], 1, r.nearOffset)),

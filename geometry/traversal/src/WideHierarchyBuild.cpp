@@ -596,6 +596,26 @@ private:
     uint32_t packetCount_ = 0;
 };
 
+// Where the walk begins (WideHierarchy::start): identity instances at the root are walked as their own
+// hierarchy, and one node of packet runs is marked for the walk without a stack.
+void chooseStart(WideHierarchy& h) {
+    h.start = h.root;
+    h.startInstanceOffset = -1;
+    if (childKind(h.root) == kInstanceChild) {
+        const WideInstance& instance = h.instances[childIndex(h.root)];
+        if (instance.identity) {
+            h.start = instance.root;
+            h.startInstanceOffset = instance.instanceOffset;
+        }
+    }
+    h.flatStart = false;
+    if (childKind(h.start) != kInnerChild) return;
+    const WideNode& node = h.nodes[childIndex(h.start)];
+    h.flatStart = std::all_of(std::begin(node.child), std::end(node.child), [](uint32_t child) {
+        return childKind(child) == kPacketChild || childKind(child) == kEmptyChild;
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<const WideHierarchy> buildWideHierarchy(const SceneTables& tables, const SceneTableSizes& sizes) {
@@ -603,6 +623,7 @@ std::shared_ptr<const WideHierarchy> buildWideHierarchy(const SceneTables& table
     auto hierarchy = std::make_shared<WideHierarchy>();
     WideBuilder builder(tables, sizes, *hierarchy);
     if (!builder.run()) return nullptr;
+    chooseStart(*hierarchy);
     return hierarchy;
 }
 

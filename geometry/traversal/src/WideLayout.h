@@ -71,6 +71,13 @@ public:
     std::vector<wide::WideInstance> instances;
     // The reference the walk starts from (kEmptyChild for a hierarchy without primitives).
     uint32_t root = wide::kEmptyChild;
+    // Where a ray's walk begins: the root, or when the root is an identity instance (a scene of one object
+    // placed as it is), that instance's own hierarchy with its block's offset, walked with the world ray.
+    uint32_t start = wide::kEmptyChild;
+    int32_t startInstanceOffset = -1;
+    // Whether start is one eight-way node whose children are all packet runs (a small mesh): its walk needs no
+    // stack.
+    bool flatStart = false;
     // Per axis, the largest magnitude of a box plane of any node (the box test's rounding margin scales with it).
     float extent[3] = {0.0f, 0.0f, 0.0f};
 };
