@@ -233,21 +233,26 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
 }  // namespace
 
 SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo) {
-    SurfaceInteraction s;
-    s.p = p.position;
-    s.frontFace = dot(p.geometricNormal, wo) >= 0.0f;
-    s.ng = s.frontFace ? p.geometricNormal : -p.geometricNormal;
-    s.ns = s.frontFace ? p.shadingNormal : -p.shadingNormal;
-    const Vec3f helper = std::fabs(s.ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
-    s.dpdu = normalize(cross(helper, s.ng));
-    s.dpdv = cross(s.ng, s.dpdu);
-    s.wo = wo;
-    s.objectP = p.position;
-    s.objectN = p.geometricNormal;
-    s.uv[0] = s.uv[1] = s.uv[2] = p.uv;
-    s.objectIndex = p.objectIndex;
-    s.material = materialEntryOfInfo(scene.shading, p.materialSlot);
-    return s;
+    // Every member is given here, so that the interaction is written once rather than cleared first.
+    const bool frontFace = dot(p.geometricNormal, wo) >= 0.0f;
+    const Vec3f ng = frontFace ? p.geometricNormal : -p.geometricNormal;
+    const Vec3f helper = std::fabs(ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
+    const Vec3f dpdu = normalize(cross(helper, ng));
+    return SurfaceInteraction{.p = p.position,
+                              .ng = ng,
+                              .ns = frontFace ? p.shadingNormal : -p.shadingNormal,
+                              .dpdu = dpdu,
+                              .dpdv = cross(ng, dpdu),
+                              .wo = wo,
+                              .objectP = p.position,
+                              .objectN = p.geometricNormal,
+                              .uv = {p.uv, p.uv, p.uv},
+                              .w = 0.0f,
+                              .objectIndex = p.objectIndex,
+                              .instanceNumber = 0,
+                              .frontFace = frontFace,
+                              .material = materialEntryOfInfo(scene.shading, p.materialSlot),
+                              .occlusion = nullptr};
 }
 
 namespace {
