@@ -322,8 +322,9 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         Vec3f wi{0, 0, 0};
         float lightPdf = 0.0f;
         SampledSpectrum le(0.0f);
-        SurfacePoint lightPoint;
-        bool toPoint = false;
+        // The emitter point a light sample found (none for the environment).
+        EmitterSample light;
+        const SurfacePoint* lightPoint = nullptr;
         if (uLight < choice.environment) {
             if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
                 lightPdf *= choice.environment;
@@ -331,13 +332,11 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
             }
         } else if (choice.emitters > 0.0f) {
             const float u = choice.environment > 0.0f ? (uLight - choice.environment) / choice.emitters : uLight;
-            EmitterSample light;
             if (sampleEmitter(scene, position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
                 wi = light.direction;
                 lightPdf = light.pdf * choice.emitters;
                 le = lightEmission(scene, light.point, wi, lambda, uLightMaterial, emissionMemo);
-                lightPoint = light.point;
-                toPoint = true;
+                lightPoint = &light.point;
             }
         }
         if (!(lightPdf > 0.0f) || le.isBlack()) return;
@@ -346,9 +345,9 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         const Vec3f shadowOrigin = surface ? offsetRayOrigin(*surface, wi, params.rayEpsilon) : position;
         Vec3f shadowDirection = wi;
         float shadowDistance = 1e30f;
-        if (toPoint) {
+        if (lightPoint) {
             // Both ends leave their surfaces, so neither the receiver nor the light shadows itself.
-            const Vec3f target = offsetRayOrigin(lightPoint, -wi, params.rayEpsilon);
+            const Vec3f target = offsetRayOrigin(*lightPoint, -wi, params.rayEpsilon);
             const Vec3f span = target - shadowOrigin;
             shadowDistance = length(span);
             shadowDirection = span * (1.0f / std::max(shadowDistance, 1e-30f));

@@ -2,7 +2,6 @@
 #include "kernels/scene/SurfacePoint.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <emmintrin.h>
 
@@ -351,23 +350,6 @@ bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, i
     std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
     for (int i = 0; i < 3; ++i) corners.uv[i] = {uv[2 * i], uv[2 * i + 1]};
     return true;
-}
-
-Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon) {
-    const Vec3f n = p.geometricNormal;
-    const float d = std::max(dot(absolute(n), p.error), epsilon);
-    Vec3f offset = n * d;
-    if (dot(direction, n) < 0.0f) offset = offset * -1.0f;
-    Vec3f o = p.position + offset;
-    // Round away from the surface (pbrt-v4's next float up or down per axis, as std::nextafter steps).
-    auto away = [](float v, float off) {
-        if (off == 0.0f || std::isnan(v) || (std::isinf(v) && (v > 0.0f) == (off > 0.0f))) return v;
-        if (v == 0.0f) return std::bit_cast<float>(off > 0.0f ? 0x00000001u : 0x80000001u);
-        const uint32_t bits = std::bit_cast<uint32_t>(v);
-        return std::bit_cast<float>((v > 0.0f) == (off > 0.0f) ? bits + 1 : bits - 1);
-    };
-    o = {away(o.x, offset.x), away(o.y, offset.y), away(o.z, offset.z)};
-    return o;
 }
 
 }  // namespace Veltra::kernels
