@@ -46,8 +46,16 @@ uint32_t recordMaterial(const traversal::SceneTables& geometry, uint32_t primiti
 
 // Entry k of `count` running totals starting at `totals`: the one whose range holds u, with its share.
 uint32_t chooseEntry(const float* totals, uint32_t count, float u, float end, float& share, float& rest) {
-    const float* last = totals + count;
-    const uint32_t k = uint32_t(std::max<ptrdiff_t>(std::upper_bound(totals, last, u) - totals - 1, 0));
+    // The last entry whose total is not above u (the first when none is): a count of the totals not above u
+    // for the short tables of a few lights, a binary search for longer ones.
+    uint32_t k;
+    if (count <= 8) {
+        uint32_t notAbove = 0;
+        for (uint32_t i = 0; i < count; ++i) notAbove += totals[i] <= u ? 1u : 0u;
+        k = notAbove > 0 ? notAbove - 1 : 0;
+    } else {
+        k = uint32_t(std::max<ptrdiff_t>(std::upper_bound(totals, totals + count, u) - totals - 1, 0));
+    }
     const float next = k + 1 < count ? totals[k + 1] : end;
     share = next - totals[k];
     rest = share > 0.0f ? std::clamp((u - totals[k]) / share, 0.0f, kOneMinusEpsilon) : 0.0f;
