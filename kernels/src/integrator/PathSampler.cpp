@@ -519,7 +519,16 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
 
         SurfacePoint from = point;
         from.geometricNormal = surface.ng;
-        if (!bsdf.isSpecularOnly()) {
+        if (bsdf.isLambert()) {
+            // The value and density of a Lambert lobe come from the two cosines to the shading normal.
+            const float cosO = dot(wo, ns), reflectChance = bsdf.diffuseReflectChance();
+            auto lambertValue = [&](const Vec3f& wi) {
+                const float cosI = dot(wi, ns);
+                return bsdf.lambertValue(cosO, cosI) * std::fabs(cosI);
+            };
+            auto lambertPdf = [&](const Vec3f& wi) { return Bsdf::lambertPdf(reflectChance, cosO, dot(wi, ns)); };
+            sampleDirectLight(point.position, &from, lambertValue, lambertPdf);
+        } else if (!bsdf.isSpecularOnly()) {
             auto bsdfValue = [&](const Vec3f& wi) { return bsdf.evaluate(wo, wi) * std::fabs(dot(wi, ns)); };
             auto bsdfPdf = [&](const Vec3f& wi) { return bsdf.pdf(wo, wi); };
             sampleDirectLight(point.position, &from, bsdfValue, bsdfPdf);

@@ -343,7 +343,26 @@ std::optional<BsdfSample> Bsdf::sampleLocal(const Vec3f& wo, float uc, float u0,
     return std::nullopt;
 }
 
+float Bsdf::diffuseReflectChance() const { return diffuseReflectProbability(diffuse_); }
+
 std::optional<BsdfSample> Bsdf::sample(const Vec3f& wo, float uc, float u0, float u1) const {
+    if (isLambert()) {
+        // sampleLocal's diffuse branch, with only the local z of wo computed (the rest is not read).
+        const float pr = diffuseReflectProbability(diffuse_);
+        if (!(pr > 0.0f) && diffuse_.transmittance.isBlack()) return std::nullopt;
+        const float cosO = dot(wo, frame_.z);
+        if (cosO == 0.0f) return std::nullopt;
+        BsdfSample s;
+        Vec3f wi = sampleCosineHemisphere(u0, u1);
+        const bool reflectSide = uc < pr;
+        if ((cosO < 0.0f) == reflectSide) wi.z = -wi.z;
+        s.flags = (reflectSide ? BSDF_REFLECTION : BSDF_TRANSMISSION) | BSDF_DIFFUSE;
+        s.pdf = (reflectSide ? pr : 1.0f - pr) * absCosTheta(wi) * kInvPi;
+        s.f = lambertValue(cosO, wi.z);
+        if (!(s.pdf > 0.0f)) return std::nullopt;
+        s.wi = frame_.fromLocal(wi);
+        return s;
+    }
     std::optional<BsdfSample> s = sampleLocal(frame_.toLocal(wo), uc, u0, u1);
     if (s) s->wi = frame_.fromLocal(s->wi);
     return s;

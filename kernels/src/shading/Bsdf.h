@@ -4,6 +4,7 @@
 // density of a direction. Directions point away from the surface (wo towards the viewer).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -88,6 +89,19 @@ public:
     }
     // uc chooses the lobe part, (u0, u1) the direction.
     std::optional<BsdfSample> sample(const Vec3f& wo, float uc, float u0, float u1) const;
+
+    // A Lambert lobe (diffuse without Oren-Nayar roughness) depends on the directions only through their
+    // cosines to the shading normal (the local z of evaluate and pdf): value and density from those alone,
+    // equal to evaluate() and pdf() bit for bit.
+    bool isLambert() const { return kind_ == Kind::Diffuse && onB_ == 0.0f; }
+    // The probability with which sample() reflects rather than transmits (diffuse lobes).
+    float diffuseReflectChance() const;
+    SampledSpectrum lambertValue(float cosO, float cosI) const {
+        return (cosO * cosI > 0.0f ? diffuse_.reflectance : diffuse_.transmittance) * kInvPi;
+    }
+    static float lambertPdf(float reflectChance, float cosO, float cosI) {
+        return (cosO * cosI > 0.0f ? reflectChance : 1.0f - reflectChance) * std::fabs(cosI) * kInvPi;
+    }
 
     // The same in the local frame (z the shading normal); the sample's wi is local.
     SampledSpectrum evaluateLocal(const Vec3f& wo, const Vec3f& wi) const;
