@@ -180,18 +180,22 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
                               const SampledWavelengths& lambda, const Uniform& uMaterial, EmissionMemo& memo) {
     if (memo.slot == p.materialSlot && std::equal(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda))
         return memo.value;
+    if (uniformEmission(scene.shading, p.materialSlot)) {
+        // The slot's entry is no mix and its emission reads no texture that varies over the surface: the
+        // value needs neither the point's interaction nor a choice.
+        const uint16_t emission =
+            materialEmissionEntry(scene.shading, materialEntryOfInfo(scene.shading, p.materialSlot));
+        memo.slot = p.materialSlot;
+        std::copy(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda);
+        memo.value = emission == kNoShaderIndex ? SampledSpectrum(0.0f)
+                                                : emissionRadiance(scene.shading, emission, SurfaceInteraction{}, lambda);
+        return memo.value;
+    }
     const SurfaceInteraction s = surfaceInteractionAt(scene, p, -towards);
     float u = materialChoice(scene.shading, s.material, uMaterial);
     const uint16_t material = resolveMaterial(scene.shading, s.material, s, u);
     const uint16_t emission = materialEmissionEntry(scene.shading, material);
-    const SampledSpectrum value =
-        emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
-    if (uniformEmission(scene.shading, p.materialSlot)) {
-        memo.slot = p.materialSlot;
-        std::copy(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda);
-        memo.value = value;
-    }
-    return value;
+    return emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
 }
 
 // Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
