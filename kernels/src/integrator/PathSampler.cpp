@@ -298,6 +298,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
     // bounce the environment has been counted as the ambient light already.
     bool finalSegment = false, environmentCounted = false;
     EmissionMemo emissionMemo;
+    LiftedColours liftedColours;
 
     auto add = [&](const SampledSpectrum& contribution, bool indirect) {
         const float r = rU.average();
@@ -479,7 +480,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         // The mix choice and the pass-through number are drawn only for the materials that read them.
         const float uMaterial =
             materialChooses(scene.shading, surface.material) ? sampler.get1D() : (sampler.skip(1), 0.0f);
-        const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, uMaterial);
+        const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, uMaterial, &liftedColours);
         if (bounces == 0 && passThroughs == 0) alpha = 1.0f;
 
         // Cut-outs and portals: the ray goes on with probability 1 - opacity, counting no bounce.
