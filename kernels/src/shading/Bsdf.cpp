@@ -229,19 +229,6 @@ std::optional<BsdfSample> sampleDielectric(const DielectricLobe& l, const Vec3f&
 
 }  // namespace
 
-Bsdf::Bsdf(const Frame& shading, const DiffuseLobe& lobe) : frame_(shading), kind_(Kind::Diffuse), diffuse_(lobe) {
-    if (lobe.sigma > 0.0f) {
-        const float s2 = lobe.sigma * lobe.sigma;
-        onA_ = 1.0f - s2 / (2.0f * (s2 + 0.33f));
-        onB_ = 0.45f * s2 / (s2 + 0.09f);
-    }
-}
-
-Bsdf::Bsdf(const Frame& shading, const GlossyLobe& lobe) : frame_(shading), kind_(Kind::Glossy), glossy_(lobe) {}
-
-Bsdf::Bsdf(const Frame& shading, const DielectricLobe& lobe)
-    : frame_(shading), kind_(Kind::Dielectric), dielectric_(lobe) {}
-
 uint32_t Bsdf::flags() const {
     switch (kind_) {
         case Kind::Diffuse: {

@@ -67,9 +67,17 @@ public:
     enum class Kind : uint8_t { None, Diffuse, Glossy, Dielectric };
 
     Bsdf() : none_{} {}
-    Bsdf(const Frame& shading, const DiffuseLobe& lobe);
-    Bsdf(const Frame& shading, const GlossyLobe& lobe);
-    Bsdf(const Frame& shading, const DielectricLobe& lobe);
+    // Inline: every shaded vertex builds one.
+    Bsdf(const Frame& shading, const DiffuseLobe& lobe) : frame_(shading), kind_(Kind::Diffuse), diffuse_(lobe) {
+        if (lobe.sigma > 0.0f) {
+            const float s2 = lobe.sigma * lobe.sigma;
+            onA_ = 1.0f - s2 / (2.0f * (s2 + 0.33f));
+            onB_ = 0.45f * s2 / (s2 + 0.09f);
+        }
+    }
+    Bsdf(const Frame& shading, const GlossyLobe& lobe) : frame_(shading), kind_(Kind::Glossy), glossy_(lobe) {}
+    Bsdf(const Frame& shading, const DielectricLobe& lobe)
+        : frame_(shading), kind_(Kind::Dielectric), dielectric_(lobe) {}
 
     Kind kind() const { return kind_; }
     bool valid() const { return kind_ != Kind::None; }
