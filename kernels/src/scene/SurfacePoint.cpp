@@ -209,8 +209,67 @@ float instanceScale(const float* instanceMatrices, int32_t offset) {
     return std::sqrt(0.33333331f * sum);
 }
 
+namespace {
+
+__m128 lanes(const Vec3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+Vec3f vec3(__m128 v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return {f[0], f[1], f[2]};
+}
+// x * x + y * y + z * z in that order, as dot() adds them.
+float squaredLength(__m128 v) {
+    const __m128 q = _mm_mul_ps(v, v);
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(q, _mm_shuffle_ps(q, q, 1)), _mm_movehl_ps(q, q)));
+}
+
+// finishTriangle for a triangle that neither moves nor is transformed: the same operations on the three
+// axes at once, so every value is as the scalar form gives it.
+void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2) {
+    const float b0 = 1.0f - b1 - b2;
+    const __m128 w0 = _mm_set1_ps(b0), w1 = _mm_set1_ps(b1), w2 = _mm_set1_ps(b2);
+    const __m128 e1 = lanes(tri.e1), e2 = lanes(tri.e2);
+    const __m128 a = lanes(tri.a), b = _mm_add_ps(a, e1), c = _mm_add_ps(a, e2);
+    // cross(e1, e2): (y, z, x) * (z, x, y) - (z, x, y) * (y, z, x).
+    const __m128 ng = _mm_sub_ps(
+        _mm_mul_ps(_mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 0, 2, 1)), _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 1, 0, 2))),
+        _mm_mul_ps(_mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 1, 0, 2)), _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 0, 2, 1))));
+    const float ngLength = std::sqrt(squaredLength(ng));
+    const __m128 pa = _mm_mul_ps(a, w0), pb = _mm_mul_ps(b, w1), pc = _mm_mul_ps(c, w2);
+    s.position = vec3(_mm_add_ps(_mm_add_ps(pa, pb), pc));
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    s.error = vec3(_mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(_mm_and_ps(pa, magnitude), _mm_and_ps(pb, magnitude)), _mm_and_ps(pc, magnitude)),
+        _mm_set1_ps(gamma(7))));
+    s.objectArea = s.area = 0.5f * ngLength;
+    const __m128 gn = ngLength > 0.0f ? _mm_mul_ps(ng, _mm_set1_ps(1.0f / ngLength)) : ng;
+    s.geometricNormal = vec3(gn);
+    if (normalsAbsent(tri.body)) {
+        s.shadingNormal = s.geometricNormal;  // no vertex normals: the flat normal
+    } else {
+        Vec3f n[3];
+        halfNormals(tri.body, n);
+        __m128 ns = _mm_add_ps(_mm_add_ps(_mm_mul_ps(lanes(n[0]), w0), _mm_mul_ps(lanes(n[1]), w1)),
+                               _mm_mul_ps(lanes(n[2]), w2));
+        const float l = std::sqrt(squaredLength(ns));
+        if (l > 0.0f) ns = _mm_mul_ps(ns, _mm_set1_ps(1.0f / l));
+        Vec3f shading = vec3(ns);
+        if (!(dot(shading, shading) > 0.5f)) shading = s.geometricNormal;
+        if (dot(shading, s.geometricNormal) < 0.0f) shading = shading * -1.0f;
+        s.shadingNormal = shading;
+    }
+    float uv[6];
+    std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
+    s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
+    s.materialSlot += wordAt(tri.body, 48);
+    s.objectIndex = wordAt(tri.body, 52);
+}
+
+}  // namespace
+
 static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
                            const InstanceTransform* transform) {
+    if (transform == nullptr && !tri.moving) return finishStaticTriangle(s, tri, b1, b2);
     const float b0 = 1.0f - b1 - b2;
     Vec3f a = tri.a, b = tri.a + tri.e1, c = tri.a + tri.e2;
     Vec3f ng = cross(tri.e1, tri.e2);
