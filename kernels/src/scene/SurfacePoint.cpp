@@ -267,9 +267,9 @@ void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, 
 
 }  // namespace
 
-static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
-                           const InstanceTransform* transform) {
-    if (transform == nullptr && !tri.moving) return finishStaticTriangle(s, tri, b1, b2);
+// Moving or transformed triangles (out of line: the static ones above are the common case).
+[[gnu::noinline]] static void finishMovedTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
+                                                  const InstanceTransform* transform) {
     const float b0 = 1.0f - b1 - b2;
     Vec3f a = tri.a, b = tri.a + tri.e1, c = tri.a + tri.e2;
     Vec3f ng = cross(tri.e1, tri.e2);
@@ -309,6 +309,13 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
     s.materialSlot += wordAt(tri.body, 48);
     s.objectIndex = wordAt(tri.body, 52);
+}
+
+// The point at barycentrics (b1, b2) of the triangle, transformed when a transform is given.
+static inline void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
+                           const InstanceTransform* transform) {
+    if (transform == nullptr && !tri.moving) finishStaticTriangle(s, tri, b1, b2);
+    else finishMovedTriangle(s, tri, b1, b2, transform);
 }
 
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
