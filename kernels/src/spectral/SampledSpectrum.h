@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <xmmintrin.h>
 
 namespace Veltra::kernels {
 
@@ -49,6 +51,10 @@ struct SampledSpectrum {
     }
 
     constexpr bool isBlack() const {
+        if (!std::is_constant_evaluated()) {
+            // One comparison of the four values (NaN counts as not black, -0 as black, as below).
+            return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(v), _mm_setzero_ps())) == 0;
+        }
         for (float x : v)
             if (x != 0.0f) return false;
         return true;
