@@ -657,17 +657,19 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
 
 template <typename Sampler>
 PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
-                           LightStrategy strategy) {
+                           LightStrategy strategy, bool withDetails) {
     SampledWavelengths lambda;
     const CameraRay ray = cameraSampleRay(scene, x, y, filterSample, sampler, lambda);
     PathResult r;
     r.counted = ray.covered;
     if (!ray.covered || !ray.valid) return r;
     PathDetails details;
-    const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy, &details);
+    const SampledSpectrum radiance =
+        samplePath(scene, ray, sampler, lambda, r.alpha, strategy, withDetails ? &details : nullptr);
     const SpectralTables& spectral = scene.shading.spectral;
     const RgbColor rgb = xyzToRgb(spectral, spectrumToXyz(spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};
+    if (!withDetails) return r;
     if (!details.direct.isBlack()) {
         const RgbColor direct = xyzToRgb(spectral, spectrumToXyz(spectral, details.direct, lambda));
         r.direct = {direct.r, direct.g, direct.b};
@@ -677,10 +679,10 @@ PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec
 }
 
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy, ZSobolPixelCache* samplerCache) {
+                       LightStrategy strategy, ZSobolPixelCache* samplerCache, bool details) {
     ZSobolSampler sampler(x, y, sampleIndex, seed, samplerCache);
     const Vec2f filterSample = sampler.get2D();
-    return samplePixelWith(scene, x, y, filterSample, sampler, strategy);
+    return samplePixelWith(scene, x, y, filterSample, sampler, strategy, details);
 }
 
 // The samplers the render kernels trace with.
@@ -690,8 +692,8 @@ template SampledSpectrum samplePath<PrimarySampleSampler>(const KernelScene&, co
                                                           PrimarySampleSampler&, SampledWavelengths&, float&,
                                                           LightStrategy, PathDetails*);
 template PathResult samplePixelWith<ZSobolSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f, ZSobolSampler&,
-                                                   LightStrategy);
+                                                   LightStrategy, bool);
 template PathResult samplePixelWith<PrimarySampleSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f,
-                                                          PrimarySampleSampler&, LightStrategy);
+                                                          PrimarySampleSampler&, LightStrategy, bool);
 
 }  // namespace Veltra::kernels
