@@ -75,6 +75,22 @@ public:
             onB_ = 0.45f * s2 / (s2 + 0.09f);
         }
     }
+    // Makes this BSDF a diffuse one in place, member by member: the same BSDF as Bsdf(shading, lobe), without a
+    // lobe and a frame built aside and copied in as blocks (whose wide loads would wait on their narrow stores).
+    void setDiffuse(const Frame& shading, const SampledSpectrum& reflectance, const SampledSpectrum& transmittance,
+                    float sigma) {
+        frame_.x = shading.x, frame_.y = shading.y, frame_.z = shading.z;
+        kind_ = Kind::Diffuse;
+        diffuse_.reflectance = reflectance;
+        diffuse_.transmittance = transmittance;
+        diffuse_.sigma = sigma;
+        onA_ = 1.0f, onB_ = 0.0f;
+        if (sigma > 0.0f) {
+            const float s2 = sigma * sigma;
+            onA_ = 1.0f - s2 / (2.0f * (s2 + 0.33f));
+            onB_ = 0.45f * s2 / (s2 + 0.09f);
+        }
+    }
     Bsdf(const Frame& shading, const GlossyLobe& lobe) : frame_(shading), kind_(Kind::Glossy), glossy_(lobe) {}
     Bsdf(const Frame& shading, const DielectricLobe& lobe)
         : frame_(shading), kind_(Kind::Dielectric), dielectric_(lobe) {}

@@ -206,22 +206,23 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
 
     switch (type) {
         case MATERIAL_DIFFUSE: {
-            DiffuseLobe lobe;
-            lobe.reflectance = liftedReflectance(tables, w[2], {0.7f, 0.7f, 0.7f}, context, lambda, lifted);
+            SampledSpectrum reflectance =
+                liftedReflectance(tables, w[2], {0.7f, 0.7f, 0.7f}, context, lambda, lifted);
+            SampledSpectrum transmittance(0.0f);
             if (w[3] != kNone) {
-                lobe.transmittance = liftedReflectance(tables, w[3], {0, 0, 0}, context, lambda, lifted);
+                transmittance = liftedReflectance(tables, w[3], {0, 0, 0}, context, lambda, lifted);
                 // Reflection and transmission together never exceed 1.
                 for (int i = 0; i < kSpectrumSamples; ++i) {
-                    const float sum = lobe.reflectance[i] + lobe.transmittance[i];
+                    const float sum = reflectance[i] + transmittance[i];
                     if (sum > 1.0f) {
-                        lobe.reflectance[i] /= sum;
-                        lobe.transmittance[i] /= sum;
+                        reflectance[i] /= sum;
+                        transmittance[i] /= sum;
                     }
                 }
                 if (s != nullptr) out.medium = s[0];
             }
-            lobe.sigma = std::clamp(evaluateFloatTexture(tables, w[1], context, 0.0f), 0.0f, 1.0f);
-            out.bsdf = Bsdf(frame, lobe);
+            const float sigma = std::clamp(evaluateFloatTexture(tables, w[1], context, 0.0f), 0.0f, 1.0f);
+            out.bsdf.setDiffuse(frame, reflectance, transmittance, sigma);
             if (w[0] & MATERIAL_FLAG_MATTE) out.flags |= SHADING_MATTE;
             if ((w[0] & MATERIAL_FLAG_EMISSION) && w[7] != kNone) {
                 out.flags |= SHADING_EMISSIVE;
