@@ -223,13 +223,14 @@ float squaredLength(__m128 v) {
     return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(q, _mm_shuffle_ps(q, q, 1)), _mm_movehl_ps(q, q)));
 }
 
-// finishTriangle for a triangle that neither moves nor is transformed: the same operations on the three
-// axes at once, so every value is as the scalar form gives it.
+// finishTriangle for a triangle that neither moves nor is transformed (its corner and edges are the record's
+// own): the same operations on the three axes at once, so every value is as the scalar form gives it.
 void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2) {
     const float b0 = 1.0f - b1 - b2;
     const __m128 w0 = _mm_set1_ps(b0), w1 = _mm_set1_ps(b1), w2 = _mm_set1_ps(b2);
-    const __m128 e1 = lanes(tri.e1), e2 = lanes(tri.e2);
-    const __m128 a = lanes(tri.a), b = _mm_add_ps(a, e1), c = _mm_add_ps(a, e2);
+    // The record's first three float4 hold the corner and the two edges (their fourth lanes are not read).
+    const __m128 a = _mm_loadu_ps(tri.body), e1 = _mm_loadu_ps(tri.body + 4), e2 = _mm_loadu_ps(tri.body + 8);
+    const __m128 b = _mm_add_ps(a, e1), c = _mm_add_ps(a, e2);
     // cross(e1, e2): (y, z, x) * (z, x, y) - (z, x, y) * (y, z, x).
     const __m128 ng = _mm_sub_ps(
         _mm_mul_ps(_mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 0, 2, 1)), _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 1, 0, 2))),
