@@ -151,21 +151,27 @@ struct EmissionMemo {
     SampledSpectrum value{0.0f};
 };
 
-// A uniform number of the path drawn only when it is read: the sampler as it stood at the number's dimension.
-// The sample values depend on the dimension alone, so a number read late, or never, leaves every other one
-// as it was.
+// A uniform number of the path drawn only when it is read: the path's sampler set back to the number's
+// dimension. The sample values depend on the dimension alone (the rest of a sampler stays as it is along a
+// path), so a number read late, or never, leaves every other one as it was. Only the dimension is kept: most
+// of these numbers are never read, and a copy of the sampler taken just after its dimension moved would wait
+// for that store.
 template <typename Sampler>
 class DeferredUniform {
 public:
     // Takes the sampler's next dimension and moves the sampler past it.
-    explicit DeferredUniform(Sampler& sampler) : at_(sampler) { sampler.skip(1); }
+    explicit DeferredUniform(Sampler& sampler) : sampler_(sampler), dimension_(sampler.dimension()) {
+        sampler.skip(1);
+    }
     float operator()() const {
-        Sampler s = at_;
+        Sampler s = sampler_;
+        s.skip(dimension_ - s.dimension());  // back (modulo 2^32) to the number's dimension
         return s.get1D();
     }
 
 private:
-    Sampler at_;
+    const Sampler& sampler_;
+    uint32_t dimension_;
 };
 
 // The number a mix choice reads for entry, or 0 when the entry is no mix and resolveMaterial reads none.
