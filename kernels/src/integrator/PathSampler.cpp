@@ -247,12 +247,18 @@ SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfaceP
     const bool frontFace = dot(p.geometricNormal, wo) >= 0.0f;
     const Vec3f ng = frontFace ? p.geometricNormal : -p.geometricNormal;
     const Vec3f helper = std::fabs(ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
-    const Vec3f dpdu = normalize(cross(helper, ng));
+    // normalize(cross(helper, ng)) and cross(ng, dpdu) by their components, which then go straight into the
+    // interaction (a vector built aside would be read back in wider pieces than it was written).
+    const Vec3f c = cross(helper, ng);
+    const float l = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    const float inverse = l > 0.0f ? 1.0f / l : 1.0f;
+    const float ux = l > 0.0f ? c.x * inverse : c.x, uy = l > 0.0f ? c.y * inverse : c.y,
+                uz = l > 0.0f ? c.z * inverse : c.z;
     return SurfaceInteraction{.p = p.position,
                               .ng = ng,
                               .ns = frontFace ? p.shadingNormal : -p.shadingNormal,
-                              .dpdu = dpdu,
-                              .dpdv = cross(ng, dpdu),
+                              .dpdu = {ux, uy, uz},
+                              .dpdv = {ng.y * uz - ng.z * uy, ng.z * ux - ng.x * uz, ng.x * uy - ng.y * ux},
                               .wo = wo,
                               .objectP = p.position,
                               .objectN = p.geometricNormal,

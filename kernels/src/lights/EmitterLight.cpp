@@ -2,6 +2,8 @@
 #include "kernels/lights/EmitterLight.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 #include "render/devicedata/EmitterLayout.h"
 #include "render/devicedata/GeometryLayout.h"
@@ -201,7 +203,10 @@ bool sampleEmitter(const KernelScene& scene, const Vec3f& reference, float uEntr
         return sample.pdf > 0.0f;
     }
     if (kind != devicedata::kStaticTriangle && kind != devicedata::kMovingTriangle) return false;
-    sample.point = triangleSurfacePoint(geometry, primitive, instanceOffset, time, u);
+    // Made in place (a point built aside and copied in would be read back in wider pieces than written).
+    static_assert(std::is_trivially_destructible_v<SurfacePoint>);
+    ::new (static_cast<void*>(&sample.point))
+        SurfacePoint(triangleSurfacePoint(geometry, primitive, instanceOffset, time, u));
     const SurfacePoint& p = sample.point;
     const float choice = primitiveChoice(tables, p.materialSlot, p.objectArea, scale);
     if (choice <= 0.0f || !(p.area > 0.0f)) return false;
