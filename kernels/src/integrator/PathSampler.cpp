@@ -4,6 +4,7 @@
 #include "kernels/integrator/PathSampler.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <type_traits>
 
@@ -85,7 +86,9 @@ public:
             return;
         const float* c = scene.camera->frames[0].position;
         centre_ = {c[0], c[1], c[2]};
-        environment_ = bindMedium(scene.shading, block.mediumReference, centre_, lambda);
+        ::new (static_cast<void*>(&environment_.medium))
+            BoundMedium(bindMedium(scene.shading, block.mediumReference, centre_, lambda));
+        hasEnvironment_ = !environment_.medium.isVacuum();
         radiusSquared_ = block.mediumRadius * block.mediumRadius;
     }
 
@@ -97,8 +100,8 @@ public:
             s0 = t0, s1 = t1;
             return !medium->isVacuum() && t1 > t0;
         }
-        if (environment_.isVacuum()) return false;
-        medium = &environment_;
+        if (!hasEnvironment_) return false;
+        medium = &environment_.medium;
         if (!std::isfinite(radiusSquared_)) {
             s0 = t0, s1 = t1;
             return t1 > t0;
@@ -138,7 +141,9 @@ private:
     static_assert(std::is_trivially_destructible_v<BoundMedium>);
     Slot stack_[kMediumStackDepth];
     int depth_ = 0;
-    BoundMedium environment_;
+    // Set only for an environment medium that is not vacuum (most scenes have none: nothing is set up).
+    Slot environment_;
+    bool hasEnvironment_ = false;
     Vec3f centre_{0, 0, 0};
     float radiusSquared_ = 0.0f;
 };

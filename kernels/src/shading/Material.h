@@ -59,8 +59,11 @@ inline bool materialChooses(const ShadingTables& tables, uint16_t entry) {
 // ending the secondary wavelengths changes their densities, not the wavelengths).
 struct LiftedColours {
     static constexpr int kEntries = 4;
+    LiftedColours() {}  // the values are set with their entries: a path that lifts nothing clears nothing
     uint16_t entry[kEntries] = {kNoShaderIndex, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex};
-    SampledSpectrum value[kEntries];
+    union {
+        SampledSpectrum value[kEntries];
+    };
     int next = 0;  // the slot the next new entry takes (the oldest is replaced)
 };
 
