@@ -79,7 +79,8 @@ bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, i
 // The spawn origin of a ray leaving point p along direction d: moved off the surface by the error bound
 // (pbrt-v4) and at least by epsilon, then rounded one float away from the surface on each axis. Inline: every
 // bounce and light sample spawns two or three.
-inline Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon) {
+[[gnu::always_inline]] inline Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction,
+                                                    float epsilon) {
     const Vec3f n = p.geometricNormal;
     const Vec3f e = p.error;
     const float d = std::max(std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z, epsilon);
@@ -94,8 +95,10 @@ inline Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, floa
     const __m128i outwards = _mm_castps_si128(_mm_cmpgt_ps(off, zero));
     const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(_mm_cmpgt_ps(v, zero)), outwards);
     // +1 where v and the offset have the same sign, else -1.
-    const __m128i stepped = _mm_sub_epi32(_mm_castps_si128(v), _mm_add_epi32(_mm_set1_epi32(1), _mm_add_epi32(same, same)));
-    const __m128i fromZero = _mm_or_si128(_mm_set1_epi32(1), _mm_andnot_si128(outwards, _mm_set1_epi32(int(0x80000000u))));
+    const __m128i stepped =
+        _mm_sub_epi32(_mm_castps_si128(v), _mm_add_epi32(_mm_set1_epi32(1), _mm_add_epi32(same, same)));
+    const __m128i fromZero =
+        _mm_or_si128(_mm_set1_epi32(1), _mm_andnot_si128(outwards, _mm_set1_epi32(int(0x80000000u))));
     const __m128 infinite = _mm_cmpeq_ps(_mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))),
                                          _mm_set1_ps(std::numeric_limits<float>::infinity()));
     const __m128i keep = _mm_castps_si128(_mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(off, zero), _mm_cmpunord_ps(v, v)),
