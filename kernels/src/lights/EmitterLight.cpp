@@ -82,7 +82,7 @@ bool choosePrimitive(const EmitterTables& t, float u, uint32_t& primitive, int32
     if (header < n || header >= n + g) return false;
     const uint32_t begin = bitsOf(t.cdf[header]), end = bitsOf(t.cdf[header + 1]);
     if (begin <= n + g || end <= begin || end > t.cdfCount) return false;
-    const uint32_t j = begin + chooseEntry(t.cdf + begin, end - begin, rest, 1.0f, share, rest);
+    const uint32_t j = begin + entryHolding(t.cdf + begin, end - begin, rest);
     const size_t item = size_t(j) - (n + g + 1) + 2 * size_t(n);
     if (item >= t.itemCount) return false;
     primitive = t.items[item];

@@ -211,7 +211,6 @@ float instanceScale(const float* instanceMatrices, int32_t offset) {
 
 namespace {
 
-__m128 lanes(const Vec3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
 Vec3f vec3(__m128 v) {
     alignas(16) float f[4];
     _mm_store_ps(f, v);
@@ -248,10 +247,19 @@ void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, 
     if (normalsAbsent(tri.body)) {
         s.shadingNormal = s.geometricNormal;  // no vertex normals: the flat normal
     } else {
-        Vec3f n[3];
-        halfNormals(tri.body, n);
-        __m128 ns = _mm_add_ps(_mm_add_ps(_mm_mul_ps(lanes(n[0]), w0), _mm_mul_ps(lanes(n[1]), w1)),
-                               _mm_mul_ps(lanes(n[2]), w2));
+        // The nine halves as floats in three registers (n0.xyz n1.x | n1.yz n2.xy | n2.z), then each normal's
+        // three axes gathered into one register by shuffles.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(tri.body) + 56;
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 16));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 h0 = halvesToFloats(_mm_unpacklo_epi16(first, zero));
+        const __m128 h1 = halvesToFloats(_mm_unpackhi_epi16(first, zero));
+        const __m128 h2 = halvesToFloats(_mm_unpacklo_epi16(last, zero));
+        const __m128 n1 =
+            _mm_shuffle_ps(_mm_shuffle_ps(h0, h1, _MM_SHUFFLE(0, 0, 3, 3)), h1, _MM_SHUFFLE(1, 1, 2, 0));
+        const __m128 n2 = _mm_shuffle_ps(h1, h2, _MM_SHUFFLE(0, 0, 3, 2));
+        __m128 ns = _mm_add_ps(_mm_add_ps(_mm_mul_ps(h0, w0), _mm_mul_ps(n1, w1)), _mm_mul_ps(n2, w2));
         const float l = std::sqrt(squaredLength(ns));
         if (l > 0.0f) ns = _mm_mul_ps(ns, _mm_set1_ps(1.0f / l));
         Vec3f shading = vec3(ns);
