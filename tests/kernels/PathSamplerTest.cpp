@@ -8,6 +8,7 @@
 
 #include "MicrofacetReference.h"
 #include "SceneFixture.h"
+#include "kernels/integrator/PathSampler.h"
 #include "kernels/render/FilmRenderer.h"
 
 namespace {
@@ -174,6 +175,33 @@ TEST(AlphaShadows, OpaqueMaterialsGiveTheSameFilmFromTheFirstHit) {
     scene.view.opaqueMaterials = true;
     const std::vector<float> first = render(scene, 4, LightStrategy::multipleImportance);
     EXPECT_EQ(std::memcmp(each.data(), first.data(), each.size() * sizeof(float)), 0);
+}
+
+// A pixel sample drawn without its details (the direct light and depth only a sample sink reads) has the
+// radiance and alpha it has with them, bit for bit, over a scene with a light, a dielectric and the sky.
+TEST(Determinism, SamplesWithoutDetailsKeepTheirRadianceAndAlpha) {
+    TestScene scene;
+    scene.width = scene.height = 8;
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+    scene.sphere({0, 0, 0}, 0.8f, scene.material(dielectric(1.5f)));
+    scene.sphere({1.5f, 2, 0}, 0.4f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
+    scene.uniformEnvironment(0.3f);
+    scene.lookAt({0, 1, 4}, {0, 0, 0}, 50.0f);
+    ASSERT_TRUE(scene.build());
+    int withDirect = 0;
+    for (uint32_t p = 0; p < scene.width * scene.height; ++p)
+        for (uint32_t s = 0; s < 4; ++s) {
+            const uint32_t x = p % scene.width, y = p / scene.width;
+            const kernels::PathResult full = kernels::samplePixel(scene.view, x, y, s, 7);
+            const kernels::PathResult lean =
+                kernels::samplePixel(scene.view, x, y, s, 7, LightStrategy::multipleImportance, nullptr, false);
+            EXPECT_EQ(std::memcmp(&full.radiance, &lean.radiance, sizeof full.radiance), 0) << p << " " << s;
+            EXPECT_EQ(full.alpha, lean.alpha);
+            EXPECT_EQ(lean.depth, kernels::kNoDepth);
+            EXPECT_EQ(lean.direct.r + lean.direct.g + lean.direct.b, 0.0f);
+            withDirect += full.direct.r + full.direct.g + full.direct.b > 0.0f;
+        }
+    EXPECT_GT(withDirect, 0);  // the details are there when asked for
 }
 
 TEST(Determinism, TwoDevicesSplittingTheSamplesMatchOneDeviceWithinNoise) {

@@ -3,8 +3,10 @@
 // instance transform that is the identity leaves points as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "cuda_driver/CpuTextureFetch.h"
@@ -169,3 +171,64 @@ TEST(SurfacePointInstances, IdentityInstanceKeepsScaleAndSphere) {
         EXPECT_EQ(centre.x, matrices == &block ? 185.5f : 371.0f);
     }
 }
+
+namespace offsets {
+
+// The spawn origin by its definition: the error bound along the normal (at least epsilon), towards the side
+// the direction leaves by, then the next float away from the surface on each axis.
+Vec3f expectedOrigin(const Veltra::kernels::SurfacePoint& p, const Vec3f& direction, float epsilon) {
+    const Vec3f n = p.geometricNormal;
+    const float d =
+        std::max(std::fabs(n.x) * p.error.x + std::fabs(n.y) * p.error.y + std::fabs(n.z) * p.error.z, epsilon);
+    Vec3f offset = n * d;
+    if (n.x * direction.x + n.y * direction.y + n.z * direction.z < 0.0f) offset = offset * -1.0f;
+    const Vec3f o = p.position + offset;
+    auto away = [](float v, float off) {
+        if (off == 0.0f || std::isnan(v) || (std::isinf(v) && (v > 0.0f) == (off > 0.0f))) return v;
+        return std::nextafter(v, off > 0.0f ? INFINITY : -INFINITY);
+    };
+    return {away(o.x, offset.x), away(o.y, offset.y), away(o.z, offset.z)};
+}
+
+uint32_t bitsOf(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+TEST(SurfacePointOffsets, SpawnOriginIsTheNextFloatAwayOnEveryAxis) {
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        Vec3f position, normal, direction;
+    };
+    // Positions of both signs against offsets of both signs, zeros of both signs (a zero steps to the
+    // smallest subnormal of the offset's side), a normal axis of zero (that axis stays), infinities moved
+    // outwards and inwards, and NaN.
+    const Case cases[] = {
+        {{1.5f, -2.0f, 3.0f}, {0.6f, 0.0f, 0.8f}, {0.0f, 0.0f, 1.0f}},
+        {{1.5f, -2.0f, 3.0f}, {0.6f, 0.0f, 0.8f}, {0.0f, 0.0f, -1.0f}},
+        {{-1e-3f, 2e-3f, 0.0f}, {-0.6f, 0.8f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {{-1e-3f, -5.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+        {{0.0f, -0.0f, 7.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}},
+        {{-1e-3f, 1e-3f, 0.0f}, {0.6f, -0.8f, 0.0f}, {1.0f, -1.0f, 0.0f}},
+        {{inf, -inf, 1.0f}, {0.6f, -0.8f, 0.0f}, {1.0f, 0.0f, 0.0f}},
+        {{inf, -inf, 1.0f}, {0.6f, -0.8f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {{nan, 1.0f, -1.0f}, {0.0f, 0.6f, 0.8f}, {0.0f, 1.0f, 0.0f}},
+        {{1e30f, -1e-30f, 0.5f}, {0.5f, 0.5f, 0.70710677f}, {-1.0f, 0.0f, 0.0f}},
+    };
+    for (const float epsilon : {1e-3f, 0.0f}) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            Veltra::kernels::SurfacePoint p;
+            p.position = cases[i].position;
+            p.geometricNormal = cases[i].normal;
+            p.error = {1e-6f, 2e-6f, 0.0f};
+            const Vec3f got = Veltra::kernels::offsetRayOrigin(p, cases[i].direction, epsilon);
+            const Vec3f want = expectedOrigin(p, cases[i].direction, epsilon);
+            EXPECT_EQ(bitsOf(got.x), bitsOf(want.x)) << "case " << i << " epsilon " << epsilon;
+            EXPECT_EQ(bitsOf(got.y), bitsOf(want.y)) << "case " << i << " epsilon " << epsilon;
+            EXPECT_EQ(bitsOf(got.z), bitsOf(want.z)) << "case " << i << " epsilon " << epsilon;
+        }
+    }
+}
+
+}  // namespace offsets

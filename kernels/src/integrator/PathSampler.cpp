@@ -4,6 +4,7 @@
 #include "kernels/integrator/PathSampler.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <type_traits>
 
@@ -85,7 +86,9 @@ public:
             return;
         const float* c = scene.camera->frames[0].position;
         centre_ = {c[0], c[1], c[2]};
-        environment_ = bindMedium(scene.shading, block.mediumReference, centre_, lambda);
+        ::new (static_cast<void*>(&environment_.medium))
+            BoundMedium(bindMedium(scene.shading, block.mediumReference, centre_, lambda));
+        hasEnvironment_ = !environment_.medium.isVacuum();
         radiusSquared_ = block.mediumRadius * block.mediumRadius;
     }
 
@@ -97,8 +100,8 @@ public:
             s0 = t0, s1 = t1;
             return !medium->isVacuum() && t1 > t0;
         }
-        if (environment_.isVacuum()) return false;
-        medium = &environment_;
+        if (!hasEnvironment_) return false;
+        medium = &environment_.medium;
         if (!std::isfinite(radiusSquared_)) {
             s0 = t0, s1 = t1;
             return t1 > t0;
@@ -138,7 +141,9 @@ private:
     static_assert(std::is_trivially_destructible_v<BoundMedium>);
     Slot stack_[kMediumStackDepth];
     int depth_ = 0;
-    BoundMedium environment_;
+    // Set only for an environment medium that is not vacuum (most scenes have none: nothing is set up).
+    Slot environment_;
+    bool hasEnvironment_ = false;
     Vec3f centre_{0, 0, 0};
     float radiusSquared_ = 0.0f;
 };
@@ -151,21 +156,27 @@ struct EmissionMemo {
     SampledSpectrum value{0.0f};
 };
 
-// A uniform number of the path drawn only when it is read: the sampler as it stood at the number's dimension.
-// The sample values depend on the dimension alone, so a number read late, or never, leaves every other one
-// as it was.
+// A uniform number of the path drawn only when it is read: the path's sampler set back to the number's
+// dimension. The sample values depend on the dimension alone (the rest of a sampler stays as it is along a
+// path), so a number read late, or never, leaves every other one as it was. Only the dimension is kept: most
+// of these numbers are never read, and a copy of the sampler taken just after its dimension moved would wait
+// for that store.
 template <typename Sampler>
 class DeferredUniform {
 public:
     // Takes the sampler's next dimension and moves the sampler past it.
-    explicit DeferredUniform(Sampler& sampler) : at_(sampler) { sampler.skip(1); }
+    explicit DeferredUniform(Sampler& sampler) : sampler_(sampler), dimension_(sampler.dimension()) {
+        sampler.skip(1);
+    }
     float operator()() const {
-        Sampler s = at_;
+        Sampler s = sampler_;
+        s.skip(dimension_ - s.dimension());  // back (modulo 2^32) to the number's dimension
         return s.get1D();
     }
 
 private:
-    Sampler at_;
+    const Sampler& sampler_;
+    uint32_t dimension_;
 };
 
 // The number a mix choice reads for entry, or 0 when the entry is no mix and resolveMaterial reads none.
@@ -180,18 +191,22 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
                               const SampledWavelengths& lambda, const Uniform& uMaterial, EmissionMemo& memo) {
     if (memo.slot == p.materialSlot && std::equal(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda))
         return memo.value;
+    if (uniformEmission(scene.shading, p.materialSlot)) {
+        // The slot's entry is no mix and its emission reads no texture that varies over the surface: the
+        // value needs neither the point's interaction nor a choice.
+        const uint16_t emission =
+            materialEmissionEntry(scene.shading, materialEntryOfInfo(scene.shading, p.materialSlot));
+        memo.slot = p.materialSlot;
+        std::copy(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda);
+        memo.value = emission == kNoShaderIndex ? SampledSpectrum(0.0f)
+                                                : emissionRadiance(scene.shading, emission, SurfaceInteraction{}, lambda);
+        return memo.value;
+    }
     const SurfaceInteraction s = surfaceInteractionAt(scene, p, -towards);
     float u = materialChoice(scene.shading, s.material, uMaterial);
     const uint16_t material = resolveMaterial(scene.shading, s.material, s, u);
     const uint16_t emission = materialEmissionEntry(scene.shading, material);
-    const SampledSpectrum value =
-        emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
-    if (uniformEmission(scene.shading, p.materialSlot)) {
-        memo.slot = p.materialSlot;
-        std::copy(lambda.lambda, lambda.lambda + kSpectrumSamples, memo.lambda);
-        memo.value = value;
-    }
-    return value;
+    return emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
 }
 
 // Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
@@ -233,21 +248,32 @@ float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& d
 }  // namespace
 
 SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo) {
-    SurfaceInteraction s;
-    s.p = p.position;
-    s.frontFace = dot(p.geometricNormal, wo) >= 0.0f;
-    s.ng = s.frontFace ? p.geometricNormal : -p.geometricNormal;
-    s.ns = s.frontFace ? p.shadingNormal : -p.shadingNormal;
-    const Vec3f helper = std::fabs(s.ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
-    s.dpdu = normalize(cross(helper, s.ng));
-    s.dpdv = cross(s.ng, s.dpdu);
-    s.wo = wo;
-    s.objectP = p.position;
-    s.objectN = p.geometricNormal;
-    s.uv[0] = s.uv[1] = s.uv[2] = p.uv;
-    s.objectIndex = p.objectIndex;
-    s.material = materialEntryOfInfo(scene.shading, p.materialSlot);
-    return s;
+    // Every member is given here, so that the interaction is written once rather than cleared first.
+    const bool frontFace = dot(p.geometricNormal, wo) >= 0.0f;
+    const Vec3f ng = frontFace ? p.geometricNormal : -p.geometricNormal;
+    const Vec3f helper = std::fabs(ng.y) < 0.9f ? Vec3f{0, 1, 0} : Vec3f{1, 0, 0};
+    // normalize(cross(helper, ng)) and cross(ng, dpdu) by their components, which then go straight into the
+    // interaction (a vector built aside would be read back in wider pieces than it was written).
+    const Vec3f c = cross(helper, ng);
+    const float l = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    const float inverse = l > 0.0f ? 1.0f / l : 1.0f;
+    const float ux = l > 0.0f ? c.x * inverse : c.x, uy = l > 0.0f ? c.y * inverse : c.y,
+                uz = l > 0.0f ? c.z * inverse : c.z;
+    return SurfaceInteraction{.p = p.position,
+                              .ng = ng,
+                              .ns = frontFace ? p.shadingNormal : -p.shadingNormal,
+                              .dpdu = {ux, uy, uz},
+                              .dpdv = {ng.y * uz - ng.z * uy, ng.z * ux - ng.x * uz, ng.x * uy - ng.y * ux},
+                              .wo = wo,
+                              .objectP = p.position,
+                              .objectN = p.geometricNormal,
+                              .uv = {p.uv, p.uv, p.uv},
+                              .w = 0.0f,
+                              .objectIndex = p.objectIndex,
+                              .instanceNumber = 0,
+                              .frontFace = frontFace,
+                              .material = materialEntryOfInfo(scene.shading, p.materialSlot),
+                              .occlusion = nullptr};
 }
 
 namespace {
@@ -289,6 +315,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
     // bounce the environment has been counted as the ambient light already.
     bool finalSegment = false, environmentCounted = false;
     EmissionMemo emissionMemo;
+    LiftedColours liftedColours;
 
     auto add = [&](const SampledSpectrum& contribution, bool indirect) {
         const float r = rU.average();
@@ -317,8 +344,9 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         Vec3f wi{0, 0, 0};
         float lightPdf = 0.0f;
         SampledSpectrum le(0.0f);
-        SurfacePoint lightPoint;
-        bool toPoint = false;
+        // The emitter point a light sample found (none for the environment).
+        EmitterSample light;
+        const SurfacePoint* lightPoint = nullptr;
         if (uLight < choice.environment) {
             if (sampleEnvironment(scene.environment, uLightPoint, wi, lightPdf)) {
                 lightPdf *= choice.environment;
@@ -326,13 +354,11 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
             }
         } else if (choice.emitters > 0.0f) {
             const float u = choice.environment > 0.0f ? (uLight - choice.environment) / choice.emitters : uLight;
-            EmitterSample light;
             if (sampleEmitter(scene, position, std::min(u, kOneMinusEpsilon), uLightPoint, time, light)) {
                 wi = light.direction;
                 lightPdf = light.pdf * choice.emitters;
                 le = lightEmission(scene, light.point, wi, lambda, uLightMaterial, emissionMemo);
-                lightPoint = light.point;
-                toPoint = true;
+                lightPoint = &light.point;
             }
         }
         if (!(lightPdf > 0.0f) || le.isBlack()) return;
@@ -341,9 +367,9 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         const Vec3f shadowOrigin = surface ? offsetRayOrigin(*surface, wi, params.rayEpsilon) : position;
         Vec3f shadowDirection = wi;
         float shadowDistance = 1e30f;
-        if (toPoint) {
+        if (lightPoint) {
             // Both ends leave their surfaces, so neither the receiver nor the light shadows itself.
-            const Vec3f target = offsetRayOrigin(lightPoint, -wi, params.rayEpsilon);
+            const Vec3f target = offsetRayOrigin(*lightPoint, -wi, params.rayEpsilon);
             const Vec3f span = target - shadowOrigin;
             shadowDistance = length(span);
             shadowDirection = span * (1.0f / std::max(shadowDistance, 1e-30f));
@@ -471,7 +497,7 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         // The mix choice and the pass-through number are drawn only for the materials that read them.
         const float uMaterial =
             materialChooses(scene.shading, surface.material) ? sampler.get1D() : (sampler.skip(1), 0.0f);
-        const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, uMaterial);
+        const ShadedSurface shaded = shadeSurface(scene.shading, surface, lambda, uMaterial, &liftedColours);
         if (bounces == 0 && passThroughs == 0) alpha = 1.0f;
 
         // Cut-outs and portals: the ray goes on with probability 1 - opacity, counting no bounce.
@@ -515,7 +541,16 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
 
         SurfacePoint from = point;
         from.geometricNormal = surface.ng;
-        if (!bsdf.isSpecularOnly()) {
+        if (bsdf.isLambert()) {
+            // The value and density of a Lambert lobe come from the two cosines to the shading normal.
+            const float cosO = dot(wo, ns), reflectChance = bsdf.diffuseReflectChance();
+            auto lambertValue = [&](const Vec3f& wi) {
+                const float cosI = dot(wi, ns);
+                return bsdf.lambertValue(cosO, cosI) * std::fabs(cosI);
+            };
+            auto lambertPdf = [&](const Vec3f& wi) { return Bsdf::lambertPdf(reflectChance, cosO, dot(wi, ns)); };
+            sampleDirectLight(point.position, &from, lambertValue, lambertPdf);
+        } else if (!bsdf.isSpecularOnly()) {
             auto bsdfValue = [&](const Vec3f& wi) { return bsdf.evaluate(wo, wi) * std::fabs(dot(wi, ns)); };
             auto bsdfPdf = [&](const Vec3f& wi) { return bsdf.pdf(wo, wi); };
             sampleDirectLight(point.position, &from, bsdfValue, bsdfPdf);
@@ -639,17 +674,19 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
 
 template <typename Sampler>
 PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
-                           LightStrategy strategy) {
+                           LightStrategy strategy, bool withDetails) {
     SampledWavelengths lambda;
     const CameraRay ray = cameraSampleRay(scene, x, y, filterSample, sampler, lambda);
     PathResult r;
     r.counted = ray.covered;
     if (!ray.covered || !ray.valid) return r;
     PathDetails details;
-    const SampledSpectrum radiance = samplePath(scene, ray, sampler, lambda, r.alpha, strategy, &details);
+    const SampledSpectrum radiance =
+        samplePath(scene, ray, sampler, lambda, r.alpha, strategy, withDetails ? &details : nullptr);
     const SpectralTables& spectral = scene.shading.spectral;
     const RgbColor rgb = xyzToRgb(spectral, spectrumToXyz(spectral, radiance, lambda));
     r.radiance = {rgb.r, rgb.g, rgb.b};
+    if (!withDetails) return r;
     if (!details.direct.isBlack()) {
         const RgbColor direct = xyzToRgb(spectral, spectrumToXyz(spectral, details.direct, lambda));
         r.direct = {direct.r, direct.g, direct.b};
@@ -659,10 +696,10 @@ PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec
 }
 
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
-                       LightStrategy strategy, ZSobolPixelCache* samplerCache) {
+                       LightStrategy strategy, ZSobolPixelCache* samplerCache, bool details) {
     ZSobolSampler sampler(x, y, sampleIndex, seed, samplerCache);
     const Vec2f filterSample = sampler.get2D();
-    return samplePixelWith(scene, x, y, filterSample, sampler, strategy);
+    return samplePixelWith(scene, x, y, filterSample, sampler, strategy, details);
 }
 
 // The samplers the render kernels trace with.
@@ -672,8 +709,8 @@ template SampledSpectrum samplePath<PrimarySampleSampler>(const KernelScene&, co
                                                           PrimarySampleSampler&, SampledWavelengths&, float&,
                                                           LightStrategy, PathDetails*);
 template PathResult samplePixelWith<ZSobolSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f, ZSobolSampler&,
-                                                   LightStrategy);
+                                                   LightStrategy, bool);
 template PathResult samplePixelWith<PrimarySampleSampler>(const KernelScene&, uint32_t, uint32_t, Vec2f,
-                                                          PrimarySampleSampler&, LightStrategy);
+                                                          PrimarySampleSampler&, LightStrategy, bool);
 
 }  // namespace Veltra::kernels

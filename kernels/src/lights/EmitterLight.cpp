@@ -2,6 +2,8 @@
 #include "kernels/lights/EmitterLight.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 #include "render/devicedata/EmitterLayout.h"
 #include "render/devicedata/GeometryLayout.h"
@@ -44,10 +46,21 @@ uint32_t recordMaterial(const traversal::SceneTables& geometry, uint32_t primiti
     return loadAs<uint32_t>(reinterpret_cast<const unsigned char*>(record) + byte);
 }
 
-// Entry k of `count` running totals starting at `totals`: the one whose range holds u, with its share.
+// The entry of `count` running totals starting at `totals` whose range holds u: the last whose total is not
+// above u (the first when none is). A count of the totals not above u for the short tables of a few lights,
+// a binary search for longer ones.
+inline uint32_t entryHolding(const float* totals, uint32_t count, float u) {
+    if (count <= 8) {
+        uint32_t notAbove = 0;
+        for (uint32_t i = 0; i < count; ++i) notAbove += totals[i] <= u ? 1u : 0u;
+        return notAbove > 0 ? notAbove - 1 : 0;
+    }
+    return uint32_t(std::max<ptrdiff_t>(std::upper_bound(totals, totals + count, u) - totals - 1, 0));
+}
+
+// entryHolding with the entry's share of the totals and u's place within it.
 uint32_t chooseEntry(const float* totals, uint32_t count, float u, float end, float& share, float& rest) {
-    const float* last = totals + count;
-    const uint32_t k = uint32_t(std::max<ptrdiff_t>(std::upper_bound(totals, last, u) - totals - 1, 0));
+    const uint32_t k = entryHolding(totals, count, u);
     const float next = k + 1 < count ? totals[k + 1] : end;
     share = next - totals[k];
     rest = share > 0.0f ? std::clamp((u - totals[k]) / share, 0.0f, kOneMinusEpsilon) : 0.0f;
@@ -56,21 +69,20 @@ uint32_t chooseEntry(const float* totals, uint32_t count, float u, float end, fl
 
 // The primitive reference and the instance block the tables pick for u; false when the pick lands nowhere.
 bool choosePrimitive(const EmitterTables& t, float u, uint32_t& primitive, int32_t& instanceOffset) {
-    float share, rest;
     if (t.blockCount == 0) {
-        const uint32_t k = chooseEntry(t.cdf, t.topCount, u, 1.0f, share, rest);
-        primitive = t.items[k];
+        primitive = t.items[entryHolding(t.cdf, t.topCount, u)];
         instanceOffset = -1;
         return true;
     }
     const uint32_t n = t.topCount, g = t.blockCount;
+    float share, rest;
     const uint32_t k = chooseEntry(t.cdf, n, u, 1.0f, share, rest);
     if (k >= t.instanceBlockCount || t.instanceBlocks[k] < 0) return false;
     const uint32_t header = t.items[2 * size_t(k) + 1];
     if (header < n || header >= n + g) return false;
     const uint32_t begin = bitsOf(t.cdf[header]), end = bitsOf(t.cdf[header + 1]);
     if (begin <= n + g || end <= begin || end > t.cdfCount) return false;
-    const uint32_t j = begin + chooseEntry(t.cdf + begin, end - begin, rest, 1.0f, share, rest);
+    const uint32_t j = begin + entryHolding(t.cdf + begin, end - begin, rest);
     const size_t item = size_t(j) - (n + g + 1) + 2 * size_t(n);
     if (item >= t.itemCount) return false;
     primitive = t.items[item];
@@ -191,7 +203,10 @@ bool sampleEmitter(const KernelScene& scene, const Vec3f& reference, float uEntr
         return sample.pdf > 0.0f;
     }
     if (kind != devicedata::kStaticTriangle && kind != devicedata::kMovingTriangle) return false;
-    sample.point = triangleSurfacePoint(geometry, primitive, instanceOffset, time, u);
+    // Made in place (a point built aside and copied in would be read back in wider pieces than written).
+    static_assert(std::is_trivially_destructible_v<SurfacePoint>);
+    ::new (static_cast<void*>(&sample.point))
+        SurfacePoint(triangleSurfacePoint(geometry, primitive, instanceOffset, time, u));
     const SurfacePoint& p = sample.point;
     const float choice = primitiveChoice(tables, p.materialSlot, p.objectArea, scale);
     if (choice <= 0.0f || !(p.area > 0.0f)) return false;

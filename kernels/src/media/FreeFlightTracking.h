@@ -17,7 +17,7 @@ namespace Veltra::kernels::mediadetail {
 // A coefficient channel the transport can use: negative values become 0, and a channel that is not finite
 // is cleared so that it neither attenuates nor scatters.
 inline SampledSpectrum usableCoefficient(SampledSpectrum s) {
-    for (float& x : s.v) x = std::isfinite(x) ? std::max(x, 0.0f) : 0.0f;
+    for (int i = 0; i < kSpectrumSamples; ++i) s[i] = std::isfinite(s[i]) ? std::max(s[i], 0.0f) : 0.0f;
     return s;
 }
 

@@ -20,7 +20,8 @@ PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, c
     PixelSamples n;
     ZSobolPixelCache samplerCache;
     for (uint32_t i = 0; i < count; ++i) {
-        const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy, &samplerCache);
+        // The direct light and depth of a sample are read only by a sink.
+        const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy, &samplerCache, sink != nullptr);
         if (!r.counted) continue;
         if (!r.radiance.isFinite() || !std::isfinite(r.alpha)) {
             ++n.dropped;

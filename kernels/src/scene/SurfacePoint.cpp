@@ -2,7 +2,6 @@
 #include "kernels/scene/SurfacePoint.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <emmintrin.h>
 
@@ -210,8 +209,76 @@ float instanceScale(const float* instanceMatrices, int32_t offset) {
     return std::sqrt(0.33333331f * sum);
 }
 
-static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
-                           const InstanceTransform* transform) {
+namespace {
+
+Vec3f vec3(__m128 v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return {f[0], f[1], f[2]};
+}
+// x * x + y * y + z * z in that order, as dot() adds them.
+float squaredLength(__m128 v) {
+    const __m128 q = _mm_mul_ps(v, v);
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(q, _mm_shuffle_ps(q, q, 1)), _mm_movehl_ps(q, q)));
+}
+
+// finishTriangle for a triangle that neither moves nor is transformed (its corner and edges are the record's
+// own): the same operations on the three axes at once, so every value is as the scalar form gives it.
+void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2) {
+    const float b0 = 1.0f - b1 - b2;
+    const __m128 w0 = _mm_set1_ps(b0), w1 = _mm_set1_ps(b1), w2 = _mm_set1_ps(b2);
+    // The record's first three float4 hold the corner and the two edges (their fourth lanes are not read).
+    const __m128 a = _mm_loadu_ps(tri.body), e1 = _mm_loadu_ps(tri.body + 4), e2 = _mm_loadu_ps(tri.body + 8);
+    const __m128 b = _mm_add_ps(a, e1), c = _mm_add_ps(a, e2);
+    // cross(e1, e2): (y, z, x) * (z, x, y) - (z, x, y) * (y, z, x).
+    const __m128 ng = _mm_sub_ps(
+        _mm_mul_ps(_mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 0, 2, 1)), _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 1, 0, 2))),
+        _mm_mul_ps(_mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 1, 0, 2)), _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 0, 2, 1))));
+    const float ngLength = std::sqrt(squaredLength(ng));
+    const __m128 pa = _mm_mul_ps(a, w0), pb = _mm_mul_ps(b, w1), pc = _mm_mul_ps(c, w2);
+    s.position = vec3(_mm_add_ps(_mm_add_ps(pa, pb), pc));
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    s.error = vec3(_mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(_mm_and_ps(pa, magnitude), _mm_and_ps(pb, magnitude)), _mm_and_ps(pc, magnitude)),
+        _mm_set1_ps(gamma(7))));
+    s.objectArea = s.area = 0.5f * ngLength;
+    const __m128 gn = ngLength > 0.0f ? _mm_mul_ps(ng, _mm_set1_ps(1.0f / ngLength)) : ng;
+    s.geometricNormal = vec3(gn);
+    if (normalsAbsent(tri.body)) {
+        s.shadingNormal = s.geometricNormal;  // no vertex normals: the flat normal
+    } else {
+        // The nine halves as floats in three registers (n0.xyz n1.x | n1.yz n2.xy | n2.z), then each normal's
+        // three axes gathered into one register by shuffles.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(tri.body) + 56;
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 16));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 h0 = halvesToFloats(_mm_unpacklo_epi16(first, zero));
+        const __m128 h1 = halvesToFloats(_mm_unpackhi_epi16(first, zero));
+        const __m128 h2 = halvesToFloats(_mm_unpacklo_epi16(last, zero));
+        const __m128 n1 =
+            _mm_shuffle_ps(_mm_shuffle_ps(h0, h1, _MM_SHUFFLE(0, 0, 3, 3)), h1, _MM_SHUFFLE(1, 1, 2, 0));
+        const __m128 n2 = _mm_shuffle_ps(h1, h2, _MM_SHUFFLE(0, 0, 3, 2));
+        __m128 ns = _mm_add_ps(_mm_add_ps(_mm_mul_ps(h0, w0), _mm_mul_ps(n1, w1)), _mm_mul_ps(n2, w2));
+        const float l = std::sqrt(squaredLength(ns));
+        if (l > 0.0f) ns = _mm_mul_ps(ns, _mm_set1_ps(1.0f / l));
+        Vec3f shading = vec3(ns);
+        if (!(dot(shading, shading) > 0.5f)) shading = s.geometricNormal;
+        if (dot(shading, s.geometricNormal) < 0.0f) shading = shading * -1.0f;
+        s.shadingNormal = shading;
+    }
+    float uv[6];
+    std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
+    s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
+    s.materialSlot += wordAt(tri.body, 48);
+    s.objectIndex = wordAt(tri.body, 52);
+}
+
+}  // namespace
+
+// Moving or transformed triangles (out of line: the static ones above are the common case).
+[[gnu::noinline]] static void finishMovedTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
+                                                  const InstanceTransform* transform) {
     const float b0 = 1.0f - b1 - b2;
     Vec3f a = tri.a, b = tri.a + tri.e1, c = tri.a + tri.e2;
     Vec3f ng = cross(tri.e1, tri.e2);
@@ -251,6 +318,13 @@ static void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1,
     s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
     s.materialSlot += wordAt(tri.body, 48);
     s.objectIndex = wordAt(tri.body, 52);
+}
+
+// The point at barycentrics (b1, b2) of the triangle, transformed when a transform is given.
+static inline void finishTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2,
+                           const InstanceTransform* transform) {
+    if (transform == nullptr && !tri.moving) finishStaticTriangle(s, tri, b1, b2);
+    else finishMovedTriangle(s, tri, b1, b2, transform);
 }
 
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
@@ -351,23 +425,6 @@ bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, i
     std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
     for (int i = 0; i < 3; ++i) corners.uv[i] = {uv[2 * i], uv[2 * i + 1]};
     return true;
-}
-
-Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon) {
-    const Vec3f n = p.geometricNormal;
-    const float d = std::max(dot(absolute(n), p.error), epsilon);
-    Vec3f offset = n * d;
-    if (dot(direction, n) < 0.0f) offset = offset * -1.0f;
-    Vec3f o = p.position + offset;
-    // Round away from the surface (pbrt-v4's next float up or down per axis, as std::nextafter steps).
-    auto away = [](float v, float off) {
-        if (off == 0.0f || std::isnan(v) || (std::isinf(v) && (v > 0.0f) == (off > 0.0f))) return v;
-        if (v == 0.0f) return std::bit_cast<float>(off > 0.0f ? 0x00000001u : 0x80000001u);
-        const uint32_t bits = std::bit_cast<uint32_t>(v);
-        return std::bit_cast<float>((v > 0.0f) == (off > 0.0f) ? bits + 1 : bits - 1);
-    };
-    o = {away(o.x, offset.x), away(o.y, offset.y), away(o.z, offset.z)};
-    return o;
 }
 
 }  // namespace Veltra::kernels

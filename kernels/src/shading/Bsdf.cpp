@@ -229,19 +229,6 @@ std::optional<BsdfSample> sampleDielectric(const DielectricLobe& l, const Vec3f&
 
 }  // namespace
 
-Bsdf::Bsdf(const Frame& shading, const DiffuseLobe& lobe) : frame_(shading), kind_(Kind::Diffuse), diffuse_(lobe) {
-    if (lobe.sigma > 0.0f) {
-        const float s2 = lobe.sigma * lobe.sigma;
-        onA_ = 1.0f - s2 / (2.0f * (s2 + 0.33f));
-        onB_ = 0.45f * s2 / (s2 + 0.09f);
-    }
-}
-
-Bsdf::Bsdf(const Frame& shading, const GlossyLobe& lobe) : frame_(shading), kind_(Kind::Glossy), glossy_(lobe) {}
-
-Bsdf::Bsdf(const Frame& shading, const DielectricLobe& lobe)
-    : frame_(shading), kind_(Kind::Dielectric), dielectric_(lobe) {}
-
 uint32_t Bsdf::flags() const {
     switch (kind_) {
         case Kind::Diffuse: {
@@ -343,7 +330,26 @@ std::optional<BsdfSample> Bsdf::sampleLocal(const Vec3f& wo, float uc, float u0,
     return std::nullopt;
 }
 
+float Bsdf::diffuseReflectChance() const { return diffuseReflectProbability(diffuse_); }
+
 std::optional<BsdfSample> Bsdf::sample(const Vec3f& wo, float uc, float u0, float u1) const {
+    if (isLambert()) {
+        // sampleLocal's diffuse branch, with only the local z of wo computed (the rest is not read).
+        const float pr = diffuseReflectProbability(diffuse_);
+        if (!(pr > 0.0f) && diffuse_.transmittance.isBlack()) return std::nullopt;
+        const float cosO = dot(wo, frame_.z);
+        if (cosO == 0.0f) return std::nullopt;
+        BsdfSample s;
+        Vec3f wi = sampleCosineHemisphere(u0, u1);
+        const bool reflectSide = uc < pr;
+        if ((cosO < 0.0f) == reflectSide) wi.z = -wi.z;
+        s.flags = (reflectSide ? BSDF_REFLECTION : BSDF_TRANSMISSION) | BSDF_DIFFUSE;
+        s.pdf = (reflectSide ? pr : 1.0f - pr) * absCosTheta(wi) * kInvPi;
+        s.f = lambertValue(cosO, wi.z);
+        if (!(s.pdf > 0.0f)) return std::nullopt;
+        s.wi = frame_.fromLocal(wi);
+        return s;
+    }
     std::optional<BsdfSample> s = sampleLocal(frame_.toLocal(wo), uc, u0, u1);
     if (s) s->wi = frame_.fromLocal(s->wi);
     return s;

@@ -4,6 +4,7 @@
 // density of a direction. Directions point away from the surface (wo towards the viewer).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -66,9 +67,33 @@ public:
     enum class Kind : uint8_t { None, Diffuse, Glossy, Dielectric };
 
     Bsdf() : none_{} {}
-    Bsdf(const Frame& shading, const DiffuseLobe& lobe);
-    Bsdf(const Frame& shading, const GlossyLobe& lobe);
-    Bsdf(const Frame& shading, const DielectricLobe& lobe);
+    // Inline: every shaded vertex builds one.
+    Bsdf(const Frame& shading, const DiffuseLobe& lobe) : frame_(shading), kind_(Kind::Diffuse), diffuse_(lobe) {
+        if (lobe.sigma > 0.0f) {
+            const float s2 = lobe.sigma * lobe.sigma;
+            onA_ = 1.0f - s2 / (2.0f * (s2 + 0.33f));
+            onB_ = 0.45f * s2 / (s2 + 0.09f);
+        }
+    }
+    // Makes this BSDF a diffuse one in place, member by member: the same BSDF as Bsdf(shading, lobe), without a
+    // lobe and a frame built aside and copied in as blocks (whose wide loads would wait on their narrow stores).
+    void setDiffuse(const Frame& shading, const SampledSpectrum& reflectance, const SampledSpectrum& transmittance,
+                    float sigma) {
+        frame_.x = shading.x, frame_.y = shading.y, frame_.z = shading.z;
+        kind_ = Kind::Diffuse;
+        diffuse_.reflectance = reflectance;
+        diffuse_.transmittance = transmittance;
+        diffuse_.sigma = sigma;
+        onA_ = 1.0f, onB_ = 0.0f;
+        if (sigma > 0.0f) {
+            const float s2 = sigma * sigma;
+            onA_ = 1.0f - s2 / (2.0f * (s2 + 0.33f));
+            onB_ = 0.45f * s2 / (s2 + 0.09f);
+        }
+    }
+    Bsdf(const Frame& shading, const GlossyLobe& lobe) : frame_(shading), kind_(Kind::Glossy), glossy_(lobe) {}
+    Bsdf(const Frame& shading, const DielectricLobe& lobe)
+        : frame_(shading), kind_(Kind::Dielectric), dielectric_(lobe) {}
 
     Kind kind() const { return kind_; }
     bool valid() const { return kind_ != Kind::None; }
@@ -88,6 +113,19 @@ public:
     }
     // uc chooses the lobe part, (u0, u1) the direction.
     std::optional<BsdfSample> sample(const Vec3f& wo, float uc, float u0, float u1) const;
+
+    // A Lambert lobe (diffuse without Oren-Nayar roughness) depends on the directions only through their
+    // cosines to the shading normal (the local z of evaluate and pdf): value and density from those alone,
+    // equal to evaluate() and pdf() bit for bit.
+    bool isLambert() const { return kind_ == Kind::Diffuse && onB_ == 0.0f; }
+    // The probability with which sample() reflects rather than transmits (diffuse lobes).
+    float diffuseReflectChance() const;
+    SampledSpectrum lambertValue(float cosO, float cosI) const {
+        return (cosO * cosI > 0.0f ? diffuse_.reflectance : diffuse_.transmittance) * kInvPi;
+    }
+    static float lambertPdf(float reflectChance, float cosO, float cosI) {
+        return (cosO * cosI > 0.0f ? reflectChance : 1.0f - reflectChance) * std::fabs(cosI) * kInvPi;
+    }
 
     // The same in the local frame (z the shading normal); the sample's wi is local.
     SampledSpectrum evaluateLocal(const Vec3f& wo, const Vec3f& wi) const;

@@ -150,8 +150,29 @@ SampledSpectrum emissionRadiance(const ShadingTables& tables, uint16_t emissionE
     return L * power;
 }
 
+namespace {
+
+// liftReflectance of a colour entry at the context, through the path's lifted colours when it is a constant
+// colour (an RGB entry whose colour the table holds).
+SampledSpectrum liftedReflectance(const ShadingTables& tables, uint16_t entry, RgbColor fallback,
+                                  const TextureContext& context, const SampledWavelengths& lambda,
+                                  LiftedColours* lifted) {
+    const ShaderNode* node = lifted != nullptr ? tables.node(entry) : nullptr;
+    if (node == nullptr || node->words[0] != OP_RGB || tables.color(node->words[1]) == nullptr)
+        return liftReflectance(tables.spectral, evaluateTexture(tables, entry, context, fallback), lambda);
+    for (int i = 0; i < LiftedColours::kEntries; ++i)
+        if (lifted->entry[i] == entry) return lifted->value[i];
+    const int slot = lifted->next;
+    lifted->next = (slot + 1) % LiftedColours::kEntries;
+    lifted->entry[slot] = entry;
+    lifted->value[slot] = liftReflectance(tables.spectral, evaluateTexture(tables, entry, context, fallback), lambda);
+    return lifted->value[slot];
+}
+
+}  // namespace
+
 ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction& surface, SampledWavelengths& lambda,
-                           float uMaterial) {
+                           float uMaterial, LiftedColours* lifted) {
     ShadedSurface out;
     out.shadingNormal = surface.ns;
     const uint16_t m = resolveMaterial(tables, surface.material, surface, uMaterial);
@@ -171,7 +192,6 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
     const ShaderNode* second = tables.node(static_cast<uint16_t>(m + 1));
     const uint16_t* s = second != nullptr ? second->words : nullptr;
     const TextureContext context = TextureContext::at(surface);
-    const SpectralTables& spectral = tables.spectral;
 
     if (w[0] & MATERIAL_FLAG_OPACITY)
         out.opacity = std::clamp(evaluateFloatTexture(tables, w[4], context, 1.0f), 0.0f, 1.0f);
@@ -184,26 +204,25 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
     out.shadingNormal = ns;
     const Frame frame = Frame::fromZX(ns, surface.dpdu);
 
-    auto rgbOf = [&](uint16_t entry, RgbColor fallback) { return evaluateTexture(tables, entry, context, fallback); };
-
     switch (type) {
         case MATERIAL_DIFFUSE: {
-            DiffuseLobe lobe;
-            lobe.reflectance = liftReflectance(spectral, rgbOf(w[2], {0.7f, 0.7f, 0.7f}), lambda);
+            SampledSpectrum reflectance =
+                liftedReflectance(tables, w[2], {0.7f, 0.7f, 0.7f}, context, lambda, lifted);
+            SampledSpectrum transmittance(0.0f);
             if (w[3] != kNone) {
-                lobe.transmittance = liftReflectance(spectral, rgbOf(w[3], {0, 0, 0}), lambda);
+                transmittance = liftedReflectance(tables, w[3], {0, 0, 0}, context, lambda, lifted);
                 // Reflection and transmission together never exceed 1.
                 for (int i = 0; i < kSpectrumSamples; ++i) {
-                    const float sum = lobe.reflectance[i] + lobe.transmittance[i];
+                    const float sum = reflectance[i] + transmittance[i];
                     if (sum > 1.0f) {
-                        lobe.reflectance[i] /= sum;
-                        lobe.transmittance[i] /= sum;
+                        reflectance[i] /= sum;
+                        transmittance[i] /= sum;
                     }
                 }
                 if (s != nullptr) out.medium = s[0];
             }
-            lobe.sigma = std::clamp(evaluateFloatTexture(tables, w[1], context, 0.0f), 0.0f, 1.0f);
-            out.bsdf = Bsdf(frame, lobe);
+            const float sigma = std::clamp(evaluateFloatTexture(tables, w[1], context, 0.0f), 0.0f, 1.0f);
+            out.bsdf.setDiffuse(frame, reflectance, transmittance, sigma);
             if (w[0] & MATERIAL_FLAG_MATTE) out.flags |= SHADING_MATTE;
             if ((w[0] & MATERIAL_FLAG_EMISSION) && w[7] != kNone) {
                 out.flags |= SHADING_EMISSIVE;
@@ -213,8 +232,8 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
         }
         case MATERIAL_GLOSSY: {
             GlossyLobe lobe;
-            lobe.diffuse = liftReflectance(spectral, rgbOf(w[2], {0.0f, 0.0f, 0.0f}), lambda);
-            lobe.specular = liftReflectance(spectral, rgbOf(w[3], {1.0f, 1.0f, 1.0f}), lambda);
+            lobe.diffuse = liftedReflectance(tables, w[2], {0.0f, 0.0f, 0.0f}, context, lambda, lifted);
+            lobe.specular = liftedReflectance(tables, w[3], {1.0f, 1.0f, 1.0f}, context, lambda, lifted);
             lobe.alpha = TrowbridgeReitz::alphaOfRoughness(evaluateFloatTexture(tables, w[1], context, 0.0f));
             lobe.fresnel.eta = std::max(tables.floatValue(w[7], 1.5f), 1.0001f);
             if (s != nullptr && (w[0] & MATERIAL_FLAG_THIN_FILM) && s[1] != kNone) {
@@ -228,8 +247,8 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
         }
         case MATERIAL_SPECULAR: {
             DielectricLobe lobe;
-            lobe.reflection = liftReflectance(spectral, rgbOf(w[2], {1.0f, 1.0f, 1.0f}), lambda);
-            lobe.transmission = liftReflectance(spectral, rgbOf(w[3], {1.0f, 1.0f, 1.0f}), lambda);
+            lobe.reflection = liftedReflectance(tables, w[2], {1.0f, 1.0f, 1.0f}, context, lambda, lifted);
+            lobe.transmission = liftedReflectance(tables, w[3], {1.0f, 1.0f, 1.0f}, context, lambda, lifted);
             lobe.alpha = w[7] != kNone ? TrowbridgeReitz::alphaOfRoughness(evaluateFloatTexture(tables, w[7], context, 0.0f))
                                        : 0.0f;
             float eta = std::max(tables.floatValue(w[1], 1.5f), 1.0f);

@@ -54,10 +54,23 @@ inline bool materialChooses(const ShadingTables& tables, uint16_t entry) {
     return node != nullptr && materialType(*node) == MATERIAL_MIX;
 }
 
+// The reflectances and transmittances of constant colour entries one path has lifted at its wavelengths: such
+// an entry lifts to the same spectrum wherever the path meets it. Valid for one set of wavelengths (one path:
+// ending the secondary wavelengths changes their densities, not the wavelengths).
+struct LiftedColours {
+    static constexpr int kEntries = 4;
+    LiftedColours() {}  // the values are set with their entries: a path that lifts nothing clears nothing
+    uint16_t entry[kEntries] = {kNoShaderIndex, kNoShaderIndex, kNoShaderIndex, kNoShaderIndex};
+    union {
+        SampledSpectrum value[kEntries];
+    };
+    int next = 0;  // the slot the next new entry takes (the oldest is replaced)
+};
+
 // Full shading of a hit. uMaterial chooses inside mixes. A dispersive specular material ends the secondary
-// wavelengths of lambda.
+// wavelengths of lambda. With `lifted`, constant colours already lifted on the path are taken from it.
 ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction& surface,
-                           SampledWavelengths& lambda, float uMaterial);
+                           SampledWavelengths& lambda, float uMaterial, LiftedColours* lifted = nullptr);
 
 // The opacity of the material at a hit, for shadow rays (no Bsdf is built).
 float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& surface, float uMaterial);

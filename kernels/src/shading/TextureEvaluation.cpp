@@ -529,8 +529,28 @@ float perlinNoise(const ShadingTables& tables, const Vec3f& p) {
     return std::clamp(n, -1.0f, 1.0f);
 }
 
+namespace {
+
+// The two entries most materials name, answered before an evaluator is set up: none (the fallback) and a
+// constant colour. False for every other entry.
+bool constantEntry(const ShadingTables& tables, uint16_t entry, RgbColor fallback, RgbColor& out) {
+    const ShaderNode* node = tables.node(entry);
+    if (node == nullptr) {
+        out = fallback;
+        return true;
+    }
+    if (node->words[0] != OP_RGB) return false;
+    const ShaderColor* c = tables.color(node->words[1]);
+    out = c != nullptr ? RgbColor{c->x, c->y, c->z} : fallback;
+    return true;
+}
+
+}  // namespace
+
 RgbColor evaluateTexture(const ShadingTables& tables, uint16_t entry, const TextureContext& context,
                          RgbColor fallback) {
+    RgbColor constant;
+    if (constantEntry(tables, entry, fallback, constant)) return constant;
     return Evaluator(tables, context).color(entry, fallback, 0);
 }
 
@@ -541,7 +561,9 @@ RgbColor evaluateTextureTexels(const ShadingTables& tables, uint16_t entry, cons
 
 float evaluateFloatTexture(const ShadingTables& tables, uint16_t entry, const TextureContext& context,
                            float fallback) {
-    const RgbColor c = Evaluator(tables, context).color(entry, {fallback, fallback, fallback}, 0);
+    RgbColor c;
+    if (!constantEntry(tables, entry, {fallback, fallback, fallback}, c))
+        c = Evaluator(tables, context).color(entry, {fallback, fallback, fallback}, 0);
     return mean(c);
 }
 

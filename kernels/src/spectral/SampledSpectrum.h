@@ -4,66 +4,71 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace Veltra::kernels {
 
 inline constexpr int kSpectrumSamples = 4;
 
+// The four values are one SSE vector: a spectrum passes to and returns from functions in one register, and
+// its arithmetic is one instruction per operation (each lane the same IEEE operation as one float).
+using SpectrumLanes = float __attribute__((vector_size(16)));
+
 struct SampledSpectrum {
-    float v[kSpectrumSamples] = {0.0f, 0.0f, 0.0f, 0.0f};
+    SpectrumLanes v = {0.0f, 0.0f, 0.0f, 0.0f};
 
     constexpr SampledSpectrum() = default;
     constexpr explicit SampledSpectrum(float c) : v{c, c, c, c} {}
     constexpr SampledSpectrum(float a, float b, float c, float d) : v{a, b, c, d} {}
+    explicit SampledSpectrum(SpectrumLanes lanes) : v(lanes) {}
 
-    constexpr float& operator[](int i) { return v[i]; }
-    constexpr float operator[](int i) const { return v[i]; }
+    float& operator[](int i) { return v[i]; }
+    float operator[](int i) const { return v[i]; }
 
-    constexpr SampledSpectrum& operator+=(const SampledSpectrum& o) {
-        for (int i = 0; i < kSpectrumSamples; ++i) v[i] += o.v[i];
+    SampledSpectrum& operator+=(const SampledSpectrum& o) {
+        v += o.v;
         return *this;
     }
-    constexpr SampledSpectrum& operator*=(const SampledSpectrum& o) {
-        for (int i = 0; i < kSpectrumSamples; ++i) v[i] *= o.v[i];
+    SampledSpectrum& operator*=(const SampledSpectrum& o) {
+        v *= o.v;
         return *this;
     }
-    constexpr SampledSpectrum& operator*=(float s) {
-        for (float& x : v) x *= s;
+    SampledSpectrum& operator*=(float s) {
+        v *= s;
         return *this;
     }
-    friend constexpr SampledSpectrum operator+(SampledSpectrum a, const SampledSpectrum& b) { return a += b; }
-    friend constexpr SampledSpectrum operator-(SampledSpectrum a, const SampledSpectrum& b) {
-        for (int i = 0; i < kSpectrumSamples; ++i) a.v[i] -= b.v[i];
+    friend SampledSpectrum operator+(SampledSpectrum a, const SampledSpectrum& b) { return a += b; }
+    friend SampledSpectrum operator-(SampledSpectrum a, const SampledSpectrum& b) {
+        a.v -= b.v;
         return a;
     }
-    friend constexpr SampledSpectrum operator*(SampledSpectrum a, const SampledSpectrum& b) { return a *= b; }
-    friend constexpr SampledSpectrum operator*(SampledSpectrum a, float s) { return a *= s; }
-    friend constexpr SampledSpectrum operator*(float s, SampledSpectrum a) { return a *= s; }
+    friend SampledSpectrum operator*(SampledSpectrum a, const SampledSpectrum& b) { return a *= b; }
+    friend SampledSpectrum operator*(SampledSpectrum a, float s) { return a *= s; }
+    friend SampledSpectrum operator*(float s, SampledSpectrum a) { return a *= s; }
     // Component-wise quotient; 0 where the divisor is 0.
-    friend constexpr SampledSpectrum operator/(SampledSpectrum a, const SampledSpectrum& b) {
-        for (int i = 0; i < kSpectrumSamples; ++i) a.v[i] = b.v[i] != 0.0f ? a.v[i] / b.v[i] : 0.0f;
+    friend SampledSpectrum operator/(SampledSpectrum a, const SampledSpectrum& b) {
+        for (int i = 0; i < kSpectrumSamples; ++i) a[i] = b[i] != 0.0f ? a[i] / b[i] : 0.0f;
         return a;
     }
-    friend constexpr SampledSpectrum operator/(SampledSpectrum a, float s) {
+    friend SampledSpectrum operator/(SampledSpectrum a, float s) {
         return s != 0.0f ? a * (1.0f / s) : SampledSpectrum();
     }
 
-    constexpr bool isBlack() const {
-        for (float x : v)
-            if (x != 0.0f) return false;
-        return true;
+    bool isBlack() const {
+        // One comparison of the four values (NaN counts as not black, -0 as black).
+        return _mm_movemask_ps(_mm_cmpneq_ps(__m128(v), _mm_setzero_ps())) == 0;
     }
     bool isFinite() const {
-        for (float x : v)
-            if (!std::isfinite(x)) return false;
+        for (int i = 0; i < kSpectrumSamples; ++i)
+            if (!std::isfinite(v[i])) return false;
         return true;
     }
-    constexpr float maxValue() const { return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])); }
-    constexpr float average() const { return 0.25f * (v[0] + v[1] + v[2] + v[3]); }
+    float maxValue() const { return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])); }
+    float average() const { return 0.25f * (v[0] + v[1] + v[2] + v[3]); }
 };
 
 inline SampledSpectrum clampSpectrum(SampledSpectrum s, float lo, float hi) {
-    for (float& x : s.v) x = std::clamp(x, lo, hi);
+    for (int i = 0; i < kSpectrumSamples; ++i) s[i] = std::clamp(s[i], lo, hi);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "spectral/SampledSpectrum.h"
 
@@ -50,21 +51,26 @@ struct SampledWavelengths {
     // wavelength (a wavelength the range clamps gets the density at the clamped value).
     static SampledWavelengths sampleVisible(float u) {
         using namespace visibleSampling;
-        SampledWavelengths w;
         const float span = kHighEnd - kLowEnd;
+        float lambdas[kSpectrumSamples], pdfs[kSpectrumSamples];
         for (int i = 0; i < kSpectrumSamples; ++i) {
             float ui = u + static_cast<float>(i) / kSpectrumSamples;
             if (ui >= 1.0f) ui -= 1.0f;
             const float t = kLowEnd + ui * span;
             const float lambda = kCentre + inverseTanhOver(t);
             if (lambda >= kVisibleMinWavelength && lambda <= kVisibleMaxWavelength) {
-                w.lambda[i] = lambda;
-                w.pdf[i] = kRate * (1.0f - t * t) / span;
+                lambdas[i] = lambda;
+                pdfs[i] = kRate * (1.0f - t * t) / span;
             } else {
-                w.lambda[i] = std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
-                w.pdf[i] = visibleWavelengthPdf(w.lambda[i]);
+                lambdas[i] = std::fmin(std::fmax(lambda, kVisibleMinWavelength), kVisibleMaxWavelength);
+                pdfs[i] = visibleWavelengthPdf(lambdas[i]);
             }
         }
+        // Each row written whole: the lifting reads the wavelengths four at a time, and a wide read of values
+        // stored one by one would wait for them.
+        SampledWavelengths w;
+        _mm_storeu_ps(w.lambda, _mm_setr_ps(lambdas[0], lambdas[1], lambdas[2], lambdas[3]));
+        _mm_storeu_ps(w.pdf, _mm_setr_ps(pdfs[0], pdfs[1], pdfs[2], pdfs[3]));
         return w;
     }
 

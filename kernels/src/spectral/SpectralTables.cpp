@@ -92,11 +92,7 @@ void basisBins(const SampledWavelengths& lambda, int (&bins)[kSpectrumSamples]) 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bins), i);
 }
 
-SampledSpectrum toSpectrum(__m128 v) {
-    SampledSpectrum s;
-    _mm_storeu_ps(s.v, v);
-    return s;
-}
+SampledSpectrum toSpectrum(__m128 v) { return SampledSpectrum(SpectrumLanes(v)); }
 
 }  // namespace
 

@@ -273,6 +273,44 @@ TEST(BsdfFrame, WorldDirectionsGoThroughTheShadingFrame) {
     EXPECT_EQ(b.pdf(wo, -s->wi), 0.0f);
 }
 
+
+// Lambert lobes take a shortcut through the cosines to the shading normal: their samples, values and
+// densities are those of the local-frame lobe bit for bit, on both sides, with and without transmission.
+TEST(BsdfFrame, LambertShortcutsGiveTheLocalFramesValuesExactly) {
+    const Vec3f n = normalize(Vec3f{0.3f, -0.5f, 0.8f});
+    const Frame frame = Frame::fromZX(n, Vec3f{1.0f, 0.2f, -0.1f});
+    const SampledSpectrum r(0.6f, 0.5f, 0.4f, 0.3f), t(0.2f, 0.1f, 0.0f, 0.3f);
+    for (const DiffuseLobe& lobe : {DiffuseLobe{r, SampledSpectrum(0.0f), 0.0f}, DiffuseLobe{r, t, 0.0f},
+                                    DiffuseLobe{SampledSpectrum(0.0f), t, 0.0f}}) {
+        const Bsdf b(frame, lobe);
+        ASSERT_TRUE(b.isLambert());
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        for (int i = 0; i < 200; ++i) {
+            const Vec3f wo = normalize(Vec3f{2 * u(rng) - 1, 2 * u(rng) - 1, 2 * u(rng) - 1});
+            const float uc = u(rng), u0 = u(rng), u1 = u(rng);
+            const auto fast = b.sample(wo, uc, u0, u1);
+            const auto local = b.sampleLocal(frame.toLocal(wo), uc, u0, u1);
+            ASSERT_EQ(bool(fast), bool(local));
+            if (!fast) continue;
+            const Vec3f wi = frame.fromLocal(local->wi);
+            EXPECT_EQ(fast->wi.x, wi.x);
+            EXPECT_EQ(fast->wi.y, wi.y);
+            EXPECT_EQ(fast->wi.z, wi.z);
+            EXPECT_EQ(fast->pdf, local->pdf);
+            EXPECT_EQ(fast->flags, local->flags);
+            const float cosO = dot(wo, frame.z), cosI = dot(fast->wi, frame.z);
+            for (int k = 0; k < kSpectrumSamples; ++k) {
+                EXPECT_EQ(fast->f[k], local->f[k]);
+                EXPECT_EQ(b.lambertValue(cosO, cosI)[k], b.evaluate(wo, fast->wi)[k]);
+                EXPECT_EQ(b.lambertValue(cosO, -cosI)[k], b.evaluate(wo, -fast->wi)[k]);
+            }
+            EXPECT_EQ(Bsdf::lambertPdf(b.diffuseReflectChance(), cosO, cosI), b.pdf(wo, fast->wi));
+            EXPECT_EQ(Bsdf::lambertPdf(b.diffuseReflectChance(), cosO, -cosI), b.pdf(wo, -fast->wi));
+        }
+    }
+    EXPECT_FALSE(Bsdf(frame, DiffuseLobe{r, SampledSpectrum(0.0f), 0.5f}).isLambert());
+}
 // Caustic blur: a smooth lobe becomes a rough one of at least the blur's roughness; rougher lobes, diffuse
 // lobes and a blur of 0 change nothing.
 TEST(CausticBlur, RegularizedLobesAreAtLeastTheBlurRough) {

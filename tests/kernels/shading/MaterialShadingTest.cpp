@@ -68,6 +68,43 @@ TEST_F(MaterialTest, DiffuseBecomesLambertOrOrenNayarWithItsFlags) {
     EXPECT_LT(r.bsdf.evaluate(up, up)[0], 0.5f * kInvPi);
 }
 
+// A path's lifted colours stand in for lifting a constant colour again: the lobes are those of shading without
+// them, for more colours than they hold (older ones are replaced), shared colours, a colour entry whose colour
+// is not in the table (it lifts its material's fallback) and a textured colour.
+TEST_F(MaterialTest, LiftedColoursGiveTheSameLobesAsLiftingAgain) {
+    const uint16_t shared = b.rgb(0.7f, 0.2f, 0.1f);
+    const uint16_t outside = b.add({OP_RGB, 999});
+    std::vector<uint16_t> materials;
+    for (int i = 0; i < 6; ++i)
+        materials.push_back(diffuse(MATERIAL_DIFFUSE, N, b.rgb(0.1f * float(i), 0.5f, 0.9f - 0.1f * float(i)),
+                                    i % 2 ? b.rgb(0.05f, 0.1f * float(i), 0.02f) : N));
+    materials.push_back(diffuse(MATERIAL_DIFFUSE, N, shared));
+    materials.push_back(diffuse(MATERIAL_DIFFUSE, N, outside));
+    materials.push_back(diffuse(MATERIAL_DIFFUSE, N, b.add({OP_INVERT, N, shared})));
+    materials.push_back(b.add({MATERIAL_GLOSSY, N, shared, b.rgb(0.9f, 0.8f, 0.7f), N, N, N, N}));
+    b.add({N});
+    tables = b.view(&spectral.tables);
+    LiftedColours lifted;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 60; ++i) {
+        const uint16_t m = materials[rng() % materials.size()];
+        SampledWavelengths lambda = kLambda;
+        const ShadedSurface plain = shadeSurface(tables, hit(m), lambda, 0.5f);
+        const ShadedSurface through = shadeSurface(tables, hit(m), lambda, 0.5f, &lifted);
+        ASSERT_EQ(plain.bsdf.kind(), through.bsdf.kind());
+        for (int k = 0; k < kSpectrumSamples; ++k) {
+            if (plain.bsdf.kind() == Bsdf::Kind::Diffuse) {
+                EXPECT_EQ(plain.bsdf.diffuse().reflectance[k], through.bsdf.diffuse().reflectance[k]) << m;
+                EXPECT_EQ(plain.bsdf.diffuse().transmittance[k], through.bsdf.diffuse().transmittance[k]) << m;
+            } else {
+                EXPECT_EQ(plain.bsdf.glossy().diffuse[k], through.bsdf.glossy().diffuse[k]) << m;
+                EXPECT_EQ(plain.bsdf.glossy().specular[k], through.bsdf.glossy().specular[k]) << m;
+            }
+        }
+    }
+    EXPECT_NE(shade(materials[7]).bsdf.diffuse().reflectance[0], 0.0f);  // the fallback, not black
+}
+
 TEST_F(MaterialTest, DiffuseTransmissionNeverExceedsOneAndNamesItsMedium) {
     const uint16_t m = diffuse(MATERIAL_DIFFUSE, b.value(0.0f), b.rgb(0.8f, 0.8f, 0.8f), b.rgb(0.6f, 0.6f, 0.6f), N, N, 42);
     const ShadedSurface s = shade(m);

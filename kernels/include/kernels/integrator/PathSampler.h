@@ -60,15 +60,17 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
 
 // One pixel sample with the film position's filter sample given: the rest of the camera sample (lens, time,
 // eye, four wavelengths) from the sampler, the path and its conversion to RGB; pixel (x, y) of the scene's film.
+// Without `details` the result's direct light and depth are left at their defaults (radiance and alpha are
+// the same either way).
 template <typename Sampler>
 PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec2f filterSample, Sampler& sampler,
-                           LightStrategy strategy = LightStrategy::multipleImportance);
+                           LightStrategy strategy = LightStrategy::multipleImportance, bool details = true);
 
 // samplePixelWith over the pixel's low-discrepancy samples, the filter sample first. A pixel's samples drawn
 // one after another may share a sampler cache (the same values, less hashing).
 PathResult samplePixel(const KernelScene& scene, uint32_t x, uint32_t y, uint32_t sampleIndex, uint32_t seed,
                        LightStrategy strategy = LightStrategy::multipleImportance,
-                       ZSobolPixelCache* samplerCache = nullptr);
+                       ZSobolPixelCache* samplerCache = nullptr, bool details = true);
 
 // What the shading sees of a surface point: frames facing the viewer direction wo, the material of its slot.
 SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfacePoint& p, const Vec3f& wo);

@@ -18,8 +18,7 @@ namespace Veltra::kernels {
 namespace zsobol {
 
 constexpr uint32_t reverseBits(uint32_t v) {
-    v = (v << 16) | (v >> 16);
-    v = ((v & 0x00FF00FFu) << 8) | ((v & 0xFF00FF00u) >> 8);
+    v = __builtin_bswap32(v);  // the bytes in reverse order, then the bits within each byte
     v = ((v & 0x0F0F0F0Fu) << 4) | ((v & 0xF0F0F0F0u) >> 4);
     v = ((v & 0x33333333u) << 2) | ((v & 0xCCCCCCCCu) >> 2);
     v = ((v & 0x55555555u) << 1) | ((v & 0xAAAAAAAAu) >> 1);

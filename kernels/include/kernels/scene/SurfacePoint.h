@@ -4,7 +4,11 @@
 // and the instance blocks of "instance_mats".
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
+#include <limits>
 
 #include "geometry/traversal/SceneTraversal.h"
 #include "kernels/scene/KernelMath.h"
@@ -73,7 +77,38 @@ bool triangleCorners(const traversal::SceneTables& tables, uint32_t primitive, i
                      TriangleCorners& corners);
 
 // The spawn origin of a ray leaving point p along direction d: moved off the surface by the error bound
-// (pbrt-v4) and at least by epsilon.
-Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction, float epsilon);
+// (pbrt-v4) and at least by epsilon, then rounded one float away from the surface on each axis. Inline: every
+// bounce and light sample spawns two or three.
+[[gnu::always_inline]] inline Vec3f offsetRayOrigin(const SurfacePoint& p, const Vec3f& direction,
+                                                    float epsilon) {
+    const Vec3f n = p.geometricNormal;
+    const Vec3f e = p.error;
+    const float d = std::max(std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z, epsilon);
+    Vec3f offset = n * d;
+    if (dot(direction, n) < 0.0f) offset = offset * -1.0f;
+    const Vec3f o = p.position + offset;
+    // The next float away per axis (as std::nextafter steps), all three lanes at once: a zero offset, a NaN
+    // and an infinity moved outwards stay; a zero becomes the smallest subnormal of the offset's sign.
+    const __m128 v = _mm_setr_ps(o.x, o.y, o.z, 0.0f);
+    const __m128 off = _mm_setr_ps(offset.x, offset.y, offset.z, 0.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128i outwards = _mm_castps_si128(_mm_cmpgt_ps(off, zero));
+    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(_mm_cmpgt_ps(v, zero)), outwards);
+    // +1 where v and the offset have the same sign, else -1.
+    const __m128i stepped =
+        _mm_sub_epi32(_mm_castps_si128(v), _mm_add_epi32(_mm_set1_epi32(1), _mm_add_epi32(same, same)));
+    const __m128i fromZero =
+        _mm_or_si128(_mm_set1_epi32(1), _mm_andnot_si128(outwards, _mm_set1_epi32(int(0x80000000u))));
+    const __m128 infinite = _mm_cmpeq_ps(_mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))),
+                                         _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    const __m128i keep = _mm_castps_si128(_mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(off, zero), _mm_cmpunord_ps(v, v)),
+                                                    _mm_and_ps(infinite, _mm_castsi128_ps(same))));
+    const __m128i atZero = _mm_castps_si128(_mm_cmpeq_ps(v, zero));
+    __m128i bits = _mm_or_si128(_mm_and_si128(atZero, fromZero), _mm_andnot_si128(atZero, stepped));
+    bits = _mm_or_si128(_mm_and_si128(keep, _mm_castps_si128(v)), _mm_andnot_si128(keep, bits));
+    alignas(16) float out[4];
+    _mm_store_ps(out, _mm_castsi128_ps(bits));
+    return {out[0], out[1], out[2]};
+}
 
 }  // namespace Veltra::kernels
