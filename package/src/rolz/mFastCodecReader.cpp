@@ -193,7 +193,7 @@ M_ROLZ_INLINE void prefetchLines(const void* p, int bytes) {
 // The literal decoders run on their own registers: inside the packet loop the coder's state would be
 // spilled. A context's order-1 model starts as a copy of the order-0 model when first used (0 = unused);
 // the two models the next bit may use are loaded before this one is decoded.
-__attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
+M_ROLZ_INLINE uint32_t plainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
     RangeDecoder rc = coder;
     uint32_t node = 1;
     uint32_t p1 = o1[1];
@@ -213,6 +213,10 @@ __attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint1
     }
     coder = rc;
     return node;
+}
+
+__attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
+    return plainLiteral(coder, o1, o0);
 }
 
 // A matched literal's models also follow the bits of the byte m at the latest distance: the upper half
@@ -289,6 +293,67 @@ M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* head, bool* full,
         positions[h] = x;
         head[c] = advance(h, c);
     }
+}
+
+// What a run of literals needs of the reader.
+struct LiteralRun {
+    uint8_t* ring;
+    uint32_t bufferLength;
+    uint16_t* kind;
+    uint16_t* lit1;
+    uint16_t* lit0;
+    uint32_t* positions;
+    uint32_t* head;
+    bool* full;
+    uint32_t t;
+};
+
+// The packets after a literal while they are literals, on this function's own registers (for streams
+// without the image predictor, with the order-1 literal tables and rolz positions): after a literal no
+// literal is matched. Stops at target (false) or at a packet whose first kind decision it decoded as 0,
+// not a literal (true). topUp(in) returns the input with a packet's worth of bytes after it.
+template <bool kPowerOfTwo, class TopUp>
+__attribute__((noinline)) bool decodeLiteralRun(const LiteralRun& r, RangeDecoder& coder, uint64_t& position,
+                                                uint32_t& index, uint32_t& packetState, uint64_t target,
+                                                TopUp topUp) {
+    RangeDecoder rc = coder;
+    uint64_t x = position;
+    uint32_t xi = index, state = packetState;
+    const uint32_t bl = r.bufferLength, t = r.t;
+    uint32_t b1 = r.ring[xi >= 1 ? xi - 1 : bl - 1], b2 = r.ring[xi >= 2 ? xi - 2 : xi + bl - 2];
+    bool stopped = false;
+    while (x < target) {
+        rc.in = topUp(rc.in);
+        prefetchLines(r.lit1 + b1 * 256, 512);
+        if (!rc.bit(r.kind[(x & 3) * 64 + state * 4], 4)) {
+            stopped = true;
+            break;
+        }
+        const uint32_t byte = plainLiteral(rc, r.lit1 + b1 * 256, r.lit0) & 255;
+        r.ring[xi] = uint8_t(byte);
+        const uint32_t c = b1 | ((b2 & 0x40u) << 1);
+        uint32_t h = r.head[c];
+        r.positions[h] = uint32_t(x);
+        ++h;
+        bool wrapped;
+        if constexpr (kPowerOfTwo) wrapped = (h & (t - 1)) == 0;
+        else wrapped = h == (c + 1) * t;
+        if (__builtin_expect(wrapped, 0)) {
+            h -= t;
+            r.full[c] = true;
+        }
+        r.head[c] = h;
+        b2 = b1;
+        b1 = byte;
+        ++x;
+        if (__builtin_expect(++xi == bl, 0)) xi = 0;
+        state = (state & 3) << 2;
+    }
+    coder = rc;
+    position = x;
+    index = xi;
+    packetState = state;
+    return stopped;
 }
 
 }  // namespace
@@ -405,6 +470,12 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     const auto topUp = [&] {
         if (__builtin_expect(inputEnd_ - rc.in < kInputSlack, 0)) rc.in = refill(rc.in);
     };
+    const LiteralRun literals{ring, bl, kind_, lit1_, lit0_, positions, head, full_, t};
+    const auto topUpInput = [this](const uint8_t* in) {
+        return __builtin_expect(inputEnd_ - in < kInputSlack, 0) ? refill(in) : in;
+    };
+    // The packet's first kind decision was decoded (as 0) by a run of literals.
+    bool notLiteral = false;
     // Remembers position in the ring of context c.
     const auto insert = [&](uint32_t c, uint32_t position) {
         uint32_t h = head[c];
@@ -429,7 +500,7 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         }
         const uint32_t context = !rolz ? 0 : b1 | ((b2 & 0x40u) << 1);
         const bool matched = (state & 3) != 0 && rep[0] != 0;
-        if (tables) {
+        if (tables && !notLiteral) {
             // The literal model of the previous byte is walked bit by bit; its lines load while the packet
             // kind is decoded.
             if (matched) prefetchLines(mlit1_ + b1 * 512, 1024);
@@ -439,7 +510,9 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         int kind;
         for (int32_t run = 0;; ++run) {
             topUp();
-            if (rc.bit(kind_[(x & 3) * 64 + state * 4], 4)) {
+            if (notLiteral) {
+                notLiteral = false;
+            } else if (rc.bit(kind_[(x & 3) * 64 + state * 4], 4)) {
                 kind = (image && rc.bit(kind_[3], 3)) ? PKT_PIXEL : PKT_LITERAL;
                 break;
             }
@@ -613,6 +686,16 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         x += len;
         xi = ringForward(xi, len);
         state = ((state & 3) << 2) | (kind == PKT_PIXEL ? 0u : uint32_t(kind));
+        if (kind == PKT_LITERAL && tables && rolz && !image) {
+            uint64_t runX = x;
+            uint32_t runIndex = xi, runState = state;
+            notLiteral = tPowerOfTwo
+                             ? decodeLiteralRun<true>(literals, rc, runX, runIndex, runState, target, topUpInput)
+                             : decodeLiteralRun<false>(literals, rc, runX, runIndex, runState, target, topUpInput);
+            x = runX;
+            xi = runIndex;
+            state = runState;
+        }
     }
     save();
 }
