@@ -1,6 +1,7 @@
 // The rolz decoder. decodeUntil is the hot loop: the range decoder's state lives in locals (registers)
 // while packets are decoded, the input is topped up once per packet so that single bytes are read
 // without a check, and matches are copied in blocks where they neither wrap the ring nor overlap.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -264,14 +265,7 @@ M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* head, bool* full,
         }
         return next;
     };
-    uint32_t b2 = p[-2], b1 = p[-1];
-    const uint8_t* const end = p + n;
-    const uint8_t* q = p;
-    for (; q + 1 < end; q += 2) {
-        const uint32_t b0 = q[0];
-        const uint32_t c1 = b1 | ((b2 & 0x40u) << 1), c2 = b0 | ((b1 & 0x40u) << 1);
-        b2 = b0;
-        b1 = q[1];
+    const auto insertPair = [&](uint32_t c1, uint32_t c2) {
         const uint32_t h1 = head[c1];
         uint32_t h2 = head[c2];
         const uint32_t n1 = advance(h1, c1);
@@ -286,6 +280,30 @@ M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* head, bool* full,
         // fetched ahead.
         __builtin_prefetch(positions + h1 + 16, 1);
         __builtin_prefetch(positions + h2 + 16, 1);
+    };
+    const uint8_t* const end = p + n;
+    const uint8_t* q = p;
+    // Eight contexts at a time from two words: bit 6 of each byte before the previous one moves to bit 7
+    // of its byte, which no carry crosses.
+    for (; end - q >= 8; q += 8) {
+        uint64_t w1, w2;
+        std::memcpy(&w1, q - 1, 8);
+        std::memcpy(&w2, q - 2, 8);
+        uint64_t c = w1 | ((w2 & 0x4040404040404040ull) << 1);
+        if constexpr (std::endian::native == std::endian::big) c = __builtin_bswap64(c);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            insertPair(uint32_t(c & 255), uint32_t((c >> 8) & 255));
+            c >>= 16;
+        }
+    }
+    uint32_t b2 = q[-2], b1 = q[-1];
+    for (; q + 1 < end; q += 2) {
+        const uint32_t b0 = q[0];
+        const uint32_t c1 = b1 | ((b2 & 0x40u) << 1), c2 = b0 | ((b1 & 0x40u) << 1);
+        b2 = b0;
+        b1 = q[1];
+        insertPair(c1, c2);
     }
     if (q < end) {
         const uint32_t c = b1 | ((b2 & 0x40u) << 1);
