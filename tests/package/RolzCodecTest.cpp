@@ -19,6 +19,8 @@ using namespace rolztest;
 namespace {
 
 constexpr int32_t kSmallWindow = 256 << 10;
+// Its context rings are 48 entries long, not a power of two.
+constexpr int32_t kOddTableWindow = 100000;
 
 Bytes compress(const Bytes& in, int32_t window = kWindow, bool mixing = false, bool rolz = true) {
     auto* out = new mReallocMemoryStream();
@@ -213,7 +215,7 @@ TEST(RolzRoundTrip, TableOfInputs) {
 TEST(RolzRoundTrip, SmallAndTinyWindows) {
     Bytes in = licenceCorpus();
     Bytes far = repeated(30000, 200000, 9);  // repeats beyond the tiny window's reach
-    for (int32_t window : {kSmallWindow, kTinyWindow}) {
+    for (int32_t window : {kSmallWindow, kTinyWindow, kOddTableWindow}) {
         SCOPED_TRACE(window);
         for (const Bytes* b : {&in, &far}) {
             auto d = decompress(compress(*b, window), b->size(), window);

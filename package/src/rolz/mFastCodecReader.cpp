@@ -1,6 +1,7 @@
 // The rolz decoder. decodeUntil is the hot loop: the range decoder's state lives in locals (registers)
 // while packets are decoded, the input is topped up once per packet so that single bytes are read
 // without a check, and matches are copied in blocks where they neither wrap the ring nor overlap.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,8 @@ constexpr uint8_t kResidualOffset[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48
 // An encoder sends one image-parameter packet per image region; far more in a row without a byte
 // between them only come from damaged input (and would otherwise never end).
 constexpr int32_t kMaxImageParameterRun = 1024;
+// Extra-bit fields up to this width have their run of position entries fetched while the bits decode.
+constexpr int32_t kPrefetchBits = 6;
 
 #define M_ROLZ_INLINE inline __attribute__((always_inline))
 
@@ -43,7 +46,7 @@ struct RangeDecoder {
     uint32_t width() const { return high - low; }
     // Shifts out the top byte while both ends of the interval share it.
     M_ROLZ_INLINE void normalise() {
-        while ((low ^ high) < (1u << 24)) {
+        while (__builtin_expect((low ^ high) < (1u << 24), 0)) {
             low <<= 8;
             high = (high << 8) | 0xFF;
             code = (code << 8) | *in++;
@@ -191,7 +194,7 @@ M_ROLZ_INLINE void prefetchLines(const void* p, int bytes) {
 // The literal decoders run on their own registers: inside the packet loop the coder's state would be
 // spilled. A context's order-1 model starts as a copy of the order-0 model when first used (0 = unused);
 // the two models the next bit may use are loaded before this one is decoded.
-__attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
+M_ROLZ_INLINE uint32_t plainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
     RangeDecoder rc = coder;
     uint32_t node = 1;
     uint32_t p1 = o1[1];
@@ -211,6 +214,10 @@ __attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint1
     }
     coder = rc;
     return node;
+}
+
+__attribute__((noinline)) uint32_t decodePlainLiteral(RangeDecoder& coder, uint16_t* o1, uint16_t* o0) {
+    return plainLiteral(coder, o1, o0);
 }
 
 // A matched literal's models also follow the bits of the byte m at the latest distance: the upper half
@@ -240,50 +247,131 @@ __attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uin
 }
 
 // Remembers the positions x .. x + n - 1 of a packet whose bytes are p[0 .. n - 1] (p[-2] and p[-1] are the
-// two bytes before it) in their contexts' rings of t entries. Positions are taken two at a time: the slot
-// of one context would otherwise be loaded only after the entry of the one before was stored, whose
-// address came from the load before it, and so on, a serial chain through memory.
-M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* nextSlot, bool* full, uint32_t t, const uint8_t* p,
+// two bytes before it) in their contexts' rings of t entries. head[c] is the index in positions of context c's
+// next entry. Positions are taken two at a time: the head of one context would otherwise be loaded only after
+// the entry of the one before was stored, a serial chain through memory. The bytes roll through registers.
+template <bool kPowerOfTwo>
+M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* head, bool* full, uint32_t t, const uint8_t* p,
                                 uint32_t n, uint32_t x) {
-    const auto contextAt = [p](uint32_t j) { return p[int64_t(j) - 1] | ((p[int64_t(j) - 2] & 0x40u) << 1); };
-    uint32_t j = 0;
-    for (; j + 1 < n; j += 2) {
-        const uint32_t c1 = contextAt(j), c2 = contextAt(j + 1);
-        const uint32_t s1 = nextSlot[c1];
-        uint32_t s2 = nextSlot[c2];
-        uint32_t n1 = s1 + 1;
-        if (__builtin_expect(n1 == t, 0)) {
-            n1 = 0;
-            full[c1] = true;
-        }
-        if (__builtin_expect(c1 == c2, 0)) s2 = n1;
-        uint32_t n2 = s2 + 1;
-        if (__builtin_expect(n2 == t, 0)) {
-            n2 = 0;
-            full[c2] = true;
-        }
-        nextSlot[c1] = n1;
-        nextSlot[c2] = n2;
-        uint32_t* const e1 = positions + size_t(c1) * t + s1;
-        uint32_t* const e2 = positions + size_t(c2) * t + s2;
-        *e1 = x + j;
-        *e2 = x + j + 1;
-        // A context's ring is written in order, each line long after its last use: the next line is
-        // fetched ahead.
-        __builtin_prefetch(e1 + 16, 1);
-        __builtin_prefetch(e2 + 16, 1);
-    }
-    if (j < n) {
-        const uint32_t c = contextAt(j);
-        const uint32_t slot = nextSlot[c];
-        positions[size_t(c) * t + slot] = x + j;
-        uint32_t next = slot + 1;
-        if (__builtin_expect(next == t, 0)) {
-            next = 0;
+    // The entry after h in context c's ring.
+    const auto advance = [&](uint32_t h, uint32_t c) {
+        uint32_t next = h + 1;
+        bool wrapped;
+        if constexpr (kPowerOfTwo) wrapped = (next & (t - 1)) == 0;
+        else wrapped = next == (c + 1) * t;
+        if (__builtin_expect(wrapped, 0)) {
+            next -= t;
             full[c] = true;
         }
-        nextSlot[c] = next;
+        return next;
+    };
+    const auto insertPair = [&](uint32_t c1, uint32_t c2) {
+        const uint32_t h1 = head[c1];
+        uint32_t h2 = head[c2];
+        const uint32_t n1 = advance(h1, c1);
+        if (__builtin_expect(c1 == c2, 0)) h2 = n1;
+        const uint32_t n2 = advance(h2, c2);
+        head[c1] = n1;
+        head[c2] = n2;
+        positions[h1] = x;
+        positions[h2] = x + 1;
+        x += 2;
+        // A context's ring is written in order, each line long after its last use: the next line is
+        // fetched ahead.
+        __builtin_prefetch(positions + h1 + 16, 1);
+        __builtin_prefetch(positions + h2 + 16, 1);
+    };
+    const uint8_t* const end = p + n;
+    const uint8_t* q = p;
+    // Eight contexts at a time from two words: bit 6 of each byte before the previous one moves to bit 7
+    // of its byte, which no carry crosses.
+    for (; end - q >= 8; q += 8) {
+        uint64_t w1, w2;
+        std::memcpy(&w1, q - 1, 8);
+        std::memcpy(&w2, q - 2, 8);
+        uint64_t c = w1 | ((w2 & 0x4040404040404040ull) << 1);
+        if constexpr (std::endian::native == std::endian::big) c = __builtin_bswap64(c);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            insertPair(uint32_t(c & 255), uint32_t((c >> 8) & 255));
+            c >>= 16;
+        }
     }
+    uint32_t b2 = q[-2], b1 = q[-1];
+    for (; q + 1 < end; q += 2) {
+        const uint32_t b0 = q[0];
+        const uint32_t c1 = b1 | ((b2 & 0x40u) << 1), c2 = b0 | ((b1 & 0x40u) << 1);
+        b2 = b0;
+        b1 = q[1];
+        insertPair(c1, c2);
+    }
+    if (q < end) {
+        const uint32_t c = b1 | ((b2 & 0x40u) << 1);
+        const uint32_t h = head[c];
+        positions[h] = x;
+        head[c] = advance(h, c);
+    }
+}
+
+// What a run of literals needs of the reader.
+struct LiteralRun {
+    uint8_t* ring;
+    uint32_t bufferLength;
+    uint16_t* kind;
+    uint16_t* lit1;
+    uint16_t* lit0;
+    uint32_t* positions;
+    uint32_t* head;
+    bool* full;
+    uint32_t t;
+};
+
+// The packets after a literal while they are literals, on this function's own registers (for streams
+// without the image predictor, with the order-1 literal tables and rolz positions): after a literal no
+// literal is matched. Stops at target (false) or at a packet whose first kind decision it decoded as 0,
+// not a literal (true). topUp(in) returns the input with a packet's worth of bytes after it.
+template <bool kPowerOfTwo, class TopUp>
+__attribute__((noinline)) bool decodeLiteralRun(const LiteralRun& r, RangeDecoder& coder, uint64_t& position,
+                                                uint32_t& index, uint32_t& packetState, uint64_t target,
+                                                TopUp topUp) {
+    RangeDecoder rc = coder;
+    uint64_t x = position;
+    uint32_t xi = index, state = packetState;
+    const uint32_t bl = r.bufferLength, t = r.t;
+    uint32_t b1 = r.ring[xi >= 1 ? xi - 1 : bl - 1], b2 = r.ring[xi >= 2 ? xi - 2 : xi + bl - 2];
+    bool stopped = false;
+    while (x < target) {
+        rc.in = topUp(rc.in);
+        prefetchLines(r.lit1 + b1 * 256, 512);
+        if (!rc.bit(r.kind[(x & 3) * 64 + state * 4], 4)) {
+            stopped = true;
+            break;
+        }
+        const uint32_t byte = plainLiteral(rc, r.lit1 + b1 * 256, r.lit0) & 255;
+        r.ring[xi] = uint8_t(byte);
+        const uint32_t c = b1 | ((b2 & 0x40u) << 1);
+        uint32_t h = r.head[c];
+        r.positions[h] = uint32_t(x);
+        ++h;
+        bool wrapped;
+        if constexpr (kPowerOfTwo) wrapped = (h & (t - 1)) == 0;
+        else wrapped = h == (c + 1) * t;
+        if (__builtin_expect(wrapped, 0)) {
+            h -= t;
+            r.full[c] = true;
+        }
+        r.head[c] = h;
+        b2 = b1;
+        b1 = byte;
+        ++x;
+        if (__builtin_expect(++xi == bl, 0)) xi = 0;
+        state = (state & 3) << 2;
+    }
+    coder = rc;
+    position = x;
+    index = xi;
+    packetState = state;
+    return stopped;
 }
 
 }  // namespace
@@ -316,9 +404,14 @@ void mFastCodecReader::start() {
             mLogger::instance().log("ERROR", __FILE__, __LINE__, "rolz reader: out of memory");
             return;
         }
+        resetHeads();
     }
     in_ = refill(input_);
     for (int k = 0; k < 4; ++k) offset_ = (offset_ << 8) | *in_++;
+}
+
+void mFastCodecReader::resetHeads() {
+    for (uint32_t c = 0; c < 256; ++c) head_[c] = c * uint32_t(layout_.tableSize);
 }
 
 void mFastCodecReader::restart(mStream* source) {
@@ -333,7 +426,7 @@ void mFastCodecReader::restart(mStream* source) {
     readPos_ = 0;
     readIndex_ = 0;
     failed_ = false;
-    std::memset(nextSlot_, 0, sizeof nextSlot_);
+    resetHeads();
     std::memset(full_, 0, sizeof full_);
     in_ = refill(input_);
     for (int k = 0; k < 4; ++k) offset_ = (offset_ << 8) | *in_++;
@@ -370,8 +463,9 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     uint8_t* const ring = ring_;
     const uint32_t bl = layout_.bufferLength;
     const uint32_t t = uint32_t(layout_.tableSize);
+    const bool tPowerOfTwo = (t & (t - 1)) == 0;
     uint32_t* const positions = positions_;
-    uint32_t* const nextSlot = nextSlot_;
+    uint32_t* const head = head_;
     const bool rolz = rolz_;
     const bool tables = lit1_ != nullptr;  // the order-1 literal tables (no mixing model)
     bool image = width_ > 0;                // changes with an image-parameter packet only
@@ -394,19 +488,21 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
     const auto topUp = [&] {
         if (__builtin_expect(inputEnd_ - rc.in < kInputSlack, 0)) rc.in = refill(rc.in);
     };
+    const LiteralRun literals{ring, bl, kind_, lit1_, lit0_, positions, head, full_, t};
+    const auto topUpInput = [this](const uint8_t* in) {
+        return __builtin_expect(inputEnd_ - in < kInputSlack, 0) ? refill(in) : in;
+    };
+    // The packet's first kind decision was decoded (as 0) by a run of literals.
+    bool notLiteral = false;
     // Remembers position in the ring of context c.
     const auto insert = [&](uint32_t c, uint32_t position) {
-        uint32_t slot = nextSlot[c];
-        uint32_t* const entry = positions + size_t(c) * t + slot;
-        *entry = position;
-        // A context's ring is written in order, each line long after its last use: the next line is
-        // fetched ahead.
-        __builtin_prefetch(entry + 16, 1);
-        if (__builtin_expect(++slot == t, 0)) {
-            slot = 0;
+        uint32_t h = head[c];
+        positions[h] = position;
+        if (__builtin_expect(++h == (c + 1) * t, 0)) {
+            h -= t;
             full_[c] = true;
         }
-        nextSlot[c] = slot;
+        head[c] = h;
     };
     // A distance must point into what was decoded and is still in the ring.
     const auto distanceOk = [&](uint64_t d) { return d != 0 && d < bl && d <= x; };
@@ -422,7 +518,7 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         }
         const uint32_t context = !rolz ? 0 : b1 | ((b2 & 0x40u) << 1);
         const bool matched = (state & 3) != 0 && rep[0] != 0;
-        if (tables) {
+        if (tables && !notLiteral) {
             // The literal model of the previous byte is walked bit by bit; its lines load while the packet
             // kind is decoded.
             if (matched) prefetchLines(mlit1_ + b1 * 512, 1024);
@@ -432,7 +528,9 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         int kind;
         for (int32_t run = 0;; ++run) {
             topUp();
-            if (rc.bit(kind_[(x & 3) * 64 + state * 4], 4)) {
+            if (notLiteral) {
+                notLiteral = false;
+            } else if (rc.bit(kind_[(x & 3) * 64 + state * 4], 4)) {
                 kind = (image && rc.bit(kind_[3], 3)) ? PKT_PIXEL : PKT_LITERAL;
                 break;
             }
@@ -515,14 +613,15 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                         }
                         const int32_t bits = layout_.bits[s];
                         const uint32_t span = 1u << bits;
-                        if (rolz && bits <= 6 && layout_.base[s] + span <= t) {
+                        if (rolz && bits <= kPrefetchBits && layout_.base[s] + span <= t) {
                             // The entry lies in a run of `span` entries of the context's ring, known only
-                            // after the extra bits: the run's lines are fetched meanwhile.
+                            // after the extra bits: the run's lines are fetched meanwhile (one more than
+                            // span / 16 for a run that does not start a line).
                             const uint32_t back = layout_.base[s] + span;
-                            const uint32_t slot = nextSlot[context];
+                            const uint32_t slot = head[context] - context * t;
                             uint32_t k = slot >= back ? slot - back : slot + t - back;
                             const uint32_t* row = positions + size_t(context) * t;
-                            for (uint32_t n = 0; n < span; n += 16, k = k + 16 < t ? k + 16 : k + 16 - t)
+                            for (uint32_t n = 0; n <= span; n += 16, k = k + 16 < t ? k + 16 : k + 16 - t)
                                 __builtin_prefetch(row + k);
                         }
                         uint32_t e = 0;
@@ -535,12 +634,13 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
                     }
                 }
                 if (rolz) {
-                    if (v > (full_[context] ? t : nextSlot[context])) {
+                    const uint32_t slot = head[context] - context * t;
+                    if (v > (full_[context] ? t : slot)) {
                         save();
                         fail("rolz index out of range");
                         return;
                     }
-                    int64_t k = int64_t(nextSlot[context]) - int64_t(v);
+                    int64_t k = int64_t(slot) - int64_t(v);
                     if (k < 0) k += t;
                     d = uint32_t(uint32_t(x) - positions[size_t(context) * t + size_t(k)]);
                 } else {
@@ -587,7 +687,8 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
 
         if (rolz) {
             if (xi >= 2 && xi + len <= bl) {
-                insertPacket(positions, nextSlot, full_, t, ring + xi, len, uint32_t(x));
+                if (tPowerOfTwo) insertPacket<true>(positions, head, full_, t, ring + xi, len, uint32_t(x));
+                else insertPacket<false>(positions, head, full_, t, ring + xi, len, uint32_t(x));
             } else {
                 insert(context, uint32_t(x));
                 for (uint32_t j = 1; j < len; ++j) insert(rolzContext(ringForward(xi, j)), uint32_t(x + j));
@@ -603,6 +704,16 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         x += len;
         xi = ringForward(xi, len);
         state = ((state & 3) << 2) | (kind == PKT_PIXEL ? 0u : uint32_t(kind));
+        if (kind == PKT_LITERAL && tables && rolz && !image) {
+            uint64_t runX = x;
+            uint32_t runIndex = xi, runState = state;
+            notLiteral = tPowerOfTwo
+                             ? decodeLiteralRun<true>(literals, rc, runX, runIndex, runState, target, topUpInput)
+                             : decodeLiteralRun<false>(literals, rc, runX, runIndex, runState, target, topUpInput);
+            x = runX;
+            xi = runIndex;
+            state = runState;
+        }
     }
     save();
 }

@@ -174,6 +174,7 @@ private:
     static constexpr int32_t kInputSlack = 512;
 
     void start();
+    void resetHeads();
     template <class Sink>
     uint64_t deliver(uint64_t count, Sink sink);
     // Decodes packets into the ring until bufp_ reaches target or the stream is found damaged.
@@ -195,10 +196,11 @@ private:
     uint32_t readIndex_ = 0;
     bool failed_ = false;
 
-    // Rolz position rings: 256 contexts of tableSize entries, the next slot and whether the ring went
-    // round once (all its entries are filled).
+    // Rolz position rings: 256 contexts of tableSize entries (context c's from c * tableSize on), the index
+    // in positions_ of each context's next entry and whether its ring went round once (all its entries are
+    // filled).
     uint32_t* positions_ = nullptr;
-    uint32_t nextSlot_[256] = {};
+    uint32_t head_[256] = {};
     bool full_[256] = {};
 };
 
