@@ -78,28 +78,35 @@ std::vector<traversal::Ray> randomRays(size_t count, uint32_t seed) {
     return rays;
 }
 
-TEST(TraversalWide, FindsExactlyTheHitsOfTheTwoWayWalk) {
-    const RecordScene scene = mixedScene();
-    const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
-    ASSERT_NE(wide, nullptr);
-    const traversal::SceneTables twoWay = scene.tables(), eightWay = scene.tables(wide.get());
+// Traces the rays (every third one ending at shortTMax) through both walks and expects the same answers: hit or
+// miss, any-hit, t, primitive, u, v and instance offset, bit for bit. Gives the number of hits.
+int expectTheHitsOfTheTwoWayWalk(const traversal::SceneTables& twoWay, const traversal::SceneTables& eightWay,
+                                 const std::vector<traversal::Ray>& rays, float shortTMax) {
     int hits = 0;
-    const std::vector<traversal::Ray> rays = randomRays(20000, 3);
     for (size_t r = 0; r < rays.size(); ++r) {
         traversal::Ray ray = rays[r];
-        ray.tMax = r % 3 == 0 ? 0.4f : INFINITY;
+        ray.tMax = r % 3 == 0 ? shortTMax : INFINITY;
         traversal::SceneHit expected{}, actual{};
         const bool hit = traversal::intersectScene(twoWay, ray, 0.0f, expected);
-        ASSERT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << "ray " << r;
-        ASSERT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << "ray " << r;
+        EXPECT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << "ray " << r;
+        EXPECT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << "ray " << r;
         if (!hit) continue;
         ++hits;
         EXPECT_EQ(actual.t, expected.t) << "ray " << r;
         EXPECT_EQ(actual.primitive, expected.primitive) << "ray " << r;
         EXPECT_EQ(actual.u, expected.u) << "ray " << r;
         EXPECT_EQ(actual.v, expected.v) << "ray " << r;
-        EXPECT_EQ(actual.instanceOffset, -1);
+        EXPECT_EQ(actual.instanceOffset, expected.instanceOffset) << "ray " << r;
     }
+    return hits;
+}
+
+TEST(TraversalWide, FindsExactlyTheHitsOfTheTwoWayWalk) {
+    const RecordScene scene = mixedScene();
+    const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    ASSERT_NE(wide, nullptr);
+    const traversal::SceneTables twoWay = scene.tables(), eightWay = scene.tables(wide.get());
+    const int hits = expectTheHitsOfTheTwoWayWalk(twoWay, eightWay, randomRays(20000, 3), 0.4f);
     EXPECT_GT(hits, 5000);
 }
 
@@ -359,23 +366,7 @@ TEST(TraversalWide, SmallMeshesAndOneIdentityInstanceFindExactlyTheHitsOfTheTwoW
     const std::pair<traversal::SceneTables, traversal::SceneTables> cases[] = {{small.tables(), flatTables},
                                                                                {placed, placedWide}};
     for (const auto& [twoWay, eightWay] : cases) {
-        const std::vector<traversal::Ray> rays = randomRays(20000, 21);
-        int hits = 0;
-        for (size_t r = 0; r < rays.size(); ++r) {
-            traversal::Ray ray = rays[r];
-            ray.tMax = r % 3 == 0 ? 0.5f : INFINITY;
-            traversal::SceneHit expected{}, actual{};
-            const bool hit = traversal::intersectScene(twoWay, ray, 0.0f, expected);
-            ASSERT_EQ(traversal::intersectScene(eightWay, ray, 0.0f, actual), hit) << "ray " << r;
-            ASSERT_EQ(traversal::occludedScene(eightWay, ray, 0.0f), hit) << "ray " << r;
-            if (!hit) continue;
-            ++hits;
-            EXPECT_EQ(actual.t, expected.t) << "ray " << r;
-            EXPECT_EQ(actual.primitive, expected.primitive) << "ray " << r;
-            EXPECT_EQ(actual.u, expected.u) << "ray " << r;
-            EXPECT_EQ(actual.v, expected.v) << "ray " << r;
-            EXPECT_EQ(actual.instanceOffset, expected.instanceOffset) << "ray " << r;
-        }
+        const int hits = expectTheHitsOfTheTwoWayWalk(twoWay, eightWay, randomRays(20000, 21), 0.5f);
         EXPECT_GT(hits, 2000);
     }
 }

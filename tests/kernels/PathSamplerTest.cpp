@@ -83,6 +83,16 @@ TEST(WhiteFurnaceGlossy, SphereLosesOnlyTheSingleScatteringLoss) {
     }
 }
 
+// A glass sphere on a diffuse floor, lit by a small emitting sphere and a dim sky, on a size x size film.
+void litGlassScene(TestScene& scene, uint32_t size) {
+    scene.width = scene.height = size;
+    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
+    scene.sphere({0, 0, 0}, 0.8f, scene.material(dielectric(1.5f)));
+    scene.sphere({1.5f, 2, 0}, 0.4f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
+    scene.uniformEnvironment(0.3f);
+    scene.lookAt({0, 1, 4}, {0, 0, 0}, 50.0f);
+}
+
 // A diffuse floor (y = 0) of albedo rho seen from above at an angle through a one-pixel film.
 void floorScene(TestScene& scene, uint32_t floorMaterial) {
     scene.width = scene.height = 1;
@@ -145,12 +155,7 @@ TEST(AnalyticLight, TriangleLightMatchesItsSolidAngleIntegral) {
 
 TEST(Determinism, FilmIsBitIdenticalForOneThreeAndEightThreads) {
     TestScene scene;
-    scene.width = scene.height = 12;
-    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
-    scene.sphere({0, 0, 0}, 0.8f, scene.material(dielectric(1.5f)));
-    scene.sphere({1.5f, 2, 0}, 0.4f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
-    scene.uniformEnvironment(0.3f);
-    scene.lookAt({0, 1, 4}, {0, 0, 0}, 50.0f);
+    litGlassScene(scene, 12);
     ASSERT_TRUE(scene.build());
     const std::vector<float> one = render(scene, 4, LightStrategy::multipleImportance, 1);
     for (unsigned threads : {3u, 8u}) {
@@ -181,12 +186,7 @@ TEST(AlphaShadows, OpaqueMaterialsGiveTheSameFilmFromTheFirstHit) {
 // radiance and alpha it has with them, bit for bit, over a scene with a light, a dielectric and the sky.
 TEST(Determinism, SamplesWithoutDetailsKeepTheirRadianceAndAlpha) {
     TestScene scene;
-    scene.width = scene.height = 8;
-    scene.quad({-5, -1, -5}, {-5, -1, 5}, {5, -1, 5}, {5, -1, -5}, scene.material(diffuse(0.7f)));
-    scene.sphere({0, 0, 0}, 0.8f, scene.material(dielectric(1.5f)));
-    scene.sphere({1.5f, 2, 0}, 0.4f, scene.material(emitter(5.0f), {1, 20.0f, false, 1.0f}));
-    scene.uniformEnvironment(0.3f);
-    scene.lookAt({0, 1, 4}, {0, 0, 0}, 50.0f);
+    litGlassScene(scene, 8);
     ASSERT_TRUE(scene.build());
     int withDirect = 0;
     for (uint32_t p = 0; p < scene.width * scene.height; ++p)

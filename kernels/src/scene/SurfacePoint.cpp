@@ -222,6 +222,22 @@ float squaredLength(__m128 v) {
     return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(q, _mm_shuffle_ps(q, q, 1)), _mm_movehl_ps(q, q)));
 }
 
+// A blended shading normal that came out degenerate gives way to the flat one, and it faces the flat one's side.
+inline Vec3f orientedShadingNormal(Vec3f ns, const Vec3f& ng) {
+    if (!(dot(ns, ns) > 0.5f)) ns = ng;
+    if (dot(ns, ng) < 0.0f) ns = ns * -1.0f;
+    return ns;
+}
+
+// The record's texture coordinates at the barycentrics, its material slot and its object.
+inline void finishRecordFields(SurfacePoint& s, const float* body, float b0, float b1, float b2) {
+    float uv[6];
+    std::memcpy(uv, reinterpret_cast<const unsigned char*>(body) + 80, sizeof uv);
+    s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
+    s.materialSlot += wordAt(body, 48);
+    s.objectIndex = wordAt(body, 52);
+}
+
 // finishTriangle for a triangle that neither moves nor is transformed (its corner and edges are the record's
 // own): the same operations on the three axes at once, so every value is as the scalar form gives it.
 void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, float b2) {
@@ -262,16 +278,9 @@ void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, 
         __m128 ns = _mm_add_ps(_mm_add_ps(_mm_mul_ps(h0, w0), _mm_mul_ps(n1, w1)), _mm_mul_ps(n2, w2));
         const float l = std::sqrt(squaredLength(ns));
         if (l > 0.0f) ns = _mm_mul_ps(ns, _mm_set1_ps(1.0f / l));
-        Vec3f shading = vec3(ns);
-        if (!(dot(shading, shading) > 0.5f)) shading = s.geometricNormal;
-        if (dot(shading, s.geometricNormal) < 0.0f) shading = shading * -1.0f;
-        s.shadingNormal = shading;
+        s.shadingNormal = orientedShadingNormal(vec3(ns), s.geometricNormal);
     }
-    float uv[6];
-    std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
-    s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
-    s.materialSlot += wordAt(tri.body, 48);
-    s.objectIndex = wordAt(tri.body, 52);
+    finishRecordFields(s, tri.body, b0, b1, b2);
 }
 
 }  // namespace
@@ -306,18 +315,12 @@ void finishStaticTriangle(SurfacePoint& s, const TriangleAtTime& tri, float b1, 
     s.area = 0.5f * ngLength;
     s.geometricNormal = ngLength > 0.0f ? ng * (1.0f / ngLength) : ng;
     if (interpolated || tri.moving) {
-        ns = normalize(ns);
-        if (!(dot(ns, ns) > 0.5f)) ns = s.geometricNormal;
-        if (dot(ns, s.geometricNormal) < 0.0f) ns = ns * -1.0f;
+        ns = orientedShadingNormal(normalize(ns), s.geometricNormal);
     } else {
         ns = s.geometricNormal;  // no vertex normals: the flat normal
     }
     s.shadingNormal = ns;
-    float uv[6];
-    std::memcpy(uv, reinterpret_cast<const unsigned char*>(tri.body) + 80, sizeof uv);
-    s.uv = {uv[0] * b0 + uv[2] * b1 + uv[4] * b2, uv[1] * b0 + uv[3] * b1 + uv[5] * b2};
-    s.materialSlot += wordAt(tri.body, 48);
-    s.objectIndex = wordAt(tri.body, 52);
+    finishRecordFields(s, tri.body, b0, b1, b2);
 }
 
 // The point at barycentrics (b1, b2) of the triangle, transformed when a transform is given.
