@@ -13,6 +13,8 @@ inline constexpr int kSpectrumSamples = 4;
 // The four values are one SSE vector: a spectrum passes to and returns from functions in one register, and
 // its arithmetic is one instruction per operation (each lane the same IEEE operation as one float).
 using SpectrumLanes = float __attribute__((vector_size(16)));
+// One lane written in place (a float that may alias the vector it lies in).
+using SpectrumLane = float __attribute__((may_alias));
 
 struct SampledSpectrum {
     SpectrumLanes v = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -22,7 +24,7 @@ struct SampledSpectrum {
     constexpr SampledSpectrum(float a, float b, float c, float d) : v{a, b, c, d} {}
     explicit SampledSpectrum(SpectrumLanes lanes) : v(lanes) {}
 
-    float& operator[](int i) { return v[i]; }
+    float& operator[](int i) { return reinterpret_cast<SpectrumLane*>(&v)[i]; }
     float operator[](int i) const { return v[i]; }
 
     SampledSpectrum& operator+=(const SampledSpectrum& o) {
