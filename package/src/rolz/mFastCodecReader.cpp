@@ -252,7 +252,7 @@ __attribute__((noinline)) uint32_t decodeMatchedLiteral(RangeDecoder& coder, uin
 // the entry of the one before was stored, a serial chain through memory. The bytes roll through registers.
 template <bool kPowerOfTwo>
 M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* head, bool* full, uint32_t t, const uint8_t* p,
-                                uint32_t n, uint32_t x) {
+                                const uint8_t* s, uint32_t n, uint32_t x) {
     // The entry after h in context c's ring.
     const auto advance = [&](uint32_t h, uint32_t c) {
         uint32_t next = h + 1;
@@ -284,11 +284,24 @@ M_ROLZ_INLINE void insertPacket(uint32_t* positions, uint32_t* head, bool* full,
     const uint8_t* const end = p + n;
     const uint8_t* q = p;
     // Eight contexts at a time from two words: bit 6 of each byte before the previous one moves to bit 7
-    // of its byte, which no carry crosses.
+    // of its byte, which no carry crosses. The words are read from s, a copy of the packet's bytes (a
+    // match's source): a word over the bytes a match has just stored would wait until they reach the cache.
     for (; end - q >= 8; q += 8) {
         uint64_t w1, w2;
-        std::memcpy(&w1, q - 1, 8);
-        std::memcpy(&w2, q - 2, 8);
+        if (q == p) {
+            uint64_t w;
+            std::memcpy(&w, s, 8);
+            if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+            w1 = (w << 8) | p[-1];
+            w2 = (w << 16) | (uint64_t(p[-1]) << 8) | p[-2];
+            if constexpr (std::endian::native == std::endian::big) {
+                w1 = __builtin_bswap64(w1);
+                w2 = __builtin_bswap64(w2);
+            }
+        } else {
+            std::memcpy(&w1, s + (q - p) - 1, 8);
+            std::memcpy(&w2, s + (q - p) - 2, 8);
+        }
         uint64_t c = w1 | ((w2 & 0x4040404040404040ull) << 1);
         if constexpr (std::endian::native == std::endian::big) c = __builtin_bswap64(c);
 #pragma GCC unroll 4
@@ -559,6 +572,8 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
         }
 
         uint32_t len = 1;
+        // The packet's bytes where insertPacket reads them.
+        const uint8_t* source = ring + xi;
         if (kind == PKT_LITERAL) {
             uint32_t node = 1;
             if (!tables) {
@@ -657,6 +672,7 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
             const uint32_t dist = uint32_t(d);
             if (xi + len <= bl && xi >= dist) {
                 copyMatch(ring + xi, dist, len);
+                source = ring + xi - dist;
             } else if (xi + len <= bl && xi + bl - dist + len <= bl) {
                 // The source lies after the destination, both in one piece: the old bytes are copied.
                 std::memmove(ring + xi, ring + (xi + bl - dist), len);
@@ -687,8 +703,8 @@ void mFastCodecReader::decodeUntil(uint64_t target) {
 
         if (rolz) {
             if (xi >= 2 && xi + len <= bl) {
-                if (tPowerOfTwo) insertPacket<true>(positions, head, full_, t, ring + xi, len, uint32_t(x));
-                else insertPacket<false>(positions, head, full_, t, ring + xi, len, uint32_t(x));
+                if (tPowerOfTwo) insertPacket<true>(positions, head, full_, t, ring + xi, source, len, uint32_t(x));
+                else insertPacket<false>(positions, head, full_, t, ring + xi, source, len, uint32_t(x));
             } else {
                 insert(context, uint32_t(x));
                 for (uint32_t j = 1; j < len; ++j) insert(rolzContext(ringForward(xi, j)), uint32_t(x + j));
