@@ -12,7 +12,8 @@
 //     --inputs LIST  comma-separated inputs to build and measure: corpus, xml, mesh (default all)
 //     --jobs LIST    comma-separated jobs: rolz (the rolz stream), rolz-package, lz4-package, peers (the tools
 //                    and tar pipelines), or a peer's name such as "xz -6" or "tar + zstd -19" (default all)
-//   The work folder defaults to a folder under the system's temporary folder.
+//   The work folder defaults to a folder under the system's temporary folder. A folder given is cleared first,
+//   so it must be new, empty or one this benchmark made before.
 // Exit code 1 when a round trip fails or the threaded container output differs from the single-threaded.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -528,8 +529,21 @@ int main(int argc, char** argv) {
     const auto peerWanted = [&](const std::string& name) { return listed(jobs, "peers") || listed(jobs, name); };
     const bool ownFolder = arg >= argc;
     const fs::path work = !ownFolder ? fs::path(argv[arg]) : fs::temp_directory_path() / ("package_benchmark_" + std::to_string(getpid()));
+    // A folder the caller names is cleared only if it is new, empty or one this program made before (its
+    // marker file says so): anything else there is the caller's own and is left alone.
+    const fs::path marker = work / ".package_benchmark_work";
+    std::error_code probe;
+    if (!ownFolder && fs::exists(fs::symlink_status(work, probe)) &&
+        !(fs::is_directory(fs::symlink_status(work, probe)) && (fs::is_empty(work, probe) || fs::exists(marker, probe)))) {
+        std::fprintf(stderr,
+                     "package_benchmark: %s is not a new or empty folder, nor one this benchmark made: it is not "
+                     "cleared; name another\n",
+                     work.c_str());
+        return 2;
+    }
     fs::remove_all(work);
     fs::create_directories(work);
+    std::ofstream(marker) << "work folder of package_benchmark; cleared at each run\n";
     std::printf("building the inputs in %s; %d run%s of every job, medians\n", work.c_str(), runs, runs == 1 ? "" : "s");
     std::vector<Input> inputs;
     if (listed(inputNames, "corpus")) inputs.push_back(makeCorpus(work));
