@@ -1,6 +1,8 @@
 // Chunk buffers let go join the spare buffers of the process: a later request takes one it fits, never one
-// too small for it, and the spares stay within their limit, the longest kept dropped first.
+// too small for it, and the spares stay within their limit, the longest kept dropped first. Bytes written
+// back from the caches keep their values and no byte past the range is touched.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <vector>
@@ -73,4 +75,25 @@ TEST(TarqBytes, SparesStayWithinTheirLimitDroppingTheLongestKept) {
     }
     EXPECT_GE(rest.size(), 12u);
     EXPECT_LT(rest.size(), 19u);
+}
+
+TEST(TarqBytes, WriteBackKeepsTheBytesAndStaysWithinTheRange) {
+    // The range ends where the mapping does: a flush of the line after it would fault.
+    const long page = 4096;
+    void* map = mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* base = static_cast<uint8_t*>(map);
+    ASSERT_EQ(munmap(base + page, static_cast<size_t>(page)), 0);
+    const struct {
+        uint64_t start, length;
+    } cases[] = {{0, static_cast<uint64_t>(page)}, {1, static_cast<uint64_t>(page) - 1}, {100, 3},
+                 {static_cast<uint64_t>(page) - 1, 1}, {63, 2}};
+    for (const auto& c : cases) {
+        for (long i = 0; i < page; ++i) base[i] = static_cast<uint8_t>(i * 7 + c.start);
+        tarqWriteBackBytes(base + c.start, c.length);
+        for (long i = 0; i < page; ++i) ASSERT_EQ(base[i], static_cast<uint8_t>(i * 7 + c.start)) << c.start << " " << i;
+    }
+    EXPECT_FALSE(tarqWriteBackBytes(nullptr, 64));
+    EXPECT_FALSE(tarqWriteBackBytes(base, 0));
+    munmap(base, static_cast<size_t>(page));
 }

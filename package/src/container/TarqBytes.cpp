@@ -3,6 +3,11 @@
 
 #include <sys/mman.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -136,3 +141,37 @@ void tarqPrefaultBytes(uint8_t* buffer, uint64_t n) {
     volatile uint8_t* p = buffer;
     for (uint64_t k = 0; k < n; k += kSmallPage) p[k] = 0;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+bool hasFlushOpt() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_CLFLUSHOPT) != 0;
+}
+
+__attribute__((target("clflushopt"))) void flushLines(const uint8_t* buffer, uint64_t n) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(buffer) + n;
+    for (uintptr_t p = reinterpret_cast<uintptr_t>(buffer) & ~uintptr_t(63); p < end; p += 64)
+        _mm_clflushopt(reinterpret_cast<void*>(p));
+    // The flushes are ordered before the store that tells the reader the bytes are ready.
+    _mm_sfence();
+}
+
+}  // namespace
+
+bool tarqWriteBackBytes(const uint8_t* buffer, uint64_t n) {
+    // Lines left modified in the writing core's cache are each fetched from it by the reading core, more
+    // slowly than a copy streams them from memory. The plain flush is not used: it serialises every line.
+    static const bool supported = hasFlushOpt();
+    if (!supported || !buffer || n == 0) return false;
+    flushLines(buffer, n);
+    return true;
+}
+
+#else
+
+bool tarqWriteBackBytes(const uint8_t*, uint64_t) { return false; }
+
+#endif

@@ -947,6 +947,9 @@ void mTarqReader::readAhead(int64_t chunk, int64_t segment) {
             } catch (...) {
                 job->ok = false;
             }
+            // The reading thread copies the chunk out next: from memory it streams faster than from the
+            // lines this worker's core holds.
+            if (job->ok) tarqWriteBackBytes(job->out.get(), static_cast<uint64_t>(job->size));
         });
         workers_->addSingleItemTask(*f->job);
         ahead_.push_back(std::move(f));

@@ -22,6 +22,11 @@ TarqBytes tarqAllocateBytes(uint64_t n, bool* fresh = nullptr);
 // Faults in the first n bytes of a buffer now, on the calling thread.
 void tarqPrefaultBytes(uint8_t* buffer, uint64_t n);
 
+// Writes the first n bytes of a buffer back from the calling core's caches to memory (the lines may be
+// dropped from them), for bytes another thread reads next; returns at once where the processor has no
+// cache line write-back instruction. Returns true when it wrote them back.
+bool tarqWriteBackBytes(const uint8_t* buffer, uint64_t n);
+
 // Bytes held by the spare buffers of the process.
 uint64_t tarqSpareBytes();
 
