@@ -135,7 +135,8 @@ void mFastCodecWriter::start() {
     const uint32_t bl = layout_.bufferLength;
     if (rolz_ && level_ >= 1)
         rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize,
-                                                                 mRolzMatchFinder_BinTree::searchDepthFor(level_));
+                                                                 mRolzMatchFinder_BinTree::searchDepthFor(level_),
+                                                                 mRolzMatchFinder_BinTree::stopLengthFor(level_));
     else if (rolz_)
         rolzFinder_ = std::make_unique<mRolzMatchFinder_HashTable>(ring_, bl, FAST_CODEC_LOOKAHEAD,
                                                                    layout_.tableSize, kLazyChainLimit);
