@@ -416,12 +416,14 @@ void printTable(const Input& in, const std::vector<Row>& rows) {
             best.decompress = std::max(best.decompress, mb / r.decompressSeconds);
         }
     std::printf("\n%s: %zu files, %.1f MB\n", in.name.c_str(), in.files.size(), mb);
-    std::printf("  %-26s %8s %10s %10s   %-22s\n", "", "ratio", "comp MB/s", "dec MB/s", "to best peer (r, c, d)");
+    std::printf("  %-26s %8s %12s %10s %10s   %-22s\n", "", "ratio", "bytes", "comp MB/s", "dec MB/s",
+                "to best peer (r, c, d)");
     for (const Row& r : rows) {
         const double ratio = double(in.bytes) / double(r.stored), c = mb / r.compressSeconds, d = mb / r.decompressSeconds;
-        std::printf("  %-26s %8.3f %10.2f %10.2f   %5.3f %6.3f %6.3f%s\n", r.name.c_str(), ratio, c, d,
-                    best.ratio > 0 ? ratio / best.ratio : 0, best.compress > 0 ? c / best.compress : 0,
-                    best.decompress > 0 ? d / best.decompress : 0, r.ok ? "" : "  FAILED");
+        std::printf("  %-26s %8.3f %12llu %10.2f %10.2f   %5.3f %6.3f %6.3f%s\n", r.name.c_str(), ratio,
+                    static_cast<unsigned long long>(r.stored), c, d, best.ratio > 0 ? ratio / best.ratio : 0,
+                    best.compress > 0 ? c / best.compress : 0, best.decompress > 0 ? d / best.decompress : 0,
+                    r.ok ? "" : "  FAILED");
     }
 }
 

@@ -17,6 +17,10 @@ constexpr int32_t kSearchDepth = 500;
 constexpr int32_t kLazyChainLimit = 50;
 constexpr int32_t kLazySearched = 30;  // positions of a lazy match inserted with a search
 constexpr int32_t kMaxImageWidth = 8192;
+// The optimal parse takes a repeat or match of this length at once at any level: past it the prices of
+// the other paths hardly ever win, and pricing every length of such a match at every position inside it
+// costs more than the rest of the parse.
+constexpr int32_t kNiceLength = 256;
 
 constexpr uint8_t kResidualExtra[16] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
 constexpr uint8_t kResidualOffset[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192};
@@ -135,7 +139,8 @@ void mFastCodecWriter::start() {
     const uint32_t bl = layout_.bufferLength;
     if (rolz_ && level_ >= 1)
         rolzFinder_ = std::make_unique<mRolzMatchFinder_BinTree>(ring_, bl, FAST_CODEC_LOOKAHEAD, layout_.tableSize,
-                                                                 mRolzMatchFinder_BinTree::searchDepthFor(level_));
+                                                                 mRolzMatchFinder_BinTree::searchDepthFor(level_),
+                                                                 mRolzMatchFinder_BinTree::stopLengthFor(level_));
     else if (rolz_)
         rolzFinder_ = std::make_unique<mRolzMatchFinder_HashTable>(ring_, bl, FAST_CODEC_LOOKAHEAD,
                                                                    layout_.tableSize, kLazyChainLimit);
@@ -521,6 +526,8 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
     const uint32_t tableSize = uint32_t(layout_.tableSize);
     const bool image = width_ > 0;
     uint32_t* out = matchOut_.get();
+    // Any repeat or match longer than the level is taken at once, and any of kNiceLength bytes.
+    const int32_t nice = level_ < kNiceLength ? level_ + 1 : kNiceLength;
 
     nd[0].price = 0;
     nd[0].state = uint8_t(state_);
@@ -608,7 +615,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
             int32_t len = mMatchCompare(ring_, bl, xi, ri, avail);
             if (len < 2) continue;
             if (len > longestRep) longestRep = len;
-            if (len > level_ && k + len > end) {
+            if (len >= nice && k + len > end) {
                 reach(k + len, 0, PKT_REP_MATCH, k, uint32_t(len), 0, 0, i);
                 stop = true;
                 break;
@@ -626,7 +633,7 @@ void mFastCodecWriter::parseAndCodeBlock(int32_t blockLength) {
             inserted = k + 1;
             if (longest >= 3) {
                 int32_t len = longest < avail ? longest : avail;
-                if (len > level_ && k + len > end) {
+                if (len >= nice && k + len > end) {
                     uint32_t v = out[len];
                     M_FAST_CODEC_ASSERT(!rolz_ || v < tableSize, "offset<table_size");
                     reach(k + len, 0, PKT_MATCH, k, uint32_t(len), v, distanceOf(context, x, v), 0);

@@ -23,9 +23,18 @@ int32_t mRolzMatchFinder_BinTree::searchDepthFor(int32_t level) {
     return depth < kMaxDepth ? depth : kMaxDepth;
 }
 
+int32_t mRolzMatchFinder_BinTree::stopLengthFor(int32_t level) {
+    // At the highest levels a walk that goes on past long candidates mostly keeps old positions in the
+    // tree beside newer ones with the same bytes; stopping there and replacing them leaves the nearer
+    // (cheaper) positions findable, and the walks shorter.
+    return level >= kShortStopLevel ? kShortStopLength : kFullMatch;
+}
+
 mRolzMatchFinder_BinTree::mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength,
-                                                   uint32_t lookahead, int32_t tableSize, int32_t depth)
-    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize), depth_(depth) {
+                                                   uint32_t lookahead, int32_t tableSize, int32_t depth,
+                                                   int32_t stopLength)
+    : mRolzMatchFinder(ring, bufferLength, lookahead, tableSize), depth_(depth),
+      stopLength_(stopLength < 1 ? 1 : stopLength) {
     nodes_.reset(mZeroedTable<Node>(size_t(kContexts) * tableSize_));
 }
 
@@ -66,7 +75,7 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
     uint32_t* smaller = &fresh.left;
     uint32_t* larger = &fresh.right;
     int32_t lenSmaller = 0, lenLarger = 0, best = 0;
-    const int32_t full = maxLength < kFullMatch ? maxLength : kFullMatch;
+    const int32_t full = maxLength < stopLength_ ? maxLength : stopLength_;
 
     for (int32_t depth = depth_; depth > 0; --depth) {
         uint32_t v = number - m;

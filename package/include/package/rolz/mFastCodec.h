@@ -211,7 +211,7 @@ class mFastCodecWriter : public mFastCodecBase {
 public:
     enum AdoptTag { Adopt };
     // level 0 (or below) selects the lazy parse; from 1 the optimal parse, which takes any repeat or
-    // match longer than level at once. Takes a new reference on destination.
+    // match longer than level (or of 256 bytes) at once. Takes a new reference on destination.
     mFastCodecWriter(mStream* destination, int32_t window, int32_t level, bool rolz, bool useMixingModel);
     // Takes over the caller's reference on destination.
     mFastCodecWriter(AdoptTag, mStream* destination, int32_t window, int32_t level, bool rolz,

@@ -131,13 +131,19 @@ class mRolzMatchFinder_BinTree : public mRolzMatchFinder {
 public:
     static constexpr int32_t kMaxDepth = 500;
     static constexpr int32_t kFullMatch = 257;
+    static constexpr int32_t kShortStopLevel = 512;
+    static constexpr int32_t kShortStopLength = 128;
 
-    // The depth of the tree walk: the encoder's level, how long a match must be to be taken at once, sets
-    // how far a search goes (see searchDepthFor); kMaxDepth without a level.
+    // The depth of the tree walk and the length at which it stops: the encoder's level, how long a match
+    // must be to be taken at once, sets both (see searchDepthFor and stopLengthFor); kMaxDepth and
+    // kFullMatch without a level. A walk stops at the first candidate that shares stopLength bytes with the
+    // searched position; the new position takes its place in the tree, and the match is measured in full.
     mRolzMatchFinder_BinTree(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead, int32_t tableSize,
-                             int32_t depth = kMaxDepth);
+                             int32_t depth = kMaxDepth, int32_t stopLength = kFullMatch);
     // 16 nodes plus one per 32 of the level, up to kMaxDepth: deeper walks find hardly any better match.
     static int32_t searchDepthFor(int32_t level);
+    // kFullMatch, and a shorter length from the highest levels on (kShortStopLevel).
+    static int32_t stopLengthFor(int32_t level);
 
     int32_t findMatches(uint32_t c, uint64_t x, uint32_t xi, int32_t maxLength, uint32_t* lengths) override;
     void insertOnly(uint32_t c, uint64_t x) override;
@@ -155,6 +161,7 @@ private:
     }
 
     int32_t depth_;
+    int32_t stopLength_;
     std::unique_ptr<Node[], mMatchFinderFree> nodes_;
 };
 
