@@ -180,6 +180,47 @@ TEST(RolzWriterSettings, PiecesAndFlushesRoundTrip) {
     }
 }
 
+// Records of unit bytes, each a copy of the last with a byte or two changed: many positions share long
+// prefixes that part after a few dozen to a few hundred bytes.
+Bytes editedRecords(size_t unit, size_t total, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes record = randomBytes(unit, seed + 1), out;
+    while (out.size() < total) {
+        Bytes r = record;
+        for (uint32_t i = 0, n = 1 + rng() % 2; i < n; ++i) r[rng() % unit] = uint8_t(rng());
+        if (rng() % 4 == 0) record = r;
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    out.resize(total);
+    return out;
+}
+
+// A flush codes up to the last byte written, so the positions just before it are searched with matches
+// cut short by the end of the data; what is written after it must still be found only where it repeats.
+TEST(RolzWriterSettings, FlushesInsideLongRepeatsThenMoreDataRoundTrip) {
+    const Setting settings[] = {{512, true, false},  {64, true, false}, {1, true, false},
+                                {512, false, false}, {1, false, false}, {0, false, false}};
+    struct Records {
+        size_t unit;
+        uint32_t seed;
+    };
+    for (const Records& c : {Records{40, 5}, Records{100, 5}, Records{300, 1}}) {
+        const Bytes in = editedRecords(c.unit, 120000, uint32_t(c.unit) + c.seed * 1000);
+        for (const Setting& s : settings) {
+            SCOPED_TRACE(describe(s) + ", records of " + std::to_string(c.unit));
+            std::mt19937 rng(uint32_t(c.unit) + 1 + c.seed);
+            Encoder e(s);
+            for (size_t at = 0; at < in.size();) {
+                size_t n = std::min<size_t>(in.size() - at, 50 + rng() % 900);
+                e.writer->write(in.data() + at, n);
+                at += n;
+                e.writer->flush();
+            }
+            expectRoundTrip(in, e.finish(), s);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Match finders: every reported match is real and reachable by the reader.
 
@@ -283,6 +324,90 @@ TEST(RolzWriterFinders, RolzFindersReportIndicesTheReaderResolves) {
         }
         EXPECT_EQ(bad, 0);
         EXPECT_GT(found, 15000);
+    }
+}
+
+// As the writer searches around flushes: the positions before each flush point see only the bytes up to
+// it, then the data goes on. Every reported match must hold in the final data, in every finder.
+TEST(RolzWriterFinders, MatchesCutShortByAFlushLeaveLaterMatchesReal) {
+    constexpr uint32_t kBig = 1 << 18;
+    constexpr uint32_t end = 120000;
+    Bytes ring = editedRecords(100, end, 7);
+    ring.resize(kBig);
+    std::mt19937 rng(8);
+    std::vector<uint32_t> flushes;
+    for (uint32_t p = 500; p < end; p += 50 + rng() % 900) flushes.push_back(p);
+    // The bytes written when x is searched: up to the next flush point when it is near, else all.
+    auto writtenAt = [&](uint32_t x) {
+        auto f = std::upper_bound(flushes.begin(), flushes.end(), x);
+        return f != flushes.end() && *f - x < 400 ? *f : end;
+    };
+    std::vector<uint32_t> out(FAST_CODEC_MAX_LENGTH + 1);
+
+    struct RolzCase {
+        const char* name;
+        std::unique_ptr<mRolzMatchFinder> finder;
+    };
+    RolzCase rolzCases[3];
+    rolzCases[0] = {"rolz tree", std::make_unique<mRolzMatchFinder_BinTree>(ring.data(), kBig, kLookahead, 8192)};
+    rolzCases[1] = {"rolz tree, short stop", std::make_unique<mRolzMatchFinder_BinTree>(
+                                                 ring.data(), kBig, kLookahead, 8192, 500,
+                                                 mRolzMatchFinder_BinTree::kShortStopLength)};
+    rolzCases[2] = {"rolz hash chains",
+                    std::make_unique<mRolzMatchFinder_HashTable>(ring.data(), kBig, kLookahead, 8192, 50)};
+    for (RolzCase& c : rolzCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint32_t>> rings(256);
+        int64_t found = 0, bad = 0;
+        for (uint32_t x = 0; x < end; ++x) {
+            const uint32_t ctx = contextAt(ring, x), written = writtenAt(x);
+            if (x + 2 < written) {
+                int32_t maxLength = int32_t(std::min<uint32_t>(FAST_CODEC_MAX_LENGTH, written - x));
+                int32_t longest = c.finder->findMatches(ctx, x, x, maxLength, out.data());
+                if (longest >= 100) ++found;
+                for (int32_t l = longest, last = 0; l >= 2; --l) {
+                    uint32_t v = out[l];
+                    if (int64_t(v) == last) continue;
+                    last = v;
+                    const auto& r = rings[ctx];
+                    if (!std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + r[r.size() - v])) ++bad;
+                }
+            } else {
+                c.finder->insertOnly(ctx, x);
+            }
+            rings[ctx].push_back(x);
+        }
+        EXPECT_EQ(bad, 0);
+        EXPECT_GT(found, 3000);
+    }
+
+    struct PlainCase {
+        const char* name;
+        std::unique_ptr<mFastMatchFinder> finder;
+    };
+    PlainCase plainCases[3];
+    plainCases[0] = {"tree, minimum 3", std::make_unique<mFastMatchFinder_BinTree>(ring.data(), kBig, kLookahead, 3, 500)};
+    plainCases[1] = {"tree, minimum 4", std::make_unique<mFastMatchFinder_BinTree>(ring.data(), kBig, kLookahead, 4, 500)};
+    plainCases[2] = {"hash chains", std::make_unique<mFastMatchFinder_HashTable>(ring.data(), kBig, kLookahead, 500)};
+    for (PlainCase& c : plainCases) {
+        SCOPED_TRACE(c.name);
+        int64_t found = 0, bad = 0;
+        for (uint32_t x = 0; x < end; ++x) {
+            const uint32_t written = writtenAt(x);
+            if (x + 2 >= written) continue;  // not searched, and without reduced offsets not stored either
+            int32_t maxLength = int32_t(std::min<uint32_t>(FAST_CODEC_MAX_LENGTH, written - x));
+            int32_t longest = c.finder->findMatches(x, x, maxLength, out.data());
+            if (longest >= 100) ++found;
+            for (int32_t l = longest, last = 0; l >= 2; --l) {
+                uint32_t d = out[l];
+                if (int64_t(d) == last) continue;
+                last = d;
+                if (d == 0 || d > x || !std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + (x - d)))
+                    ++bad;
+            }
+        }
+        EXPECT_EQ(bad, 0);
+        EXPECT_GT(found, 3000);
     }
 }
 

@@ -58,6 +58,9 @@ int32_t mFastMatchFinder_BinTree::findMatches(uint64_t x, uint32_t xi, int32_t m
                                                   lengths, age, best);
         uint32_t* cand = &children_[size_t(ci) * 2];
         if (len >= full) {
+            // Cut short by the end of the data, the candidate's subtrees are ordered by bytes the new
+            // position may not share once more data comes: the walk ends there, as when the depth runs out.
+            if (full < kFullMatch) break;
             // The new node replaces the candidate in the tree.
             *smaller = cand[0];
             *larger = cand[1];
