@@ -189,6 +189,8 @@ void mFastCodecWriter::flush() {
 bool mFastCodecWriter::close() {
     if (valid_ && !finished_) {
         finished_ = true;
+        if (rolzFinder_) rolzFinder_->dataEnded();
+        if (plainFinder_) plainFinder_->dataEnded();
         encode(0);
         for (int k = 3; k >= 0; --k) emit(uint8_t(low_ >> (8 * k)));
         flushOutput();

@@ -60,7 +60,8 @@ int32_t mFastMatchFinder_BinTree::findMatches(uint64_t x, uint32_t xi, int32_t m
         if (len >= full) {
             // Cut short by the end of the data, the candidate's subtrees are ordered by bytes the new
             // position may not share once more data comes: the walk ends there, as when the depth runs out.
-            if (full < kFullMatch) break;
+            // With no more data, later walks are cut shorter still and the order holds for them.
+            if (full < kFullMatch && !dataEnded_) break;
             // The new node replaces the candidate in the tree.
             *smaller = cand[0];
             *larger = cand[1];

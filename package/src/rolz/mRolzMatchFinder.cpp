@@ -94,7 +94,8 @@ int32_t mRolzMatchFinder_BinTree::findMatches(uint32_t c, uint64_t x, uint32_t x
         if (len >= full) {
             // Cut short by the end of the data, the candidate's subtrees are ordered by bytes the new
             // position may not share once more data comes: the walk ends there, as when the depth runs out.
-            if (full < stopLength_) break;
+            // With no more data, later walks are cut shorter still and the order holds for them.
+            if (full < stopLength_ && !dataEnded_) break;
             // The new node replaces the candidate in the tree.
             *smaller = cand.left;
             *larger = cand.right;

@@ -17,6 +17,8 @@ public:
     virtual int32_t compare(uint32_t a, uint32_t b, int32_t maxLength) const {
         return mMatchCompare(ring_, bufferLength_, a, b, maxLength);
     }
+    // No byte follows those written so far: a match cut short by their end is as long as it will ever be.
+    void dataEnded() { dataEnded_ = true; }
 
 protected:
     mFastMatchFinder(const uint8_t* ring, uint32_t bufferLength, uint32_t lookahead)
@@ -32,6 +34,7 @@ protected:
     const uint8_t* ring_;
     uint32_t bufferLength_;
     uint32_t maxAge_;
+    bool dataEnded_ = false;
 };
 
 // One binary tree over every position of the ring, entered through a four-byte hash; with minimum match

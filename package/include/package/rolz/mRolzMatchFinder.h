@@ -82,6 +82,8 @@ public:
     virtual void insertOnly(uint32_t c, uint64_t x) = 0;
     // Position (low 32 bits) of the entry v insertions before the latest one of context c.
     virtual uint32_t positionOf(uint32_t c, uint32_t v) const = 0;
+    // No byte follows those written so far: a match cut short by their end is as long as it will ever be.
+    void dataEnded() { dataEnded_ = true; }
 
     int32_t compare(uint32_t a, uint32_t b, int32_t maxLength) const {
         return mMatchCompare(ring_, bufferLength_, a, b, maxLength);
@@ -118,6 +120,7 @@ protected:
     uint32_t bufferLength_;
     uint32_t maxAge_;
     uint32_t tableSize_;
+    bool dataEnded_ = false;
     std::unique_ptr<uint32_t[], mMatchFinderFree> heads_;  // kContexts x kHashSize entry numbers
 
 private:
