@@ -224,6 +224,20 @@ TEST(RolzWriterSettings, FlushesInsideLongRepeatsThenMoreDataRoundTrip) {
 // ---------------------------------------------------------------------------------------------------
 // Match finders: every reported match is real and reachable by the reader.
 
+// Entry L of a finder's lengths names a match at least L long: holds(l, value) checks the longest length of
+// each value reported; returns how many fail.
+template <class Holds>
+int64_t countFalseMatches(const std::vector<uint32_t>& out, int32_t longest, Holds holds) {
+    int64_t bad = 0;
+    for (int32_t l = longest, last = 0; l >= 2; --l) {
+        const uint32_t v = out[l];
+        if (int64_t(v) == last) continue;
+        last = int32_t(v);
+        if (!holds(l, v)) ++bad;
+    }
+    return bad;
+}
+
 constexpr uint32_t kRing = 65536;
 constexpr uint32_t kLookahead = 16384;
 constexpr int32_t kTable = 64;
@@ -265,15 +279,10 @@ TEST(RolzWriterFinders, PlainFindersReportRealMatches) {
             EXPECT_LE(longest, maxLength);
             longestSeen = std::max<int64_t>(longestSeen, longest);
             if (longest >= c.shortest) ++found;
-            // Entry L names a match at least L long: check the longest length of each distance.
-            for (int32_t l = longest, last = 0; l >= 2; --l) {
-                uint32_t d = out[l];
-                if (int64_t(d) == last) continue;
-                last = d;
-                if (d == 0 || d > x || d > kRing - kLookahead ||
-                    !std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + (x - d)))
-                    ++bad;
-            }
+            bad += countFalseMatches(out, longest, [&](int32_t l, uint32_t d) {
+                return d != 0 && d <= x && d <= kRing - kLookahead &&
+                       std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + (x - d));
+            });
         }
         EXPECT_EQ(bad, 0);
         EXPECT_EQ(longestSeen, FAST_CODEC_MAX_LENGTH);  // inside the 8000-byte repeat
@@ -305,20 +314,13 @@ TEST(RolzWriterFinders, RolzFindersReportIndicesTheReaderResolves) {
                 int32_t maxLength = int32_t(std::min<uint32_t>(FAST_CODEC_MAX_LENGTH, end - x));
                 int32_t longest = c.finder->findMatches(ctx, x, x, maxLength, out.data());
                 if (longest >= 4) ++found;
-                for (int32_t l = longest, last = 0; l >= 2; --l) {
-                    uint32_t v = out[l];
-                    if (int64_t(v) == last) continue;
-                    last = v;
-                    const auto& r = rings[ctx];
-                    if (v == 0 || v >= uint32_t(kTable) || v > r.size()) {
-                        ++bad;
-                        continue;
-                    }
-                    uint32_t pos = r[r.size() - v];
-                    if (c.finder->positionOf(ctx, v) != pos ||
-                        !std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + pos))
-                        ++bad;
-                }
+                const auto& r = rings[ctx];
+                bad += countFalseMatches(out, longest, [&](int32_t l, uint32_t v) {
+                    if (v == 0 || v >= uint32_t(kTable) || v > r.size()) return false;
+                    const uint32_t pos = r[r.size() - v];
+                    return c.finder->positionOf(ctx, v) == pos &&
+                           std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + pos);
+                });
             }
             rings[ctx].push_back(x);
         }
@@ -365,13 +367,10 @@ TEST(RolzWriterFinders, MatchesCutShortByAFlushLeaveLaterMatchesReal) {
                 int32_t maxLength = int32_t(std::min<uint32_t>(FAST_CODEC_MAX_LENGTH, written - x));
                 int32_t longest = c.finder->findMatches(ctx, x, x, maxLength, out.data());
                 if (longest >= 100) ++found;
-                for (int32_t l = longest, last = 0; l >= 2; --l) {
-                    uint32_t v = out[l];
-                    if (int64_t(v) == last) continue;
-                    last = v;
-                    const auto& r = rings[ctx];
-                    if (!std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + r[r.size() - v])) ++bad;
-                }
+                const auto& r = rings[ctx];
+                bad += countFalseMatches(out, longest, [&](int32_t l, uint32_t v) {
+                    return std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + r[r.size() - v]);
+                });
             } else {
                 c.finder->insertOnly(ctx, x);
             }
@@ -398,13 +397,9 @@ TEST(RolzWriterFinders, MatchesCutShortByAFlushLeaveLaterMatchesReal) {
             int32_t maxLength = int32_t(std::min<uint32_t>(FAST_CODEC_MAX_LENGTH, written - x));
             int32_t longest = c.finder->findMatches(x, x, maxLength, out.data());
             if (longest >= 100) ++found;
-            for (int32_t l = longest, last = 0; l >= 2; --l) {
-                uint32_t d = out[l];
-                if (int64_t(d) == last) continue;
-                last = d;
-                if (d == 0 || d > x || !std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + (x - d)))
-                    ++bad;
-            }
+            bad += countFalseMatches(out, longest, [&](int32_t l, uint32_t d) {
+                return d != 0 && d <= x && std::equal(ring.begin() + x, ring.begin() + x + l, ring.begin() + (x - d));
+            });
         }
         EXPECT_EQ(bad, 0);
         EXPECT_GT(found, 3000);
