@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "package/base/mFileStreamPosix.h"
 #include "package/base/mMemoryStream.h"
 #include "package/base/mStream.h"
+#include "testsupport/FileFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -191,6 +194,55 @@ TEST(mFileStreamErrors, FailedWritesAreReportedByClose) {
     f->write("x", 1);
     EXPECT_TRUE(f->writeFailed());
     EXPECT_FALSE(f->close());
+    f->Release();
+}
+
+namespace {
+
+// Fails the first sync of the file only, as a write-back that hits a device error would: the sync after it
+// succeeds, the error having been reported once.
+class FirstSyncFails : public FileFaultInjector {
+public:
+    FirstSyncFails() : previous_(setFileFaultInjector(this)) {}
+    ~FirstSyncFails() override { setFileFaultInjector(previous_); }
+    int failure(FileStep step) override { return step == FileStep::SYNC && syncs_.fetch_add(1) == 0 ? EIO : 0; }
+    int syncs() const { return syncs_.load(); }
+
+private:
+    std::atomic<int> syncs_{0};
+    FileFaultInjector* previous_;
+};
+
+}  // namespace
+
+TEST_F(mFileStreamTest, WriteBackRunsBesideTheWritesAndItsFailureReachesFlushAndClose) {
+    const std::vector<uint8_t> data = streamPattern(1 << 20);
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "first sync fails" : "no fault");
+        std::string p = path("w.bin");
+        mFileStream* f = mOpenFileStream(p.c_str(), 15);
+        ASSERT_NE(f, nullptr);
+        std::optional<FirstSyncFails> fault;
+        if (failing) fault.emplace();
+        for (int k = 0; k < 8; ++k) {
+            f->write(data.data(), data.size());
+            f->startWriteBack();
+        }
+        f->flush();
+        EXPECT_EQ(f->writeFailed(), failing);
+        if (fault) {
+            EXPECT_GE(fault->syncs(), 2);
+        }
+        fault.reset();
+        EXPECT_EQ(f->close(), !failing);
+        f->Release();
+        EXPECT_EQ(fs::file_size(p), 8 * data.size());
+    }
+    // A stream let go with a write-back under way stops it first.
+    mFileStream* f = mOpenFileStream(path("x.bin").c_str(), 15);
+    ASSERT_NE(f, nullptr);
+    f->write(data.data(), data.size());
+    f->startWriteBack();
     f->Release();
 }
 

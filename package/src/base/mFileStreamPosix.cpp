@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 #include "foundation/FileFaults.h"
 
@@ -28,10 +29,13 @@ timeval toTimeval(uint64_t ticks, bool keepMicroseconds) {
 }  // namespace
 
 mFileStream_Posix::~mFileStream_Posix() {
+    stopWriteBack();
     if (fd_ != -1) ::close(fd_);
 }
 
 bool mFileStream_Posix::close() {
+    stopWriteBack();
+    if (syncFailed_.exchange(false)) noteWriteFailure();
     if (fd_ != -1) {
         if (::close(fd_) != 0) noteWriteFailure();
         fd_ = -1;
@@ -66,12 +70,63 @@ void mFileStream_Posix::write(const void* data, uint64_t count) {
 }
 
 void mFileStream_Posix::startWriteBack() {
-    // Only a hint: a write-back that fails is reported by the next flush.
-    if (fd_ != -1) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (fd_ == -1) return;
+    // The transfer starts now, also while a sync runs; a failure here is seen by the sync.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::lock_guard<std::mutex> guard(syncLock_);
+    syncWanted_ = true;
+    if (!syncThread_.joinable()) {
+        try {
+            syncThread_ = std::thread([this] { syncLoop(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the next flush syncs everything.
+            syncWanted_ = false;
+        }
+        return;
+    }
+    syncChanged_.notify_all();
+}
+
+void mFileStream_Posix::syncLoop() {
+    std::unique_lock<std::mutex> lock(syncLock_);
+    for (;;) {
+        syncChanged_.wait(lock, [this] { return syncWanted_ || syncStop_; });
+        if (syncStop_) return;
+        syncWanted_ = false;
+        syncRunning_ = true;
+        lock.unlock();
+        // The device's own cache is flushed too: that, more than the transfer, is what a sync at the end
+        // would wait for. An error is seen by this call only, so it is kept for the next flush.
+        const bool ok = FileCalls::sync(fd_) == 0;
+        if (!ok) syncFailed_.store(true);
+        lock.lock();
+        syncRunning_ = false;
+        syncChanged_.notify_all();
+    }
+}
+
+void mFileStream_Posix::waitForWriteBack() {
+    std::unique_lock<std::mutex> lock(syncLock_);
+    syncChanged_.wait(lock, [this] { return !syncThread_.joinable() || (!syncWanted_ && !syncRunning_); });
+}
+
+void mFileStream_Posix::stopWriteBack() {
+    if (!syncThread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> guard(syncLock_);
+        syncStop_ = true;
+        syncChanged_.notify_all();
+    }
+    syncThread_.join();
+    syncThread_ = std::thread();
+    syncStop_ = false;
+    syncWanted_ = false;
 }
 
 void mFileStream_Posix::flush() {
-    if (fd_ == -1 || FileCalls::sync(fd_) != 0) noteWriteFailure();
+    waitForWriteBack();
+    const bool failedBefore = syncFailed_.exchange(false);
+    if (fd_ == -1 || FileCalls::sync(fd_) != 0 || failedBefore) noteWriteFailure();
 }
 
 int64_t mFileStream_Posix::tell() { return fd_ == -1 ? 0 : ::lseek(fd_, 0, SEEK_CUR); }

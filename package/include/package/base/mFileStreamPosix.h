@@ -4,6 +4,11 @@
 #include <dirent.h>
 #include <sys/types.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "package/base/mStream.h"
 
 class mFileStream_Posix : public mFileStream {
@@ -16,7 +21,11 @@ public:
     uint64_t read(void* buffer, uint64_t count) override;
     // Writes everything; a short or failing write is recorded and reported by close.
     void write(const void* data, uint64_t count) override;
+    // Waits for a write-back under way, then syncs the file to the device.
     void flush() override;
+    // Syncs the bytes written so far to the device on a thread of the stream's own while the caller goes on
+    // (one sync at a time; a request during one runs another after it). A failure is reported by the next
+    // flush and by close.
     void startWriteBack() override;
     // Closes the descriptor; false when a write, flush or the close itself failed.
     bool close() override;
@@ -34,8 +43,19 @@ public:
 
 private:
     void setTimes(uint64_t access, uint64_t modification);
+    void syncLoop();
+    // Waits until no write-back runs or is asked for.
+    void waitForWriteBack();
+    void stopWriteBack();
 
     int fd_;
+    std::thread syncThread_;
+    std::mutex syncLock_;
+    std::condition_variable syncChanged_;
+    bool syncWanted_ = false;
+    bool syncRunning_ = false;
+    bool syncStop_ = false;
+    std::atomic<bool> syncFailed_{false};
 };
 
 class mFolderEnumerator_Posix : public mFolderEnumerator {
