@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <new>
+#include <utility>
 #include <random>
 
 #include "TarqTestSupport.h"
@@ -152,6 +154,49 @@ TEST_P(TarqThreadsTest, WrittenBytesDoNotDependOnTheThreadCount) {
     EXPECT_EQ(readEntry(o.reader, o.reader->findEntry("a", 0)), pattern(10 * kChunk + 17, 1));
     EXPECT_EQ(readEntry(o.reader, o.reader->findEntry("side", 1)), pattern(5 * kChunk, 3));
     EXPECT_EQ(readEntry(o.reader, o.reader->findEntry("tail", 0)), pattern(3 * kChunk + 1, 6));
+}
+
+namespace {
+
+// Takes a fixed number of bytes, then fails every write; a throwing one first throws once, as a stream
+// out of memory would.
+class RefusingStream : public mStream {
+public:
+    RefusingStream(uint64_t room, bool throws) : room_(room), throws_(throws) {}
+    void write(const void*, uint64_t count) override {
+        if (count <= room_) {
+            room_ -= count;
+            return;
+        }
+        room_ = 0;
+        noteWriteFailure();
+        if (std::exchange(throws_, false)) throw std::bad_alloc();
+    }
+
+private:
+    uint64_t room_;
+    bool throws_;
+};
+
+}  // namespace
+
+TEST_P(TarqThreadsTest, AFailedWriteOnAWorkerMakesCloseFail) {
+    // Incompressible chunks, far more than threads: most records are written by the workers.
+    const Bytes data = noise(40 * kChunk, 7);
+    for (bool throws : {false, true})
+        for (uint64_t room : {uint64_t(10 * kChunk), uint64_t(30 * kChunk)}) {
+            SCOPED_TRACE(testing::Message() << (throws ? "throws" : "fails") << " after " << room);
+            auto* file = new RefusingStream(room, throws);
+            mTarqWriter* w = mTarqWriter::createShared(file, nullptr, TARQ_INDEX_LAST | TARQ_CHUNK_TABLE);
+            w->setThreadCount(4);
+            w->addSegment("file", TARQ_SEGMENT_DEFAULT);
+            ASSERT_TRUE(w->setSegmentCodec(GetParam(), kChunk, kSegmentWindow, 0));
+            w->writeSegmentData(data.data(), data.size(), TARQ_CHUNK_INDEXED, 0, 0, 0);
+            EXPECT_EQ(w->close(), 0u);
+            EXPECT_TRUE(w->failed());
+            w->Release();
+            file->Release();
+        }
 }
 
 TEST_P(TarqThreadsTest, ReadingAheadDeliversTheSameBytesInAnyOrder) {

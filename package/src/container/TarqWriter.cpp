@@ -143,6 +143,11 @@ struct mTarqWriter::PendingChunk {
     // Set by the worker: the compressed form is smaller than the data.
     bool compressedOk = false;
     std::unique_ptr<TarqChunkJob> job;
+    // Under the writer's write lock.
+    bool ready = false;
+    bool written = false;
+    // Set by the thread that wrote the record.
+    int64_t position = 0;
 };
 
 namespace {
@@ -217,7 +222,11 @@ mTarqWriter::~mTarqWriter() {
     out_->Release();
 }
 
-bool mTarqWriter::failed() const { return lateWrite_ || out_->failed(); }
+bool mTarqWriter::failed() const {
+    if (lateWrite_ || workerWriteFailed_.load(std::memory_order_acquire)) return true;
+    // With chunks under way a worker may be writing to the file: its failures arrive through the flag.
+    return pending_.empty() && out_->failed();
+}
 
 bool mTarqWriter::setIndexCodec(const mString& name, int32_t window) {
     if (name == mString("rolz") && !tarqRolzWindowValid(window)) return false;
@@ -296,7 +305,8 @@ void mTarqWriter::writeSegmentData(const void* data, uint64_t length, int32_t ch
     if (!s->chunked) {
         // Chunks under way come first in the file.
         completeAllChunks();
-        writeChunkRecord(*s, takeChunkMeta(*s, length), p, length, 0);
+        const ChunkMeta meta = takeChunkMeta(*s, length);
+        setChunkPosition(*s, meta, writeChunkRecord(*s, meta, p, length, 0));
         return;
     }
     uint64_t taken = 0;
@@ -338,10 +348,10 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
         const ChunkMeta meta = takeChunkMeta(s, n);
         uint64_t written = 0;
         if (compress && compressSmaller(*s.codec, data, n, s.compressed, s.compressedCapacity, written)) {
-            writeChunkRecord(s, meta, s.compressed.get(), written, n);
+            setChunkPosition(s, meta, writeChunkRecord(s, meta, s.compressed.get(), written, n));
             return;
         }
-        writeChunkRecord(s, meta, data, n, 0);
+        setChunkPosition(s, meta, writeChunkRecord(s, meta, data, n, 0));
         return;
     }
     std::unique_ptr<PendingChunk> chunk;
@@ -364,10 +374,12 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
     }
     chunk->dataSize = n;
     chunk->compressedOk = false;
+    chunk->ready = false;
+    chunk->written = false;
+    PendingChunk* job = chunk.get();
     if (compress) {
-        PendingChunk* job = chunk.get();
         TarqCodec* codec = s.codec.get();
-        chunk->job = std::make_unique<TarqChunkJob>([job, codec] {
+        chunk->job = std::make_unique<TarqChunkJob>([this, job, codec] {
             try {
                 job->compressedOk = compressSmaller(*codec, job->data.get(), job->dataSize, job->compressed,
                                                     job->compressedCapacity, job->compressedSize);
@@ -375,31 +387,83 @@ void mTarqWriter::flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n) {
                 // Out of memory: the chunk is stored as it is.
                 job->compressedOk = false;
             }
+            chunkReady(*job);
         });
-        workers_->addSingleItemTask(*chunk->job);
+    }
+    {
+        std::lock_guard<std::mutex> guard(writeLock_);
+        unwritten_.push_back(job);
     }
     pending_.push_back(std::move(chunk));
+    if (job->job)
+        workers_->addSingleItemTask(*job->job);
+    else
+        chunkReady(*job);
     // Enough chunks under way to keep every worker busy, and no more: each holds a copy of its data.
     while (pending_.size() > static_cast<size_t>(threads_) + 2) completeOldestChunk();
+}
+
+void mTarqWriter::chunkReady(PendingChunk& chunk) {
+    std::unique_lock<std::mutex> lock(writeLock_);
+    chunk.ready = true;
+    writeReadyChunks(lock);
+}
+
+void mTarqWriter::writeReadyChunks(std::unique_lock<std::mutex>& lock) {
+    // One thread at a time writes, in the order of the chunks; a chunk made ready meanwhile is written by
+    // that thread too.
+    if (writing_) return;
+    writing_ = true;
+    while (!unwritten_.empty() && unwritten_.front()->ready) {
+        PendingChunk* chunk = unwritten_.front();
+        unwritten_.pop_front();
+        lock.unlock();
+        bool ok = true;
+        try {
+            if (chunk->compressedOk)
+                chunk->position = writeChunkRecord(*chunk->segment, chunk->meta, chunk->compressed.get(),
+                                                   chunk->compressedSize, chunk->dataSize);
+            else
+                chunk->position =
+                    writeChunkRecord(*chunk->segment, chunk->meta, chunk->data.get(), chunk->dataSize, 0);
+            ok = !out_->failed();
+        } catch (...) {
+            // Out of memory in a file kept in memory, or a stream that throws: the file is lost.
+            ok = false;
+        }
+        if (!ok) workerWriteFailed_.store(true, std::memory_order_release);
+        lock.lock();
+        chunk->written = true;
+        chunkWritten_.notify_all();
+    }
+    writing_ = false;
 }
 
 void mTarqWriter::completeOldestChunk() {
     std::unique_ptr<PendingChunk> chunk = std::move(pending_.front());
     pending_.pop_front();
-    if (chunk->job) {
-        workers_->waitForTask(*chunk->job);
-        chunk->job.reset();
+    {
+        std::unique_lock<std::mutex> lock(writeLock_);
+        chunkWritten_.wait(lock, [&] { return chunk->written; });
     }
-    if (chunk->compressedOk)
-        writeChunkRecord(*chunk->segment, chunk->meta, chunk->compressed.get(), chunk->compressedSize,
-                         chunk->dataSize);
-    else
-        writeChunkRecord(*chunk->segment, chunk->meta, chunk->data.get(), chunk->dataSize, 0);
+    setChunkPosition(*chunk->segment, chunk->meta, chunk->position);
+    // The job's worker may still be writing the chunks after it: the job is waited for later, its buffers
+    // are free now.
+    if (chunk->job) {
+        doneJobs_.push_back(std::move(chunk->job));
+        while (doneJobs_.size() > 2 * (static_cast<size_t>(threads_) + 2)) finishOldestJob();
+    }
     if (spare_.size() < static_cast<size_t>(threads_) + 2) spare_.push_back(std::move(chunk));
+}
+
+void mTarqWriter::finishOldestJob() {
+    workers_->waitForTask(*doneJobs_.front());
+    doneJobs_.pop_front();
 }
 
 void mTarqWriter::completeAllChunks() {
     while (!pending_.empty()) completeOldestChunk();
+    while (!doneJobs_.empty()) finishOldestJob();
 }
 
 void mTarqWriter::setThreadCount(int32_t threads) {
@@ -425,9 +489,13 @@ mTarqWriter::ChunkMeta mTarqWriter::takeChunkMeta(TarqSegment& s, uint64_t dataS
     return meta;
 }
 
-void mTarqWriter::writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const uint8_t* stored,
-                                   uint64_t storedLength, uint64_t uncompressed) {
-    if (meta.tableIndex >= 0) s.chunks[static_cast<size_t>(meta.tableIndex)].position = out_->tell() - dataBase_;
+void mTarqWriter::setChunkPosition(TarqSegment& s, const ChunkMeta& meta, int64_t position) {
+    if (meta.tableIndex >= 0) s.chunks[static_cast<size_t>(meta.tableIndex)].position = position;
+}
+
+int64_t mTarqWriter::writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const uint8_t* stored,
+                                      uint64_t storedLength, uint64_t uncompressed) {
+    const int64_t position = out_->tell() - dataBase_;
     if (s.index != 0) bml_->writeInt32(2, static_cast<int32_t>(s.index));
     if (meta.chunkFlags != TARQ_CHUNK_INDEXED) bml_->writeInt32(3, meta.chunkFlags);
     if (meta.valueA > 0) bml_->writeDouble(4, meta.valueA);
@@ -437,6 +505,7 @@ void mTarqWriter::writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const 
     s.chunksWritten += 1;
     s.storedBytes += static_cast<int64_t>(storedLength);
     if (meta.valueA > s.largestValueA) s.largestValueA = meta.valueA;
+    return position;
 }
 
 TarqSegmentInfo* mTarqWriter::addEntry(const mString& name, int64_t segment, bool noChunkIndex) {

@@ -2,9 +2,12 @@
 // footer at close.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "package/base/mMemoryStream.h"
@@ -54,6 +57,7 @@ private:
 };
 
 class mTarqWriter;
+class TarqChunkJob;
 class WorkerThreadPool;
 
 // The stream of one entry: what is written goes to the entry's segment and counts toward its length.
@@ -121,8 +125,8 @@ public:
     bool isClosed() const { return closed_; }
 
     // Chunks are compressed on this many worker threads (a negative count: one per core; 0 or 1: on the
-    // caller's thread) and written in order, so the file is the same for every count. Waits for the
-    // chunks under way before it changes anything.
+    // caller's thread) and written in order, by the worker that finishes the oldest chunk not yet written,
+    // so the file is the same for every count. Waits for the chunks under way before it changes anything.
     void setThreadCount(int32_t threads);
     int32_t threadCount() const { return threads_; }
 
@@ -143,10 +147,19 @@ private:
     void flushChunk(TarqSegment& s, const uint8_t* data, uint64_t n);
     // The record of the segment's current chunk state; a new chunk-table entry when it is indexed.
     ChunkMeta takeChunkMeta(TarqSegment& s, uint64_t dataSize);
-    void writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const uint8_t* stored, uint64_t storedLength,
-                          uint64_t uncompressed);
-    // Writes the oldest chunk under way once its worker is done.
+    // The chunk's entry in the segment's chunk table, when it is indexed, takes the record's position.
+    void setChunkPosition(TarqSegment& s, const ChunkMeta& meta, int64_t position);
+    // Returns the record's position in the data.
+    int64_t writeChunkRecord(TarqSegment& s, const ChunkMeta& meta, const uint8_t* stored, uint64_t storedLength,
+                             uint64_t uncompressed);
+    // A chunk under way is ready to be written: its worker is done, or it is stored as it is.
+    void chunkReady(PendingChunk& chunk);
+    // Writes the ready chunks at the head of unwritten_ unless another thread is writing them already.
+    void writeReadyChunks(std::unique_lock<std::mutex>& lock);
+    // Waits until the oldest chunk under way is written, then takes it back.
     void completeOldestChunk();
+    // Waits until the oldest job of a written chunk has left the workers, and drops it.
+    void finishOldestJob();
     void completeAllChunks();
     void writeIndexTable(uint32_t tag);
     void writeTableContent(BMLWriter& w, uint32_t tag);
@@ -165,7 +178,18 @@ private:
 
     int32_t threads_ = 1;
     std::unique_ptr<WorkerThreadPool> workers_;
-    // Chunks handed to the workers, oldest first, and buffers of finished ones for reuse.
+    // Chunks handed to the workers, oldest first, and buffers of finished ones for reuse (the caller's).
     std::deque<std::unique_ptr<PendingChunk>> pending_;
     std::vector<std::unique_ptr<PendingChunk>> spare_;
+    // Jobs of written chunks, oldest first: the worker of one may still be writing later chunks.
+    std::deque<std::unique_ptr<TarqChunkJob>> doneJobs_;
+    // Guards the chunks' ready and written states, unwritten_ and writing_. While chunks are under way
+    // the file (out_, bml_) and the segments' written counts belong to the thread writing them.
+    std::mutex writeLock_;
+    std::condition_variable chunkWritten_;
+    // Chunks under way not yet written, oldest first.
+    std::deque<PendingChunk*> unwritten_;
+    bool writing_ = false;
+    // A write by a worker failed (or threw): close fails.
+    std::atomic<bool> workerWriteFailed_{false};
 };
