@@ -159,7 +159,9 @@ private:
     uint32_t storeNode(uint32_t c, uint64_t x);
     // Fetches node m of context c into the cache when it is one of the last tableSize entries before the
     // entry numbered `number` (0 is no node).
-    void prefetchNode(uint32_t c, uint32_t number, uint32_t m) const {
+    // Always inlined: a call of a function whose only effect is a prefetch counts as free of effects, and
+    // the compiler may drop it before it would be inlined.
+    __attribute__((always_inline)) void prefetchNode(uint32_t c, uint32_t number, uint32_t m) const {
         if (m != 0 && number - m < tableSize_) __builtin_prefetch(&nodes_[slotOf(c, m)]);
     }
 
