@@ -18,6 +18,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
   list(APPEND VELTRA_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 
+# Boost's property-tree JSON parser still includes the old bind header, which prints a deprecation note on every
+# file that reads or writes JSON; keeping its global placeholders (the behaviour the header has always had) silences it.
+add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS)
+
 # LLVM's linker links the large test programs several times faster than the default one.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VELTRA_HAVE_LLD)
