@@ -1,6 +1,7 @@
 // The types every header of the exported API shares: the export macro, the pointer-and-size array view and
-// the attribute description record. With the value types and enumerations of the node model (copied into
-// this folder by the build) these are all a plug-in needs to include.
+// the attribute description record. With the node model's value types and enumerations, which the build
+// copies unchanged into the API's public tree as veltra/VectorTypes.h and veltra/ModelTypes.h, these are all
+// a plug-in includes.
 #ifndef VELTRA_API_TYPES_H
 #define VELTRA_API_TYPES_H
 
