@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ApiFixtures.h"
+#include "foundation/Log.h"
 #include "testsupport/LogCapture.h"
 
 namespace Veltra::apitest {
@@ -117,6 +118,11 @@ TEST_F(ItemDiagnosticsTest, QueriesGiveTheAttributesDescriptionOrTheNullAttribut
     EXPECT_EQ(missing->endVersion, 0xFFFFFFFFu);
     EXPECT_STREQ(missing->description, "Null attribute used as fallback in case an attribute can't be found");
     EXPECT_FALSE(api.isDirtyAttrIx(v, 3));
+}
+
+TEST(ApiLogFlagTest, ApiNodeSystemIsRegisteredAndOffByDefault) {
+    EXPECT_TRUE(isLogFlagRegistered("apiNodeSystem"));
+    EXPECT_EQ(apiNodeSystem, 0);
 }
 
 TEST_F(ItemDiagnosticsTest, ANullHandleStandsForTheNullNode) {

@@ -156,6 +156,15 @@ TEST_F(ItemEditingTest, SelectMakesTheItemWithThePinsItFeedsTheWholeSelection) {
     EXPECT_TRUE(changes.isPinSelected(user->pin(P_BUMP)));
     EXPECT_EQ(changes.selectedPinCount(), 1u);
 
+    // A null handle is handed on as it is; the change manager reports it and the selection ends up empty.
+    {
+        testsupport::LogCapture nullLog;
+        api.select(nullptr);
+        EXPECT_EQ(nullLog.lines(), Lines{"Tried to access null item"});
+    }
+    EXPECT_EQ(changes.selectedItemCount(), 0u);
+    EXPECT_EQ(changes.selectedPinCount(), 0u);
+
     testdoubles::ScopedServices noServices(nullptr, &projects);
     testsupport::LogCapture log;
     api.select(handle(other));
