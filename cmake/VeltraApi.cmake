@@ -10,6 +10,12 @@
 #   API from the program that opens it.
 
 set(VELTRA_API_EXPORT_LIST "${CMAKE_SOURCE_DIR}/api/exports.list")
+# A member call through a null handle is part of the API's contract: code that makes or takes such calls
+# keeps its null checks through optimisation, and the undefined-behaviour sanitizer does not stop it.
+set(VELTRA_API_NULL_HANDLE_OPTIONS -fno-delete-null-pointer-checks)
+if(VELTRA_SANITIZE STREQUAL "address" OR VELTRA_SANITIZE STREQUAL "fuzzer")
+  list(APPEND VELTRA_API_NULL_HANDLE_OPTIONS -fno-sanitize=null)
+endif()
 set(VELTRA_API_PUBLIC_INCLUDES "${CMAKE_SOURCE_DIR}/api/include" "${CMAKE_BINARY_DIR}/api/include")
 
 function(veltra_export_api target)
@@ -21,9 +27,7 @@ function(veltra_add_api_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VELTRA_API_PUBLIC_INCLUDES})
-  # The plug-in's own symbols stay inside it; a handle may be null by contract, so its calls are not
-  # checked for that.
-  target_compile_options(${name} PRIVATE ${VELTRA_WARNINGS} -fvisibility=hidden -fno-delete-null-pointer-checks
-                         $<$<STREQUAL:${VELTRA_SANITIZE},address>:-fno-sanitize=null>)
+  # The plug-in's own symbols stay inside it.
+  target_compile_options(${name} PRIVATE ${VELTRA_WARNINGS} -fvisibility=hidden ${VELTRA_API_NULL_HANDLE_OPTIONS})
   set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()

@@ -86,7 +86,10 @@ ApiNodeGraph* ApiItem::toGraph() {
     return item.isGraph() ? apiHandle(static_cast<NodeGraph*>(&item)) : nullptr;
 }
 
-const ApiNodeGraph* ApiItem::toGraph() const { return const_cast<ApiItem*>(this)->toGraph(); }
+const ApiNodeGraph* ApiItem::toGraph() const {
+    const NodeItem& item = itemOrNull(this);
+    return item.isGraph() ? apiHandle(static_cast<const NodeGraph*>(&item)) : nullptr;
+}
 
 bool ApiItem::hasOwner() const { return itemOrNull(this).owner() != nullptr; }
 
