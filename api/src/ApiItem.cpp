@@ -13,6 +13,10 @@ namespace Veltra {
 const char* ApiItem::name() const { return itemOrNull(this).name().c_str(); }
 
 void ApiItem::setName(const char* name) {
+    if (name == nullptr) {
+        logError("Tried to give %s a null name", describeHandle(this).c_str());
+        return;
+    }
     VELTRA_API_ACTION("changing name of %s to '%s'", describeHandle(this).c_str(), name);
     itemOrNull(this).setName(name);
 }

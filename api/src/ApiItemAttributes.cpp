@@ -44,7 +44,7 @@ void diagnoseMissing(const ApiItem* handle, AttributeId id) {
 void diagnoseMissing(const ApiItem* handle, const char* name) {
     if (apiNodeSystem == 0) return;
     if (name != nullptr && itemOrNull(handle).attributes().infoSet().positionOf(std::string_view(name))) return;
-    logErrorFmt("%s doesn't have an attribute '%s'", describeHandle(handle).c_str(), name != nullptr ? name : "");
+    logErrorFmt("%s doesn't have an attribute '%s'", describeHandle(handle).c_str(), logText(name));
 }
 
 void diagnoseMissingIx(const ApiItem* handle, uint32_t index) {
@@ -156,7 +156,7 @@ void ApiItem::copyAttrFrom(AttributeId destId, const ApiItem& src, AttributeId s
 }
 
 void ApiItem::copyAttrFrom(AttributeId destId, const ApiItem& src, const char* srcName, bool evaluate) {
-    VELTRA_API_ACTION("copying the attribute %s from %s to the attribute %s (%d)", srcName,
+    VELTRA_API_ACTION("copying the attribute %s from %s to the attribute %s (%d)", logText(srcName),
                       describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
     const Attribute& source = lookup(&src, srcName);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
@@ -193,7 +193,7 @@ void ApiItem::clearAttr(AttributeId id, bool evaluate) {
 }
 
 void ApiItem::clearAttr(const char* name, bool evaluate) {
-    VELTRA_API_ACTION("clearing the attribute %s of %s", name, describeHandle(this).c_str());
+    VELTRA_API_ACTION("clearing the attribute %s of %s", logText(name), describeHandle(this).c_str());
     diagnoseMissing(this, name);
     NodeItem& item = itemOrNull(this);
     reset(item.attributes(), item.attributes().attribute(name));

@@ -50,6 +50,13 @@ TEST_F(ItemEditingTest, RenamingAlwaysAnnouncesTheNameAndALinkersOrderFirst) {
     api.setName(handle(input), "");
     EXPECT_STREQ(api.name(handle(input)), "");
     EXPECT_EQ(eventTypes(), (std::vector<ChangeEventType>{LINKER_ORDER_CHANGED, ITEM_NAME_CHANGED}));
+
+    events.entries.clear();
+    testsupport::LogCapture log;
+    api.setName(handle(plain), nullptr);
+    EXPECT_EQ(log.lines(), Lines{"Tried to give " + describeItem(plain) + " a null name"});
+    EXPECT_EQ(plain->name(), "plain");
+    EXPECT_TRUE(events.entries.empty());
 }
 
 TEST_F(ItemEditingTest, ActionLinesNameTheItemAndFormatLargePositionsWhole) {

@@ -27,7 +27,8 @@ public:
     // Identity, naming, position and state.
     // Valid until the item is renamed or deleted.
     const char* name() const;
-    // Any name is accepted; the rename is announced also when the name stays the same. name is never null.
+    // Any text is accepted; the rename is announced also when the name stays the same. A null name is refused
+    // with a logged error.
     void setName(const char* name);
     Vec2<float> position() const;
     // A linker node owned by a graph also takes its place, by x, among the graph's linkers.
