@@ -42,16 +42,21 @@ void ApiItem::deleteUnconnectedItems() {
     NodeItem& item = itemOrNull(this);
     std::vector<NodeItem*> unconnected;
     if (NodeGraph* graph = owningGraph(item)) {
-        ItemSet tree;
-        NodeItem::collectItemTree(&item, tree);
-        // A tree that reaches through the graph's inputs into the graph around it can outnumber the graph.
-        if (graph->items().size() < tree.size()) {
-            logError("We found more items to delete than there are in the node graph.");
-        } else {
-            for (const auto& entry : graph->items())
-                if (tree.count(entry.first) == 0) unconnected.push_back(entry.first);
-            for (NodeItem* doomed : unconnected) graph->deleteItem(doomed, false);
+        try {
+            ItemSet tree;
+            NodeItem::collectItemTree(&item, tree);
+            // A tree that reaches through the graph's inputs into the graph around it can outnumber the graph.
+            if (graph->items().size() < tree.size()) {
+                logError("We found more items to delete than there are in the node graph.");
+            } else {
+                for (const auto& entry : graph->items())
+                    if (tree.count(entry.first) == 0) unconnected.push_back(entry.first);
+            }
+        } catch (const std::bad_alloc& e) {
+            logError("Cannot allocate memory for the item tree of %s: %s", describeHandle(this).c_str(), e.what());
+            unconnected.clear();
         }
+        for (NodeItem* doomed : unconnected) graph->deleteItem(doomed, false);
     }
     VELTRA_API_ACTION("deleted %u items", static_cast<unsigned>(unconnected.size()));
 }
