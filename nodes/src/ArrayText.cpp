@@ -129,7 +129,8 @@ bool base64Encode(const std::string& bytes, std::string& text, bool urlSafe) {
     return base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text, urlSafe);
 }
 
-bool base64Decode(const char* text, size_t length, std::vector<unsigned char>& bytes, bool urlSafe) {
+bool base64Decode(const char* text, size_t length, std::vector<unsigned char>& bytes, bool urlSafe,
+                  bool foreignEndsText) {
     const DecodeTable& table = urlSafe ? urlSafeDecodeTable : standardDecodeTable;
     bytes.clear();
     try {
@@ -160,7 +161,7 @@ bool base64Decode(const char* text, size_t length, std::vector<unsigned char>& b
         }
         const uint8_t value = table[*p++];
         if (value == kSkip) continue;
-        if (value == kEnd) break;
+        if (value == kEnd || (value == kInvalid && foreignEndsText)) break;
         if (value == kInvalid) {
             bytes.clear();
             return false;

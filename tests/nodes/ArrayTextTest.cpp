@@ -151,6 +151,18 @@ TEST(Base64Test, DecodingRules) {
     }
 }
 
+TEST(Base64Test, AForeignCharacterCanEndTheTextInsteadOfFailingIt) {
+    const struct {
+        const char* text;
+        std::string bytes;
+    } cases[] = {{"Zm9v*YmFy", "foo"}, {"Zm9vY*mFy", "foo"}, {"Zm9vYm*", "foob"}, {"*Zm9v", ""}};
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes{1, 2};
+        EXPECT_TRUE(base64Decode(c.text, std::strlen(c.text), bytes, false, true)) << c.text;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.text;
+    }
+}
+
 TEST(Base64Test, LargeBlockMatchesPythonBase64) {
     if (testsupport::runTool("python3 -c 'print(1)'") != "1\n") GTEST_SKIP() << "python3 is not available";
     std::string bytes(1 << 20, '\0');

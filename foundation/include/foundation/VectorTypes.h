@@ -1,5 +1,8 @@
 // The value types of attributes and pins: small vectors and the 3x4 row-major affine matrix.
-#pragma once
+// Classic guard, not #pragma once: the exported API's public tree holds a copy of this file, and a source
+// that sees both the copy and this file must define its types once.
+#ifndef VELTRA_FOUNDATION_VECTOR_TYPES_H
+#define VELTRA_FOUNDATION_VECTOR_TYPES_H
 
 namespace Veltra {
 
@@ -57,3 +60,5 @@ static_assert(sizeof(Vec3<float>) == 12 && sizeof(Vec4<int>) == 16);
 static_assert(sizeof(Matrix<float>) == 48);
 
 }  // namespace Veltra
+
+#endif  // VELTRA_FOUNDATION_VECTOR_TYPES_H

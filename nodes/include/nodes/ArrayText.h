@@ -106,8 +106,10 @@ bool base64Encode(const std::string& bytes, std::string& text, bool urlSafe);
 // Decoding replaces bytes by the decoding of length characters of text. White space is skipped and "="
 // ends the text; a remainder of two or three characters gives one or two bytes, one character none. Any
 // other character outside the alphabet fails the decoding, as does an allocation failure (logged); the
-// string form is then emptied.
-bool base64Decode(const char* text, size_t length, std::vector<unsigned char>& bytes, bool urlSafe);
+// string form is then emptied. With foreignEndsText such a character ends the text instead, like "=", and
+// the bytes before it are kept.
+bool base64Decode(const char* text, size_t length, std::vector<unsigned char>& bytes, bool urlSafe,
+                  bool foreignEndsText = false);
 bool base64Decode(const std::string& text, std::vector<unsigned char>& bytes, bool urlSafe);
 bool base64Decode(const std::string& text, std::string& bytes, bool urlSafe);
 

@@ -1,7 +1,10 @@
 // The enumerations of the node model. Their values are stored in scene files and shared with the exported
 // and the scripting interfaces, so a value never changes its meaning; gaps stay gaps.
 // Generated from the enumeration lists; regenerate rather than edit by hand.
-#pragma once
+// Classic guard, not #pragma once: the exported API's public tree holds a copy of this file, and a source
+// that sees both the copy and this file must define its types once.
+#ifndef VELTRA_NODES_MODEL_TYPES_H
+#define VELTRA_NODES_MODEL_TYPES_H
 
 #include <cstdint>
 
@@ -816,3 +819,5 @@ enum PinId : uint32_t {
 };
 
 }  // namespace Veltra
+
+#endif  // VELTRA_NODES_MODEL_TYPES_H

@@ -1,0 +1,120 @@
+// The handle through which plug-ins reach one item of the node model, a node or a node graph. A handle is
+// the item itself: it is never constructed, copied or deleted by a plug-in, and it is valid from the item's
+// creation until the item is deleted. Members work on the caller's thread, never throw and record no undo;
+// a null handle stands for the model's null item ("Tried to access null item"). Texts handed out are
+// borrowed and never freed by the caller.
+#ifndef VELTRA_API_ITEM_H
+#define VELTRA_API_ITEM_H
+
+#include <cstdint>
+
+#include "veltra/ApiArrays.h"
+#include "veltra/ApiTypes.h"
+
+namespace Veltra {
+
+class ApiNode;
+class ApiNodeGraph;
+class ApiRootNodeGraph;
+
+class VELTRA_API ApiItem {
+public:
+    ApiItem() = delete;
+    ApiItem(const ApiItem&) = delete;
+    ApiItem& operator=(const ApiItem&) = delete;
+    ~ApiItem() = delete;
+
+    // Identity, naming, position and state.
+    // Valid until the item is renamed or deleted.
+    const char* name() const;
+    // Any text is accepted; the rename is announced also when the name stays the same. A null name is refused
+    // with a logged error.
+    void setName(const char* name);
+    Vec2<float> position() const;
+    // A linker node owned by a graph also takes its place, by x, among the graph's linkers.
+    void setPosition(Vec2<float> position);
+    // The time last applied to the item's attributes.
+    float time() const;
+    uint32_t version() const;
+    NodePinType outType() const;
+    // Makes the item, with the pins it feeds, the whole selection of the application.
+    void select();
+
+    // Type tests and casts.
+    bool isNode() const;
+    bool isGraph() const;
+    bool isLinker() const;
+    bool isInputLinker() const;
+    bool isOutputLinker() const;
+    // Null when the item is of the other kind.
+    ApiNode* toNode();
+    const ApiNode* toNode() const;
+    ApiNodeGraph* toGraph();
+    const ApiNodeGraph* toGraph() const;
+
+    // Ownership and root.
+    bool hasOwner() const;
+    bool graphOwned() const;
+    bool pinOwned() const;
+    // Null unless a graph owns the item.
+    ApiNodeGraph* graphOwner() const;
+    // The node of the pin that owns the item, with the pin's index in pinIx; null (pinIx untouched) when no
+    // pin owns it.
+    ApiNode* pinOwner(uint32_t& pinIx) const;
+    // The root graph at the top of the item's tree; null when that is no root graph.
+    ApiRootNodeGraph* rootGraph();
+    const ApiRootNodeGraph* rootGraph() const;
+
+    // Item tree and deletion.
+    // The item and every graph-owned item upstream of it, in ascending item id; a nested graph counts as one
+    // item. An item without owner or owned by a pin gives itself alone.
+    void collectItemTree(ApiItemArray& items);
+    // Deletes every item of the owning graph that is not in the item's tree.
+    void deleteUnconnectedItems();
+    // Deletes the item and what it owns; an item without owner is deleted only when it is a root graph.
+    void destroy();
+
+    // Attribute queries: by id, by plain name or, for the members ending in Ix, by index. A missing key is
+    // logged and read as the model's null attribute; hasAttr and findAttr ask without logging.
+    uint32_t attrCount() const;
+    bool hasAttr(AttributeId id) const;
+    bool hasAttr(const char* name) const;
+    // True with the attribute's index in index, or false with index untouched.
+    bool findAttr(AttributeId id, uint32_t& index) const;
+    bool findAttr(const char* name, uint32_t& index) const;
+    AttributeId attrId(const char* name) const;
+    AttributeId attrIdIx(uint32_t index) const;
+    // The plain name, valid for the life of the process; "unknown" when missing.
+    const char* attrName(AttributeId id) const;
+    const char* attrNameIx(uint32_t index) const;
+    AttributeType attrType(AttributeId id) const;
+    AttributeType attrType(const char* name) const;
+    AttributeType attrTypeIx(uint32_t index) const;
+    // Never null; lives as long as the process.
+    const ApiAttributeInfo* attrInfo(AttributeId id) const;
+    const ApiAttributeInfo* attrInfo(const char* name) const;
+    const ApiAttributeInfo* attrInfoIx(uint32_t index) const;
+    bool attrAreDirty() const;
+    bool isDirtyAttr(AttributeId id) const;
+    bool isDirtyAttr(const char* name) const;
+    bool isDirtyAttrIx(uint32_t index) const;
+
+    // Copying and clearing attributes. With evaluate the item is evaluated afterwards (its dependents too,
+    // the update observers not); without, the change waits in the changed and dirty flags.
+    // The attribute destId takes the value (when type and array flag match) and the animator of src's
+    // attribute.
+    void copyAttrFrom(AttributeId destId, const ApiItem& src, AttributeId srcId, bool evaluate);
+    void copyAttrFrom(AttributeId destId, const ApiItem& src, const char* srcName, bool evaluate);
+    void copyAttrFromIx(AttributeId destId, const ApiItem& src, uint32_t srcIx, bool evaluate);
+    // Every attribute whose id src also has.
+    void copyAttrFrom(const ApiItem& src, bool evaluate);
+    // Back to the defaults.
+    void clearAllAttr(bool evaluate);
+    void clearAttr(AttributeId id, bool evaluate);
+    void clearAttr(const char* name, bool evaluate);
+    void clearAttrIx(uint32_t index, bool evaluate);
+};
+
+}  // namespace Veltra
+
+#endif  // VELTRA_API_ITEM_H
