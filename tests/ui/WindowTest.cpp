@@ -45,6 +45,68 @@ public:
     juce::ProgressBar progressBar{progress};
 };
 
+// Menus, tabs, toolbars and outlines for a person to look at: menu items painted as a popup menu paints them,
+// tab bars at the top and the left, toolbars at the top and the left, a group outline and a busy progress bar.
+class ChromePanel : public juce::Component {
+public:
+    ChromePanel() {
+        for (auto* bar : {&topTabs, &leftTabs}) {
+            bar->addTab("Render viewport", juce::Colour(0xff454545), -1);
+            bar->addTab("Log", juce::Colour(0xff454545), -1);
+            bar->setCurrentTabIndex(0);
+        }
+        topToolbar.setVertical(false);
+        leftToolbar.setVertical(true);
+        group.setText("Film settings");
+        for (juce::Component* child : std::initializer_list<juce::Component*>{&topToolbar, &leftToolbar, &topTabs,
+                                                                               &leftTabs, &group, &busy})
+            addAndMakeVisible(child);
+    }
+    void paint(juce::Graphics& g) override {
+        Veltra::AppLookAndFeel& lookAndFeel = Veltra::getAppLookAndFeel();
+        g.fillAll(lookAndFeel.getDialogBackgroundColour());
+        // A popup menu of five entries at the right.
+        juce::Graphics::ScopedSaveState state(g);
+        g.setOrigin(menuArea.getPosition());
+        lookAndFeel.drawPopupMenuBackground(g, menuArea.getWidth(), menuArea.getHeight());
+        const struct {
+            const char* text;
+            const char* shortcut;
+            bool separator, active, highlighted, ticked, subMenu;
+        } items[] = {{"Open project...", "Ctrl+O", false, true, false, false, false},
+                     {"Save project", "Ctrl+S", false, true, true, false, false},
+                     {"", "", true, true, false, false, false},
+                     {"Show grid", "", false, true, false, true, false},
+                     {"Recent projects", "", false, true, false, false, true},
+                     {"Export passes", "", false, false, false, false, false}};
+        int y = 2;
+        for (const auto& item : items) {
+            const int height = item.separator ? 8 : 18;
+            lookAndFeel.drawPopupMenuItem(g, {0, y, menuArea.getWidth(), height}, item.separator, item.active,
+                                          item.highlighted, item.ticked, item.subMenu, item.text, item.shortcut,
+                                          nullptr, nullptr);
+            y += height;
+        }
+    }
+    void resized() override {
+        topToolbar.setBounds(0, 0, getWidth(), 26);
+        leftToolbar.setBounds(0, 26, 26, getHeight() - 26);
+        topTabs.setBounds(36, 36, 240, 24);
+        leftTabs.setBounds(36, 70, 24, 200);
+        group.setBounds(70, 70, 200, 100);
+        busy.setBounds(70, 180, 200, 20);
+        menuArea = {300, 36, 190, 120};
+    }
+
+    juce::Toolbar topToolbar, leftToolbar;
+    juce::TabbedButtonBar topTabs{juce::TabbedButtonBar::TabsAtTop};
+    juce::TabbedButtonBar leftTabs{juce::TabbedButtonBar::TabsAtLeft};
+    juce::GroupComponent group;
+    double busyProgress = -1.0;
+    juce::ProgressBar busy{busyProgress};
+    juce::Rectangle<int> menuArea;
+};
+
 class LookAndFeelWindow : public testsupport::GuiTest {
 protected:
     void SetUp() override {
@@ -111,6 +173,36 @@ TEST_F(LookAndFeelWindow, LabelBeingEditedPaintsNothing) {
         for (int x = 0; x < image.getWidth(); ++x) ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
     label.hideEditor(true);
     EXPECT_NE(pixel(label, 2, label.getHeight() / 2).getAlpha(), 0) << "the field shows again";
+}
+
+TEST_F(LookAndFeelWindow, WheelDragAndKeysReachTheWidgets) {
+    show(*panel, 300, 200);
+    juce::ScrollBar& bar = panel->scrollBar;
+    const double start = bar.getCurrentRangeStart();
+    wheel(bar, static_cast<float>(bar.getWidth()) / 2.0f, 7.0f, -0.5f, 0.0f);
+    const double wheeled = bar.getCurrentRangeStart();
+    EXPECT_GT(wheeled, start);
+
+    // The thumb covers a tenth of the track (range 10 of 100) from the range start on.
+    const float track = static_cast<float>(bar.getWidth() - 2 * bar.getHeight());
+    const float thumbCentre = static_cast<float>(bar.getHeight()) + track * static_cast<float>((wheeled + 5.0) / 100.0);
+    move(bar, thumbCentre, 7.0f);
+    press(bar, thumbCentre, 7.0f);
+    drag(bar, thumbCentre + 40.0f, 7.0f);
+    release(bar, thumbCentre + 40.0f, 7.0f);
+    EXPECT_GT(bar.getCurrentRangeStart(), wheeled + 5.0);
+
+    panel->combo.grabKeyboardFocus();
+    key(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(panel->combo.getSelectedId(), 2);
+}
+
+TEST_F(LookAndFeelWindow, MenusTabsAndToolbarsScreenshot) {
+    ChromePanel chrome;
+    show(chrome, 500, 290);
+    EXPECT_NE(pixel(chrome, 400, 36 + 2 + 18 + 9), pixel(chrome, 400, 36 + 2 + 9)) << "the highlighted item";
+    EXPECT_TRUE(screenshot().existsAsFile());
+    GuiTest::TearDown();
 }
 
 }  // namespace

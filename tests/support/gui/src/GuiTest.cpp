@@ -29,6 +29,7 @@ void GuiTest::TearDown() {
     if (window_ != nullptr) {
         window_->clearContentComponent();
         window_.reset();
+        shown_ = nullptr;
         runLoopFor(10);
     }
 }
@@ -38,10 +39,10 @@ void GuiTest::show(juce::Component& component, int width, int height) {
     window_ = std::make_unique<juce::DocumentWindow>("GuiTest", juce::Colours::black, 0, true);
     window_->setUsingNativeTitleBar(true);
     auto* host = new Host();
-    host_ = host;
     host->setSize(width, height);
     component.setBounds(0, 0, width, height);
     host->addAndMakeVisible(component);
+    shown_ = &component;
     window_->setContentOwned(host, true);
     window_->setTopLeftPosition(40, 40);
     window_->setVisible(true);
@@ -121,11 +122,11 @@ juce::File GuiTest::screenshot(const std::string& name) {
     const juce::File folder(VELTRA_GUI_SCREENSHOT_DIR);
     folder.createDirectory();
     const juce::File file = folder.getChildFile(juce::String(fileName) + ".png");
-    if (host_ == nullptr) {
+    if (shown_ == nullptr) {
         ADD_FAILURE() << "show a component before taking a screenshot";
         return file;
     }
-    const juce::Image image = host_->createComponentSnapshot(host_->getLocalBounds(), true, 1.0f);
+    const juce::Image image = shown_->createComponentSnapshot(shown_->getLocalBounds(), true, 1.0f);
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;

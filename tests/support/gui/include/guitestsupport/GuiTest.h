@@ -35,7 +35,7 @@ protected:
 
     // The colour at a point of the component as it paints itself now.
     juce::Colour pixel(juce::Component& component, int x, int y);
-    // Writes the window's content as gui-screenshots/<suite>.<case>[-name].png in the build folder; returns the file.
+    // Writes the shown component as gui-screenshots/<suite>.<case>[-name].png in the build folder; returns the file.
     juce::File screenshot(const std::string& name = {});
 
     juce::ComponentPeer* peer() const;
@@ -45,7 +45,7 @@ private:
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
 
     std::unique_ptr<juce::DocumentWindow> window_;
-    Host* host_ = nullptr;
+    juce::Component* shown_ = nullptr;
     juce::ModifierKeys buttons_;
 };
 
