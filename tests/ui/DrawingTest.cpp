@@ -28,36 +28,50 @@ protected:
     juce::ProgressBar progressBar{progress};
 };
 
-juce::Image drawVerticalThumb(uitest::ClockedLookAndFeel& lookAndFeel, juce::ScrollBar& bar, int thumbSize) {
-    return paintImage(20, 100, [&](juce::Graphics& g) {
-        lookAndFeel.drawScrollbar(g, bar, 0, 0, 20, 100, true, 20, thumbSize, false, false);
-    });
+// A scroll bar 20 across and 100 along, its thumb from 20 on; pixels are read along the bar at a fixed
+// position across it, inside the grip lines' span of 0.2 to 0.8 of the width.
+struct ThumbImage {
+    juce::Image image;
+    bool vertical;
+    juce::Colour along(int position) const {
+        return vertical ? image.getPixelAt(9, position) : image.getPixelAt(position, 9);
+    }
+};
+
+ThumbImage drawThumb(uitest::ClockedLookAndFeel& lookAndFeel, juce::ScrollBar& bar, bool vertical, int thumbSize) {
+    const int width = vertical ? 20 : 100, height = vertical ? 100 : 20;
+    return {paintImage(width, height,
+                       [&](juce::Graphics& g) {
+                           lookAndFeel.drawScrollbar(g, bar, 0, 0, width, height, vertical, 20, thumbSize, false, false);
+                       }),
+            vertical};
 }
 
 TEST_F(WidgetDrawing, ScrollBarThumbHasGripLinesFromSeventeenPixels) {
     styled(scrollBar);
     const juce::Colour thumb = scrollBar.findColour(juce::ScrollBar::thumbColourId);
     ASSERT_EQ(thumb.getARGB(), 0xff646464u);
-    const int column = 9;  // across the bar, inside the grip lines' span of 0.2 to 0.8 of the width
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        const ThumbImage small = drawThumb(lookAndFeel, scrollBar, vertical, 16);
+        for (int p = 21; p < 20 + 16 - 1; ++p) EXPECT_EQ(small.along(p), thumb) << "at " << p;
 
-    const juce::Image small = drawVerticalThumb(lookAndFeel, scrollBar, 16);
-    for (int y = 21; y < 20 + 16 - 1; ++y) EXPECT_EQ(small.getPixelAt(column, y), thumb) << "row " << y;
-
-    const juce::Image large = drawVerticalThumb(lookAndFeel, scrollBar, 17);
-    const int centre = 20 + 17 / 2;
-    for (int p : {centre - 4, centre, centre + 4}) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(large.getPixelAt(column, p), thumb.darker(0.1f));
-        EXPECT_EQ(large.getPixelAt(column, p - 1), thumb.brighter(0.1f));
+        const ThumbImage large = drawThumb(lookAndFeel, scrollBar, vertical, 17);
+        const int centre = 20 + 17 / 2;
+        for (int p : {centre - 4, centre, centre + 4}) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(large.along(p), thumb.darker(0.1f));
+            EXPECT_EQ(large.along(p - 1), thumb.brighter(0.1f));
+        }
+        int plain = 0;
+        for (int p = 21; p < 20 + 17 - 1; ++p) plain += large.along(p) == thumb ? 1 : 0;
+        EXPECT_EQ(plain, 15 - 6) << "three pairs of lines, nothing else";
     }
-    int plainRows = 0;
-    for (int y = 21; y < 20 + 17 - 1; ++y) plainRows += large.getPixelAt(column, y) == thumb ? 1 : 0;
-    EXPECT_EQ(plainRows, 15 - 6);
 }
 
 TEST_F(WidgetDrawing, ScrollBarWithoutThumbDrawsNothing) {
     styled(scrollBar);
-    const juce::Image image = drawVerticalThumb(lookAndFeel, scrollBar, 0);
+    const juce::Image image = drawThumb(lookAndFeel, scrollBar, true, 0).image;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x) ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
@@ -136,6 +150,48 @@ TEST_F(WidgetDrawing, DisabledBevelBoxIsOutlinedLighter) {
     const juce::Image enabled = draw(true), disabled = draw(false);
     // The outline runs along the top edge; the body's gradient starts lighter when disabled.
     EXPECT_GT(disabled.getPixelAt(20, 0).getBrightness(), enabled.getPixelAt(20, 0).getBrightness());
+}
+
+TEST_F(WidgetDrawing, TickOfADisabledBoxIsHalfTransparent) {
+    juce::ToggleButton toggle;
+    toggle.setSize(18, 18);
+    const auto draw = [&](bool enabled) {
+        return paintImage(18, 18, [&](juce::Graphics& g) {
+            lookAndFeel.drawTickBox(g, toggle, 0.0f, 0.0f, 18.0f, 18.0f, true, enabled, false, false);
+        });
+    };
+    const juce::Colour box = lookAndFeel.getFieldBackgroundColour();
+    const juce::Colour full = draw(true).getPixelAt(9, 9), half = draw(false).getPixelAt(9, 9);
+    EXPECT_EQ(full, lookAndFeel.getBrightTextColour());
+    EXPECT_GT(half.getBrightness(), box.getBrightness() + 0.2f);
+    EXPECT_LT(half.getBrightness(), full.getBrightness() - 0.2f);
+}
+
+TEST_F(WidgetDrawing, ReadOnlyEditorsHaveTheirOwnBackground) {
+    juce::TextEditor editor;
+    editor.setLookAndFeel(&lookAndFeel);
+    editor.setSize(40, 18);
+    for (bool readOnly : {false, true}) {
+        editor.setReadOnly(readOnly);
+        const juce::Image image =
+            paintImage(40, 18, [&](juce::Graphics& g) { lookAndFeel.fillTextEditorBackground(g, 40, 18, editor); });
+        EXPECT_EQ(image.getPixelAt(20, 9).getARGB(), readOnly ? 0xff393939u : 0xff555555u);
+    }
+    editor.setLookAndFeel(nullptr);
+}
+
+TEST(Tooltip, OpensAwayFromTheNearestCornerAndStaysInside) {
+    Veltra::AppLookAndFeel lookAndFeel;
+    const juce::Rectangle<int> parent(0, 0, 1000, 800);
+    const juce::String tip = "Renders the scene with the chosen kernel";
+    const juce::Rectangle<int> nearTopLeft = lookAndFeel.getTooltipBounds(tip, {100, 100}, parent);
+    EXPECT_EQ(nearTopLeft.getPosition(), juce::Point<int>(124, 106));
+    const juce::Rectangle<int> nearBottomRight = lookAndFeel.getTooltipBounds(tip, {990, 790}, parent);
+    EXPECT_EQ(nearBottomRight.getRight(), 990 - 12);
+    EXPECT_EQ(nearBottomRight.getBottom(), 790 - 6);
+    EXPECT_EQ(nearBottomRight.withZeroOrigin(), nearTopLeft.withZeroOrigin());
+    const juce::Rectangle<int> cramped = lookAndFeel.getTooltipBounds(tip, {5, 5}, {0, 0, 120, 30});
+    EXPECT_TRUE(juce::Rectangle<int>(0, 0, 120, 30).contains(cramped));
 }
 
 }  // namespace
