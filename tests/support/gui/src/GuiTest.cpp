@@ -1,3 +1,4 @@
+// The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots.
 #include "guitestsupport/GuiTest.h"
 
 #include <cstdlib>
