@@ -1,5 +1,6 @@
 # JUCE from the system package, compiled once into static libraries:
 #   veltra_juce_headless: juce_core, juce_events, juce_data_structures (all headless libraries use only these).
+#   veltra_juce_gui: juce_graphics, juce_gui_basics, juce_gui_extra on top of it (the libraries of ui/ only).
 find_package(JUCE CONFIG REQUIRED)
 
 set(VELTRA_JUCE_DEFINITIONS
@@ -20,3 +21,20 @@ target_compile_definitions(veltra_juce_headless PUBLIC ${VELTRA_JUCE_DEFINITIONS
 target_include_directories(veltra_juce_headless SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
 target_link_libraries(veltra_juce_headless PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(veltra_juce_headless PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# veltra_juce_gui: juce_graphics, juce_gui_basics and juce_gui_extra, for the libraries of ui/ only. The module
+# sources are compiled here directly (not through the module targets, which would bring juce_core, juce_events and
+# juce_data_structures a second time); those three come from veltra_juce_headless. Debian's modules carry no
+# bundled image codecs: the system libpng and libjpeg decode images.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VELTRA_JUCE_GUI_DEPS REQUIRED IMPORTED_TARGET freetype2 libpng libjpeg x11 xext xinerama xrandr xcursor)
+add_library(veltra_juce_gui STATIC
+  "${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+  "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp"
+  "${JUCE_MODULES_DIR}/juce_gui_extra/juce_gui_extra.cpp")
+target_compile_definitions(veltra_juce_gui PUBLIC
+  JUCE_MODULE_AVAILABLE_juce_graphics=1 JUCE_MODULE_AVAILABLE_juce_gui_basics=1 JUCE_MODULE_AVAILABLE_juce_gui_extra=1
+  JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0)
+target_compile_definitions(veltra_juce_gui PRIVATE LINUX=1)
+target_link_libraries(veltra_juce_gui PUBLIC veltra_juce_headless PRIVATE PkgConfig::VELTRA_JUCE_GUI_DEPS)
+set_target_properties(veltra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -9,5 +9,11 @@ config=${1:-asan}
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}"
 cd "$root/build/$config"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+tests=(ctest --output-on-failure -j "$(nproc)" --timeout 600)
+# The GUI tests (label gui) need a display: without one the suite runs on a virtual screen with a window manager.
+if [ -z "${DISPLAY:-}" ]; then
+  tests=(xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/with-window-manager.sh" "${tests[@]}")
+fi
+"${tests[@]}"

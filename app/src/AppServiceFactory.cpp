@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/Clipboard.h"
+#include "app/CommandLineOptions.h"
 #include "app/FileChoosers.h"
 #include "app/ResourceRecordTable.h"
 #include "app/ApplicationProjectManager.h"
@@ -30,6 +31,7 @@ namespace {
 
 AppServiceFactory defaultFactory;
 AppServiceFactory* installedFactory = nullptr;
+AppServiceFactory* registeredDesktopFactory = nullptr;
 
 }  // namespace
 
@@ -86,6 +88,8 @@ WorkerThreadPool* AppServiceFactory::createWorkerPool(unsigned threadCount) {
     return new WorkerThreadPool(threadCount);
 }
 
+AppLookAndFeel* AppServiceFactory::createLookAndFeel() { return nullptr; }
+
 void AppServiceFactory::destroy(ChangeManager* service) { delete service; }
 void AppServiceFactory::destroy(ApplicationSettingsGraph* service) { delete service; }
 void AppServiceFactory::destroy(Statistics* service) { delete service; }
@@ -109,6 +113,18 @@ void AppServiceFactory::destroy(WorkerThreadPool* service) { delete service; }
 void AppServiceFactory::destroy(SpaceNavigator*) {}
 void AppServiceFactory::destroy(ModuleLoader*) {}
 void AppServiceFactory::destroy(AppLookAndFeel*) {}
+
+void registerDesktopServiceFactory(AppServiceFactory* factory) { registeredDesktopFactory = factory; }
+AppServiceFactory* desktopServiceFactory() { return registeredDesktopFactory; }
+
+bool parametersWantWindow(const std::vector<std::string>& parameters) {
+    std::vector<std::string> arguments{"veltra"};
+    arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+    CommandLineOptions options;
+    std::string message;
+    if (!options.parse(arguments, message)) return false;
+    return !options.benchmark.getValue() && !options.noGui.getValue() && !options.hasImageOutput();
+}
 
 AppServiceFactory& appServiceFactory() { return installedFactory != nullptr ? *installedFactory : defaultFactory; }
 

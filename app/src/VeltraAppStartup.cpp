@@ -123,10 +123,11 @@ bool VeltraApp::startup(std::string& error) {
         return false;
     }
 
-    // 9. The look-and-feel comes with the user interface.
+    // 9. The look-and-feel comes with the user interface; its factory installs it as the toolkit's default.
     started = true;
     initSockets();
     FreeImage_Initialise(FALSE);
+    lookAndFeel = factory.createLookAndFeel();
     // The worker count and the render seed that tests and benchmarks set, before the first driver call.
     applyRunEnvironment();
 

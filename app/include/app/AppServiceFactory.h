@@ -65,6 +65,9 @@ public:
     virtual SpaceNavigator* createSpaceNavigator();
     virtual VeltraWindow* createWindow(bool quiet);
     virtual WorkerThreadPool* createWorkerPool(unsigned threadCount);
+    // The look-and-feel comes with the user interface: null here, so a run without a window needs no display.
+    // A factory that makes one also installs it as the toolkit's default, and its destroy uninstalls it.
+    virtual AppLookAndFeel* createLookAndFeel();
 
     // ---- the deletions
     virtual void destroy(ChangeManager* service);
@@ -87,6 +90,14 @@ public:
     virtual void destroy(ModuleLoader* service);
     virtual void destroy(AppLookAndFeel* service);
 };
+
+// The factory of a run with a window, which the user-interface library registers when the program links it
+// (null otherwise); the program installs it when the command line asks for a window.
+void registerDesktopServiceFactory(AppServiceFactory* factory);
+AppServiceFactory* desktopServiceFactory();
+// Whether the process parameters (without the program name) ask for a window: not for a benchmark, a
+// command-line render, a run with --no-gui, the usage or version text, or parameters that do not parse.
+bool parametersWantWindow(const std::vector<std::string>& parameters);
 
 // The factory the start-up uses; the default one unless another was installed.
 AppServiceFactory& appServiceFactory();

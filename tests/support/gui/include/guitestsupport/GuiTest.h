@@ -1,0 +1,52 @@
+// A test fixture that shows a component in a real desktop window and drives it through the window's peer, as
+// the window system would: mouse moves, presses, drags, releases, clicks, wheel turns and key presses, with the
+// message loop run after each. It reads back pixels from component snapshots and writes screenshots for a
+// person to look at. Without a display it fails, saying how to run the GUI tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "testsupport/MessageLoop.h"
+
+namespace testsupport {
+
+class GuiTest : public MessageLoopTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Puts the component, sized w x h, at the top left of a desktop window and waits until the window shows.
+    void show(juce::Component& component, int width, int height);
+
+    // Mouse events at a point of the component (its own coordinates); the pointer stays where the last one put it.
+    void move(juce::Component& component, float x, float y);
+    void press(juce::Component& component, float x, float y,
+               juce::ModifierKeys buttonAndModifiers = juce::ModifierKeys::leftButtonModifier);
+    void drag(juce::Component& component, float x, float y);
+    void release(juce::Component& component, float x, float y);
+    void click(juce::Component& component, float x, float y,
+               juce::ModifierKeys buttonAndModifiers = juce::ModifierKeys::leftButtonModifier);
+    void wheel(juce::Component& component, float x, float y, float deltaX, float deltaY);
+    // A key press for the focused component of the window.
+    void key(const juce::KeyPress& keyPress);
+
+    // The colour at a point of the component as it paints itself now.
+    juce::Colour pixel(juce::Component& component, int x, int y);
+    // Writes the shown component as gui-screenshots/<suite>.<case>[-name].png in the build folder; returns the file.
+    juce::File screenshot(const std::string& name = {});
+
+    juce::ComponentPeer* peer() const;
+
+private:
+    class Host;
+    void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
+
+    std::unique_ptr<juce::DocumentWindow> window_;
+    juce::Component* shown_ = nullptr;
+    juce::ModifierKeys buttons_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,138 @@
+// The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots.
+#include "guitestsupport/GuiTest.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kShowTimeoutMs = 5000;
+// Time for the window system to map and expose the window once the toolkit reports it showing.
+constexpr int kSettleMs = 100;
+
+}  // namespace
+
+// The window's content: holds the tested component at its own size, whatever size the window manager gives.
+class GuiTest::Host : public juce::Component {
+public:
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+};
+
+void GuiTest::SetUp() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_FAIL() << "No display (DISPLAY is not set): run the GUI tests through scripts/test.sh, which starts a "
+                        "virtual screen.";
+}
+
+void GuiTest::TearDown() {
+    if (window_ != nullptr) {
+        window_->clearContentComponent();
+        window_.reset();
+        shown_ = nullptr;
+        runLoopFor(10);
+    }
+}
+
+void GuiTest::show(juce::Component& component, int width, int height) {
+    ASSERT_EQ(window_, nullptr) << "one window per test";
+    window_ = std::make_unique<juce::DocumentWindow>("GuiTest", juce::Colours::black, 0, true);
+    window_->setUsingNativeTitleBar(true);
+    auto* host = new Host();
+    host->setSize(width, height);
+    component.setBounds(0, 0, width, height);
+    host->addAndMakeVisible(component);
+    shown_ = &component;
+    window_->setContentOwned(host, true);
+    window_->setTopLeftPosition(40, 40);
+    window_->setVisible(true);
+    window_->toFront(true);
+    ASSERT_TRUE(runLoopUntil([this] { return window_->getPeer() != nullptr && window_->isShowing(); }, kShowTimeoutMs))
+        << "the window did not show";
+    runLoopFor(kSettleMs);
+}
+
+juce::ComponentPeer* GuiTest::peer() const { return window_ != nullptr ? window_->getPeer() : nullptr; }
+
+void GuiTest::sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers) {
+    juce::ComponentPeer* target = peer();
+    ASSERT_NE(target, nullptr) << "show a component first";
+    const juce::Point<float> position = target->getComponent().getLocalPoint(&component, juce::Point<float>(x, y));
+    juce::ModifierKeys::currentModifiers = modifiers;
+    target->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::Time::currentTimeMillis());
+    runLoopFor(5);
+}
+
+void GuiTest::move(juce::Component& component, float x, float y) {
+    sendMouse(component, x, y, buttons_.withoutMouseButtons());
+}
+
+void GuiTest::press(juce::Component& component, float x, float y, juce::ModifierKeys buttonAndModifiers) {
+    buttons_ = buttonAndModifiers;
+    sendMouse(component, x, y, buttons_);
+}
+
+void GuiTest::drag(juce::Component& component, float x, float y) { sendMouse(component, x, y, buttons_); }
+
+void GuiTest::release(juce::Component& component, float x, float y) {
+    buttons_ = buttons_.withoutMouseButtons();
+    sendMouse(component, x, y, buttons_);
+}
+
+void GuiTest::click(juce::Component& component, float x, float y, juce::ModifierKeys buttonAndModifiers) {
+    move(component, x, y);
+    press(component, x, y, buttonAndModifiers);
+    release(component, x, y);
+}
+
+void GuiTest::wheel(juce::Component& component, float x, float y, float deltaX, float deltaY) {
+    juce::ComponentPeer* target = peer();
+    ASSERT_NE(target, nullptr) << "show a component first";
+    const juce::Point<float> position = target->getComponent().getLocalPoint(&component, juce::Point<float>(x, y));
+    juce::MouseWheelDetails details{};
+    details.deltaX = deltaX;
+    details.deltaY = deltaY;
+    target->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, juce::Time::currentTimeMillis(),
+                             details);
+    runLoopFor(5);
+}
+
+void GuiTest::key(const juce::KeyPress& keyPress) {
+    juce::ComponentPeer* target = peer();
+    ASSERT_NE(target, nullptr) << "show a component first";
+    juce::ModifierKeys::currentModifiers = keyPress.getModifiers();
+    target->handleKeyPress(keyPress);
+    juce::ModifierKeys::currentModifiers = buttons_;
+    runLoopFor(5);
+}
+
+juce::Colour GuiTest::pixel(juce::Component& component, int x, int y) {
+    const juce::Image snapshot = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+    return snapshot.getPixelAt(x, y);
+}
+
+juce::File GuiTest::screenshot(const std::string& name) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string fileName = std::string(test->test_suite_name()) + "." + test->name();
+    if (!name.empty()) fileName += "-" + name;
+    for (char& c : fileName)
+        if (c == '/') c = '_';
+    const juce::File folder(VELTRA_GUI_SCREENSHOT_DIR);
+    folder.createDirectory();
+    const juce::File file = folder.getChildFile(juce::String(fileName) + ".png");
+    if (shown_ == nullptr) {
+        ADD_FAILURE() << "show a component before taking a screenshot";
+        return file;
+    }
+    const juce::Image image = shown_->createComponentSnapshot(shown_->getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    if (!stream.openedOk() || !png.writeImageToStream(image, stream)) ADD_FAILURE() << "could not write " << file.getFullPathName();
+    return file;
+}
+
+}  // namespace testsupport

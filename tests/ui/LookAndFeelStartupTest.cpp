@@ -1,0 +1,96 @@
+// The application's start-up and shut-down with a factory that makes the look-and-feel: it is the default
+// before the resource data file is read and goes after the windows.
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "StartupFixture.h"
+#include "app/VeltraApp.h"
+#include "widgets/AppLookAndFeel.h"
+#include "workspace/DesktopServiceFactory.h"
+
+namespace {
+
+using namespace Veltra;
+
+// The recording factory, with the desktop factory's look-and-feel.
+class LookAndFeelFactory : public startuptest::RecordingFactory {
+public:
+    bool defaultWhenServicesStart = false;
+
+    AppLookAndFeel* createLookAndFeel() override {
+        events.push_back("+LookAndFeel");
+        return desktop_.createLookAndFeel();
+    }
+    void destroy(AppLookAndFeel* service) override {
+        events.push_back("-LookAndFeel");
+        desktop_.destroy(service);
+    }
+    ChangeManager* createChangeManager() override {
+        defaultWhenServicesStart = dynamic_cast<AppLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+        return RecordingFactory::createChangeManager();
+    }
+    using RecordingFactory::destroy;
+
+private:
+    DesktopServiceFactory desktop_;
+};
+
+class LookAndFeelStartup : public startuptest::StartupTest {
+protected:
+    LookAndFeelStartup() { setAppServiceFactory(&lookAndFeelFactory); }
+    ~LookAndFeelStartup() override { veltraApp.shutdown(); }
+
+    std::ptrdiff_t position(const std::string& event) const {
+        const auto& events = lookAndFeelFactory.events;
+        return std::find(events.begin(), events.end(), event) - events.begin();
+    }
+
+    LookAndFeelFactory lookAndFeelFactory;
+};
+
+TEST_F(LookAndFeelStartup, InstalledBeforeTheServicesAndDeletedAfterTheWindow) {
+    lookAndFeelFactory.folder = factory.folder;
+    lookAndFeelFactory.makeWindowAndClipboard = true;
+    ASSERT_TRUE(start({}));
+    EXPECT_TRUE(lookAndFeelFactory.defaultWhenServicesStart);
+    ASSERT_NE(veltraApp.lookAndFeel, nullptr);
+    EXPECT_EQ(&getAppLookAndFeel(), veltraApp.lookAndFeel);
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), veltraApp.lookAndFeel);
+
+    veltraApp.shutdown();
+    EXPECT_EQ(veltraApp.lookAndFeel, nullptr);
+    EXPECT_EQ(dynamic_cast<AppLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr)
+        << "the deleted look-and-feel is no longer the default";
+    ASSERT_LT(position("-Window"), position("-LookAndFeel"));
+    EXPECT_LT(position("-ChangeManager"), position("-LookAndFeel"));
+    EXPECT_LT(position("+LookAndFeel"), position("+ChangeManager"));
+}
+
+// Without a resource data file the start-up stops at the read: the look-and-feel made before it is shown the
+// failure and then deleted.
+TEST_F(LookAndFeelStartup, MadeBeforeTheResourceDataFileIsRead) {
+    std::filesystem::remove(folder / "veltra.dat");
+    lookAndFeelFactory.folder = factory.folder;
+    bool defaultAtFailure = false;
+    class Probe : public MessageBoxPresenter {
+    public:
+        explicit Probe(bool& seen) : seen_(seen) {}
+        void show(const std::string& title, const std::string&, juce::Component*, int) override {
+            if (title == "Binary Data Failure")
+                seen_ = dynamic_cast<AppLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+        }
+
+    private:
+        bool& seen_;
+    } probe(defaultAtFailure);
+    MessageBoxPresenter* previous = setMessageBoxPresenter(&probe);
+    EXPECT_FALSE(start({}));
+    setMessageBoxPresenter(previous);
+    EXPECT_TRUE(defaultAtFailure);
+    EXPECT_EQ(lookAndFeelFactory.events, (std::vector<std::string>{"+LookAndFeel", "-LookAndFeel"}));
+    EXPECT_EQ(veltraApp.lookAndFeel, nullptr);
+}
+
+}  // namespace

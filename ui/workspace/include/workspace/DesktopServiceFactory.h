@@ -1,0 +1,18 @@
+// The service factory of a run with a window: the default services, plus those of the user interface. The
+// program installs it when the command line asks for a window (see parametersWantWindow).
+#pragma once
+
+#include "app/AppServiceFactory.h"
+
+namespace Veltra {
+
+class DesktopServiceFactory : public AppServiceFactory {
+public:
+    // Makes the look-and-feel and installs it as the toolkit's default.
+    AppLookAndFeel* createLookAndFeel() override;
+    // Uninstalls the look-and-feel when it is still the default, then deletes it.
+    void destroy(AppLookAndFeel* service) override;
+    using AppServiceFactory::destroy;
+};
+
+}  // namespace Veltra

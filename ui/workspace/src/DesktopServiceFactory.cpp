@@ -1,0 +1,33 @@
+// The desktop run's service factory, registered with the application when the program links the user interface.
+#include "workspace/DesktopServiceFactory.h"
+
+#include "widgets/AppLookAndFeel.h"
+
+namespace Veltra {
+
+namespace {
+
+DesktopServiceFactory desktopFactory;
+
+[[maybe_unused]] const bool registered = [] {
+    registerDesktopServiceFactory(&desktopFactory);
+    return true;
+}();
+
+}  // namespace
+
+AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
+    auto* lookAndFeel = new AppLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);
+    // Typefaces resolved before now came from the toolkit's own look-and-feel.
+    juce::Typeface::clearTypefaceCache();
+    return lookAndFeel;
+}
+
+void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
+    if (service == nullptr) return;
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == service) juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    delete service;
+}
+
+}  // namespace Veltra
