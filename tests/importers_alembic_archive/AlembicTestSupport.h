@@ -42,9 +42,6 @@ inline std::vector<uint8_t> readBytes(const std::string& path) {
 // (the quiet policy's answer to damage) are skipped.
 inline size_t readAllSamples(const abc::CompoundPropertyReader& compound) {
     size_t samples = 0;
-    std::vector<uint8_t> scalar(255 * 8);
-    std::vector<std::string> strings(255);
-    std::vector<std::wstring> wstrings(255);
     for (size_t i = 0; i < compound.getNumProperties(); ++i) {
         const abc::PropertyHeader* header = compound.getPropertyHeader(i);
         if (!header) continue;
@@ -54,6 +51,10 @@ inline size_t readAllSamples(const abc::CompoundPropertyReader& compound) {
             auto property = compound.getScalarProperty(i);
             if (!property) continue;
             const abc::PlainOldDataType pod = header->dataType.getPod();
+            const size_t extent = header->dataType.getExtent();
+            std::vector<uint8_t> scalar(pod == abc::kStringPOD || pod == abc::kWstringPOD ? 0 : header->dataType.getNumBytes());
+            std::vector<std::string> strings(pod == abc::kStringPOD ? extent : 0);
+            std::vector<std::wstring> wstrings(pod == abc::kWstringPOD ? extent : 0);
             void* dst = pod == abc::kStringPOD    ? static_cast<void*>(strings.data())
                         : pod == abc::kWstringPOD ? static_cast<void*>(wstrings.data())
                                                   : static_cast<void*>(scalar.data());
