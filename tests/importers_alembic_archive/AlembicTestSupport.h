@@ -11,15 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "importers/alembic/archive/ArchiveReader.h"
-#include "importers/alembic/archive/ArrayPropertyReader.h"
-#include "importers/alembic/archive/CompoundPropertyReader.h"
-#include "importers/alembic/archive/ObjectReader.h"
-#include "importers/alembic/archive/ScalarPropertyReader.h"
+#include "ReadEverything.h"
 
 namespace abctest {
-
-namespace abc = Veltra::abc;
 
 // The fixture folder; fails the calling test with a clear message when it is missing.
 inline std::filesystem::path fixtureFolder() {
@@ -36,52 +30,6 @@ inline std::string fixturePath(const std::string& name) { return (fixtureFolder(
 inline std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Reads every sample of every property below compound; returns how many samples were read. Null readers
-// (the quiet policy's answer to damage) are skipped.
-inline size_t readAllSamples(const abc::CompoundPropertyReader& compound) {
-    size_t samples = 0;
-    for (size_t i = 0; i < compound.getNumProperties(); ++i) {
-        const abc::PropertyHeader* header = compound.getPropertyHeader(i);
-        if (!header) continue;
-        if (header->isCompound()) {
-            if (auto child = compound.getCompoundProperty(i)) samples += readAllSamples(*child);
-        } else if (header->isScalar()) {
-            auto property = compound.getScalarProperty(i);
-            if (!property) continue;
-            const abc::PlainOldDataType pod = header->dataType.getPod();
-            const size_t extent = header->dataType.getExtent();
-            std::vector<uint8_t> scalar(pod == abc::kStringPOD || pod == abc::kWstringPOD ? 0 : header->dataType.getNumBytes());
-            std::vector<std::string> strings(pod == abc::kStringPOD ? extent : 0);
-            std::vector<std::wstring> wstrings(pod == abc::kWstringPOD ? extent : 0);
-            void* dst = pod == abc::kStringPOD    ? static_cast<void*>(strings.data())
-                        : pod == abc::kWstringPOD ? static_cast<void*>(wstrings.data())
-                                                  : static_cast<void*>(scalar.data());
-            for (size_t s = 0; s < property->getNumSamples(); ++s, ++samples) property->getSample(s, dst);
-        } else if (auto property = compound.getArrayProperty(i)) {
-            for (size_t s = 0; s < property->getNumSamples(); ++s, ++samples) {
-                property->getSample(s);
-                property->getKey(s);
-            }
-        }
-    }
-    return samples;
-}
-
-inline size_t readAllSamples(const abc::ObjectReader& object) {
-    size_t samples = 0;
-    if (auto properties = object.getProperties()) samples += readAllSamples(*properties);
-    for (size_t i = 0; i < object.getNumChildren(); ++i)
-        if (auto child = object.getChild(i)) samples += readAllSamples(*child);
-    return samples;
-}
-
-inline size_t readAllSamples(const abc::ArchiveReader& archive) {
-    size_t samples = 0;
-    for (size_t i = 0; i < archive.getNumTimeSamplings(); ++i) archive.getTimeSampling(i);
-    if (auto top = archive.getTop()) samples += readAllSamples(*top);
-    return samples;
 }
 
 // Assembles Ogawa bytes: data and groups are appended as they are made, the header is written last.
