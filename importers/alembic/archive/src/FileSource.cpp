@@ -15,12 +15,13 @@ FileSource::FileSource(const std::string& path) {
     if (mFd < 0)
         throw Exception("Alembic archive '" + path + "' cannot be opened: " + std::strerror(errno));
     struct stat info {};
-    if (::fstat(mFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool statted = ::fstat(mFd, &info) == 0;
+    if (!statted || !S_ISREG(info.st_mode)) {
         const int error = errno;
         ::close(mFd);
         mFd = -1;
         throw Exception("Alembic archive '" + path + "' cannot be opened: " +
-                        (S_ISREG(info.st_mode) ? std::strerror(error) : "not a regular file"));
+                        (statted ? "not a regular file" : std::strerror(error)));
     }
     mSize = uint64_t(info.st_size);
 }

@@ -25,7 +25,8 @@ class ArchiveReader {
 public:
     // Opens the archive in source; fileName is what error texts name. Under the throwing policy a file that
     // cannot be read throws abc::Exception; under the quiet policy the archive comes back invalid with the
-    // text. Sample reads of 16 MiB or more are split on pool when one is given.
+    // text. Sample reads of 16 MiB or more are split on pool when one is given; the reader waits for them, so
+    // the pool must not be one whose workers read the archive themselves.
     static std::shared_ptr<ArchiveReader> open(std::shared_ptr<const Source> source, const std::string& fileName,
                                                ErrorPolicy policy = ErrorPolicy::Throw,
                                                WorkerThreadPool* pool = nullptr);
