@@ -159,15 +159,7 @@ const DamageRow kDamageRows[] = {
      }},
 };
 
-// The text of the first refusal met while reading everything, empty when nothing was refused.
-std::string throwingRead(const std::vector<uint8_t>& bytes) {
-    try {
-        readAllSamples(*abc::ArchiveReader::open(std::make_shared<abc::MemorySource>(bytes), "cube_static.abc"));
-    } catch (const abc::Exception& e) {
-        return e.what();
-    }
-    return {};
-}
+std::string throwingRead(const std::vector<uint8_t>& bytes) { return refusalText(bytes, "cube_static.abc"); }
 
 #ifdef VELTRA_ABC_MALLOC_HOOKS
 size_t largestAllocation = 0;

@@ -1,6 +1,8 @@
 // Reads every sample of a whole archive, as the tests of damaged archives and the fuzz target do.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,17 @@ inline size_t readAllSamples(const abc::ArchiveReader& archive) {
     for (size_t i = 0; i < archive.getNumTimeSamplings(); ++i) archive.getTimeSampling(i);
     if (auto top = archive.getTop()) samples += readAllSamples(*top);
     return samples;
+}
+
+// Reads everything of the archive in bytes under the throwing policy: the text of the first refusal, empty
+// when nothing was refused.
+inline std::string refusalText(const std::vector<uint8_t>& bytes, const std::string& name) {
+    try {
+        readAllSamples(*abc::ArchiveReader::open(std::make_shared<abc::MemorySource>(bytes), name));
+    } catch (const abc::Exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 }  // namespace abctest

@@ -25,14 +25,7 @@ std::vector<uint8_t> oneChildHeaders() {
     return headers;
 }
 
-std::string refusal(const std::vector<uint8_t>& bytes) {
-    try {
-        readAllSamples(*abc::ArchiveReader::open(std::make_shared<abc::MemorySource>(bytes), "built.abc"));
-    } catch (const abc::Exception& e) {
-        return e.what();
-    }
-    return {};
-}
+std::string refusal(const std::vector<uint8_t>& bytes) { return refusalText(bytes, "built.abc"); }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

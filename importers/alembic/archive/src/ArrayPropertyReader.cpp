@@ -18,12 +18,10 @@ struct ArrayPropertyReader::Stored {
 
 ArrayPropertyReader::ArrayPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
                                          std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group)
-    : mContext(std::move(context)), mHeader(std::move(header)), mGroup(std::move(group)) {
-    detail::checkStoredSamples(*mContext, *mHeader, mGroup, 2);
-}
+    : SampledPropertyReader(std::move(context), std::move(header), std::move(group), 2) {}
 
 ArrayPropertyReader::Stored ArrayPropertyReader::locate(size_t index) const {
-    detail::checkSampleIndex(*mContext, *mHeader, index);
+    checkSampleIndex(index);
     const size_t stored = mHeader->storedIndex(uint32_t(index));
     Stored result{mGroup.getData(2 * stored), mGroup.getData(2 * stored + 1)};
     if (result.values.size() > 0 && result.values.size() < kArrayDigestBytes)

@@ -156,37 +156,36 @@ const PropertyHeader* CompoundPropertyReader::getPropertyHeader(const std::strin
     });
 }
 
+template <typename Key, typename Reader>
+std::shared_ptr<Reader> CompoundPropertyReader::reader(const Key& key, std::shared_ptr<Reader> Entry::*member) const {
+    return mContext->errors.guard(std::shared_ptr<Reader>(), [&] {
+        const Entry* found = entry(key);
+        return found ? found->*member : nullptr;
+    });
+}
+
 std::shared_ptr<CompoundPropertyReader> CompoundPropertyReader::getCompoundProperty(size_t index) const {
-    return mContext->errors.guard(std::shared_ptr<CompoundPropertyReader>(), [&] { return entry(index)->compound; });
+    return reader(index, &Entry::compound);
 }
 
 std::shared_ptr<CompoundPropertyReader> CompoundPropertyReader::getCompoundProperty(const std::string& name) const {
-    return mContext->errors.guard(std::shared_ptr<CompoundPropertyReader>(), [&] {
-        const Entry* found = entry(name);
-        return found ? found->compound : nullptr;
-    });
+    return reader(name, &Entry::compound);
 }
 
 std::shared_ptr<ScalarPropertyReader> CompoundPropertyReader::getScalarProperty(size_t index) const {
-    return mContext->errors.guard(std::shared_ptr<ScalarPropertyReader>(), [&] { return entry(index)->scalar; });
+    return reader(index, &Entry::scalar);
 }
 
 std::shared_ptr<ScalarPropertyReader> CompoundPropertyReader::getScalarProperty(const std::string& name) const {
-    return mContext->errors.guard(std::shared_ptr<ScalarPropertyReader>(), [&] {
-        const Entry* found = entry(name);
-        return found ? found->scalar : nullptr;
-    });
+    return reader(name, &Entry::scalar);
 }
 
 std::shared_ptr<ArrayPropertyReader> CompoundPropertyReader::getArrayProperty(size_t index) const {
-    return mContext->errors.guard(std::shared_ptr<ArrayPropertyReader>(), [&] { return entry(index)->array; });
+    return reader(index, &Entry::array);
 }
 
 std::shared_ptr<ArrayPropertyReader> CompoundPropertyReader::getArrayProperty(const std::string& name) const {
-    return mContext->errors.guard(std::shared_ptr<ArrayPropertyReader>(), [&] {
-        const Entry* found = entry(name);
-        return found ? found->array : nullptr;
-    });
+    return reader(name, &Entry::array);
 }
 
 }  // namespace Veltra::abc

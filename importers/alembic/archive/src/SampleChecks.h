@@ -1,5 +1,4 @@
-// Checks shared by the scalar and array readers: the stored samples a property's group must hold, the
-// sample index asked for, and the splitting of zero-terminated string values.
+// The splitting of zero-terminated string values, shared by the scalar and array readers.
 #pragma once
 
 #include <cstring>
@@ -7,26 +6,8 @@
 #include <vector>
 
 #include "ArchiveContext.h"
-#include "importers/alembic/archive/PropertyHeader.h"
 
 namespace Veltra::abc::detail {
-
-// The property's group holds childrenPerSample children for each stored sample.
-inline void checkStoredSamples(const ArchiveContext& context, const PropertyHeader& header,
-                               const ogawa::IGroup& group, uint64_t childrenPerSample) {
-    const uint64_t needed = uint64_t(header.numStoredSamples()) * childrenPerSample;
-    if (group.getNumChildren() < needed)
-        context.damaged("property '" + header.name + "' stores " + std::to_string(group.getNumChildren()) +
-                            " children where its header needs " + std::to_string(needed),
-                        group.position());
-}
-
-inline void checkSampleIndex(const ArchiveContext& context, const PropertyHeader& header, size_t index) {
-    if (index >= header.numSamples)
-        throw Exception("Alembic archive '" + context.fileName + "': sample " + std::to_string(index) +
-                        " of property '" + header.name + "' with " + std::to_string(header.numSamples) +
-                        " samples asked for");
-}
 
 // Splits bytes into count zero-terminated strings of Char; the text must end with the last terminator.
 template <typename Char>

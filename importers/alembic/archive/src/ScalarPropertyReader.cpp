@@ -16,9 +16,7 @@ constexpr size_t kMaxScalarBytes = kScalarDigestBytes + 255 * 8;
 
 ScalarPropertyReader::ScalarPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
                                            std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group)
-    : mContext(std::move(context)), mHeader(std::move(header)), mGroup(std::move(group)) {
-    detail::checkStoredSamples(*mContext, *mHeader, mGroup, 1);
-}
+    : SampledPropertyReader(std::move(context), std::move(header), std::move(group), 1) {}
 
 void ScalarPropertyReader::getSample(size_t index, void* dst) const {
     mContext->errors.guard(false, [&] {
@@ -30,7 +28,7 @@ void ScalarPropertyReader::getSample(size_t index, void* dst) const {
 void ScalarPropertyReader::readSample(size_t index, void* dst) const {
     const detail::ArchiveContext& context = *mContext;
     const PropertyHeader& header = *mHeader;
-    detail::checkSampleIndex(context, header, index);
+    checkSampleIndex(index);
     const ogawa::IData data = mGroup.getData(header.storedIndex(uint32_t(index)));
     const PlainOldDataType pod = header.dataType.getPod();
     const size_t extent = header.dataType.getExtent();

@@ -5,23 +5,12 @@
 #include <memory>
 
 #include "importers/alembic/archive/ArraySample.h"
-#include "importers/alembic/archive/Ogawa.h"
-#include "importers/alembic/archive/PropertyHeader.h"
+#include "importers/alembic/archive/SampledPropertyReader.h"
 
 namespace Veltra::abc {
 
-namespace detail {
-struct ArchiveContext;
-}
-
-class ArrayPropertyReader {
+class ArrayPropertyReader : public SampledPropertyReader {
 public:
-    const PropertyHeader& getHeader() const { return *mHeader; }
-    const std::string& getName() const { return mHeader->name; }
-    const DataType& getDataType() const { return mHeader->dataType; }
-    const TimeSamplingPtr& getTimeSampling() const { return mHeader->timeSampling; }
-    size_t getNumSamples() const { return mHeader->numSamples; }
-    bool isConstant() const { return mHeader->isConstant(); }
     bool isScalarLike() const { return mHeader->scalarLike; }
 
     // Null (quiet policy) or a throw for an index out of range or a damaged sample.
@@ -37,10 +26,6 @@ private:
     struct Stored;
     Stored locate(size_t index) const;
     ArraySamplePtr readSample(size_t index) const;
-
-    std::shared_ptr<detail::ArchiveContext> mContext;
-    std::shared_ptr<const PropertyHeader> mHeader;
-    ogawa::IGroup mGroup;
 };
 
 }  // namespace Veltra::abc

@@ -54,6 +54,9 @@ private:
     void parse();
     const Entry* entry(size_t index) const;
     const Entry* entry(const std::string& name) const;
+    // The reader of the entry found by index or name, null when it is of another kind.
+    template <typename Key, typename Reader>
+    std::shared_ptr<Reader> reader(const Key& key, std::shared_ptr<Reader> Entry::*member) const;
 
     std::shared_ptr<detail::ArchiveContext> mContext;
     std::shared_ptr<const PropertyHeader> mHeader;

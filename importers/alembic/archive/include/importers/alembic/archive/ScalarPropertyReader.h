@@ -4,24 +4,12 @@
 #include <cstddef>
 #include <memory>
 
-#include "importers/alembic/archive/Ogawa.h"
-#include "importers/alembic/archive/PropertyHeader.h"
+#include "importers/alembic/archive/SampledPropertyReader.h"
 
 namespace Veltra::abc {
 
-namespace detail {
-struct ArchiveContext;
-}
-
-class ScalarPropertyReader {
+class ScalarPropertyReader : public SampledPropertyReader {
 public:
-    const PropertyHeader& getHeader() const { return *mHeader; }
-    const std::string& getName() const { return mHeader->name; }
-    const DataType& getDataType() const { return mHeader->dataType; }
-    const TimeSamplingPtr& getTimeSampling() const { return mHeader->timeSampling; }
-    size_t getNumSamples() const { return mHeader->numSamples; }
-    bool isConstant() const { return mHeader->isConstant(); }
-
     // Copies sample index into dst: extent PODs, or extent std::string (std::wstring) objects for the
     // string types. An index out of range throws (or, quietly, leaves dst as it was).
     void getSample(size_t index, void* dst) const;
@@ -31,10 +19,6 @@ public:
 
 private:
     void readSample(size_t index, void* dst) const;
-
-    std::shared_ptr<detail::ArchiveContext> mContext;
-    std::shared_ptr<const PropertyHeader> mHeader;
-    ogawa::IGroup mGroup;
 };
 
 }  // namespace Veltra::abc
