@@ -143,3 +143,26 @@ TEST(AlembicStructure, SamplesAfterTheLastChangeReadTheLastStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers are shared while held and let go when nobody holds them, so a walk holds no more than its path.
+TEST(AlembicStructure, ChildReadersLiveWhileHeld) {
+    const auto archive = abc::ArchiveReader::openFile(abctest::fixturePath("cube_static.abc"));
+    const auto top = archive->getTop();
+    std::shared_ptr<abc::ObjectReader> held = top->getChild(0);
+    EXPECT_EQ(top->getChild("cube_xf"), held);
+    const auto properties = held->getChild(0)->getProperties();
+    std::shared_ptr<abc::CompoundPropertyReader> geom = properties->getCompoundProperty(".geom");
+    EXPECT_EQ(properties->getCompoundProperty(".geom"), geom);
+    EXPECT_FALSE(properties->getScalarProperty(".geom"));  // of another kind
+    const std::weak_ptr<abc::ObjectReader> object = held;
+    const std::weak_ptr<abc::CompoundPropertyReader> compound = geom;
+    held.reset();
+    geom.reset();
+    EXPECT_TRUE(object.expired());
+    EXPECT_TRUE(compound.expired());
+    EXPECT_EQ(top->getChild(0)->getFullName(), "/cube_xf");
+}
+
+}  // namespace

@@ -104,7 +104,9 @@ void ArchiveReader::readRoot() {
     readTimeSamplings(context, root.getData(4));
     context.metaDataTable.emplace_back();
     if (root.getNumChildren() > 5) readIndexedMetaData(context, root.getData(5));
-    mTop = std::make_shared<ObjectReader>(mContext, ObjectHeader{"ABC", "/", mMetaData}, root.getGroup(2), 0);
+    if (!root.isChildGroup(2)) root.getGroup(2);  // throws: the top object must be a group
+    mTop = std::make_shared<ObjectReader>(mContext, std::make_shared<const ObjectHeader>(ObjectHeader{"ABC", "/", mMetaData}),
+                                          root, 2, 0);
 }
 
 bool ArchiveReader::valid() const { return mContext->errors.valid() && mTop != nullptr; }

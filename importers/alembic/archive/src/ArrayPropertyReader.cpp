@@ -17,13 +17,14 @@ struct ArrayPropertyReader::Stored {
 };
 
 ArrayPropertyReader::ArrayPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                                         std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group)
-    : SampledPropertyReader(std::move(context), std::move(header), std::move(group), 2) {}
+                                         std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent,
+                                           size_t index)
+    : SampledPropertyReader(std::move(context), std::move(header), std::move(parent), index, 2) {}
 
 ArrayPropertyReader::Stored ArrayPropertyReader::locate(size_t index) const {
     checkSampleIndex(index);
     const size_t stored = mHeader->storedIndex(uint32_t(index));
-    Stored result{mGroup.getData(2 * stored), mGroup.getData(2 * stored + 1)};
+    Stored result{group().getData(2 * stored), group().getData(2 * stored + 1)};
     if (result.values.size() > 0 && result.values.size() < kArrayDigestBytes)
         mContext->damaged("array values of " + std::to_string(result.values.size()) + " bytes miss their digest",
                           result.values.position());

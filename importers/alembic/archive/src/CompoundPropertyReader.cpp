@@ -4,6 +4,8 @@
 // bits say.
 #include "importers/alembic/archive/CompoundPropertyReader.h"
 
+#include <type_traits>
+
 #include "ArchiveContext.h"
 #include "ByteCursor.h"
 #include "importers/alembic/archive/ArrayPropertyReader.h"
@@ -70,12 +72,13 @@ PropertyHeader parsePropertyHeader(const detail::ArchiveContext& context, detail
 }  // namespace
 
 CompoundPropertyReader::CompoundPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                                               std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group,
-                                               uint32_t depth)
-    : mContext(std::move(context)), mHeader(std::move(header)), mGroup(std::move(group)), mDepth(depth) {
+                                               std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent,
+                                               size_t index, uint32_t depth)
+    : mContext(std::move(context)), mHeader(std::move(header)), mParent(std::move(parent)), mGroupIndex(index),
+      mDepth(depth) {
     if (mDepth > kMaxDepth)
         mContext->damaged("compound properties are nested deeper than " + std::to_string(kMaxDepth),
-                          mGroup.position());
+                          mParent.position());
 }
 
 CompoundPropertyReader::~CompoundPropertyReader() = default;
@@ -86,9 +89,10 @@ void CompoundPropertyReader::load() const {
 
 void CompoundPropertyReader::parse() {
     const detail::ArchiveContext& context = *mContext;
-    const size_t count = mGroup.getNumChildren();
+    ogawa::IGroup group = mParent.getGroup(mGroupIndex);
+    const size_t count = group.getNumChildren();
     if (count == 0) return;  // no properties
-    const ogawa::IData headerData = mGroup.getData(count - 1);
+    const ogawa::IData headerData = group.getData(count - 1);
     const std::vector<uint8_t> bytes = headerData.readAll();
     detail::ByteCursor in(context, bytes.data(), bytes.size(), headerData.position(), "property headers");
     std::vector<Entry> entries;
@@ -100,18 +104,9 @@ void CompoundPropertyReader::parse() {
                             in.offset());
         Entry entry;
         entry.header = std::make_shared<const PropertyHeader>(parsePropertyHeader(context, in));
-        const ogawa::IGroup group = mGroup.getGroup(entries.size());
-        switch (entry.header->propertyType) {
-        case PropertyType::kCompound:
-            entry.compound = std::make_shared<CompoundPropertyReader>(mContext, entry.header, group, mDepth + 1);
-            break;
-        case PropertyType::kScalar:
-            entry.scalar = std::make_shared<ScalarPropertyReader>(mContext, entry.header, group);
-            break;
-        case PropertyType::kArray:
-            entry.array = std::make_shared<ArrayPropertyReader>(mContext, entry.header, group);
-            break;
-        }
+        if (entry.header->isCompound() && mDepth + 1 > kMaxDepth)
+            context.damaged("compound properties are nested deeper than " + std::to_string(kMaxDepth),
+                            group.position());
         index.emplace(entry.header->name, entries.size());
         entries.push_back(std::move(entry));
     }
@@ -119,8 +114,24 @@ void CompoundPropertyReader::parse() {
         context.damaged("property headers name " + std::to_string(entries.size()) + " properties of a compound of " +
                             std::to_string(count - 1),
                         headerData.position());
+    mGroup = std::move(group);
     mEntries = std::move(entries);
     mIndex = std::move(index);
+}
+
+template <>
+std::shared_ptr<CompoundPropertyReader> CompoundPropertyReader::make(size_t index) const {
+    return std::make_shared<CompoundPropertyReader>(mContext, mEntries[index].header, mGroup, index, mDepth + 1);
+}
+
+template <>
+std::shared_ptr<ScalarPropertyReader> CompoundPropertyReader::make(size_t index) const {
+    return std::make_shared<ScalarPropertyReader>(mContext, mEntries[index].header, mGroup, index);
+}
+
+template <>
+std::shared_ptr<ArrayPropertyReader> CompoundPropertyReader::make(size_t index) const {
+    return std::make_shared<ArrayPropertyReader>(mContext, mEntries[index].header, mGroup, index);
 }
 
 const CompoundPropertyReader::Entry* CompoundPropertyReader::entry(size_t index) const {
@@ -157,10 +168,23 @@ const PropertyHeader* CompoundPropertyReader::getPropertyHeader(const std::strin
 }
 
 template <typename Key, typename Reader>
-std::shared_ptr<Reader> CompoundPropertyReader::reader(const Key& key, std::shared_ptr<Reader> Entry::*member) const {
-    return mContext->errors.guard(std::shared_ptr<Reader>(), [&] {
+std::shared_ptr<Reader> CompoundPropertyReader::reader(const Key& key, std::weak_ptr<Reader> Entry::*member) const {
+    return mContext->errors.guard(std::shared_ptr<Reader>(), [&]() -> std::shared_ptr<Reader> {
         const Entry* found = entry(key);
-        return found ? found->*member : nullptr;
+        if (!found) return nullptr;
+        const PropertyHeader& header = *found->header;
+        const bool wanted = std::is_same_v<Reader, CompoundPropertyReader>  ? header.isCompound()
+                            : std::is_same_v<Reader, ScalarPropertyReader> ? header.isScalar()
+                                                                            : header.isArray();
+        if (!wanted) return nullptr;
+        const size_t index = size_t(found - mEntries.data());
+        std::lock_guard<std::mutex> lock(mReaderLock);
+        std::shared_ptr<Reader> made = (mEntries[index].*member).lock();
+        if (!made) {
+            made = make<Reader>(index);
+            mEntries[index].*member = made;
+        }
+        return made;
     });
 }
 

@@ -22,20 +22,21 @@ IGroup::IGroup(std::shared_ptr<const IArchive> archive, uint64_t position, std::
     if (count > (size - position - 8) / 8)
         mArchive->damaged("a group of " + std::to_string(count) + " children runs past the end of the file",
                           position);
-    mChildren.resize(size_t(count));
-    if (count > 0) mArchive->read(position + 8, mChildren.data(), size_t(count) * 8);
+    auto children = std::make_shared<std::vector<uint64_t>>(static_cast<size_t>(count));
+    if (count > 0) mArchive->read(position + 8, children->data(), size_t(count) * 8);
+    mChildren = std::move(children);
     mLink = std::make_shared<const Link>(Link{position, std::move(up)});
 }
 
 void IGroup::checkIndex(size_t i) const {
-    if (i >= mChildren.size())
+    if (i >= getNumChildren())
         throw Exception("Alembic archive '" + mArchive->fileName() + "': child " + std::to_string(i) +
-                        " of a group of " + std::to_string(mChildren.size()) + " asked for");
+                        " of a group of " + std::to_string(getNumChildren()) + " asked for");
 }
 
 IGroup IGroup::getGroup(size_t i) const {
     checkIndex(i);
-    const uint64_t entry = mChildren[i];
+    const uint64_t entry = (*mChildren)[i];
     if (entry & kDataBit) mArchive->damaged("a group was expected, but the child is data", entryOffset(i));
     if (entry == 0) return IGroup(mArchive, 0, nullptr, mDepth + 1);
     for (const Link* link = mLink.get(); link; link = link->up.get())
@@ -50,7 +51,7 @@ IGroup IGroup::getGroup(size_t i) const {
 
 IData IGroup::getData(size_t i) const {
     checkIndex(i);
-    const uint64_t entry = mChildren[i];
+    const uint64_t entry = (*mChildren)[i];
     if (!(entry & kDataBit)) mArchive->damaged("data was expected, but the child is a group", entryOffset(i));
     const uint64_t position = entry & ~kDataBit;
     if (position == 0) return IData(mArchive, 0, 0);

@@ -7,14 +7,24 @@
 namespace Veltra::abc {
 
 SampledPropertyReader::SampledPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                                             std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group,
-                                             uint64_t childrenPerSample)
-    : mContext(std::move(context)), mHeader(std::move(header)), mGroup(std::move(group)) {
-    const uint64_t needed = uint64_t(mHeader->numStoredSamples()) * childrenPerSample;
-    if (mGroup.getNumChildren() < needed)
-        mContext->damaged("property '" + mHeader->name + "' stores " + std::to_string(mGroup.getNumChildren()) +
+                                             std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent,
+                                             size_t index, uint64_t childrenPerSample)
+    : mContext(std::move(context)), mHeader(std::move(header)), mParent(std::move(parent)), mIndex(index),
+      mChildrenPerSample(childrenPerSample) {}
+
+const ogawa::IGroup& SampledPropertyReader::group() const {
+    std::call_once(mLoaded, [this] { const_cast<SampledPropertyReader*>(this)->loadGroup(); });
+    return mGroup;
+}
+
+void SampledPropertyReader::loadGroup() {
+    ogawa::IGroup group = mParent.getGroup(mIndex);
+    const uint64_t needed = uint64_t(mHeader->numStoredSamples()) * mChildrenPerSample;
+    if (group.getNumChildren() < needed)
+        mContext->damaged("property '" + mHeader->name + "' stores " + std::to_string(group.getNumChildren()) +
                               " children where its header needs " + std::to_string(needed),
-                          mGroup.position());
+                          group.position());
+    mGroup = std::move(group);
 }
 
 void SampledPropertyReader::checkSampleIndex(size_t index) const {

@@ -15,8 +15,9 @@ constexpr size_t kMaxScalarBytes = kScalarDigestBytes + 255 * 8;
 }  // namespace
 
 ScalarPropertyReader::ScalarPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                                           std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group)
-    : SampledPropertyReader(std::move(context), std::move(header), std::move(group), 1) {}
+                                           std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent,
+                                           size_t index)
+    : SampledPropertyReader(std::move(context), std::move(header), std::move(parent), index, 1) {}
 
 void ScalarPropertyReader::getSample(size_t index, void* dst) const {
     mContext->errors.guard(false, [&] {
@@ -29,7 +30,7 @@ void ScalarPropertyReader::readSample(size_t index, void* dst) const {
     const detail::ArchiveContext& context = *mContext;
     const PropertyHeader& header = *mHeader;
     checkSampleIndex(index);
-    const ogawa::IData data = mGroup.getData(header.storedIndex(uint32_t(index)));
+    const ogawa::IData data = group().getData(header.storedIndex(uint32_t(index)));
     const PlainOldDataType pod = header.dataType.getPod();
     const size_t extent = header.dataType.getExtent();
     if (isStringPod(pod)) {

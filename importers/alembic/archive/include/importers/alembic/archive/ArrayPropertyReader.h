@@ -20,7 +20,7 @@ public:
     Dimensions getDimensions(size_t index) const;
 
     ArrayPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                        std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group);
+                        std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent, size_t index);
 
 private:
     struct Stored;

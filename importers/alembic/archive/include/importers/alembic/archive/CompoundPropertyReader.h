@@ -1,4 +1,5 @@
-// A compound property: the headers of its properties, read once on first use, and a reader for each.
+// A compound property: the headers of its properties, read once on first use, and a reader for each, made
+// when asked for and kept while somebody holds it.
 #pragma once
 
 #include <cstddef>
@@ -39,16 +40,18 @@ public:
     std::shared_ptr<ArrayPropertyReader> getArrayProperty(size_t index) const;
     std::shared_ptr<ArrayPropertyReader> getArrayProperty(const std::string& name) const;
 
+    // The compound is child index of the group parent.
     CompoundPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                           std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group, uint32_t depth);
+                           std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent, size_t index,
+                           uint32_t depth);
     ~CompoundPropertyReader();
 
 private:
     struct Entry {
         std::shared_ptr<const PropertyHeader> header;
-        std::shared_ptr<CompoundPropertyReader> compound;
-        std::shared_ptr<ScalarPropertyReader> scalar;
-        std::shared_ptr<ArrayPropertyReader> array;
+        std::weak_ptr<CompoundPropertyReader> compound;
+        std::weak_ptr<ScalarPropertyReader> scalar;
+        std::weak_ptr<ArrayPropertyReader> array;
     };
     void load() const;
     void parse();
@@ -56,16 +59,21 @@ private:
     const Entry* entry(const std::string& name) const;
     // The reader of the entry found by index or name, null when it is of another kind.
     template <typename Key, typename Reader>
-    std::shared_ptr<Reader> reader(const Key& key, std::shared_ptr<Reader> Entry::*member) const;
+    std::shared_ptr<Reader> reader(const Key& key, std::weak_ptr<Reader> Entry::*member) const;
+    template <typename Reader>
+    std::shared_ptr<Reader> make(size_t index) const;
 
     std::shared_ptr<detail::ArchiveContext> mContext;
     std::shared_ptr<const PropertyHeader> mHeader;
-    ogawa::IGroup mGroup;
+    ogawa::IGroup mParent;
+    size_t mGroupIndex;
     uint32_t mDepth;
 
     mutable std::once_flag mLoaded;
-    std::vector<Entry> mEntries;
+    ogawa::IGroup mGroup;
     std::unordered_map<std::string, size_t> mIndex;
+    mutable std::mutex mReaderLock;
+    mutable std::vector<Entry> mEntries;
 };
 
 }  // namespace Veltra::abc

@@ -55,7 +55,6 @@ public:
     void read(uint64_t offset, uint64_t n, void* dst, WorkerThreadPool* pool = nullptr) const;
     // All the bytes.
     std::vector<uint8_t> readAll() const;
-    const IArchive* archive() const { return mArchive.get(); }
 
 private:
     friend class IGroup;
@@ -67,15 +66,16 @@ private:
     uint64_t mSize = 0;
 };
 
+// A group's child entries, read once; copies of a group share them.
 class IGroup {
 public:
     // Groups nested deeper than this below the root are refused.
     static constexpr uint32_t kMaxDepth = 4096;
 
     IGroup() = default;
-    size_t getNumChildren() const { return mChildren.size(); }
-    bool isChildGroup(size_t i) const { return i < mChildren.size() && !(mChildren[i] >> 63); }
-    bool isChildData(size_t i) const { return i < mChildren.size() && (mChildren[i] >> 63); }
+    size_t getNumChildren() const { return mChildren ? mChildren->size() : 0; }
+    bool isChildGroup(size_t i) const { return i < getNumChildren() && !((*mChildren)[i] >> 63); }
+    bool isChildData(size_t i) const { return i < getNumChildren() && ((*mChildren)[i] >> 63); }
     // Throw abc::Exception when child i is not of that kind, or is damaged. A group that is one of its own
     // ancestors is refused.
     IGroup getGroup(size_t i) const;
@@ -83,7 +83,6 @@ public:
     // File position of the group (0 for an empty group).
     uint64_t position() const { return mPosition; }
     uint32_t depth() const { return mDepth; }
-    const IArchive* archive() const { return mArchive.get(); }
 
 private:
     friend class IArchive;
@@ -98,7 +97,8 @@ private:
 
     std::shared_ptr<const IArchive> mArchive;
     uint64_t mPosition = 0;
-    std::vector<uint64_t> mChildren;
+    // Shared by the copies of the group.
+    std::shared_ptr<const std::vector<uint64_t>> mChildren;
     std::shared_ptr<const Link> mLink;
     uint32_t mDepth = 0;
 };

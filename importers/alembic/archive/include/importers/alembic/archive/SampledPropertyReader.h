@@ -1,9 +1,10 @@
 // What the scalar and array property readers share: the property's header, its group of stored samples
-// (checked against the header when the reader is made) and the archive they belong to.
+// (read and checked against the header on first use) and the archive they belong to.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 #include "importers/alembic/archive/Ogawa.h"
 #include "importers/alembic/archive/PropertyHeader.h"
@@ -24,15 +25,26 @@ public:
     bool isConstant() const { return mHeader->isConstant(); }
 
 protected:
-    // The group holds childrenPerSample children for each stored sample.
+    // The property is child index of the group parent; its own group holds childrenPerSample children for
+    // each stored sample.
     SampledPropertyReader(std::shared_ptr<detail::ArchiveContext> context, std::shared_ptr<const PropertyHeader> header,
-                          ogawa::IGroup group, uint64_t childrenPerSample);
+                          ogawa::IGroup parent, size_t index, uint64_t childrenPerSample);
     ~SampledPropertyReader() = default;
     // Throws for an index past the samples.
     void checkSampleIndex(size_t index) const;
+    // The property's group, read and checked against the header on first use.
+    const ogawa::IGroup& group() const;
 
     std::shared_ptr<detail::ArchiveContext> mContext;
     std::shared_ptr<const PropertyHeader> mHeader;
+
+private:
+    void loadGroup();
+
+    ogawa::IGroup mParent;
+    size_t mIndex;
+    uint64_t mChildrenPerSample;
+    mutable std::once_flag mLoaded;
     ogawa::IGroup mGroup;
 };
 

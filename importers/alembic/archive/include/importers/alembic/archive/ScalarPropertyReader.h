@@ -15,7 +15,7 @@ public:
     void getSample(size_t index, void* dst) const;
 
     ScalarPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
-                         std::shared_ptr<const PropertyHeader> header, ogawa::IGroup group);
+                         std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent, size_t index);
 
 private:
     void readSample(size_t index, void* dst) const;
