@@ -84,7 +84,7 @@ CompoundPropertyReader::CompoundPropertyReader(std::shared_ptr<detail::ArchiveCo
 CompoundPropertyReader::~CompoundPropertyReader() = default;
 
 void CompoundPropertyReader::load() const {
-    std::call_once(mLoaded, [this] { const_cast<CompoundPropertyReader*>(this)->parse(); });
+    mLoaded.run([this] { const_cast<CompoundPropertyReader*>(this)->parse(); });
 }
 
 void CompoundPropertyReader::parse() {

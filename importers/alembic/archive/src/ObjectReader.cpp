@@ -24,7 +24,7 @@ ObjectReader::ObjectReader(std::shared_ptr<detail::ArchiveContext> context, std:
 ObjectReader::~ObjectReader() = default;
 
 void ObjectReader::load() const {
-    std::call_once(mLoaded, [this] { const_cast<ObjectReader*>(this)->parse(); });
+    mLoaded.run([this] { const_cast<ObjectReader*>(this)->parse(); });
 }
 
 void ObjectReader::parse() {

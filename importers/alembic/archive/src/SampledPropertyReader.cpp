@@ -13,7 +13,7 @@ SampledPropertyReader::SampledPropertyReader(std::shared_ptr<detail::ArchiveCont
       mChildrenPerSample(childrenPerSample) {}
 
 const ogawa::IGroup& SampledPropertyReader::group() const {
-    std::call_once(mLoaded, [this] { const_cast<SampledPropertyReader*>(this)->loadGroup(); });
+    mLoaded.run([this] { const_cast<SampledPropertyReader*>(this)->loadGroup(); });
     return mGroup;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "importers/alembic/archive/LoadOnce.h"
 #include "importers/alembic/archive/Ogawa.h"
 #include "importers/alembic/archive/PropertyHeader.h"
 
@@ -69,7 +70,7 @@ private:
     size_t mGroupIndex;
     uint32_t mDepth;
 
-    mutable std::once_flag mLoaded;
+    mutable detail::LoadOnce mLoaded;
     ogawa::IGroup mGroup;
     std::unordered_map<std::string, size_t> mIndex;
     mutable std::mutex mReaderLock;

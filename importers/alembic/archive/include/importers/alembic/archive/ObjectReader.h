@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "importers/alembic/archive/ObjectHeader.h"
+#include "importers/alembic/archive/LoadOnce.h"
 #include "importers/alembic/archive/Ogawa.h"
 
 namespace Veltra::abc {
@@ -56,7 +57,7 @@ private:
     size_t mIndex;
     uint32_t mDepth;
 
-    mutable std::once_flag mLoaded;
+    mutable detail::LoadOnce mLoaded;
     ogawa::IGroup mGroup;
     std::vector<std::shared_ptr<const ObjectHeader>> mChildHeaders;
     std::unordered_map<std::string, size_t> mChildIndex;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "importers/alembic/archive/LoadOnce.h"
 #include "importers/alembic/archive/Ogawa.h"
 #include "importers/alembic/archive/PropertyHeader.h"
 
@@ -44,7 +45,7 @@ private:
     ogawa::IGroup mParent;
     size_t mIndex;
     uint64_t mChildrenPerSample;
-    mutable std::once_flag mLoaded;
+    mutable detail::LoadOnce mLoaded;
     ogawa::IGroup mGroup;
 };
 
