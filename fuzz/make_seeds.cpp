@@ -243,6 +243,21 @@ void listSeeds() {
         "ctrl + Z</shortcutKey><shortcutKey>alt + backspace</shortcutKey></shortcutKeys></mapping></mappings>");
 }
 
+// The fixture archives small enough for the fuzzer's input limit.
+void alembicSeeds() {
+    const fs::path folder = VELTRA_ALEMBIC_FIXTURES;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        std::fprintf(stderr, "no Alembic seeds: %s is missing\n", folder.string().c_str());
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".abc" || entry.file_size() > 65536) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        put("fuzz_alembic_archive", entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,5 +277,6 @@ int main(int argc, char** argv) {
     compositingSeeds();
     filmStateSeeds();
     listSeeds();
+    alembicSeeds();
     return 0;
 }

@@ -1,0 +1,19 @@
+// Fuzz target: the Alembic archive reader on arbitrary bytes from memory, reading every sample, under the
+// throwing and the quiet error policy.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "../tests/importers_alembic_archive/ReadEverything.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    namespace abc = Veltra::abc;
+    const auto source = std::make_shared<abc::MemorySource>(data, size);
+    try {
+        abctest::readAllSamples(*abc::ArchiveReader::open(source, "fuzz.abc"));
+    } catch (const abc::Exception&) {
+    }
+    const auto quiet = abc::ArchiveReader::open(source, "fuzz.abc", abc::ErrorPolicy::Quiet);
+    abctest::readAllSamples(*quiet);
+    return 0;
+}

@@ -1,0 +1,42 @@
+// How an archive's readers report errors: by throwing abc::Exception, or quietly, keeping the first error's
+// text and answering with empty values, after which the archive is no longer valid().
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "importers/alembic/archive/Exception.h"
+
+namespace Veltra::abc {
+
+enum class ErrorPolicy { Throw, Quiet };
+
+class ErrorHandler {
+public:
+    explicit ErrorHandler(ErrorPolicy policy) : mPolicy(policy) {}
+
+    ErrorPolicy policy() const { return mPolicy; }
+    bool valid() const;
+    // The first error recorded, empty while there is none.
+    std::string errorText() const;
+    void record(const std::string& text);
+
+    // Runs f; under the quiet policy an abc::Exception it throws is recorded and fallback returned instead.
+    template <typename T, typename F>
+    T guard(T fallback, F&& f) const {
+        if (mPolicy == ErrorPolicy::Throw) return f();
+        try {
+            return f();
+        } catch (const Exception& e) {
+            const_cast<ErrorHandler*>(this)->record(e.what());
+            return fallback;
+        }
+    }
+
+private:
+    const ErrorPolicy mPolicy;
+    mutable std::mutex mLock;
+    std::string mText;
+};
+
+}  // namespace Veltra::abc

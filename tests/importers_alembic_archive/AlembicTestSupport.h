@@ -1,0 +1,91 @@
+// Helpers of the archive reader's tests: the fixture folder, whole-archive walks that read every sample, and
+// a builder of Ogawa bytes for archives assembled in the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ReadEverything.h"
+
+namespace abctest {
+
+// The fixture folder; fails the calling test with a clear message when it is missing.
+inline std::filesystem::path fixtureFolder() {
+    const std::filesystem::path folder = VELTRA_ALEMBIC_FIXTURES;
+    if (!std::filesystem::is_directory(folder))
+        ADD_FAILURE() << "The Alembic fixture folder " << folder
+                      << " is missing: it is shared/fixtures/alembic beside the source tree (or configure with "
+                         "-DVELTRA_ALEMBIC_FIXTURES=<folder>)";
+    return folder;
+}
+
+inline std::string fixturePath(const std::string& name) { return (fixtureFolder() / name).string(); }
+
+inline std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Assembles Ogawa bytes: data and groups are appended as they are made, the header is written last.
+class OgawaBuilder {
+public:
+    static constexpr uint64_t kData = uint64_t(1) << 63;
+
+    OgawaBuilder() : mBytes(16, 0) {}
+
+    // The child entry of new data (an empty one is position 0).
+    uint64_t data(const void* bytes, size_t size) {
+        if (size == 0) return kData;
+        const uint64_t position = mBytes.size();
+        put64(size);
+        append(bytes, size);
+        return kData | position;
+    }
+    uint64_t data(const std::vector<uint8_t>& bytes) { return data(bytes.data(), bytes.size()); }
+    uint64_t data(const std::string& text) { return data(text.data(), text.size()); }
+    // The child entry of a new group (an empty one is position 0).
+    uint64_t group(const std::vector<uint64_t>& children) {
+        if (children.empty()) return 0;
+        const uint64_t position = mBytes.size();
+        put64(children.size());
+        for (uint64_t child : children) put64(child);
+        return position;
+    }
+    std::vector<uint8_t> finish(uint64_t rootGroup) {
+        std::memcpy(mBytes.data(), "Ogawa\xff\x00\x01", 8);
+        std::memcpy(mBytes.data() + 8, &rootGroup, 8);
+        return mBytes;
+    }
+
+    // The archive root's six children around the top object's group.
+    uint64_t archiveRoot(uint64_t topObject, const std::string& metaData, const std::vector<uint8_t>& samplings,
+                         const std::vector<uint8_t>& indexedMetaData) {
+        const int32_t fileVersion = 0, libraryVersion = 10812;
+        return group({data(&fileVersion, 4), data(&libraryVersion, 4), topObject, data(metaData), data(samplings),
+                      data(indexedMetaData)});
+    }
+
+    // Little-endian bytes of values, appended to out.
+    template <typename T>
+    static void push(std::vector<uint8_t>& out, T value) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+        out.insert(out.end(), bytes, bytes + sizeof(T));
+    }
+    static void push(std::vector<uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+
+private:
+    void put64(uint64_t value) { append(&value, 8); }
+    void append(const void* bytes, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        mBytes.insert(mBytes.end(), p, p + size);
+    }
+    std::vector<uint8_t> mBytes;
+};
+
+}  // namespace abctest
