@@ -321,7 +321,8 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
             }
         }
         if (mesh == nullptr) {
-            showMessageBox("Automation Error", "Node '" + meshName + "' is no mesh node.", nullptr, 1);
+            // Nothing the run was asked for can be written: a refusal like an unknown render target.
+            code = refuse("Node '" + meshName + "' is no mesh node.");
             return false;
         }
     }

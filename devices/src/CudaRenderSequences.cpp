@@ -1,6 +1,7 @@
 // The render loops of a CUDA device over its work queue: each pass launches the fixed chain of queue kernels,
 // asks how full the queues are through the host-mapped report buffer, and ends by downloading the film slice
-// (or, for PMC, by flushing the output records). The render thread's interrupt is asked between passes.
+// (or, for PMC, by flushing the output records). The render thread's interrupt is asked between passes. A
+// report that fails (a faulted device) fails the slice: its film holds no samples to count.
 #include "devices/CudaRenderSequences.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ bool CudaRenderSequences::shadingStages(const RenderLaunch& launch, uint32_t blo
             !queueKernel(table, kLightExtend, blocks) || !resetQueueCounter(table, 7, blocks))
             return false;
         std::array<bool, 4> nonEmpty{};
-        if (!reportQueueSizes(table, workQueue, blocks, {6, 5, -1, -1}, nonEmpty)) nonEmpty.fill(false);
+        if (!reportQueueSizes(table, workQueue, blocks, {6, 5, -1, -1}, nonEmpty)) return false;
         if (!nonEmpty[0] && !nonEmpty[1]) break;
         if (nonEmpty[1]) {
             if (!queueKernel(table, kSampleLight, blocks) || !resetQueueCounter(table, 5, blocks)) return false;
@@ -209,9 +210,8 @@ bool CudaRenderSequences::renderPaths(const RenderLaunch& launch) {
         if (first ? !calcQmc(table, params) : !launchPlain2D(table, kCompactSamples, 1, blocks, 1024)) return false;
         if (!cameraLaunch(table, blocks, 0, 0)) return false;
         std::array<bool, 4> nonEmpty{};
-        if (!reportQueueSizes(table, workQueue, blocks, {1, 3, 4, -1}, nonEmpty) ||
-            !(nonEmpty[0] || nonEmpty[1] || nonEmpty[2]))
-            break;
+        if (!reportQueueSizes(table, workQueue, blocks, {1, 3, 4, -1}, nonEmpty)) return false;
+        if (!(nonEmpty[0] || nonEmpty[1] || nonEmpty[2])) break;
         if (!resetQueueCounter(table, 0, blocks)) return false;
         if (nonEmpty[0]) {
             if (!traceLaunch(table, traceSet.traceGeometry, blocks, {0, 0, 0, r}) ||
@@ -355,12 +355,9 @@ bool CudaRenderSequences::renderPmc(const RenderLaunch& launch) {
             }
             std::array<bool, 4> nonEmpty{};
             uint32_t outputCount = 0;
-            if (reportQueueSizes(table, workQueue, blocks, {pmcOutputQueue, 1, 4, 3}, nonEmpty)) {
-                const auto* counts = static_cast<const uint16_t*>(workQueue.reportBuffer.host);
-                outputCount = counts[0] + (blocks >= 2 ? 65536u * counts[4] : 0u);
-            } else {
-                nonEmpty.fill(false);
-            }
+            if (!reportQueueSizes(table, workQueue, blocks, {pmcOutputQueue, 1, 4, 3}, nonEmpty)) return false;
+            const auto* counts = static_cast<const uint16_t*>(workQueue.reportBuffer.host);
+            outputCount = counts[0] + (blocks >= 2 ? 65536u * counts[4] : 0u);
             if (capacity < uint64_t(outputCount) + roundSamples) {
                 pending = outputCount;
                 if (!flushPmcSamples(launch, pending)) return false;
@@ -415,8 +412,8 @@ bool CudaRenderSequences::renderInfoChannels(const RenderLaunch& launch, bool wi
         if (wireframe ? !queueKernel(table, kWireframeCamera, blocks) : !cameraLaunch(table, blocks, 1, 0))
             return false;
         std::array<bool, 4> nonEmpty{};
-        if (!reportQueueSizes(table, workQueue, blocks, {1, 4, -1, -1}, nonEmpty) || !(nonEmpty[0] || nonEmpty[1]))
-            break;
+        if (!reportQueueSizes(table, workQueue, blocks, {1, 4, -1, -1}, nonEmpty)) return false;
+        if (!(nonEmpty[0] || nonEmpty[1])) break;
         if (!resetQueueCounter(table, 0, blocks)) return false;
         if (nonEmpty[0]) {
             int32_t mode = 1;

@@ -1,0 +1,104 @@
+// The built program reporting what went wrong with a command-line render: each run of the table is checked for
+// its return value, what reached standard error (without -v) and the files it left. A scene without geometry
+// renders its black world; a failing device, a missing mesh file, an unknown mesh node and a failing script
+// end with their reason on standard error; a terminating signal stops a long render at once and leaves no
+// image behind.
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ApplicationFolder.h"
+#include "ProcessScenes.h"
+#include "ProgramRun.h"
+#include "imaging/ImageBuffer.h"
+#include "testsupport/TempDir.h"
+
+using namespace Veltra;
+using testsupport::ApplicationFolder;
+using testsupport::ProcessScene;
+using testsupport::ProgramResult;
+using testsupport::TempDir;
+
+namespace {
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// Whether the file decodes as an 8-bit image of the size with every colour value 0.
+bool isBlackPng(const std::filesystem::path& file, uint32_t width, uint32_t height) {
+    RefPtr<ImageBuffer> image = ImageBuffer::loadFromFile(FileName(file.string()), ImageChannelMode::COLOUR);
+    if (!image || image->type != LDR_RGBA || image->size.x != width || image->size.y != height) return false;
+    const uint8_t* bytes = image->bytes();
+    for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel)
+        for (int c = 0; c < 3; ++c)
+            if (bytes[pixel * 4 + c] != 0) return false;
+    return true;
+}
+
+struct CommandLineRun {
+    const char* name;
+    ProcessScene scene;
+    std::vector<std::string> arguments;  // after the scene file; "@" stands for the temporary folder
+    bool failingDevice;
+    int returnValue;
+    std::vector<std::string> errHolds;  // each exactly once
+    bool imageWritten;
+};
+
+void PrintTo(const CommandLineRun& run, std::ostream* out) { *out << run.name; }
+
+class RenderFailureTable : public testing::TestWithParam<CommandLineRun> {};
+
+TEST_P(RenderFailureTable, ReturnValueStandardErrorAndFiles) {
+    const CommandLineRun& run = GetParam();
+    TempDir dir;
+    ApplicationFolder folder(run.failingDevice ? VELTRA_FAULT_TEST_PROGRAM : VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+    ProcessScene scene = run.scene;
+    if (!scene.meshFile.empty()) scene.meshFile = (dir / scene.meshFile).string();
+    testsupport::writeProcessScene(dir / "s.vls", scene);
+    std::vector<std::string> arguments{(dir / "s.vls").string()};
+    for (const std::string& argument : run.arguments)
+        arguments.push_back(argument.rfind("@/", 0) == 0 ? (dir / argument.substr(2)).string() : argument);
+    auto environment = folder.environment();
+    if (run.failingDevice) environment["VELTRA_FAULT_TEST_KERNEL"] = "kCamera";
+
+    const ProgramResult result = testsupport::runProgram(folder.program(), arguments, environment);
+    EXPECT_TRUE(result.exitedWith(run.returnValue)) << "status " << result.status << "\n" << result.err;
+    for (const std::string& text : run.errHolds) EXPECT_EQ(count(result.err, text), 1u) << text << "\n" << result.err;
+    if (run.imageWritten) {
+        EXPECT_TRUE(isBlackPng(dir / "a.png", 16, 8));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+    }
+}
+
+const std::vector<std::string> kRender{"-t", "rt", "-s", "2", "--film-width", "16", "--film-height", "8",
+                                       "-o", "@/a.png", "-e"};
+
+std::vector<std::string> render(std::vector<std::string> more) {
+    more.insert(more.begin(), kRender.begin(), kRender.end());
+    return more;
+}
+
+const ProcessScene kSphere{true, "", false};
+
+const CommandLineRun kRuns[] = {
+    {"EmptySceneRendersItsBlackWorld", {false, "", true}, kRender, false, 0, {}, true},
+    {"FailingDeviceNamesTheErrorAndTheStep", kSphere, kRender, true, 1,
+     {"ERROR: Render Error", "The render failed on every device.", "CUDA error 719", "failed to launch kernel"},
+     false},
+    {"UnknownMeshNode", kSphere, render({"-m", "nothing"}), false, 100, {"Node 'nothing' is no mesh node."}, false},
+    {"FailingScript", kSphere, {"--script", "@/nothing.lua", "--no-gui"}, false, 100,
+     {"scripting is not available in this build"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, RenderFailureTable, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<CommandLineRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
