@@ -206,6 +206,13 @@ void BatchRenderConsumer::onNewImage() {
     if (exitWhenDone_) quit();
 }
 
+void BatchRenderConsumer::stoppedBySignal(int signalNumber) {
+    if (!registered_) return;
+    unregister();
+    showMessageBoxF("Render Stopped", MESSAGE_BOX_WARNING, "The render was stopped by signal %d before it finished.",
+                    signalNumber);
+}
+
 void BatchRenderConsumer::onRenderFailure() {
     if (!registered_) return;
     uint32_t failed = 0;

@@ -352,6 +352,7 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
     }
     target->setAsyncTonemapRenderPass(RENDER_PASS_BEAUTY);
     target->setRenderNodes(renderTarget, mesh, nullptr, nullptr);
+    logFmt("Rendering '%s'", (mesh != nullptr ? mesh : renderTarget)->name().c_str());
     return true;
 }
 

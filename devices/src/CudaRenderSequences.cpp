@@ -1,7 +1,8 @@
 // The render loops of a CUDA device over its work queue: each pass launches the fixed chain of queue kernels,
 // asks how full the queues are through the host-mapped report buffer, and ends by downloading the film slice
 // (or, for PMC, by flushing the output records). The render thread's interrupt is asked between passes. A
-// report that fails (a faulted device) fails the slice: its film holds no samples to count.
+// report that fails (a faulted device) fails the slice: its film holds no samples to count. When the render
+// thread must stop at once, its launches may have been cut short, and the slice is dropped.
 #include "devices/CudaRenderSequences.h"
 
 #include <algorithm>
@@ -88,6 +89,12 @@ bool abandonSlice(RenderFilmResult& result) {
 }
 
 bool continuePass(const RenderLaunch& launch) { return !launch.interrupt || launch.interrupt->continuePass(); }
+
+// Whether the render thread must stop at once: the launches of the pass may have been cut short.
+bool stopRequested(const RenderLaunch& launch) {
+    const std::atomic<bool>* stop = launch.interrupt ? launch.interrupt->stopFlag() : nullptr;
+    return stop != nullptr && stop->load();
+}
 
 }  // namespace
 
@@ -223,7 +230,7 @@ bool CudaRenderSequences::renderPaths(const RenderLaunch& launch) {
         priorityPause(stopwatch, pauseFactor);
     }
 
-    if (!result.waitUntilFree()) return abandonSlice(result);
+    if (stopRequested(launch) || !result.waitUntilFree()) return abandonSlice(result);
     if (!result.hostBuffer() || result.bufferSize() < launch.downloadBytes) {
         logError("device %u: the film result is too small for the slice", device.index);
         return false;
@@ -385,6 +392,7 @@ bool CudaRenderSequences::renderPmc(const RenderLaunch& launch) {
         }
         done += slice;
     }
+    if (stopRequested(launch)) return abandonSlice(result);
     if (pending != 0 && !flushPmcSamples(launch, pending)) return false;
     result.setSampleCount(uint32_t(done));
     return true;
@@ -427,7 +435,7 @@ bool CudaRenderSequences::renderInfoChannels(const RenderLaunch& launch, bool wi
         if (!continuePass(launch)) return abandonSlice(result);
         priorityPause(stopwatch, pauseFactor);
     }
-    if (!result.waitUntilFree()) return abandonSlice(result);
+    if (stopRequested(launch) || !result.waitUntilFree()) return abandonSlice(result);
     result.setSampleCount(samples);
     if (!result.hostBuffer() || result.bufferSize() < launch.downloadBytes) {
         logError("device %u: the film result is too small for the slice", device.index);

@@ -101,4 +101,31 @@ const CommandLineRun kRuns[] = {
 INSTANTIATE_TEST_SUITE_P(Runs, RenderFailureTable, testing::ValuesIn(kRuns),
                          [](const testing::TestParamInfo<CommandLineRun>& info) { return std::string(info.param.name); });
 
+// A terminating signal during a long render: the render stops unfinished (said on standard error), the process
+// ends by the signal's exit code and no image file is left. How fast it stops is measured outside the tests.
+TEST(RenderStopProcess, ATerminatingSignalStopsTheRenderAndLeavesNoImage) {
+    const std::pair<int, int> signals[] = {{SIGTERM, 143}, {SIGINT, 130}};
+    for (const auto& [signalNumber, returnValue] : signals) {
+        TempDir dir;
+        ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+        testsupport::writeSphereScene(dir / "s.vls");
+        testsupport::RunningProgram program(
+            folder.program(),
+            {(dir / "s.vls").string(), "-t", "rt", "-s", "64000", "--film-width", "512", "--film-height", "512", "-o",
+             (dir / "a.png").string(), "-e", "-v"},
+            folder.environment());
+        ASSERT_TRUE(program.waitForOutput("Rendering 'rt'", 60, true)) << signalNumber;
+        program.sendSignal(signalNumber);
+        const ProgramResult result = program.finish(60);
+        EXPECT_TRUE(result.exitedWith(returnValue)) << "status " << result.status << "\n" << result.err;
+        EXPECT_NE(result.err.find("The render was stopped by signal " + std::to_string(signalNumber) +
+                                  " before it finished."),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("Render finished"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "a.png")) << signalNumber;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << signalNumber;
+    }
+}
+
 }  // namespace

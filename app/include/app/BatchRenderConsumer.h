@@ -78,6 +78,9 @@ public:
     void onNewStatistics() override;
     void onNewImage() override;
     void onRenderFailure() override;
+    // The process got a terminating signal while the watch runs: shows that the render stopped unfinished and
+    // ends the watch.
+    void stoppedBySignal(int signalNumber);
 
     bool registered() const { return registered_; }
     void markRegistered() { registered_ = true; }
