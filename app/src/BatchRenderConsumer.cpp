@@ -202,7 +202,7 @@ void BatchRenderConsumer::onNewImage() {
             allWritten = false;
         }
     }
-    if (!allWritten) environment_->setReturnValue(1);
+    if (!allWritten || assetsFailed_) environment_->setReturnValue(1);
     if (exitWhenDone_) quit();
 }
 

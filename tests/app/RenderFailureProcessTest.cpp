@@ -1,8 +1,9 @@
 // The built program reporting what went wrong with a command-line render: each run of the table is checked for
 // its return value, what reached standard error (without -v) and the files it left. A scene without geometry
-// renders its black world; a failing device, a missing mesh file, an unknown mesh node and a failing script
-// end with their reason on standard error; a terminating signal stops a long render at once and leaves no
-// image behind.
+// renders its black world; a failing device, an unknown mesh node and a failing script end with their reason
+// on standard error; a mesh file, material library or texture that does not load is named on one line, and
+// the render still written ends with 1; a terminating signal stops a long render at once and leaves no image
+// behind.
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,8 @@ struct CommandLineRun {
     int returnValue;
     std::vector<std::string> errHolds;  // each exactly once
     bool imageWritten;
+    // Files written into the temporary folder before the run: name and text.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 void PrintTo(const CommandLineRun& run, std::ostream* out) { *out << run.name; }
@@ -59,6 +62,7 @@ TEST_P(RenderFailureTable, ReturnValueStandardErrorAndFiles) {
     const CommandLineRun& run = GetParam();
     TempDir dir;
     ApplicationFolder folder(run.failingDevice ? VELTRA_FAULT_TEST_PROGRAM : VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+    for (const auto& [name, text] : run.files) testsupport::writeFileBytes(dir / name, text);
     ProcessScene scene = run.scene;
     if (!scene.meshFile.empty()) scene.meshFile = (dir / scene.meshFile).string();
     testsupport::writeProcessScene(dir / "s.vls", scene);
@@ -94,6 +98,17 @@ const CommandLineRun kRuns[] = {
      {"ERROR: Render Error", "The render failed on every device.", "CUDA error 719", "failed to launch kernel"},
      false},
     {"UnknownMeshNode", kSphere, render({"-m", "nothing"}), false, 100, {"Node 'nothing' is no mesh node."}, false},
+    {"MissingObjNamesNodeAndFile", {true, "missing.obj", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '", "missing.obj' (not found)"}, true},
+    {"ObjThatDoesNotLoad", {true, "bad.obj", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '", "bad.obj' (could not be loaded)"}, true, {{"bad.obj", "f 1 2 3\n"}}},
+    {"MissingMaterialLibrary", {true, "lib.obj", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '", "gone.mtl' (not found)"}, true,
+     {{"lib.obj", "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"}}},
+    {"MissingTexture", {true, "tex.obj", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load 'gone.png' (not found)"}, true,
+     {{"tex.obj", "mtllib tex.mtl\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+      {"tex.mtl", "newmtl m\nmap_Kd gone.png\n"}}},
     {"FailingScript", kSphere, {"--script", "@/nothing.lua", "--no-gui"}, false, 100,
      {"scripting is not available in this build"}, false},
 };

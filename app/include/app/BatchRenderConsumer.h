@@ -84,6 +84,8 @@ public:
 
     bool registered() const { return registered_; }
     void markRegistered() { registered_ = true; }
+    // A file the render needs failed to load: the finished render still writes its images, then ends with 1.
+    void markAssetsFailed() { assetsFailed_ = true; }
 
 private:
     void unregister();
@@ -93,6 +95,7 @@ private:
     std::vector<BatchImageOutput> outputs_;
     std::unique_ptr<BatchRenderEnvironment> environment_;
     bool registered_ = false;
+    bool assetsFailed_ = false;
     bool progressShown_ = false;
     double lastProgress_ = -1.0;
 };

@@ -3,9 +3,14 @@
 // are answered with their default.
 #pragma once
 
+#include <string>
+
 #include "foundation/MessageBox.h"
 
 namespace Veltra {
+
+// Writes the text to standard error in one write, so that the texts of two threads do not interleave.
+void writeToStandardError(const std::string& text);
 
 class TerminalMessagePresenter : public MessageBoxPresenter {
 public:
