@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/BatchRenderConsumer.h"
+#include "app/CommandLineAssetFailures.h"
 #include "app/ScriptManager.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
@@ -21,6 +22,7 @@ ApplicationProjectManager::~ApplicationProjectManager() {
     releaseCurrentProject();
     batchConsumer_.reset();
     project_.reset();
+    assetFailures_.reset();
 }
 
 void ApplicationProjectManager::removeListener(ProjectManagerListener* listener) {
@@ -78,6 +80,10 @@ bool ApplicationProjectManager::loadProject(const FileName& file, const RelinkMa
 
 void ApplicationProjectManager::setBatchConsumer(std::unique_ptr<BatchRenderConsumer> consumer) {
     batchConsumer_ = std::move(consumer);
+}
+
+void ApplicationProjectManager::watchAssetFailures() {
+    if (!assetFailures_) assetFailures_ = std::make_unique<CommandLineAssetFailures>();
 }
 
 }  // namespace Veltra

@@ -11,10 +11,12 @@
 
 #include "app/CommandLineOptions.h"
 #include "app/VeltraApp.h"
+#include "devices/CudaRenderDeviceManager.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "imaging/ImageSaving.h"
 #include "render/TonemapResult.h"
+#include "render/device/RenderDevice.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/settings/RenderPassIdSet.h"
 #include "render/target/RenderTarget.h"
@@ -42,6 +44,20 @@ public:
             return 0;
         }
         return devices_->activeDeviceCount(failedCount);
+    }
+
+    std::vector<std::string> deviceFailures() override {
+        std::vector<std::string> failures;
+        const auto* manager = dynamic_cast<const CudaRenderDeviceManager*>(devices_);
+        if (manager == nullptr) return failures;
+        for (uint32_t index : manager->activeDeviceIndices()) {
+            const std::string message = manager->renderDeviceErrorMessage(index);
+            if (message.empty()) continue;
+            const RenderDevice* device = manager->device(index);
+            failures.push_back("Device " + std::to_string(index) + " (" +
+                               (device != nullptr ? device->name() : std::string("unknown")) + "): " + message);
+        }
+        return failures;
     }
 
     bool writeImage(const BatchImageOutput& output, std::string& error) override {
@@ -186,8 +202,15 @@ void BatchRenderConsumer::onNewImage() {
             allWritten = false;
         }
     }
-    if (!allWritten) environment_->setReturnValue(1);
+    if (!allWritten || assetsFailed_) environment_->setReturnValue(1);
     if (exitWhenDone_) quit();
+}
+
+void BatchRenderConsumer::stoppedBySignal(int signalNumber) {
+    if (!registered_) return;
+    unregister();
+    showMessageBoxF("Render Stopped", MESSAGE_BOX_WARNING, "The render was stopped by signal %d before it finished.",
+                    signalNumber);
 }
 
 void BatchRenderConsumer::onRenderFailure() {
@@ -195,6 +218,9 @@ void BatchRenderConsumer::onRenderFailure() {
     uint32_t failed = 0;
     const uint32_t active = environment_->activeDeviceCount(&failed);
     if (active > failed) return;
+    std::string reason = active == 0 ? "No render device is active." : "The render failed on every device.";
+    for (const std::string& failure : environment_->deviceFailures()) reason += "\n" + failure;
+    showMessageBox("Render Error", reason, nullptr, 1);
     if (exitWhenDone_) {
         environment_->setReturnValue(1);
         quit();

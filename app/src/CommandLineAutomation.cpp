@@ -9,6 +9,7 @@
 
 #include "app/ApplicationProjectManager.h"
 #include "app/BatchRenderConsumer.h"
+#include "app/CommandLineAssetFailures.h"
 #include "app/CommandLineOptions.h"
 #include "app/VeltraApp.h"
 #include "devices/CudaRenderDeviceManager.h"
@@ -248,6 +249,8 @@ int runCommandLineAutomation(ApplicationProjectManager& projects, CommandLineOpt
     if (options.hasImageOutput() && meshName.empty() && targetName.empty())
         return refuse("Automated tasks have been launched, but no node is given for rendering!");
 
+    // Every file of the scene that fails to load is named on standard error from here on.
+    projects.watchAssetFailures();
     if (!projectFile.isEmpty()) {
         if (!projects.checkSceneFile(projectFile)) return kRefused;
         // A project that fails to load ends the run after the reader's own messages.
@@ -321,7 +324,8 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
             }
         }
         if (mesh == nullptr) {
-            showMessageBox("Automation Error", "Node '" + meshName + "' is no mesh node.", nullptr, 1);
+            // Nothing the run was asked for can be written: a refusal like an unknown render target.
+            code = refuse("Node '" + meshName + "' is no mesh node.");
             return false;
         }
     }
@@ -344,6 +348,10 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
     if (options->hasImageOutput() || options->exit.getValue()) {
         auto consumer = std::make_unique<BatchRenderConsumer>(
             options, makeApplicationBatchEnvironment(veltraApp, *target, devices));
+        // A render that lacks a file it needs is still rendered, but the run fails.
+        if (const CommandLineAssetFailures* failures = projects.assetFailures();
+            failures != nullptr && failures->affects(renderTarget, mesh))
+            consumer->markAssetsFailed();
         target->addRenderConsumer(consumer.get());
         consumer->markRegistered();
         projects.setBatchConsumer(std::move(consumer));
@@ -351,6 +359,7 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
     }
     target->setAsyncTonemapRenderPass(RENDER_PASS_BEAUTY);
     target->setRenderNodes(renderTarget, mesh, nullptr, nullptr);
+    logFmt("Rendering '%s'", (mesh != nullptr ? mesh : renderTarget)->name().c_str());
     return true;
 }
 

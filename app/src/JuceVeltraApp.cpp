@@ -1,6 +1,8 @@
 // The toolkit's application class: start-up, shut-down, quit requests and second starts.
 #include "app/JuceVeltraApp.h"
 
+#include "app/ApplicationProjectManager.h"
+#include "app/BatchRenderConsumer.h"
 #include "app/TerminalMessagePresenter.h"
 #include "app/TerminationSignals.h"
 #include "app/VeltraApp.h"
@@ -47,6 +49,9 @@ void JuceVeltraApp::initialise(const juce::String&) {
 void JuceVeltraApp::shutdown() {
     restoreDefaultSignalHandlers();
     VeltraApp& app = veltraApp;
+    if (const int signalNumber = terminationSignalReceived(); signalNumber != 0)
+        if (auto* projects = dynamic_cast<ApplicationProjectManager*>(app.projectManager))
+            if (BatchRenderConsumer* batch = projects->batchConsumer()) batch->stoppedBySignal(signalNumber);
     app.shutdown();
     if (const int signalNumber = terminationSignalReceived(); signalNumber != 0)
         setApplicationReturnValue(128 + signalNumber);

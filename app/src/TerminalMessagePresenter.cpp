@@ -9,9 +9,6 @@
 
 namespace Veltra {
 
-namespace {
-
-// One write per message, so that messages of two threads do not interleave.
 void writeToStandardError(const std::string& text) {
     const char* bytes = text.data();
     size_t left = text.size();
@@ -23,8 +20,6 @@ void writeToStandardError(const std::string& text) {
         left -= static_cast<size_t>(written);
     }
 }
-
-}  // namespace
 
 void TerminalMessagePresenter::show(const std::string& title, const std::string& text, juce::Component*, int kind) {
     const bool error = kind == MESSAGE_BOX_WARNING;

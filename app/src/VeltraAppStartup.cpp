@@ -341,7 +341,8 @@ void VeltraApp::runCommandLineScript() {
         returnValue = result;
         return;
     }
-    logErrorFmt("%s (line: %d)", error.c_str(), result);
+    // Shown like every other failure of the command line: on standard error in a run without a window.
+    showMessageBoxF("Script Error", MESSAGE_BOX_WARNING, "%s (line: %d)", error.c_str(), result);
     returnValue = kFailureReturnValue;
 }
 

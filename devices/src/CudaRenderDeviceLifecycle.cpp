@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "cuda_driver/CpuLaunchStop.h"
 #include "foundation/Log.h"
 #include "render/device/RenderPassInterrupt.h"
 #include "render/target/RenderThread.h"
@@ -277,6 +278,8 @@ bool CudaRenderDevice::bindResources() {
     sequences = std::make_unique<CudaRenderSequences>(priority_.load(), randomState());
     operations->sequences = sequences.get();
     operations->interrupt = dynamic_cast<RenderPassInterrupt*>(renderThread_.load());
+    // Binding runs on the render thread: its launches end early once the thread is asked to stop.
+    setCpuDriverLaunchStop(operations->interrupt != nullptr ? operations->interrupt->stopFlag() : nullptr);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The render loops of a CUDA device over its work queue: each pass launches the fixed chain of queue kernels,
 // asks how full the queues are through the host-mapped report buffer, and ends by downloading the film slice
-// (or, for PMC, by flushing the output records). The render thread's interrupt is asked between passes.
+// (or, for PMC, by flushing the output records). The render thread's interrupt is asked between passes. A
+// report that fails (a faulted device) fails the slice: its film holds no samples to count. When the render
+// thread must stop at once, its launches may have been cut short, and the slice is dropped.
 #include "devices/CudaRenderSequences.h"
 
 #include <algorithm>
@@ -87,6 +89,12 @@ bool abandonSlice(RenderFilmResult& result) {
 }
 
 bool continuePass(const RenderLaunch& launch) { return !launch.interrupt || launch.interrupt->continuePass(); }
+
+// Whether the render thread must stop at once: the launches of the pass may have been cut short.
+bool stopRequested(const RenderLaunch& launch) {
+    const std::atomic<bool>* stop = launch.interrupt ? launch.interrupt->stopFlag() : nullptr;
+    return stop != nullptr && stop->load();
+}
 
 }  // namespace
 
@@ -176,7 +184,7 @@ bool CudaRenderSequences::shadingStages(const RenderLaunch& launch, uint32_t blo
             !queueKernel(table, kLightExtend, blocks) || !resetQueueCounter(table, 7, blocks))
             return false;
         std::array<bool, 4> nonEmpty{};
-        if (!reportQueueSizes(table, workQueue, blocks, {6, 5, -1, -1}, nonEmpty)) nonEmpty.fill(false);
+        if (!reportQueueSizes(table, workQueue, blocks, {6, 5, -1, -1}, nonEmpty)) return false;
         if (!nonEmpty[0] && !nonEmpty[1]) break;
         if (nonEmpty[1]) {
             if (!queueKernel(table, kSampleLight, blocks) || !resetQueueCounter(table, 5, blocks)) return false;
@@ -209,9 +217,8 @@ bool CudaRenderSequences::renderPaths(const RenderLaunch& launch) {
         if (first ? !calcQmc(table, params) : !launchPlain2D(table, kCompactSamples, 1, blocks, 1024)) return false;
         if (!cameraLaunch(table, blocks, 0, 0)) return false;
         std::array<bool, 4> nonEmpty{};
-        if (!reportQueueSizes(table, workQueue, blocks, {1, 3, 4, -1}, nonEmpty) ||
-            !(nonEmpty[0] || nonEmpty[1] || nonEmpty[2]))
-            break;
+        if (!reportQueueSizes(table, workQueue, blocks, {1, 3, 4, -1}, nonEmpty)) return false;
+        if (!(nonEmpty[0] || nonEmpty[1] || nonEmpty[2])) break;
         if (!resetQueueCounter(table, 0, blocks)) return false;
         if (nonEmpty[0]) {
             if (!traceLaunch(table, traceSet.traceGeometry, blocks, {0, 0, 0, r}) ||
@@ -223,7 +230,7 @@ bool CudaRenderSequences::renderPaths(const RenderLaunch& launch) {
         priorityPause(stopwatch, pauseFactor);
     }
 
-    if (!result.waitUntilFree()) return abandonSlice(result);
+    if (stopRequested(launch) || !result.waitUntilFree()) return abandonSlice(result);
     if (!result.hostBuffer() || result.bufferSize() < launch.downloadBytes) {
         logError("device %u: the film result is too small for the slice", device.index);
         return false;
@@ -355,12 +362,9 @@ bool CudaRenderSequences::renderPmc(const RenderLaunch& launch) {
             }
             std::array<bool, 4> nonEmpty{};
             uint32_t outputCount = 0;
-            if (reportQueueSizes(table, workQueue, blocks, {pmcOutputQueue, 1, 4, 3}, nonEmpty)) {
-                const auto* counts = static_cast<const uint16_t*>(workQueue.reportBuffer.host);
-                outputCount = counts[0] + (blocks >= 2 ? 65536u * counts[4] : 0u);
-            } else {
-                nonEmpty.fill(false);
-            }
+            if (!reportQueueSizes(table, workQueue, blocks, {pmcOutputQueue, 1, 4, 3}, nonEmpty)) return false;
+            const auto* counts = static_cast<const uint16_t*>(workQueue.reportBuffer.host);
+            outputCount = counts[0] + (blocks >= 2 ? 65536u * counts[4] : 0u);
             if (capacity < uint64_t(outputCount) + roundSamples) {
                 pending = outputCount;
                 if (!flushPmcSamples(launch, pending)) return false;
@@ -388,6 +392,7 @@ bool CudaRenderSequences::renderPmc(const RenderLaunch& launch) {
         }
         done += slice;
     }
+    if (stopRequested(launch)) return abandonSlice(result);
     if (pending != 0 && !flushPmcSamples(launch, pending)) return false;
     result.setSampleCount(uint32_t(done));
     return true;
@@ -415,8 +420,8 @@ bool CudaRenderSequences::renderInfoChannels(const RenderLaunch& launch, bool wi
         if (wireframe ? !queueKernel(table, kWireframeCamera, blocks) : !cameraLaunch(table, blocks, 1, 0))
             return false;
         std::array<bool, 4> nonEmpty{};
-        if (!reportQueueSizes(table, workQueue, blocks, {1, 4, -1, -1}, nonEmpty) || !(nonEmpty[0] || nonEmpty[1]))
-            break;
+        if (!reportQueueSizes(table, workQueue, blocks, {1, 4, -1, -1}, nonEmpty)) return false;
+        if (!(nonEmpty[0] || nonEmpty[1])) break;
         if (!resetQueueCounter(table, 0, blocks)) return false;
         if (nonEmpty[0]) {
             int32_t mode = 1;
@@ -430,7 +435,7 @@ bool CudaRenderSequences::renderInfoChannels(const RenderLaunch& launch, bool wi
         if (!continuePass(launch)) return abandonSlice(result);
         priorityPause(stopwatch, pauseFactor);
     }
-    if (!result.waitUntilFree()) return abandonSlice(result);
+    if (stopRequested(launch) || !result.waitUntilFree()) return abandonSlice(result);
     result.setSampleCount(samples);
     if (!result.hostBuffer() || result.bufferSize() < launch.downloadBytes) {
         logError("device %u: the film result is too small for the slice", device.index);

@@ -43,6 +43,7 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
     ObjReadState state;
     readObjImportSettings(state, *attributes);
     const PackagedFileName fileName = name();
+    mMissingFiles.clear();
     FileName meshFolder;
     int result = kObjParseDone;
     if (fileName.isPackaged()) {
@@ -67,6 +68,7 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
         result = parseObjFile(state, stream, meshFolder, callback, context);
     }
     if (result == kObjParseDone) {
+        mMissingFiles = state.missingLibraries;
         handObjStateToAttributes(state, *attributes);
         mMaterials.setMaterials(attributes, meshFolder, state.materials);
         return;

@@ -173,6 +173,7 @@ void ObjParser::readMaterialLibrary(std::string_view name) {
     if (!file.is_open()) file.open(written.getFullString(), std::ios::binary);
     if (!file.is_open()) {
         logWarning("Can't load material file '%s'.", std::string(name).c_str());
+        mState.missingLibraries.push_back(FileName(mFolder, written).getFullString());
         return;
     }
     parseMtlStream(library, file);
@@ -264,6 +265,7 @@ void resetState(ObjReadState& s) {
     s.missingNormalIndex = false;
     s.lineNumber = 0;
     s.errorText.clear();
+    s.missingLibraries.clear();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/FileData.h"
 #include "foundation/ImageType.h"
 #include "foundation/MessageBox.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodes/Node.h"
@@ -22,10 +23,14 @@ using objbuild::kBuildLevel;
 
 Node* ObjMaterialList::createTexture(NodePin& pin, std::string& name, bool mono, bool autoAlpha, float power) {
     FileName file;
-    if (!findTextureFile(name, file)) return nullptr;
+    if (!findTextureFile(name, file)) {
+        reportAssetLoadFailure(pin.node(), name, "not found");
+        return nullptr;
+    }
     FileDataRef<FileImage> image = loadImageFile(PackagedFileName(file, FileName()), mono, nullptr);
     if (!image) {
         showMessageBox("File format error", "Didn't succeed to load image", nullptr, MESSAGE_BOX_WARNING);
+        reportAssetLoadFailure(pin.node(), file.getFullString(), "could not be loaded");
         return nullptr;
     }
     NodeType type = NT_TEX_IMAGE;

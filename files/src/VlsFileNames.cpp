@@ -9,6 +9,7 @@
 #include "files/VlsWriter.h"
 #include "foundation/FileData.h"
 #include "foundation/Log.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
@@ -163,6 +164,7 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
                 const FileName name = resolvePackagedFileName(*this, item, attribute, packageName,
                                                               FileName(value != nullptr ? value : ""));
                 if (!name.isEmpty()) names.push_back(name.getFullString());
+                else if (value != nullptr && *value != 0) reportAssetLoadFailure(item, value, "not found");
             }
         }
         if (!names.empty()) {
@@ -189,6 +191,9 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
         const FileName name = resolvePackagedFileName(*this, item, attribute, packageName, FileName(text));
         attribute.setString(name.getFullString().c_str());
         resolved = !name.isEmpty();
+        if (!resolved && !text.empty())
+            reportAssetLoadFailure(item, packageName.isEmpty() ? text : packageName.getFullString() + "::" + text,
+                                   "not found");
     }
 
     // 7

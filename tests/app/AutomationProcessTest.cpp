@@ -10,14 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationFolder.h"
+#include "ProcessScenes.h"
 #include "ProgramRun.h"
-#include "ServiceDoubles.h"
-#include "files/VlsWriter.h"
-#include "nodes/Attribute.h"
-#include "nodes/ChangeManager.h"
-#include "nodes/Node.h"
-#include "nodes/NodeGraph.h"
-#include "nodes/NodePin.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
 
@@ -26,48 +20,13 @@ using testsupport::ApplicationFolder;
 using testsupport::ProgramResult;
 using testsupport::runProgram;
 using testsupport::TempDir;
+using testsupport::writeSphereScene;
 
 namespace {
 
 const char* kSceneText =
     "<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n"
     "  <node id='2' type='39' name='tex'/>\n </graph>\n</VLS2>\n";
-
-// A render target "rt" looking at a grey sphere under the default white environment, written with the scene
-// writer: small enough to render in a moment at a few samples.
-void writeSphereScene(const std::filesystem::path& file) {
-    ChangeManager changes;
-    testdoubles::RecordingProjectManager projects;
-    testdoubles::ScopedServices services{&changes, &projects};
-    RootNodeGraph root(standardGraphInfo(), "Scene", kCurrentSceneVersion);
-    projects.project.projectSettingsNode = root.createNode(NT_PROJECT_SETTINGS, 0, "", false, true, {0, 0});
-
-    Node* sphere = root.createNode(NT_GEO_MESH, 0, "sphere", false, true, {0, 0});
-    ASSERT_NE(sphere, nullptr);
-    AttributeSet& a = sphere->attributes();
-    const Vec3<float> centre{0.0f, 0.0f, 0.0f};
-    a.attribute(A_SPHERE_CENTERS).setFloat3Array(makeRef<ConstRefArray<Vec3<float>>>(&centre, 1));
-    a.attribute(A_SPHERE_RADIUSES).setFloatArray(makeRef<ConstRefArray<float>>(std::initializer_list<float>{1.0f}));
-    a.attribute(A_SPHERE_MATERIAL_INDICES).setIntArray(makeRef<ConstRefArray<int>>(std::initializer_list<int>{0}));
-    const char* names[] = {"grey"};
-    a.attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 1));
-    a.markDirty(true);
-    sphere->evaluate(true, true);
-    ASSERT_EQ(sphere->dynPinCount(), 1u);
-    sphere->pinIx(sphere->staticPinCount())->createNode(NT_MAT_DIFFUSE, 0, "grey", false, true, {0, 0});
-
-    Node* target = root.createNode(NT_RENDERTARGET, 0, "rt", false, true, {200, 0});
-    ASSERT_NE(target, nullptr);
-    target->pin(P_MESH)->connectTo(sphere, 0);
-    target->pin(P_KERNEL)->createNode(NT_KERN_PATHTRACING, 0, "", false, true, {0, 0});
-    Node* camera = target->pin(P_CAMERA)->inputNode();
-    ASSERT_NE(camera, nullptr);
-    camera->pin(P_POSITION)->setFloat3({0.0f, 0.0f, 5.0f}, 0, false);
-    camera->pin(P_TARGET)->setFloat3({0.0f, 0.0f, 0.0f}, 0, false);
-    camera->pin(P_UP)->setFloat3({0.0f, 1.0f, 0.0f}, 0, false);
-    camera->pin(P_APERTURE)->setFloat(0.0f, 0, false);
-    ASSERT_TRUE(writeSceneFile({&root}, file.string(), false));
-}
 
 class AutomationProcess : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@ struct FakeBatchWorld {
     bool terminal = false;
     double clock = 0.0;
     std::string progress;
+    std::vector<std::string> deviceFailures;
 };
 
 class FakeEnvironment : public BatchRenderEnvironment {
@@ -38,6 +39,7 @@ public:
         *failed = world_.failedDevices;
         return world_.activeDevices;
     }
+    std::vector<std::string> deviceFailures() override { return world_.deviceFailures; }
     bool writeImage(const BatchImageOutput& output, std::string& error) override {
         if (output.path == world_.failingPath) {
             error = "Cannot write '" + output.path + "'";
@@ -142,9 +144,30 @@ TEST_F(BatchRenderConsumerTest, FailureQuitsOnlyWhenEveryActiveDeviceFailed) {
 TEST_F(BatchRenderConsumerTest, NoActiveDeviceCountsAsTotalFailure) {
     world.activeDevices = 0;
     auto watch = consumer(true);
+    testsupport::LogCapture log;
     watch->onRenderFailure();
     EXPECT_EQ(world.returnValue, 1);
     EXPECT_EQ(world.quits, 1);
+    EXPECT_TRUE(log.contains("No render device is active."));
+}
+
+TEST_F(BatchRenderConsumerTest, TotalFailureShowsEveryDevicesError) {
+    world.failedDevices = 2;
+    world.deviceFailures = {"Device 0 (a): CUDA error 719", "Device 1 (b): CUDA error 2"};
+    auto watch = consumer(true);
+    testsupport::LogCapture log;
+    watch->onRenderFailure();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0],
+              "The render failed on every device.\nDevice 0 (a): CUDA error 719\nDevice 1 (b): CUDA error 2");
+    // One failed device of two shows nothing yet.
+    FakeBatchWorld partly;
+    partly.failedDevices = 1;
+    partly.deviceFailures = {"Device 0 (a): CUDA error 719"};
+    auto other = consumerIn(partly, true);
+    testsupport::LogCapture quiet;
+    other->onRenderFailure();
+    EXPECT_TRUE(quiet.lines().empty());
 }
 
 TEST_F(BatchRenderConsumerTest, StopUnregistersAndDoesNotQuit) {

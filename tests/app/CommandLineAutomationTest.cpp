@@ -198,14 +198,17 @@ TEST_F(CommandLineAutomationTest, ARenderTargetIsFoundInANestedGraphAMeshNodeIsN
     struct Row {
         std::vector<std::string> arguments;
         const char* logged;  // null: neither node message is logged
+        int code;
     } rows[] = {
-        {{scene, "--target-node", "inner target"}, nullptr},
-        {{scene, "--target-node", "inner target", "--mesh-node", "outer mesh"}, nullptr},
-        {{scene, "--target-node", "inner target", "--mesh-node", "inner mesh"}, "Node 'inner mesh' is no mesh node."},
+        {{scene, "--target-node", "inner target"}, nullptr, 0},
+        {{scene, "--target-node", "inner target", "--mesh-node", "outer mesh"}, nullptr, 0},
+        // A mesh node that is not found renders nothing the run asked for: refused like an unknown target.
+        {{scene, "--target-node", "inner target", "--mesh-node", "inner mesh"}, "Node 'inner mesh' is no mesh node.",
+         100},
     };
     for (const Row& row : rows) {
         LogCapture log;
-        EXPECT_EQ(automate(row.arguments), 0) << row.arguments.back();
+        EXPECT_EQ(automate(row.arguments), row.code) << row.arguments.back();
         EXPECT_FALSE(log.contains("is no render target node")) << row.arguments.back();
         if (row.logged != nullptr) {
             EXPECT_TRUE(log.contains(row.logged)) << row.arguments.back();

@@ -85,10 +85,11 @@ bool RunningProgram::pump(int milliseconds) {
     return outFd_ >= 0 || errFd_ >= 0;
 }
 
-bool RunningProgram::waitForOutput(const std::string& text, int seconds) {
+bool RunningProgram::waitForOutput(const std::string& text, int seconds, bool standardError) {
+    const std::string& stream = standardError ? result_.err : result_.out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (result_.out.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline || !pump(100)) return result_.out.find(text) != std::string::npos;
+    while (stream.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline || !pump(100)) return stream.find(text) != std::string::npos;
     }
     return true;
 }

@@ -28,8 +28,9 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
-    // Reads until standard output holds the text; false when the program ended or the seconds passed first.
-    bool waitForOutput(const std::string& text, int seconds);
+    // Reads until standard output (or standard error) holds the text; false when the program ended or the
+    // seconds passed first.
+    bool waitForOutput(const std::string& text, int seconds, bool standardError = false);
     void sendSignal(int signalNumber);
     // Waits for the end (killing the program after the seconds) and returns what it wrote.
     ProgramResult finish(int seconds);

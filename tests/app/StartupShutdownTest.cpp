@@ -157,12 +157,14 @@ TEST_F(StartupTest, QuietWindowIsAskedForQuiet) {
     EXPECT_NE(std::find(made.begin(), made.end(), "Window quiet"), made.end());
 }
 
-TEST_F(StartupTest, AFailedScriptLogsItsLineAndEndsWith100) {
+TEST_F(StartupTest, AFailedScriptShowsItsErrorAndLineAndEndsWith100) {
     factory.scriptSucceeds = false;
-    LogCapture log;
     EXPECT_FALSE(start({"--script", "s.lua", "--no-gui"}));
     EXPECT_EQ(veltraApp.returnValue, 100);
-    EXPECT_TRUE(log.contains("attempt to call a nil value (line: 12)"));
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].title, "Script Error");
+    EXPECT_NE(presenter.shown[0].text.find("attempt to call a nil value (line: 12)"), std::string::npos)
+        << presenter.shown[0].text;
 }
 
 TEST_F(StartupTest, MissingResourceDataDeletesWhatExistsAndNothingElse) {

@@ -241,6 +241,19 @@ TEST_F(RenderSequencesTest, AMissingOptionalKernelFailsTheSliceAtItsLaunch) {
     EXPECT_TRUE(recorder.launchesOf("kLoadBrdf").empty());
 }
 
+// A kernel that faults leaves the device's context faulted, so the report after it cannot launch: the slice
+// fails instead of downloading a film without samples and counting them.
+TEST_F(RenderSequencesTest, AFaultedDeviceFailsTheSliceAtItsReport) {
+    recorder.script("kCamera", {1, 4}, [](const CpuKernelLaunch& l, const CpuBlockRange&) {
+        l.reportFault("injected fault");
+    });
+    result.setSampleCount(7);
+    EXPECT_FALSE(sequences.renderPaths(launch));
+    EXPECT_EQ(result.sampleCount(), 7u);
+    EXPECT_TRUE(log.contains("CUDA error 719"));
+    EXPECT_TRUE(recorder.launchesOf("kReportQueueSize").empty());
+}
+
 TEST_F(RenderSequencesTest, DeepBuffersAreCopiedIntoTheAuxiliaryArraysInOrder) {
     DeviceMemory pixels = device->allocateMemory(16), bins = device->allocateMemory(16), counts = device->allocateMemory(8);
     ASSERT_TRUE(result.resize(4096, 16, 16, 8));

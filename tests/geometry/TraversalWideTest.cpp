@@ -191,6 +191,15 @@ struct DamageCase {
 
 class TraversalWideDamage : public ::testing::TestWithParam<DamageCase> {};
 
+// A scene without geometry has no hierarchy tables: every ray misses, and no layout is derived.
+TEST(TraversalEmpty, ASceneWithoutTablesIsMissedByEveryRay) {
+    const traversal::SceneTables empty{};
+    const traversal::Ray ray{{0, 0, -5}, {0, 0, 1}, 0.0f, 1e30f};
+    traversal::SceneHit hit{};
+    EXPECT_FALSE(traversal::intersectScene(empty, ray, 0.0f, hit));
+    EXPECT_FALSE(traversal::occludedScene(empty, ray, 0.0f));
+}
+
 TEST_P(TraversalWideDamage, TablesItWouldReadPastGetNoLayout) {
     RecordScene scene = mixedScene();
     GetParam().damage(scene);

@@ -2,7 +2,10 @@
 // the configured workers, and a bounds fault inside it becomes a sticky 719 of its context.
 #include "DriverFixture.h"
 
+#include "cuda_driver/CpuLaunchStop.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -106,6 +109,29 @@ TEST_F(Launches, TheBlocksAreSpreadOverAtMostTheConfiguredWorkers) {
         if (workers == 1) {
             EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
         }
+    }
+}
+
+// A thread's stop flag cuts its launches short between chunks, on one worker or several; the launch still
+// answers 0, and another thread's launches are not affected.
+TEST_F(Launches, AStopFlagEndsTheLaunchingThreadsLaunchesBetweenChunks) {
+    for (unsigned workers : {1u, 4u}) {
+        start({testDevice()}, workers);
+        module = nullptr;
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> visited{0};
+        scriptCpuKernel("kCamera", {}, [&](const CpuKernelLaunch&, const CpuBlockRange& range) {
+            visited += range.end - range.begin;
+            stop = true;
+        });
+        setCpuDriverLaunchStop(&stop);
+        EXPECT_EQ(drv().cuLaunchKernel(function("kCamera"), 4096, 1, 1, 32, 1, 1, 0, nullptr, nullptr, nullptr), 0);
+        EXPECT_GT(visited.load(), 0u) << workers;
+        EXPECT_LT(visited.load(), 4096u / 2) << workers;
+        setCpuDriverLaunchStop(nullptr);
+        visited = 0;
+        EXPECT_EQ(drv().cuLaunchKernel(function("kCamera"), 4096, 1, 1, 32, 1, 1, 0, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(visited.load(), 4096u) << workers;
     }
 }
 

@@ -13,6 +13,7 @@
 namespace Veltra {
 
 class BatchRenderConsumer;
+class CommandLineAssetFailures;
 class CommandLineOptions;
 
 class ProjectManagerListener {
@@ -59,6 +60,9 @@ public:
     CommandLineOptions* commandLineOptions() const { return options_; }
     void setBatchConsumer(std::unique_ptr<BatchRenderConsumer> consumer);
     BatchRenderConsumer* batchConsumer() const { return batchConsumer_.get(); }
+    // From then on every file that fails to load is shown on standard error and remembered.
+    void watchAssetFailures();
+    const CommandLineAssetFailures* assetFailures() const { return assetFailures_.get(); }
 
 private:
     // The selection is emptied, a running script's render callbacks are detached and rendering stops.
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<ApplicationProject> project_;
     std::vector<ProjectManagerListener*> listeners_;
     std::unique_ptr<BatchRenderConsumer> batchConsumer_;
+    std::unique_ptr<CommandLineAssetFailures> assetFailures_;
     CommandLineOptions* options_ = nullptr;
 };
 

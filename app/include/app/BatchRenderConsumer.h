@@ -1,5 +1,6 @@
 // Watches the render started from the command line: at the sample limit it writes the requested image
-// files and quits, on failure of every active device it quits with 1, and a stop ends the watch.
+// files and quits, on failure of every active device it shows why and quits with 1, and a stop ends the
+// watch.
 #pragma once
 
 #include <memory>
@@ -33,6 +34,8 @@ public:
     // The latest tonemap result's beauty statistics; false when there is none yet.
     virtual bool latestStatistics(RenderResultStatistics& statistics) = 0;
     virtual uint32_t activeDeviceCount(uint32_t* failedCount) = 0;
+    // One text per active device with an error message: the device, what failed and the step it failed in.
+    virtual std::vector<std::string> deviceFailures() = 0;
     // Writes one image file; false with the writer's message when it could not be written.
     virtual bool writeImage(const BatchImageOutput& output, std::string& error) = 0;
     virtual void setReturnValue(int value) = 0;
@@ -75,9 +78,14 @@ public:
     void onNewStatistics() override;
     void onNewImage() override;
     void onRenderFailure() override;
+    // The process got a terminating signal while the watch runs: shows that the render stopped unfinished and
+    // ends the watch.
+    void stoppedBySignal(int signalNumber);
 
     bool registered() const { return registered_; }
     void markRegistered() { registered_ = true; }
+    // A file the render needs failed to load: the finished render still writes its images, then ends with 1.
+    void markAssetsFailed() { assetsFailed_ = true; }
 
 private:
     void unregister();
@@ -87,6 +95,7 @@ private:
     std::vector<BatchImageOutput> outputs_;
     std::unique_ptr<BatchRenderEnvironment> environment_;
     bool registered_ = false;
+    bool assetsFailed_ = false;
     bool progressShown_ = false;
     double lastProgress_ = -1.0;
 };

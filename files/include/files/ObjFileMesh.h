@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "files/ObjMaterialList.h"
 #include "foundation/FileData.h"
@@ -30,6 +31,7 @@ public:
     // The import-settings dialog over the resource's own settings; on Ok they are written into target.
     bool showImportSettings(Veltra::AttributeSet* target) override;
     Veltra::MaterialList* materialList() const override;
+    std::vector<std::string> missingFiles() const override { return mMissingFiles; }
 
     ObjMaterialList& objMaterialList() { return mMaterials; }
 
@@ -37,6 +39,7 @@ private:
     void resetMeshData();
 
     mutable ObjMaterialList mMaterials;
+    std::vector<std::string> mMissingFiles;
 };
 
 // The validity rules of a mesh resource's attributes; the first rule that fails logs its reason.

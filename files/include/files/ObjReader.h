@@ -35,6 +35,8 @@ struct ObjReadState {
     bool missingNormalIndex = false;
     uint32_t lineNumber = 0;
     std::string errorText;
+    // The material libraries named by "mtllib" that could not be opened.
+    std::vector<std::string> missingLibraries;
 };
 
 // Results of parseObjFile.

@@ -2,6 +2,9 @@
 // what every resource of a kind shares is fixed here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <iosfwd>
 
 #include "foundation/FileData.h"
@@ -11,6 +14,9 @@ class FileMesh : public FileData {
 public:
     using FileData::FileData;
     bool reportsProgress() const override { return true; }
+    // The files the mesh file names that its last load did not find (material libraries); the mesh loads
+    // without them.
+    virtual std::vector<std::string> missingFiles() const { return {}; }
 };
 
 // A volume (its format subclasses load and save it).

@@ -705,6 +705,7 @@ struct SceneWalk {
         // A hit exactly at ray.tMax still counts.
         float tMax = justAbove(ray.tMax);
         bool found = false;
+        if (!tables.wide && (!tables.nodes || !tables.ids)) return false;  // a scene without geometry
         if (tables.wide) {
             const WideHierarchy& layout = *tables.wide;
             const WideWalkRay walkRay = prepareWideWalkRay(ray, layout);

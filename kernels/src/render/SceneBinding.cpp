@@ -158,14 +158,15 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
     if (count == 0) g.instanceMatrices = nullptr;
     scene.instanceFloat4Count = count / 4;
     if (!g.nodes || !g.ids) {
-        launch.reportFault("bvh_tex or bvh_id_tex unbound");
-        return false;
+        // A scene without geometry uploads no hierarchy: every ray misses and sees the environment.
+        g = traversal::SceneTables{};
+        scene.instanceFloat4Count = 0;
     }
     g.displacement = textureArray<uint16_t>(launch, "tri_displacement_tex", g.displacementCount);
     g.displacementIndex = textureArray<uint32_t>(launch, "tri_displacement_index", g.displacementIndexCount);
     // The eight-way layout is derived from bound data textures only: plain device memory of texture mode 2
     // has no content stamp, so its tables are walked as they are.
-    if (textureMode != 2) {
+    if (textureMode != 2 && g.nodes) {
         const auto boundTable = [&launch](std::string_view name) {
             const CpuTextureView& view = launch.texture(name);
             return BoundTable{view.data, view.width * view.height * view.texelSize, view.contentStamp};

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "foundation/ImageType.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/Attribute.h"
 #include "nodes/FileChooser.h"
 #include "nodes/NodePin.h"
@@ -138,10 +139,12 @@ bool ImageTextureNode::onEvaluate() {
         return true;
     }
     loaded = holdsKey ? loadImageFile(name, mono, held->settings()) : loadImageFile(name, mono, nullptr);
-    if (loaded)
+    if (loaded) {
         attachFileImage(loaded);
-    else
+    } else {
+        reportAssetLoadFailure(*this, name.toString(false), "could not be loaded");
         resynchronise();
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "NodeAccess.h"
 #include "nodes/AppServices.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/FileChooser.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
@@ -111,10 +112,15 @@ bool MeshNode::onEvaluate() {
             return true;
         }
         FileDataRef<FileMesh> loaded = loadGeometryFile(name, meshId, this, !holdsKey);
-        if (loaded)
+        if (loaded) {
             attachFileMesh(loaded);
-        else
+            for (const std::string& missing : loaded->missingFiles()) reportAssetLoadFailure(*this, missing, "not found");
+        } else {
+            // Alembic meshes are read by their archive, never by this loader.
+            if (name.file.getSuffix(true) != ".abc")
+                reportAssetLoadFailure(*this, name.toString(false), "could not be loaded");
             resynchronise();
+        }
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "NodeAccess.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/FileChooser.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
 #include "nodetypes/nodes/GeometryNodes.h"
@@ -132,10 +133,12 @@ bool VolumeNode::onEvaluate() {
             return true;
         }
         FileDataRef<FileVolume> loaded = loadVolumeFile(name, "", this, !holdsKey);
-        if (loaded)
+        if (loaded) {
             attachFileVolume(loaded);
-        else
+        } else {
+            reportAssetLoadFailure(*this, name.toString(false), "could not be loaded");
             resynchronise();
+        }
         return true;
     }
 

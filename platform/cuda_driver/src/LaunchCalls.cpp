@@ -2,6 +2,7 @@
 // decoded parameters, and the run of the registered body over the grid's blocks on the TBB workers. Also the
 // launch's view for the body (CpuKernelLaunch).
 #include "DriverState.h"
+#include "cuda_driver/CpuLaunchStop.h"
 #include "EntryPoints.h"
 #include "KernelRegistry.h"
 #include "ModuleLayout.h"
@@ -23,6 +24,7 @@ struct CpuLaunchState {
     uint32_t block[3] = {1, 1, 1};
     uint32_t sharedBytes = 0;
     unsigned workerCount = 1;
+    const std::atomic<bool>* stop = nullptr;  // the launching thread's stop flag, or null
     std::vector<std::byte> parameterBytes;
     std::vector<size_t> parameterOffsets;
     std::vector<uint32_t> parameterSizes;
@@ -161,18 +163,28 @@ private:
     std::atomic<uint64_t> next_{0};
 };
 
-// Spreads the grid's blocks over the workers and returns when every block has run.
+thread_local const std::atomic<bool>* launchStop = nullptr;
+
+bool stopped(const CpuLaunchState& state) { return state.stop != nullptr && state.stop->load(std::memory_order_relaxed); }
+
+// Spreads the grid's blocks over the workers and returns when every block has run, or, once the launching
+// thread's stop flag is set, when the chunks under way have.
 void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKernelLaunch& launch,
              [[maybe_unused]] tbb::task_arena& arena) {
     const uint64_t blocks = launch.blockCount();
-    if (blocks == 1 || state.workerCount == 1) {
+    if (blocks == 1 || (state.workerCount == 1 && state.stop == nullptr)) {
         runBlocks(state, body, launch, 0, blocks);
         return;
     }
     BlockDealer dealer(blocks, state.workerCount);
     auto work = [&] {
-        for (uint64_t begin = 0, end = 0; dealer.next(begin, end);) runBlocks(state, body, launch, begin, end);
+        for (uint64_t begin = 0, end = 0; !stopped(state) && dealer.next(begin, end);)
+            runBlocks(state, body, launch, begin, end);
     };
+    if (state.workerCount == 1) {
+        work();
+        return;
+    }
     const uint64_t workers = std::min<uint64_t>(state.workerCount, blocks);
 #if defined(__SANITIZE_THREAD__)
     // The thread library is not instrumented for the race checker, so its hand-over of work between threads
@@ -224,6 +236,7 @@ CUresult launchKernel(CUfunction function, unsigned gridX, unsigned gridY, unsig
         launch.textures.reserve(m.textures.size());
         for (const TextureRef& t : m.textures) launch.textures.push_back(viewOf(s, t));
         launch.workerCount = s.workerCount;
+        launch.stop = launchStop;
         arena = s.arena.get();
     }
 
@@ -260,6 +273,8 @@ CUresult launchKernel(CUfunction function, unsigned gridX, unsigned gridY, unsig
 }
 
 }  // namespace cpudriver::entry
+
+void setCpuDriverLaunchStop(const std::atomic<bool>* stop) { cpudriver::entry::launchStop = stop; }
 
 std::string_view CpuKernelLaunch::kernelName() const { return state_->kernelName; }
 uint32_t CpuKernelLaunch::gridDim(int axis) const { return axis >= 0 && axis < 3 ? state_->grid[axis] : 1; }

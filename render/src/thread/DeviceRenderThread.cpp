@@ -30,7 +30,9 @@ DeviceRenderThread::DeviceRenderThread(const juce::String& name, RenderDevice& d
 
 DeviceRenderThread::~DeviceRenderThread() {
     RD_START_LOG("device %u: stopping render thread %p ...", device_->deviceIndex(), static_cast<void*>(this));
-    // Exit flag, wake-up, join: the loop's waits all end on the exit request, so the thread is never killed.
+    // Exit flag, wake-up, join: the loop's waits all end on the exit request, so the thread is never killed;
+    // the stop flag first cuts a running launch short.
+    stopping_ = true;
     signalThreadShouldExit();
     notify();
     while (!waitForThreadToExit(kStopTimeoutMs))

@@ -55,6 +55,8 @@ public:
 
     // ---- the device's view ----
     bool continuePass() override;
+    // Set by the destructor before it asks the thread to exit.
+    const std::atomic<bool>* stopFlag() const override { return &stopping_; }
 
     int32_t cameraResponseId() const { return cameraResponseId_; }
     bool isRecovering() const { return recovering_; }
@@ -123,6 +125,7 @@ private:
     int32_t lastSliceOrigin_[2] = {0, 0};
     int32_t lastSliceSize_[2] = {0, 0};
     std::atomic<int32_t> errorCode_{RENDER_ERROR_NONE};
+    std::atomic<bool> stopping_{false};
     bool recovering_ = false;
     RefPtr<RenderFilmResult> filmResult_;
     RefPtr<RenderFilmResult> spareFilmResult_;
