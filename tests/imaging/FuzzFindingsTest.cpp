@@ -8,6 +8,7 @@
 #include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
 #include "imaging/IesProfile.h"
+#include "imaging/ImageBuffer.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -20,6 +21,23 @@ std::string finding(const char* name) {
 }
 
 }  // namespace
+
+TEST(FuzzFindings, ExrPixelsThatTheFileCannotHoldAreRefusedBeforeReading) {
+    // 341 bytes of one uncompressed line claiming 100663297 RGB float pixels: the library read the line past
+    // the end of the data, from memory and from a file.
+    const std::string finding = ::finding("exr_uncompressed_line_past_end.exr");
+    ASSERT_EQ(finding.size(), 341u);
+    testsupport::TempDir folder;
+    const std::string path = (folder / "finding.exr").string();
+    testsupport::writeFileBytes(path, finding);
+    {
+        testsupport::LogCapture log;
+        ImageBuffer image;
+        EXPECT_FALSE(image.decodeExr(finding.data(), finding.size(), ImageChannelMode::COLOUR));
+        EXPECT_EQ(openExrInput(path), nullptr);
+        EXPECT_EQ(log.count("OpenEXR: a file of 341 bytes cannot hold 100663297 x 1 pixels"), 2);
+    }
+}
 
 TEST(FuzzFindings, TgaWhoseCountsExceedTheFileIsRefused) {
     // 23 bytes that FreeImage takes for a run-length TGA with an 80-byte id field; its reader crashed.
