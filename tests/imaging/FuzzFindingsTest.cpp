@@ -2,13 +2,16 @@
 // refused or read cleanly.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "imaging/CompositingProject.h"
 #include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
 #include "imaging/IesProfile.h"
 #include "imaging/ImageBuffer.h"
+#include "imaging/RenderPassesExportConfiguration.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -133,3 +136,24 @@ TEST(FuzzFindings, TgaRunLengthDataMustCoverEveryPixel) {
         EXPECT_FALSE(loadFreeImage(whole, data, 30)) << flags;
     }
 }
+
+TEST(FuzzFindings, JsonNumbersTooLongForTheToolkitAreRefused) {
+    // A 24-digit integer and a 37-digit exponent overflowed the toolkit's JSON number reader.
+    const std::string project = finding("compositing_long_number.vlprj");
+    testsupport::TempDir folder;
+    const std::string path = (folder / "long.vlprj").string();
+    testsupport::writeFileBytes(path, project);
+    std::vector<CompositingLayer> layers;
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(readCompositingProject(path, layers));
+        EXPECT_TRUE(log.contains(path + ": the number at byte 17 is too long to read"));
+    }
+    const std::string text = finding("export_configuration_long_exponent.json");
+    RenderPassesExportConfiguration configuration("kept");
+    testsupport::LogCapture log;
+    configuration.fromJson(juce::String::fromUTF8(text.data(), int(text.size())));
+    EXPECT_TRUE(log.contains("render pass export configuration: the number at byte 50 is too long to read"));
+    EXPECT_EQ(configuration.getName(), "kept");
+}
+
