@@ -23,6 +23,15 @@ protected:
         pin(film, P_RESOLUTION).setInt2({16, 8}, 0, false);
         pin(renderTargetNode, P_FILM_SETTINGS).connectTo(film, 0);
     }
+
+    // Takes the next tonemap job as a render thread would, once a requester on another thread posted it.
+    bool takeJobWhenPosted(TonemapJob& job) {
+        for (int i = 0; i < 5000; ++i) {
+            if (target->takeTonemapWork(job)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
 };
 
 TEST_F(RenderTargetTonemapTest, AChangedAsyncTypeRaisesTheLevelOnceAndTheNextImagesFollowIt) {
@@ -97,10 +106,7 @@ TEST_F(RenderTargetTonemapTest, TheRequesterWaitsForItsImageAndAFailedJobIsHande
 
     // This thread stands in for the render thread.
     TonemapJob job;
-    bool taken = false;
-    for (int i = 0; i < 5000 && !(taken = target->takeTonemapWork(job)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(taken);
+    ASSERT_TRUE(takeJobWhenPosted(job));
     EXPECT_TRUE(job.synchronous);
     EXPECT_EQ(job.passId, RENDER_PASS_BEAUTY);
     EXPECT_EQ(job.subsampling, 1);
@@ -161,10 +167,7 @@ TEST_P(SyncTonemapWaitTest, TheWaitEndsAsTheCaseSays) {
     });
     // The request is posted once its job can be taken; the job goes straight back to be served below.
     TonemapJob job;
-    bool posted = false;
-    for (int i = 0; i < 5000 && !(posted = target->takeTonemapWork(job)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(takeJobWhenPosted(job));
     target->returnTonemapWork(job, false);
 
     if (c.end != WaitEnd::NEVER_ANSWERED) {

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ServiceDoubles.h"
+#include "SceneFixture.h"
 #include "files/VlsReader.h"
-#include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
@@ -22,14 +21,8 @@ std::string finding(const char* name) {
     return testsupport::readFileBytes(std::string(folder ? folder : ".") + "/fuzz/" + name);
 }
 
-class ReaderFindingsTest : public ::testing::Test {
+class ReaderFindingsTest : public nodetypes_test::SceneTest {
 protected:
-    Veltra::ChangeManager changes;
-    testdoubles::RecordingProjectManager projects;
-    testdoubles::RecordingUndoHistory undoHistory;
-    testdoubles::ScopedServices services{&changes, &projects, nullptr, &undoHistory};
-    Veltra::RootNodeGraph root{Veltra::standardGraphInfo(), "Scene", Veltra::kCurrentSceneVersion};
-
     int32_t read(const std::string& text) {
         uint32_t version = 0;
         Veltra::VlsReader reader(text.data(), text.size(), FileName(), root, version, nullptr, nullptr, nullptr);
