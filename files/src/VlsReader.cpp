@@ -217,7 +217,7 @@ NodeItemOwner& VlsReader::topOwner() { return orNull(owners_.empty() ? nullptr :
 NodeItem& VlsReader::topItem() { return orNull(itemStack_.empty() ? nullptr : itemStack_.back()); }
 
 bool VlsReader::ownerTakesItem(const XMLElement& element) {
-    const NodePin* pin = dynamic_cast<const NodePin*>(&topOwner());
+    const NodePin* pin = topOwner().asPin();
     if (pin == nullptr || pinsFilled_.insert(pin).second) return true;
     logFmt("%spin \"%s\" already holds an item, element %s is skipped", indentation().c_str(), pin->name(),
            element.Name());
