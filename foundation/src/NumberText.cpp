@@ -10,6 +10,7 @@
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
 // Whether a number that std::from_chars found out of range is too large (rather than too small): the decimal
 // order of its first significant digit plus its exponent is positive. Both are far from zero for such a number.
@@ -58,46 +59,68 @@ double readDecimalNumber(std::string_view text) {
 
 namespace {
 
-// The byte offset of the first number the toolkit's JSON parser cannot read without overflow, or npos. Its
-// parser reads quoted strings (double or single quotes, a backslash escaping the next character) and numbers
-// that start with a digit: integer digits, then an optional fraction and exponent.
-size_t firstOverlongJsonNumber(std::string_view text) {
-    constexpr uint64_t kLargestInteger = uint64_t(std::numeric_limits<int64_t>::max());
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
+// Reads the digits at p into value as the toolkit's JSON parser does (value * 10 + digit in a signed 64-bit
+// integer); false when that would overflow.
+bool accumulateDigits(juce::CharPointer_UTF8& p, int64_t& value) {
+    bool fits = true;
+    for (; isAsciiDigit(*p); ++p) {
+        int64_t next = 0;
+        if (fits && (__builtin_mul_overflow(value, 10, &next) || __builtin_add_overflow(next, int64_t(*p) - '0', &next)))
+            fits = false;
+        value = next;
+    }
+    return fits;
+}
+
+// Skips a fraction and an exponent at p; false when the exponent has more than nine significant digits.
+bool skipFractionAndExponent(juce::CharPointer_UTF8& p) {
+    if (*p == '.')
+        for (++p; isAsciiDigit(*p); ++p) {
+        }
+    if (*p != 'e' && *p != 'E') return true;
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    while (*p == '0') ++p;
+    int digits = 0;
+    for (; isAsciiDigit(*p); ++p) ++digits;
+    return digits <= 9;
+}
+
+// The byte offset of the first number the toolkit's JSON parser cannot read without overflow or without reading
+// past the end of the text (a minus sign that ends it), or npos; reason tells which. The scan
+// follows that parser over the same code points: quoted strings (double or single quotes, a backslash escaping
+// the next character) are skipped; a number starts at a digit, or after a minus sign and white space, where the
+// parser takes any character as the first digit (its code minus that of '0'); the digits that follow are
+// accumulated, then a fraction and an exponent may follow.
+size_t firstUnreadableJsonNumber(const juce::String& text, const char*& reason) {
+    const char* begin = text.toRawUTF8();
+    for (juce::CharPointer_UTF8 p = text.getCharPointer(); !p.isEmpty();) {
+        const juce::juce_wchar c = *p;
         if (c == '"' || c == '\'') {
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\') ++i;
-            ++i;
+            for (++p; !p.isEmpty() && *p != c; ++p)
+                if (*p == '\\' && (++p).isEmpty()) break;
+            if (!p.isEmpty()) ++p;
             continue;
         }
-        if (!isDigit(c)) {
-            ++i;
+        const char* start = p.getAddress();
+        int64_t value = 0;
+        if (c == '-') {
+            p = (p + 1).findEndOfWhitespace();
+            if (p.isEmpty()) {
+                reason = "ends the text";
+                return size_t(start - begin);
+            }
+            start = p.getAddress();
+            if (!isAsciiDigit(*p)) value = int64_t(p.getAndAdvance()) - '0';
+        } else if (!isAsciiDigit(c)) {
+            ++p;
             continue;
         }
-        const size_t start = i;
-        uint64_t integer = 0;
-        bool tooLong = false;
-        for (; i < text.size() && isDigit(text[i]); ++i) {
-            const uint64_t digit = uint64_t(text[i] - '0');
-            if (integer > (kLargestInteger - digit) / 10) tooLong = true;
-            else integer = integer * 10 + digit;
+        const bool integerFits = accumulateDigits(p, value);
+        if (!skipFractionAndExponent(p) || !integerFits) {
+            reason = "is too long to read";
+            return size_t(start - begin);
         }
-        if (i < text.size() && text[i] == '.')
-            for (++i; i < text.size() && isDigit(text[i]); ++i) {
-            }
-        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-            ++i;
-            if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-            for (; i < text.size() && text[i] == '0'; ++i) {
-            }
-            const size_t digits = i;
-            for (; i < text.size() && isDigit(text[i]); ++i) {
-            }
-            if (i - digits > 9) tooLong = true;
-        }
-        if (tooLong) return start;
     }
     return std::string_view::npos;
 }
@@ -105,10 +128,10 @@ size_t firstOverlongJsonNumber(std::string_view text) {
 }  // namespace
 
 juce::var parseJsonText(const juce::String& text, const std::string& what) {
-    const char* bytes = text.toRawUTF8();
-    const size_t at = firstOverlongJsonNumber(std::string_view(bytes, text.getNumBytesAsUTF8()));
+    const char* reason = "";
+    const size_t at = firstUnreadableJsonNumber(text, reason);
     if (at != std::string_view::npos) {
-        logError("%s: the number at byte %llu is too long to read", what.c_str(), static_cast<unsigned long long>(at));
+        logError("%s: the number at byte %llu %s", what.c_str(), static_cast<unsigned long long>(at), reason);
         return {};
     }
     return juce::JSON::parse(text);

@@ -60,12 +60,22 @@ TEST(NumberTextTest, JsonNumbersThatTheToolkitCannotHoldAreRefused) {
         {R"({"a": -.99999999999999999999})", false},
         {R"({"a": "123456789012345678901234", "b": 'x\'123456789012345678901234'})", true},
         {R"({"a\"": 1, "b": 123456789012345678901234})", false},
+        // After a minus sign (and white space) the toolkit takes any character as the first digit.
+        {R"({"a": - 5})", true},
+        {R"({"a": -x99999999999999999})", true},
+        {R"({"a": -x999999999999999999})", false},
+        {R"({"a": --1e1234567890})", false},
+        // A text that ends after a minus sign (and white space) makes the toolkit read past its end.
+        {"{\"a\": - \t", false},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
         const juce::var parsed = parseJsonText(juce::String(c.text), "test text");
         EXPECT_EQ(parsed.isObject(), c.parsed) << c.text;
         EXPECT_EQ(log.contains("test text: the number at byte"), !c.parsed) << c.text;
+        if (c.text.back() == '\t') {
+            EXPECT_TRUE(log.contains("test text: the number at byte 6 ends the text"));
+        }
     }
     EXPECT_EQ(static_cast<juce::int64>(parseJsonText(R"({"a": 9223372036854775807})", "t")["a"]),
               std::numeric_limits<juce::int64>::max());

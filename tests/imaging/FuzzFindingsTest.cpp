@@ -137,7 +137,7 @@ TEST(FuzzFindings, TgaRunLengthDataMustCoverEveryPixel) {
     }
 }
 
-TEST(FuzzFindings, JsonNumbersTooLongForTheToolkitAreRefused) {
+TEST(FuzzFindings, JsonNumbersTheToolkitCannotReadAreRefused) {
     // A 24-digit integer and a 37-digit exponent overflowed the toolkit's JSON number reader.
     const std::string project = finding("compositing_long_number.vlprj");
     testsupport::TempDir folder;
@@ -148,6 +148,14 @@ TEST(FuzzFindings, JsonNumbersTooLongForTheToolkitAreRefused) {
         testsupport::LogCapture log;
         EXPECT_FALSE(readCompositingProject(path, layers));
         EXPECT_TRUE(log.contains(path + ": the number at byte 17 is too long to read"));
+    }
+    // Found by fuzzing: the text ends (at a zero byte) after a minus sign, and the toolkit's parser read on past
+    // the end of the text.
+    testsupport::writeFileBytes(path, finding("compositing_minus_then_end.vlprj"));
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(readCompositingProject(path, layers));
+        EXPECT_TRUE(log.contains(path + ": the number at byte 48 ends the text"));
     }
     const std::string text = finding("export_configuration_long_exponent.json");
     RenderPassesExportConfiguration configuration("kept");

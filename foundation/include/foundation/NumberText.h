@@ -13,6 +13,7 @@
 double readDecimalNumber(std::string_view text);
 
 // Parses the JSON text with the toolkit's parser once every number in it (outside strings) has an integer part
-// that fits a signed 64-bit integer and an exponent of at most nine significant digits. A text with a longer
-// number gives a void var and the error line "<what>: the number at byte N is too long to read".
+// that fits a signed 64-bit integer and an exponent of at most nine significant digits, and the text does not
+// end after a minus sign. Otherwise a void var and the error line "<what>: the number at byte N is too long to
+// read" (or "... ends the text").
 juce::var parseJsonText(const juce::String& text, const std::string& what);
