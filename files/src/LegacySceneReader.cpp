@@ -128,6 +128,47 @@ void forgetItemsOf(std::vector<Node*>& materials, NodeGraph& graph) {
     std::erase_if(materials, [&](Node* node) { return items.count(node) != 0; });
 }
 
+// Whether the item is the container or lies inside it (in its graph, or owned by a pin of one of its nodes).
+bool liesInside(const NodeItem* item, const NodeItem* container) {
+    while (item != nullptr) {
+        if (item == container) return true;
+        const NodeItemOwner* owner = item->owner();
+        const NodeItem* up = owner != nullptr ? &owner->ownerItem() : nullptr;
+        item = up != item ? up : nullptr;
+    }
+    return false;
+}
+
+// Gives the node's empty pins their defaults. A pin whose own item gives it no input (a node group without an
+// output) gets a default in its place, which deletes that item with everything in it: the materials listed for
+// the roughness conversion inside it are forgotten. (The default is made before the old item is deleted, so
+// a replaced item never shares its address with the new one.)
+void configureEmptyPinsForgettingDeleted(std::vector<Node*>& materials, Node& node) {
+    struct OwnedItem {
+        const NodePin* pin;
+        const NodeItem* item;
+        std::vector<const Node*> materialsInside;
+    };
+    std::vector<OwnedItem> owned;
+    for (uint32_t i = 0; i < node.pinCount(); ++i) {
+        const NodePin* pin = node.pinIx(i);
+        if (pin->ownedItem() == nullptr) continue;
+        OwnedItem entry{pin, pin->ownedItem(), {}};
+        for (const Node* material : materials)
+            if (liesInside(material, entry.item)) entry.materialsInside.push_back(material);
+        if (!entry.materialsInside.empty()) owned.push_back(std::move(entry));
+    }
+    node.configureEmptyPins(0);
+    // Addresses only from here: a deleted item is never looked at.
+    for (const OwnedItem& entry : owned) {
+        if (entry.pin->ownedItem() == entry.item) continue;
+        std::erase_if(materials, [&](const Node* material) {
+            return std::find(entry.materialsInside.begin(), entry.materialsInside.end(), material) !=
+                   entry.materialsInside.end();
+        });
+    }
+}
+
 }  // namespace
 
 uint32_t legacyFormatOfRoot(const char* rootName, bool* isMacro) {
@@ -436,7 +477,7 @@ bool readLegacyNode(LegacySceneReader& reader, const XMLElement& nodeElement, No
                         setFloatText(*value, *position, 1.0f);
             }
         }
-        node.configureEmptyPins(0);
+        configureEmptyPinsForgettingDeleted(reader.legacyMaterials(), node);
     }
     if (itemOut != nullptr) *itemOut = item;
     if (idOut != nullptr) *idOut = id;

@@ -216,6 +216,14 @@ NodeItemOwner& VlsReader::topOwner() { return orNull(owners_.empty() ? nullptr :
 
 NodeItem& VlsReader::topItem() { return orNull(itemStack_.empty() ? nullptr : itemStack_.back()); }
 
+bool VlsReader::ownerTakesItem(const XMLElement& element) {
+    const NodePin* pin = topOwner().asPin();
+    if (pin == nullptr || pinsFilled_.insert(pin).second) return true;
+    logFmt("%spin \"%s\" already holds an item, element %s is skipped", indentation().c_str(), pin->name(),
+           element.Name());
+    return false;
+}
+
 void VlsReader::reportQueryError(XMLError result) {
     if (result == tinyxml2::XML_WRONG_ATTRIBUTE_TYPE)
         logFmt("%sattribute has the wrong type", indentation().c_str());
@@ -260,6 +268,10 @@ void VlsReader::readGraphElement(const XMLElement& element) {
                 return;
             }
         }
+        if (!ownerTakesItem(element)) {
+            skipElement();
+            return;
+        }
         graph = topOwner().createGraph(graphType, 0, attributeText(element, "name"), false, readPosition(element));
         if (graph != nullptr) {
             int32_t collapse = 0;
@@ -287,6 +299,10 @@ void VlsReader::readNodeElement(const XMLElement& element) {
         skipElement();
         return;
     }
+    if (!ownerTakesItem(element)) {
+        skipElement();
+        return;
+    }
     Node* node =
         topOwner().createNode(nodeType, 0, attributeText(element, "name"), false, false, readPosition(element));
     if (node == nullptr) {
@@ -299,8 +315,19 @@ void VlsReader::readNodeElement(const XMLElement& element) {
     node->setCollapseState(result == tinyxml2::XML_SUCCESS ? collapse : 0);
 
     const auto [first, last] = pendingConnections_.equal_range(static_cast<int32_t>(id));
-    for (auto it = first; it != last; ++it)
-        if (it->second->canConnectTo(node, true)) it->second->connectTo(node, 0);
+    for (auto it = first; it != last; ++it) {
+        NodePin& destination = *it->second;
+        if (!destination.canConnectTo(node, true)) continue;
+        // The one connection that keeps a pin's own item is to the output of the graph it owns; any other
+        // would delete the item this file gave the pin, which the reader still refers to.
+        NodeItem* owned = destination.ownedItem();
+        if (owned != nullptr && !(owned->isGraph() && node->owner() == owned->asGraph().asOwner())) {
+            logFmt("%spin \"%s\" already holds an item, its connection is skipped", indentation().c_str(),
+                   destination.name());
+            continue;
+        }
+        destination.connectTo(node, 0);
+    }
     pendingConnections_.erase(first, last);
 
     addItem(id, node);
@@ -329,6 +356,11 @@ void VlsReader::readPinElement(const XMLElement& element) {
             pin = node.pinIx(node.staticPinCount() + it->second);
     }
     if (pin == nullptr) {
+        skipElement();
+        return;
+    }
+    if (!pinsRead_.insert(pin).second) {
+        logFmt("%spin \"%s\" appears twice, the second is skipped", indentation().c_str(), name.c_str());
         skipElement();
         return;
     }

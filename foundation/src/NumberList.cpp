@@ -1,8 +1,11 @@
 #include "foundation/NumberList.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <juce_core/juce_core.h>
+
+#include "foundation/NumberText.h"
 
 bool isNumberChar(unsigned codePoint) {
     if (codePoint == 0) return false;
@@ -23,8 +26,10 @@ void parseMatrixList(const char* text, size_t length, MatrixList& matrices) {
     };
     skipWhile(false);
     while (!p.isEmpty()) {
-        juce::CharPointer_UTF8 start = p;
-        slots[filled++] = static_cast<float>(juce::CharacterFunctions::readDoubleValue(start));
+        // The run of number characters is one number (the longest that can be read at its start).
+        const char* start = p.getAddress();
+        skipWhile(true);
+        slots[filled++] = static_cast<float>(readDecimalNumber(std::string_view(start, size_t(p.getAddress() - start))));
         if (filled == 12) {
             Veltra::Matrix<float> m;
             for (int r = 0; r < 3; ++r)
@@ -32,7 +37,6 @@ void parseMatrixList(const char* text, size_t length, MatrixList& matrices) {
             matrices.append(m);
             filled = 0;
         }
-        skipWhile(true);
         skipWhile(false);
     }
 }

@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include "Utf8Text.h"
+#include "foundation/NumberText.h"
 #include "foundation/ReplacingFile.h"
 #include "foundation/Version.h"
 #include "render/passes/RenderPassTable.h"
@@ -71,7 +72,7 @@ bool readCompositingProject(const std::string& path, std::vector<CompositingLaye
     layers.clear();
     const juce::File file(utf8(path));
     if (!file.existsAsFile()) return false;
-    const juce::var root = juce::JSON::parse(file.loadFileAsString());
+    const juce::var root = parseJsonText(file.loadFileAsString(), path);
     if (!root.isObject()) return false;
     const juce::var major = root.getProperty("versionMajor", -1);
     const int versionMajor = major.isInt() || major.isInt64() || major.isDouble() ? static_cast<int>(major) : -1;

@@ -150,8 +150,41 @@ void keepCoreError(exr_const_context_t context, exr_result_t, const char* messag
     }
 }
 
+// The most each compression shrinks pixel data by, with room to spare. Measured on constant images: run
+// length coding reaches 64, B44A 11, PIZ about 410, the zlib schemes about 1400 and the lossy DWA schemes
+// some 40000 on large flat images (growing slowly with the size).
+uint64_t exrMaxCompressionRatio(exr_compression_t compression) {
+    switch (compression) {
+        case EXR_COMPRESSION_NONE: return 1;
+        case EXR_COMPRESSION_RLE: return 256;
+        case EXR_COMPRESSION_B44:
+        case EXR_COMPRESSION_B44A: return 64;
+        case EXR_COMPRESSION_PIZ: return 2048;
+        case EXR_COMPRESSION_ZIPS:
+        case EXR_COMPRESSION_ZIP:
+        case EXR_COMPRESSION_PXR24: return 8192;
+        default: return uint64_t(1) << 20;
+    }
+}
+
+// The fewest bytes a flat (not deep) part's pixels take in the file: the sampled pixel bytes of its data
+// window divided by the most its compression shrinks them, plus the offset and the header of each block.
+uint64_t exrLeastPartBytes(const exr_attr_chlist_t& channels, int64_t width, int64_t height,
+                           exr_compression_t compression, int32_t chunks) {
+    uint64_t pixelBytes = 0;
+    for (int c = 0; c < channels.num_channels; ++c) {
+        const exr_attr_chlist_entry_t& channel = channels.entries[c];
+        const uint64_t columns = uint64_t(width) / uint64_t(std::max(1, channel.x_sampling));
+        const uint64_t rows = uint64_t(height) / uint64_t(std::max(1, channel.y_sampling));
+        pixelBytes += columns * rows * (channel.pixel_type == EXR_PIXEL_HALF ? 2 : 4);
+    }
+    const uint64_t ratio = exrMaxCompressionRatio(compression);
+    return (pixelBytes + ratio - 1) / ratio + uint64_t(std::max(0, chunks)) * 16;
+}
+
 // Parses every header with the strict parser and checks each part's data window and channels against the
-// image size limits and its block count against the bytes. False (logged) when refused.
+// image size limits, and its blocks and pixels against the bytes (the library reads an uncompressed line as
+// long as its header says, past the end of the data). False (logged) when refused.
 bool exrPartsFit(Imf::IStream& stream, uint64_t fileBytes) {
     CoreSource source{stream, fileBytes, {}};
     exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
@@ -168,6 +201,7 @@ bool exrPartsFit(Imf::IStream& stream, uint64_t fileBytes) {
     }
     int parts = 0;
     if (fits && exr_get_count(context, &parts) != EXR_ERR_SUCCESS) parts = 0;
+    uint64_t leastBytes = 0;
     for (int part = 0; fits && part < parts; ++part) {
         exr_attr_box2i_t window{};
         const exr_attr_chlist_t* channels = nullptr;
@@ -186,8 +220,18 @@ bool exrPartsFit(Imf::IStream& stream, uint64_t fileBytes) {
             fits = false;
             break;
         }
-        if (exr_get_chunk_count(context, part, &chunks) == EXR_ERR_SUCCESS && chunks > 0 &&
-            uint64_t(chunks) > fileBytes / 8) {
+        if (exr_get_chunk_count(context, part, &chunks) != EXR_ERR_SUCCESS) chunks = 0;
+        bool partFits = chunks <= 0 || uint64_t(chunks) <= fileBytes / 8;
+        exr_storage_t storage = EXR_STORAGE_LAST_TYPE;
+        exr_compression_t compression = EXR_COMPRESSION_LAST_TYPE;
+        if (partFits && exr_get_storage(context, part, &storage) == EXR_ERR_SUCCESS &&
+            (storage == EXR_STORAGE_SCANLINE || storage == EXR_STORAGE_TILED) &&
+            exr_get_compression(context, part, &compression) == EXR_ERR_SUCCESS) {
+            // Every part's pixels share the file's bytes.
+            leastBytes += exrLeastPartBytes(*channels, width, height, compression, chunks);
+            partFits = leastBytes <= fileBytes;
+        }
+        if (!partFits) {
             logError("OpenEXR: a file of %llu bytes cannot hold %lld x %lld pixels", (unsigned long long)fileBytes,
                      (long long)width, (long long)height);
             fits = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/Log.h"
+#include "foundation/NumberText.h"
 
 namespace {
 
@@ -86,29 +87,7 @@ int IesTokenizer::nextInt() {
 
 float IesTokenizer::nextFloat() {
     const std::string* token = nextToken();
-    if (token == nullptr) return 0.0f;
-    const char* begin = token->c_str();
-    const char* end = begin + token->size();
-    if (begin != end && *begin == '+') ++begin;
-    double value = 0.0;
-    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: infinity with the token's sign, or zero.
-        const bool negative = *begin == '-';
-        const char* digits = begin + (negative ? 1 : 0);
-        bool large = false;
-        for (const char* q = digits; q < end && (*q == '.' || (*q >= '0' && *q <= '9')); ++q) {
-            if (*q >= '1' && *q <= '9') large = true;
-            if (*q == '.') break;
-        }
-        const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
-        const bool negativeExponent = e + 1 < end && e[1] == '-';
-        if (!large || negativeExponent) return 0.0f;
-        return negative ? -HUGE_VALF : HUGE_VALF;
-    }
-    if (error != std::errc()) return 0.0f;
-    (void)stop;
-    return float(value);
+    return token != nullptr ? float(readDecimalNumber(*token)) : 0.0f;
 }
 
 int64_t IesTokenizer::tokensLeftAtMost() const {

@@ -3,6 +3,7 @@
 
 #include "Utf8Text.h"
 #include "foundation/Log.h"
+#include "foundation/NumberText.h"
 #include "imaging/RenderPassesExporter.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
@@ -55,7 +56,7 @@ void RenderPassesExportConfiguration::toJson(juce::String& output) const {
 }
 
 void RenderPassesExportConfiguration::fromJson(const juce::String& text) {
-    const juce::var root = juce::JSON::parse(text);
+    const juce::var root = parseJsonText(text, "render pass export configuration");
     juce::DynamicObject* object = root.getDynamicObject();
     if (object == nullptr) return;
     if (object->hasProperty("name")) mName = object->getProperty("name").toString().toStdString();
@@ -72,7 +73,8 @@ void loadRenderPassesExportConfigurations(std::vector<RenderPassesExportConfigur
                                           bool& embedMetadata, bool& embedScene) {
     Node& preferences = orNull(AppServices::localPreferences());
     const char* stored = preferences.attributes().attribute(A_RENDER_PASSES_EXPORT_CONFIGURATIONS).getString();
-    const juce::var root = juce::JSON::parse(juce::String::fromUTF8(stored != nullptr ? stored : ""));
+    const juce::var root =
+        parseJsonText(juce::String::fromUTF8(stored != nullptr ? stored : ""), "render pass export configurations");
     if (juce::DynamicObject* object = root.getDynamicObject()) {
         const int members = object->getProperties().size();
         for (int i = 0; i < members; ++i) {

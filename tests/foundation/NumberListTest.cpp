@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "foundation/NumberList.h"
 #include "testsupport/TempDir.h"
 
@@ -46,6 +49,19 @@ TEST(NumberListTest, RunsAndEnds) {
     EXPECT_FALSE(isNumberChar(0));
     EXPECT_TRUE(isNumberChar('E'));
     EXPECT_FALSE(isNumberChar(0x2212));  // the minus sign of Unicode is no number character
+}
+
+TEST(NumberListTest, ExponentsTooLongForAnIntegerGiveInfinityOrZero) {
+    // A scatter file whose exponents have 38 digits overflowed the toolkit's number reader.
+    const char* folder = std::getenv("VELTRA_TEST_DATA");
+    ASSERT_NE(folder, nullptr);
+    MatrixList list;
+    ASSERT_TRUE(parseMatrixList(juce::File(juce::String(folder) + "/fuzz/scatter_long_exponent.txt"), list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].m[0][0], HUGE_VALF);
+    EXPECT_EQ(list[0].m[0][1], 2.0f);
+    EXPECT_EQ(list[0].m[2][3], 0.0f);
+    EXPECT_TRUE(std::signbit(list[0].m[2][3]));
 }
 
 TEST(NumberListTest, Files) {

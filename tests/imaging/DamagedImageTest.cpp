@@ -57,6 +57,17 @@ std::string exrFile(int width, int height, Imf::Compression compression) {
     return std::string(static_cast<const char*>(stream.data().getData()), stream.data().getSize());
 }
 
+// The same bytes with another data window (the offset table stays as it is).
+std::string withDataWindowMax(std::string bytes, int32_t maxX, int32_t maxY) {
+    const std::string key("dataWindow\0box2i\0", 17);
+    const size_t at = bytes.find(key);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return bytes;
+    std::memcpy(&bytes[at + key.size() + 4 + 8], &maxX, 4);
+    std::memcpy(&bytes[at + key.size() + 4 + 12], &maxY, 4);
+    return bytes;
+}
+
 // Opens and reads the whole RGBA layer; false (with the reason logged) when refused.
 bool readAll(Imf::InputFile* file, std::vector<float>& pixels) {
     if (file == nullptr) return false;
@@ -120,6 +131,40 @@ TEST(DamagedExr, HugeDeclaredImagesAreRefusedBeforeAllocating) {
     EXPECT_EQ(openExrInput(fits), nullptr);
     EXPECT_TRUE(log.contains("image too large: 4 x 4 x 4 channels"));
     setImageSizeLimits(saved);
+}
+
+TEST(DamagedExr, PixelsThatTheFileCannotHoldAreRefusedBeforeReading) {
+    // Compressed pixels may shrink by the most their compression reaches, with room to spare, and no more;
+    // uncompressed ones not at all. A window widened (or heightened within one block) claims more.
+    struct Case {
+        Imf::Compression compression;
+        int width, height;  // as written
+        int32_t maxX, maxY;  // the window claimed; -1 keeps the written one
+        bool opens;
+    } cases[] = {
+        {Imf::NO_COMPRESSION, 64, 64, -1, -1, true},
+        {Imf::NO_COMPRESSION, 64, 64, 127, 63, false},
+        {Imf::RLE_COMPRESSION, 64, 64, -1, -1, true},
+        {Imf::ZIP_COMPRESSION, 64, 64, -1, -1, true},
+        {Imf::ZIP_COMPRESSION, 64, 64, (1 << 20) - 1, 63, false},
+        {Imf::PIZ_COMPRESSION, 64, 64, -1, -1, true},
+        {Imf::PXR24_COMPRESSION, 64, 64, -1, -1, true},
+        {Imf::B44A_COMPRESSION, 64, 64, -1, -1, true},
+        {Imf::DWAB_COMPRESSION, 16, 1, -1, -1, true},
+        {Imf::DWAB_COMPRESSION, 16, 1, (1 << 21) - 1, 63, false},
+    };
+    for (const Case& c : cases) {
+        const std::string written = exrFile(c.width, c.height, c.compression);
+        const std::string bytes = c.maxX < 0 ? written : withDataWindowMax(written, c.maxX, c.maxY);
+        LogCapture log;
+        ExrMemoryIStream stream(bytes.data(), bytes.size());
+        EXPECT_EQ(openExrInput(stream) != nullptr, c.opens) << int(c.compression) << " " << c.maxX;
+        if (!c.opens) {
+            EXPECT_TRUE(log.contains("OpenEXR: a file of " + std::to_string(bytes.size()) + " bytes cannot hold " +
+                                     std::to_string(c.maxX + 1) + " x " + std::to_string(c.maxY + 1) + " pixels"))
+                << int(c.compression);
+        }
+    }
 }
 
 TEST(DamagedExr, OffsetsPastTheEndGiveAClearError) {

@@ -2,12 +2,16 @@
 // refused or read cleanly.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "imaging/CompositingProject.h"
 #include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
 #include "imaging/IesProfile.h"
+#include "imaging/ImageBuffer.h"
+#include "imaging/RenderPassesExportConfiguration.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -20,6 +24,23 @@ std::string finding(const char* name) {
 }
 
 }  // namespace
+
+TEST(FuzzFindings, ExrPixelsThatTheFileCannotHoldAreRefusedBeforeReading) {
+    // 341 bytes of one uncompressed line claiming 100663297 RGB float pixels: the library read the line past
+    // the end of the data, from memory and from a file.
+    const std::string finding = ::finding("exr_uncompressed_line_past_end.exr");
+    ASSERT_EQ(finding.size(), 341u);
+    testsupport::TempDir folder;
+    const std::string path = (folder / "finding.exr").string();
+    testsupport::writeFileBytes(path, finding);
+    {
+        testsupport::LogCapture log;
+        ImageBuffer image;
+        EXPECT_FALSE(image.decodeExr(finding.data(), finding.size(), ImageChannelMode::COLOUR));
+        EXPECT_EQ(openExrInput(path), nullptr);
+        EXPECT_EQ(log.count("OpenEXR: a file of 341 bytes cannot hold 100663297 x 1 pixels"), 2);
+    }
+}
 
 TEST(FuzzFindings, TgaWhoseCountsExceedTheFileIsRefused) {
     // 23 bytes that FreeImage takes for a run-length TGA with an 80-byte id field; its reader crashed.
@@ -115,3 +136,32 @@ TEST(FuzzFindings, TgaRunLengthDataMustCoverEveryPixel) {
         EXPECT_FALSE(loadFreeImage(whole, data, 30)) << flags;
     }
 }
+
+TEST(FuzzFindings, JsonNumbersTheToolkitCannotReadAreRefused) {
+    // A 24-digit integer and a 37-digit exponent overflowed the toolkit's JSON number reader.
+    const std::string project = finding("compositing_long_number.vlprj");
+    testsupport::TempDir folder;
+    const std::string path = (folder / "long.vlprj").string();
+    testsupport::writeFileBytes(path, project);
+    std::vector<CompositingLayer> layers;
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(readCompositingProject(path, layers));
+        EXPECT_TRUE(log.contains(path + ": the number at byte 17 is too long to read"));
+    }
+    // Found by fuzzing: the text ends (at a zero byte) after a minus sign, and the toolkit's parser read on past
+    // the end of the text.
+    testsupport::writeFileBytes(path, finding("compositing_minus_then_end.vlprj"));
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(readCompositingProject(path, layers));
+        EXPECT_TRUE(log.contains(path + ": the number at byte 48 ends the text"));
+    }
+    const std::string text = finding("export_configuration_long_exponent.json");
+    RenderPassesExportConfiguration configuration("kept");
+    testsupport::LogCapture log;
+    configuration.fromJson(juce::String::fromUTF8(text.data(), int(text.size())));
+    EXPECT_TRUE(log.contains("render pass export configuration: the number at byte 50 is too long to read"));
+    EXPECT_EQ(configuration.getName(), "kept");
+}
+

@@ -1,5 +1,6 @@
 // The render target's tonemap requests: the async tonemap type, and synchronous tonemaps: the refusal without
-// a working render thread, the passes they cover, waiting for the image and a failed job handed out again.
+// a working tonemapping render thread, the passes they cover, waiting for the image, a failed job handed out
+// again, and how the wait ends (answered, stopped, last thread lost, all failed, never answered).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "RenderTargetFixture.h"
+#include "rendertestsupport/FakeRenderDevice.h"
 #include "testsupport/LogCapture.h"
 
 using namespace Veltra;
@@ -20,6 +22,15 @@ protected:
         Node* film = add(NT_FILM_SETTINGS);
         pin(film, P_RESOLUTION).setInt2({16, 8}, 0, false);
         pin(renderTargetNode, P_FILM_SETTINGS).connectTo(film, 0);
+    }
+
+    // Takes the next tonemap job as a render thread would, once a requester on another thread posted it.
+    bool takeJobWhenPosted(TonemapJob& job) {
+        for (int i = 0; i < 5000; ++i) {
+            if (target->takeTonemapWork(job)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 };
 
@@ -35,18 +46,25 @@ TEST_F(RenderTargetTonemapTest, AChangedAsyncTypeRaisesTheLevelOnceAndTheNextIma
     EXPECT_TRUE(statistics.isLinear);
 }
 
-TEST_F(RenderTargetTonemapTest, ASynchronousTonemapNeedsAWorkingRenderThread) {
+TEST_F(RenderTargetTonemapTest, ASynchronousTonemapNeedsAWorkingRenderThreadWhoseDeviceTonemaps) {
     startRendering();
     testsupport::TestRenderThread failed;
     failed.setErrorCode(3);
+    testsupport::FakeRenderDevice renderOnly(0);
+    renderOnly.useForTonemapping = false;
+    testsupport::TestRenderThread renderOnlyThread;
+    renderOnlyThread.setDevice(&renderOnly);
+    ASSERT_EQ(renderDeviceManager(), nullptr);  // the device's own flag decides
     RefPtr<TonemapResult> result;
-    for (bool withFailedThread : {false, true}) {
-        if (withFailedThread) target->addRenderThread(&failed);
+    for (testsupport::TestRenderThread* added : {static_cast<testsupport::TestRenderThread*>(nullptr), &failed,
+                                                 &renderOnlyThread}) {
+        if (added != nullptr) target->addRenderThread(added);
         testsupport::LogCapture log;
         EXPECT_FALSE(target->synchronousTonemap(RenderPassIdSet(RENDER_PASS_BEAUTY), LDR_TONEMAP, result));
         EXPECT_EQ(log.count("could not request a tonemap because we don't have any renderthreads available."), 1);
         EXPECT_EQ(result, nullptr);
     }
+    target->removeRenderThread(&renderOnlyThread);
     target->removeRenderThread(&failed);
 }
 
@@ -88,10 +106,7 @@ TEST_F(RenderTargetTonemapTest, TheRequesterWaitsForItsImageAndAFailedJobIsHande
 
     // This thread stands in for the render thread.
     TonemapJob job;
-    bool taken = false;
-    for (int i = 0; i < 5000 && !(taken = target->takeTonemapWork(job)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(taken);
+    ASSERT_TRUE(takeJobWhenPosted(job));
     EXPECT_TRUE(job.synchronous);
     EXPECT_EQ(job.passId, RENDER_PASS_BEAUTY);
     EXPECT_EQ(job.subsampling, 1);
@@ -109,5 +124,107 @@ TEST_F(RenderTargetTonemapTest, TheRequesterWaitsForItsImageAndAFailedJobIsHande
     EXPECT_FALSE(target->beautyFilm().isHeld());
     target->removeRenderThread(&idle);
 }
+
+// ---- how the wait ends ----
+
+enum class WaitEnd { ANSWERED, STOPPED, LAST_THREAD_LOST, ALL_FAILED, NEVER_ANSWERED };
+
+struct WaitCase {
+    WaitEnd end;
+    const char* name;
+    uint32_t limitMs;      // the wait limit the case sets
+    bool succeeds;
+    const char* logLine;   // the error the requester logs, or null
+};
+
+const WaitCase kWaitCases[] = {
+    {WaitEnd::ANSWERED, "Answered", 60000, true, nullptr},
+    {WaitEnd::STOPPED, "StoppedDuringTheWait", 60000, false, "could not tonemap, because rendering was stopped"},
+    {WaitEnd::LAST_THREAD_LOST, "LastThreadLost", 60000, false,
+     "could not tonemap, because no render thread is left that could do it"},
+    {WaitEnd::ALL_FAILED, "AllThreadsFailed", 60000, false,
+     "could not tonemap, because no render thread is left that could do it"},
+    {WaitEnd::NEVER_ANSWERED, "NeverAnswered", 50, false, "could not tonemap, because no render thread answered in time"},
+};
+
+class SyncTonemapWaitTest : public RenderTargetTonemapTest, public ::testing::WithParamInterface<WaitCase> {};
+
+// Two idle stand-ins are registered; the requester waits on its own thread while this thread ends the wait the
+// case's way. Every case but NEVER_ANSWERED must end well before its limit (a minute).
+TEST_P(SyncTonemapWaitTest, TheWaitEndsAsTheCaseSays) {
+    const WaitCase& c = GetParam();
+    testsupport::TestRenderThread first;
+    testsupport::TestRenderThread second;
+    target->addRenderThread(&first);
+    target->addRenderThread(&second);
+    startRendering();
+    target->setSyncTonemapWaitLimitMs(c.limitMs);
+
+    testsupport::LogCapture log;
+    RefPtr<TonemapResult> result;
+    std::future<bool> requester = std::async(std::launch::async, [&] {
+        return target->synchronousTonemap(RenderPassIdSet(RENDER_PASS_BEAUTY), LDR_TONEMAP, result);
+    });
+    // The request is posted once its job can be taken; the job goes straight back to be served below.
+    TonemapJob job;
+    ASSERT_TRUE(takeJobWhenPosted(job));
+    target->returnTonemapWork(job, false);
+
+    if (c.end != WaitEnd::NEVER_ANSWERED) {
+        // The waiting requester holds no lock that a second request (or a pick) needs: it is refused at once.
+        RefPtr<TonemapResult> other;
+        EXPECT_FALSE(target->synchronousTonemap(RenderPassIdSet(RENDER_PASS_BEAUTY), LDR_TONEMAP, other));
+        EXPECT_EQ(log.count("some sync tonemap is currently in progress!"), 1);
+    }
+    switch (c.end) {
+        case WaitEnd::ANSWERED:
+            ASSERT_TRUE(target->takeTonemapWork(job));
+            target->returnTonemapWork(job, true);
+            break;
+        case WaitEnd::STOPPED:
+            target->stop();
+            break;
+        case WaitEnd::LAST_THREAD_LOST:
+            target->removeRenderThread(&first);
+            target->removeRenderThread(&second);
+            break;
+        case WaitEnd::ALL_FAILED:
+            first.setErrorCode(RENDER_ERROR_KERNEL_FAILED);
+            target->reportRenderFailure();
+            second.setErrorCode(RENDER_ERROR_KERNEL_FAILED);
+            target->reportRenderFailure();
+            break;
+        case WaitEnd::NEVER_ANSWERED:
+            break;
+    }
+    ASSERT_EQ(requester.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(requester.get(), c.succeeds);
+    if (c.succeeds) {
+        ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(result->isComplete());
+    } else {
+        EXPECT_EQ(result, nullptr);
+    }
+    if (c.logLine != nullptr) {
+        EXPECT_EQ(log.count(c.logLine), 1);
+    }
+
+    // The request is gone: nothing is left to take, the films are free, and a new request can be made.
+    EXPECT_FALSE(target->takeTonemapWork(job));
+    EXPECT_FALSE(target->beautyFilm().isHeld());
+    if (c.end == WaitEnd::NEVER_ANSWERED) {
+        testsupport::TestRenderThread worker;
+        target->addRenderThread(&worker);
+        worker.start(*target, nullptr);
+        EXPECT_TRUE(target->synchronousTonemap(RenderPassIdSet(RENDER_PASS_BEAUTY), LDR_TONEMAP, result));
+        worker.stop();
+        target->removeRenderThread(&worker);
+    }
+    target->removeRenderThread(&first);
+    target->removeRenderThread(&second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SyncTonemapWaitTest, ::testing::ValuesIn(kWaitCases),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

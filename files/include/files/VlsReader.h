@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -95,6 +96,9 @@ private:
     std::string indentation() const { return std::string(depth_, ' '); }
     NodeItemOwner& topOwner();
     NodeItem& topItem();
+    // False (with a log line) when the owner of the next item is a pin that already took an item from this
+    // file: a second one would delete the first while the reader still refers to it.
+    bool ownerTakesItem(const tinyxml2::XMLElement& element);
 
     FileName basePath_;
     const ItemRegistry& registry_;
@@ -113,6 +117,10 @@ private:
     std::multimap<int32_t, NodePin*> pendingConnections_;
     std::deque<NodeItemOwner*> owners_;
     std::deque<NodeItem*> itemStack_;
+    // Pins read from a pin element, and pins that took an item: each only once, so that no item the reader
+    // made is ever deleted while it reads.
+    std::set<const NodePin*> pinsRead_;
+    std::set<const NodePin*> pinsFilled_;
     std::map<uint32_t, std::pair<NodeItem*, uint32_t>> arrays_;
     std::map<uint32_t, RefPtr<RegularAnimator>> animators_;
 

@@ -209,6 +209,8 @@ void RenderTarget::removeRenderThread(RenderThread* thread) {
         auto found = std::find(renderThreads_.begin(), renderThreads_.end(), thread);
         if (found != renderThreads_.end()) renderThreads_.erase(found);
     }
+    // A requester may have waited for this thread.
+    requestDone_.notify_all();
     updateDeviceInfo();
 }
 

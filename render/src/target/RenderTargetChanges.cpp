@@ -371,6 +371,12 @@ void RenderTarget::stop() {
     tonemapResult_ = new TonemapResult();
     tonemapResultLevel_ = 0;
     started_ = false;
+    {
+        // A synchronous tonemap that waits gets no image of this render.
+        RenderLock request(requestMutex_);
+        if (syncTonemapInProgress_) syncTonemapStopped_ = true;
+    }
+    requestDone_.notify_all();
     updateStatistics();
     postConsumerEvent(RENDER_EVENT_STOP);
 }

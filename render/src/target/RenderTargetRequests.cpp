@@ -104,7 +104,14 @@ void RenderTarget::returnDeepBinRequest(bool ok, DeepBinRequest& request) {
     distributeWork();
 }
 
-void RenderTarget::reportRenderFailure() { postConsumerEvent(RENDER_EVENT_RENDER_FAILURE); }
+void RenderTarget::reportRenderFailure() {
+    {
+        // The thread's error code is set: a requester that waits looks again whether anyone can still answer.
+        RenderLock request(requestMutex_);
+    }
+    requestDone_.notify_all();
+    postConsumerEvent(RENDER_EVENT_RENDER_FAILURE);
+}
 
 // ---- the usage record ----
 

@@ -164,10 +164,7 @@ bool DeviceRenderThread::applyPostProcessing(const TonemapJob& job) const {
 
 bool DeviceRenderThread::tonemapPasses() {
     if (uploaded_.changeLevel == 0) return false;
-    const RenderDeviceManager* manager = renderDeviceManager();
-    const bool usedForTonemapping =
-        manager != nullptr ? manager->isDeviceUsedForTonemapping(device_->deviceIndex()) : device_->useForTonemapping;
-    if (!usedForTonemapping) return false;
+    if (!isUsedForTonemapping(*device_)) return false;
     bool tonemapped = false;
     while (errorCode_.load() == RENDER_ERROR_NONE && !threadShouldExit()) {
         TonemapJob job;

@@ -14,6 +14,7 @@
 // (RenderTargetStatistics.cpp).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -154,7 +155,7 @@ public:
     // A pending deep-bin request of the beauty film when the thread is at the snapshot's level.
     bool takeDeepBinRequest(const RenderThread& thread, DeepBinRequest& request);
     void returnDeepBinRequest(bool ok, DeepBinRequest& request);
-    // Posts the render failure event.
+    // Wakes a requester that waits (the thread's error code is set) and posts the render failure event.
     void reportRenderFailure();
     // Zeroes the usage record (handing a used one to the statistics first) and fills it from the snapshot.
     void resetStatistics();
@@ -212,9 +213,12 @@ public:
     // The first pass tonemapped at the last distribution, BEAUTY when there is none.
     RenderPassId currentTonemapRenderPass() const;
     // Has a render thread tonemap the requested passes that are rendered and waits for the image; refuses
-    // without a working render thread and while another synchronous tonemap runs. An empty intersection
-    // answers an empty image at once. The result is null when every render thread failed meanwhile.
+    // without a working render thread that tonemaps and while another synchronous tonemap runs. An empty
+    // intersection answers an empty image at once. The wait fails (with a null result) at once when the target
+    // stops or no working tonemapping thread is left, and with a logged error after the wait limit.
     bool synchronousTonemap(const RenderPassIdSet& passes, TonemapType type, RefPtr<TonemapResult>& result);
+    static constexpr uint32_t kSyncTonemapWaitLimitMs = 30000;
+    void setSyncTonemapWaitLimitMs(uint32_t limit) { syncTonemapWaitLimitMs_ = limit; }
 
     // ---- distribution ----
     void distributeWork();
@@ -396,6 +400,9 @@ private:
     MillisecondClock clock_ = nullptr;
     bool syncTonemapInProgress_ = false;
     bool syncTonemapAnswered_ = false;
+    // Set by stop() while a synchronous tonemap waits: the requester gives up.
+    bool syncTonemapStopped_ = false;
+    std::atomic<uint32_t> syncTonemapWaitLimitMs_{kSyncTonemapWaitLimitMs};
     RenderPassIdSet syncTonemapPasses_;
     TonemapType syncTonemapType_ = LDR_TONEMAP;
     RefPtr<TonemapResult> syncTonemapResult_;

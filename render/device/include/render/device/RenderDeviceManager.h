@@ -44,4 +44,8 @@ RenderDeviceManager* renderDeviceManager();
 // Returns the manager the slot held before.
 RenderDeviceManager* setRenderDeviceManager(RenderDeviceManager* manager);
 
+// Whether the device may run tonemapping requests: the process's manager decides; without one, the device's own
+// flag.
+bool isUsedForTonemapping(const RenderDevice& device);
+
 }  // namespace Veltra

@@ -25,7 +25,9 @@ public:
     TestRenderThread() = default;
     ~TestRenderThread() override { stop(); }
 
-    Veltra::RenderDevice* device() const override { return nullptr; }
+    Veltra::RenderDevice* device() const override { return device_; }
+    // The device the thread claims to drive (none by default); set before the thread is registered.
+    void setDevice(Veltra::RenderDevice* device) { device_ = device; }
     int32_t errorCode() const override { return errorCode_.load(); }
     uint64_t snapshotChangeLevel() const override { return snapshotLevel_.load(); }
     void notify() override;
@@ -55,6 +57,7 @@ private:
     void run(Veltra::RenderTarget& target);
     bool step(Veltra::RenderTarget& target, IntegrationData& snapshot);
 
+    Veltra::RenderDevice* device_ = nullptr;
     std::atomic<int32_t> errorCode_{0};
     std::atomic<uint64_t> snapshotLevel_{0};
     std::atomic<int> notifications_{0};
