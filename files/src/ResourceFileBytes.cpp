@@ -2,9 +2,10 @@
 #include "ResourceFileBytes.h"
 
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "package/TarqPackage.h"
 
-bool readResourceFileBytes(const PackagedFileName& name, juce::MemoryBlock& bytes) {
+bool readResourceFileBytes(const PackagedFileName& name, uint64_t maxBytes, juce::MemoryBlock& bytes) {
     if (name.isPackaged()) {
         const RefPtr<TarqPackage> package = TarqPackage::open(name.package, TarqPackage::READ, true);
         return package && package->readFile(name.file, bytes);
@@ -14,6 +15,8 @@ bool readResourceFileBytes(const PackagedFileName& name, juce::MemoryBlock& byte
         logError("FileName::toJuceFile() can be called only on absolute file names");
         return false;
     }
-    const juce::File file(juce::String::fromUTF8(name.file.getFullString().c_str()));
-    return file.existsAsFile() && file.loadFileAsData(bytes);
+    RegularFile file(name.file.getFullString(), maxBytes);
+    if (file.readAll(bytes)) return true;
+    if (!file.isMissing()) logErrorLine(file.error());
+    return false;
 }

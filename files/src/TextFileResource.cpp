@@ -1,12 +1,11 @@
 // Loading and saving of text file resources, and their loader in the file loader hooks.
 #include "files/TextFileResource.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/AttributeInfo.h"
 #include "nodes/ModelTypes.h"
@@ -35,12 +34,10 @@ bool readText(const PackagedFileName& name, std::string& text) {
         logError("FileName::toJuceFile() can be called only on absolute file names");
         return false;
     }
-    std::ifstream stream(name.file.getFullString(), std::ios::binary);
-    if (!stream) return false;
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    text = bytes.str();
-    return !stream.bad();
+    RegularFile file(name.file.getFullString(), FileLimits::kText);
+    if (file.readAll(text)) return true;
+    if (!file.isMissing()) logErrorLine(file.error());
+    return false;
 }
 
 FileDataRef<TextFile> loadText(const PackagedFileName& name, bool reload) {
