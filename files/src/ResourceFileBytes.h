@@ -2,6 +2,8 @@
 // absolute path, which must be a regular file of at most maxBytes.
 #pragma once
 
+#include <string>
+
 #include <juce_core/juce_core.h>
 
 #include "foundation/FileName.h"
@@ -10,3 +12,5 @@
 // empty path. A refused or unreadable file logs its reason; a relative one logs the error of the conversion
 // to a file; a missing one logs nothing (the load error reports it).
 bool readResourceFileBytes(const PackagedFileName& name, uint64_t maxBytes, juce::MemoryBlock& bytes);
+// The same for a text: the bytes as read, and a package entry read as text.
+bool readResourceFileText(const PackagedFileName& name, uint64_t maxBytes, std::string& text);
