@@ -4,16 +4,12 @@
 // before a byte of it is read, and memory stays bounded.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -30,6 +26,7 @@
 #include "nodes/ModelTypes.h"
 #include "nodetypes/services/FileLoaders.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -39,6 +36,9 @@ using namespace Veltra;
 using filetest::plainFile;
 using testsupport::LogCapture;
 using testsupport::TempDir;
+using testsupport::BoundSocket;
+using testsupport::FilledFifo;
+using testsupport::makeSparseFile;
 using testsupport::writeFileBytes;
 
 bool loadsImage(const PackagedFileName& name) { return bool(loadImageFile(name, false, nullptr)); }
@@ -65,40 +65,6 @@ const ResourceKind kKinds[] = {
     {"volume", ".vdb", FileLimits::kVolume, loadsVolume},
     {"text", ".lua", FileLimits::kText, loadsText},
     {"scatter", ".txt", FileLimits::kText, loadsScatter},
-};
-
-// A sparse file: no disk space and no bytes written, whatever its size.
-void makeSparseFile(const fs::path& path, uint64_t size, const std::string& start = std::string()) {
-    writeFileBytes(path, start);
-    ASSERT_EQ(::truncate(path.c_str(), off_t(size)), 0);
-}
-
-// A socket bound to a path.
-struct BoundSocket {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    explicit BoundSocket(const fs::path& path) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    ~BoundSocket() { ::close(fd); }
-};
-
-// A FIFO that already holds bytes, held open for reading and writing so that they stay for whoever reads.
-struct FilledFifo {
-    int fd = -1;
-    explicit FilledFifo(const fs::path& path) {
-        EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
-        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
-        EXPECT_EQ(::write(fd, "abc", 3), 3);
-    }
-    ~FilledFifo() { ::close(fd); }
-    std::string remainingBytes() const {
-        char bytes[8] = {};
-        const ssize_t n = ::read(fd, bytes, sizeof bytes);
-        return n > 0 ? std::string(bytes, size_t(n)) : std::string();
-    }
 };
 
 TEST(HostileFilesTest, SpecialFilesAreRefusedAsEveryResourceBeforeAByteIsRead) {

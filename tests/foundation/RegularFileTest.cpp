@@ -5,42 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
+using testsupport::BoundSocket;
+using testsupport::FilledFifo;
+using testsupport::makeSparseFile;
 using testsupport::writeFileBytes;
-
-// A sparse file of the given size: no disk space, no bytes written.
-void makeSparseFile(const fs::path& path, uint64_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t(size)), 0);
-    ::close(fd);
-}
-
-// A socket bound to a path, which open() cannot open.
-struct BoundSocket {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    explicit BoundSocket(const fs::path& path) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    ~BoundSocket() { ::close(fd); }
-};
 
 TEST(RegularFile, EverythingButARegularFileWithinTheLimitIsRefusedWithItsReason) {
     TempDir dir;
@@ -81,16 +62,11 @@ TEST(RegularFile, EverythingButARegularFileWithinTheLimitIsRefusedWithItsReason)
 TEST(RegularFile, AFifoIsRefusedWithoutWaitingAndWithoutTakingItsBytes) {
     TempDir dir;
     const fs::path fifo = dir / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    // Held open for reading and writing, so the bytes stay in the FIFO for whoever reads it.
-    const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::write(held, "abc", 3), 3);
-    EXPECT_FALSE(RegularFile(fifo.string(), 1 << 20).isOpen());
-    char bytes[4] = {};
-    EXPECT_EQ(::read(held, bytes, sizeof bytes), 3);
-    EXPECT_STREQ(bytes, "abc");
-    ::close(held);
+    {
+        const FilledFifo filled(fifo);
+        EXPECT_FALSE(RegularFile(fifo.string(), 1 << 20).isOpen());
+        EXPECT_EQ(filled.remainingBytes(), "abc");
+    }
     // Without a writer the open would block a reader that does not ask for O_NONBLOCK.
     EXPECT_FALSE(RegularFile(fifo.string(), 1 << 20).isOpen());
 }
