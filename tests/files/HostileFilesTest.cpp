@@ -34,11 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Veltra;
 using filetest::plainFile;
-using testsupport::LogCapture;
-using testsupport::TempDir;
 using testsupport::BoundSocket;
 using testsupport::FilledFifo;
+using testsupport::LogCapture;
 using testsupport::makeSparseFile;
+using testsupport::TempDir;
 using testsupport::writeFileBytes;
 
 bool loadsImage(const PackagedFileName& name) { return bool(loadImageFile(name, false, nullptr)); }
