@@ -10,11 +10,20 @@
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include "foundation/FileName.h"
+#include "files/ObjWriter.h"
+#include "files/VlsWriter.h"
+#include "files/binary/BinaryBlob.h"
+#include "files/binary/BinaryGroup.h"
 #include "files/binary/BinaryTableFile.h"
 #include "foundation/WorkerThreadPool.h"
 #include "imaging/CompositingProject.h"
 #include "imaging/ExrImage.h"
 #include "imaging/FreeImageCodec.h"
+#include "imaging/RenderPassesExportConfiguration.h"
+#include "nodes/Attribute.h"
+#include "nodes/Node.h"
+#include "nodes/NodeGraph.h"
+#include "nodes/NodePin.h"
 #include "package/TarqPackage.h"
 #include "package/base/mMemoryStream.h"
 #include "package/container/BML.h"
@@ -22,6 +31,9 @@
 #include "package/rolz/mFastCodec.h"
 #include "render/film/RenderFilm.h"
 #include "../tests/render/FilmTestFixture.h"
+#if VELTRA_SEEDS_HAVE_CPU_DRIVER
+#include "cuda_driver/CpuModuleImage.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -258,6 +270,177 @@ void alembicSeeds() {
     }
 }
 
+// A small scene written by the scene writer: a mesh with a file, a glossy material on an image texture, a
+// camera and a render target, connected through pins.
+std::string sceneDocument() {
+    using namespace Veltra;
+    RootNodeGraph root(standardGraphInfo(), "Seed", kCurrentSceneVersion);
+    Node* mesh = root.createNode(NT_GEO_MESH, 0, "mesh", false, true, {0, 0});
+    if (mesh != nullptr) mesh->attributes().attribute(A_FILENAME).setString("/scenes/assets/box.obj");
+    Node* glossy = root.createNode(NT_MAT_GLOSSY, 0, "glossy", false, true, {100, 0});
+    Node* image = root.createNode(NT_TEX_IMAGE, 0, "wood", false, true, {200, 0});
+    if (image != nullptr) image->attributes().attribute(A_FILENAME).setString("/scenes/assets/wood.png");
+    if (glossy != nullptr && image != nullptr && glossy->pin(P_DIFFUSE) != nullptr)
+        glossy->pin(P_DIFFUSE)->connectTo(image, 0);
+    root.createNode(NT_CAM_THINLENS, 0, "camera", false, true, {0, 100});
+    root.createNode(NT_RENDERTARGET, 0, "target", false, true, {100, 100});
+    NodeGraph* group = root.createGraph(GT_STANDARD, 0, "group", false, {200, 100});
+    if (group != nullptr) group->createNode(NT_FLOAT, 0, "value", false, true, {0, 0});
+    std::ostringstream out;
+    VlsWriter writer(root, out, FileName(), false, nullptr, nullptr);
+    return out.str();
+}
+
+void sceneSeeds() {
+    const std::string document = sceneDocument();
+    put("fuzz_vls_reader", "scene", document);
+
+    // The older documents have no writer of their own: their elements as the older reader takes them.
+    const auto node = [](const std::string& name, const std::string& type, int id, const std::string& content) {
+        return "<Node><name>" + name + "</name><typename>" + type + "</typename><id>" + std::to_string(id) +
+               "</id>" + content + "</Node>";
+    };
+    const auto pin = [](int index, const std::string& content) {
+        return "<NodePin><typename></typename><id>" + std::to_string(index) + "</id>" + content + "</NodePin>";
+    };
+    const std::string roughness =
+        node("r", "floattexture", 1, "<parameters><value>0.25</value></parameters>");
+    const std::string nodes =
+        node("G", "glossy", 2, "<inputnodepins>" + pin(2, roughness) + "</inputnodepins>") +
+        node("D", "diffuse", 3, "") +
+        node("M", "mesh", 4, "<parameters><filename>/scenes/box.obj</filename></parameters>");
+    const std::string links =
+        "<nodepinconnection><sourceid>3</sourceid><destid>4</destid><destpinid>0</destpinid></nodepinconnection>";
+    const std::string graph =
+        "<NodeGraph><nodes>" + nodes + "</nodes><nodepinconnections>" + links + "</nodepinconnections></NodeGraph>";
+    for (const char* root : {"VLS_1_0_2_Scene", "VLS_1_0_23_Scene", "VLS_1_0_31_Scene", "VLS_1_0_31_Macro"}) {
+        put("fuzz_legacy_scene_reader", root,
+            std::string("<?xml version='1.0'?>\n<") + root + ">" +
+                node("scene", "node group", 1, "<childgraph>" + graph + "</childgraph>") + "</" + root + ">\n");
+    }
+}
+
+// A quad and a triangle with normals, texture coordinates, two materials, groups and smoothing groups.
+std::string objText() {
+    using Veltra::Vec3;
+    const Vec3<float> vertices[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 0.5f, 1}};
+    const Vec3<float> normals[] = {{0, 0, 1}, {0, 0.7071f, 0.7071f}};
+    const Vec3<float> uvws[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const int32_t perPoly[] = {4, 3};
+    const int32_t positions[] = {0, 1, 2, 3, 0, 1, 4};
+    const int32_t normalIndices[] = {0, 0, 0, 0, 1, 1, 1};
+    const int32_t uvwIndices[] = {0, 1, 2, 3, 0, 1, 2};
+    const int32_t smooth[] = {1, -1};
+    const std::string materialNames[] = {"wood", "metal"};
+    const int32_t materials[] = {0, 1};
+    const std::string objectNames[] = {"box-base", "box-roof"};
+    const int32_t objects[] = {0, 1};
+    ObjMeshArrays mesh;
+    mesh.vertices = vertices;
+    mesh.normals = normals;
+    mesh.uvws = uvws;
+    mesh.verticesPerPoly = perPoly;
+    mesh.polyVertexIndices = positions;
+    mesh.polyNormalIndices = normalIndices;
+    mesh.polyUvwIndices = uvwIndices;
+    mesh.smoothGroups = smooth;
+    mesh.materialNames = materialNames;
+    mesh.polyMaterialIndices = materials;
+    mesh.objectNames = objectNames;
+    mesh.polyObjectIndices = objects;
+    std::ostringstream out;
+    writeObjText(mesh, out);
+    return out.str();
+}
+
+// The material library has no writer: the keywords the reader takes.
+const char* const kMtlText =
+    "# seed\nnewmtl wood\nKa 0.1 0.1 0.1\nKd 0.6 0.4 0.2\nKs 0.2 0.2 0.2\nNs 50\nNi 1.5\nd 1\nillum 2\n"
+    "map_Kd texture.png\nbump -bm 0.5 texture.png\nmap_d texture.png\n"
+    "newmtl metal\nKd 0.8 0.8 0.8\nKs 1 1 1\nNs 900\nTr 0.1\nKe 0 0 0\nmap_Ks texture.png\nmap_Ns texture.png\n";
+
+std::string pngBytes() {
+    fipImage image(FIT_BITMAP, 2, 2, 24);
+    for (unsigned y = 0; y < 2; ++y)
+        for (unsigned x = 0; x < 6; ++x) image.getScanLine(y)[x] = uint8_t(x * 40 + y * 7);
+    fipMemoryIO memory;
+    if (!image.saveToMemory(FIF_PNG, memory, 0)) return std::string();
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    memory.acquire(&data, &size);
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+void meshSeeds() {
+    const std::string obj = objText();
+    put("fuzz_obj_parser", "quadAndTriangle", obj);
+    put("fuzz_obj_parser", "continuedLines", "v 0 0 0\r\nv 1 0 \\\r\n0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\ns off\n");
+    put("fuzz_mtl_parser", "twoMaterials", kMtlText);
+    const std::string separator = "\n#--8<--\n";
+    put("fuzz_obj_file_mesh", "withLibraryAndTexture",
+        "mtllib mesh.mtl\n" + obj + separator + kMtlText + separator + pngBytes());
+    put("fuzz_obj_file_mesh", "missingLibrary", "mtllib none.mtl\nusemtl x\n" + obj);
+}
+
+void binaryTableSeeds() {
+    static const char blobBytes[] = "blob bytes for the seed";
+    RefPtr<BinaryTable> table(new BinaryTable());
+    table->set(1, int32_t(-7));
+    table->set(2, uint64_t(1) << 40);
+    table->set(3, 0.5f);
+    table->set(4, 2.25);
+    table->set(5, true);
+    table->set(6, "text of the seed");
+    table->setBlob(7, RefPtr<BinaryBlob>(new SimpleBinaryBlob(blobBytes, sizeof blobBytes, 0)));
+    RefPtr<BinaryTable> nested(new BinaryTable());
+    nested->set(1, int16_t(3));
+    nested->set(2, uint8_t(200));
+    table->setTable(8, nested);
+    RefPtr<BinaryGroup> group(new BinaryGroup());
+    group->add(1, int32_t(1));
+    group->add(1, "again");
+    table->setGroup(9, group);
+    for (const char* magic : {kApiBinaryFileMagic, kModuleDataMagic}) {
+        std::ostringstream out;
+        if (writeBinaryTableFile(magic, kBinaryFileContentVersion, table, out))
+            put("fuzz_binary_table", magic, out.str());
+    }
+}
+
+// Resource data records: a marker byte 0xFF, a signed 32-bit little-endian length and the bytes.
+std::string resourceRecords(const std::vector<std::string>& records) {
+    std::string out;
+    for (const std::string& record : records) {
+        const uint32_t length = uint32_t(record.size());
+        out += char(0xFF);
+        for (int shift = 0; shift < 32; shift += 8) out += char((length >> shift) & 0xFF);
+        out += record;
+    }
+    return out;
+}
+
+void resourceAndModuleSeeds() {
+    std::vector<std::string> records = {pngBytes(), "-- a built-in script\nprint('seed')\n", std::string()};
+#if VELTRA_SEEDS_HAVE_CPU_DRIVER
+    const std::string module = encodeCpuModuleImage("fuzz");
+    records.push_back(module);
+    put("fuzz_module_image", "plain", module.substr(0, module.size() - 1));
+    const std::string omitting = encodeCpuModuleImage("fuzz", {"kPick"}, {{"cuParams", 64}});
+    put("fuzz_module_image", "omitAndResize", omitting.substr(0, omitting.size() - 1));
+#endif
+    put("fuzz_resource_data", "records", resourceRecords(records));
+    put("fuzz_resource_data", "empty", std::string());
+}
+
+void exportConfigurationSeeds() {
+    RenderPassesExportConfigurationRef configuration(new RenderPassesExportConfiguration("Seed"));
+    configuration->setPassFileName(Veltra::RenderPassId(0), "beauty");
+    configuration->setPassFileName(Veltra::RenderPassId(1), "emit");
+    juce::String json;
+    configuration->toJson(json);
+    put("fuzz_export_configuration", "twoNames", json.toStdString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,5 +461,10 @@ int main(int argc, char** argv) {
     filmStateSeeds();
     listSeeds();
     alembicSeeds();
+    sceneSeeds();
+    meshSeeds();
+    binaryTableSeeds();
+    resourceAndModuleSeeds();
+    exportConfigurationSeeds();
     return 0;
 }

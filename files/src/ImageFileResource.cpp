@@ -8,6 +8,7 @@
 #include "imaging/ImageFiles.h"
 #include "ResourceFileBytes.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodes/Node.h"
@@ -87,8 +88,11 @@ void ImageFileResource::load(FileDataProgressCallback callback, void* context) {
     if (callback != nullptr) callback(context, -1);
     AttributeSet* attributes = settings();
     if (attributes == nullptr) return;
+    // Light profiles are small text files; everything else is an image.
+    const PackagedFileName fileName = name();
+    const uint64_t limit = fileName.file.getSuffix(true) == ".ies" ? FileLimits::kText : FileLimits::kImage;
     juce::MemoryBlock bytes;
-    if (!readResourceFileBytes(name(), bytes)) return;
+    if (!readResourceFileBytes(fileName, limit, bytes)) return;
     const RefPtr<ImageBuffer> image = ImageBuffer::loadFromMemory(
         bytes.getData(), bytes.getSize(), mKind == kMonoKind ? ImageChannelMode::MONOCHROME : ImageChannelMode::COLOUR);
     if (!image) return;

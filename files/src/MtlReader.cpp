@@ -1,11 +1,11 @@
 // The MTL library reader: case-insensitive keywords into ObjMaterial records.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "ObjTextWords.h"
 #include "files/ObjLineReader.h"
 #include "files/ObjReader.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XmlText.h"
 
 namespace {
@@ -47,7 +47,7 @@ float roughnessFromSpecularExponent(float Ns) {
     return x < 0.11111111f ? 2.0f * std::sqrt(x) : (std::sqrt(x) + 1.0f) / 2.0f;
 }
 
-void parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream) {
+bool parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream) {
     materials.clear();
     ObjLineReader reader;
     reader.open(stream);
@@ -57,7 +57,11 @@ void parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream) {
     uint32_t lineNumber = 0;
     char keywordBuffer[16];
     while (reader.hasInput()) {
-        if (!reader.readLine(line, lineNumber)) break;
+        if (!reader.readLine(line, lineNumber)) {
+            if (!reader.lineTooLong()) break;
+            materials.clear();
+            return false;
+        }
         const char* p = line.data();
         const char* end = p + line.size();
         if (line.empty() || line[0] == '#') continue;
@@ -107,11 +111,14 @@ void parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream) {
         }
     }
     materials.push_back(std::move(current));
+    return true;
 }
 
 bool parseMtlFile(ObjReadState& state, const FileName& fileName) {
-    std::ifstream file(fileName.getFullString(), std::ios::binary);
-    if (!file.is_open()) return false;
-    parseMtlStream(state.materials, file);
+    RegularFile file(fileName.getFullString(), FileLimits::kMesh);
+    if (!file.isOpen()) return false;
+    std::vector<ObjMaterial> materials;
+    if (!parseMtlStream(materials, *file.takeStream())) return false;
+    state.materials = std::move(materials);
     return true;
 }

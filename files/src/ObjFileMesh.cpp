@@ -1,14 +1,16 @@
 // Loading and saving of the OBJ mesh resource.
 #include "files/ObjFileMesh.h"
 
-#include <fstream>
+#include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "ImportSettingsDialog.h"
 #include "files/ObjAttributes.h"
 #include "files/ObjReader.h"
 #include "files/ObjWriter.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
@@ -62,10 +64,17 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
         }
         result = parseObjFile(state, *stream, FileName(), callback, context);
     } else {
-        // A file that cannot be opened reads as empty text; the validity rules reject the empty mesh.
-        std::ifstream stream(fileName.file.getFullString(), std::ios::binary);
+        RegularFile file(fileName.file.getFullString(), FileLimits::kMesh);
+        if (!file.isOpen() && !file.isMissing()) {
+            logErrorLine(file.error());
+            resetMeshData();
+            return;
+        }
+        // A missing file reads as empty text; the validity rules reject the empty mesh.
+        std::unique_ptr<std::istream> stream = file.takeStream();
+        if (!stream) stream = std::make_unique<std::istringstream>();
         meshFolder = fileName.file.getParent();
-        result = parseObjFile(state, stream, meshFolder, callback, context);
+        result = parseObjFile(state, *stream, meshFolder, callback, context);
     }
     if (result == kObjParseDone) {
         mMissingFiles = state.missingLibraries;

@@ -1,6 +1,7 @@
 // Block-buffered line splitting for the OBJ and MTL readers.
 #include "files/ObjLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 
@@ -10,6 +11,7 @@ void ObjLineReader::open(std::istream& stream) {
     mPrevious = 0;
     mConsumedBefore = 0;
     mStreamSize = 0;
+    mLineTooLong = false;
     const std::streampos start = stream.tellg();
     if (start != std::streampos(-1) && stream.seekg(0, std::ios::end)) {
         const std::streampos end = stream.tellg();
@@ -34,12 +36,32 @@ bool ObjLineReader::refill() {
     return mEnd > 0;
 }
 
-bool ObjLineReader::hasInput() const { return mReadPos < mEnd || (mStream && mStream->good()); }
+bool ObjLineReader::hasInput() const {
+    return !mLineTooLong && (mReadPos < mEnd || (mStream && mStream->good()));
+}
+
+bool ObjLineReader::appendWithinLimit(std::string& line, const char* begin, const char* end) {
+    const uint64_t count = static_cast<uint64_t>(end - begin);
+    if (line.size() + count > mMaxLineBytes) {
+        mLineTooLong = true;
+        return false;
+    }
+    // A long line grows at once to what the rest of the stream can hold, so that it is not copied through
+    // ever larger buffers on its way to the limit.
+    const uint64_t needed = line.size() + count;
+    if (needed > line.capacity() && needed > (uint64_t(1) << 20) && mStreamSize > position()) {
+        const uint64_t rest = mStreamSize - position();
+        line.reserve(static_cast<size_t>(std::min(mMaxLineBytes, line.size() + rest)));
+    }
+    line.append(begin, end);
+    return true;
+}
 
 uint64_t ObjLineReader::position() const { return mConsumedBefore + mReadPos; }
 
 bool ObjLineReader::readLine(std::string& line, uint32_t& lineCounter) {
     line.clear();
+    if (mLineTooLong) return false;
     bool gotAnything = false;
     for (;;) {
         if (mReadPos >= mEnd && !refill()) return gotAnything;
@@ -50,12 +72,12 @@ bool ObjLineReader::readLine(std::string& line, uint32_t& lineCounter) {
             mPrevious = '\n';
             ++mReadPos;
             gotAnything = true;
-            if (!line.empty()) line.push_back('\n');
+            if (!line.empty() && !appendWithinLimit(line, begin, begin + 1)) return false;
             continue;
         }
         const char* stop = begin;
         while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
-        line.append(begin, stop);
+        if (!appendWithinLimit(line, begin, stop)) return false;
         mReadPos = static_cast<uint32_t>(stop - mBuffer);
         if (stop != begin) {
             gotAnything = true;
@@ -69,7 +91,7 @@ bool ObjLineReader::readLine(std::string& line, uint32_t& lineCounter) {
         gotAnything = true;
         if (!line.empty() && line.back() == '\\') {
             line.back() = ' ';
-            line.push_back(*stop);
+            if (!appendWithinLimit(line, stop, stop + 1)) return false;
             continue;
         }
         return true;

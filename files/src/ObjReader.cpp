@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <limits>
 #include <unordered_map>
 
 #include "files/ObjLineReader.h"
 #include "ObjTextWords.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "foundation/XmlText.h"
 
 namespace {
@@ -169,14 +170,27 @@ void ObjParser::readMaterialLibrary(std::string_view name) {
     FileName written;
     written.set(std::string(name).c_str());
     std::vector<ObjMaterial> library;
-    std::ifstream file(FileName(mFolder, written).getFullString(), std::ios::binary);
-    if (!file.is_open()) file.open(written.getFullString(), std::ios::binary);
-    if (!file.is_open()) {
+    // Beside the OBJ file first; only a name that names nothing there is tried as written.
+    std::string path = FileName(mFolder, written).getFullString();
+    auto file = std::make_unique<RegularFile>(path, FileLimits::kMesh);
+    if (file->isMissing()) {
+        path = written.getFullString();
+        file = std::make_unique<RegularFile>(path, FileLimits::kMesh);
+    }
+    if (file->isMissing()) {
         logWarning("Can't load material file '%s'.", std::string(name).c_str());
         mState.missingLibraries.push_back(FileName(mFolder, written).getFullString());
         return;
     }
-    parseMtlStream(library, file);
+    if (!file->isOpen()) {
+        logErrorLine(file->error());
+        return;
+    }
+    const std::unique_ptr<std::istream> stream = file->takeStream();
+    if (!parseMtlStream(library, *stream)) {
+        logError("cannot read material file \"%s\": a line is longer than 64 MiB", path.c_str());
+        return;
+    }
     // A further library adds its records after those read before, so the indices of earlier faces hold.
     for (ObjMaterial& material : library) {
         mMaterialByName.emplace(material.name, static_cast<int32_t>(mState.materials.size()));
@@ -191,7 +205,11 @@ int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void
     std::string line;
     uint64_t dispatched = 1;
     while (reader.hasInput()) {
-        if (!reader.readLine(line, s.lineNumber)) break;
+        if (!reader.readLine(line, s.lineNumber)) {
+            if (!reader.lineTooLong()) break;
+            ++s.lineNumber;  // the refused line is the one after the last line end
+            return fail(kObjParseBadLine, "Line longer than 64 MiB");
+        }
         const char* p = line.data();
         const char* end = p + line.size();
         if (line.empty() || line[0] == '\0' || line[0] == '#') continue;

@@ -3,6 +3,7 @@
 
 #include "ResourceFileBytes.h"
 #include "foundation/NumberList.h"
+#include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/AttributeInfo.h"
 #include "nodes/ModelTypes.h"
@@ -57,7 +58,7 @@ void ScatterFileResource::load(FileDataProgressCallback callback, void* context)
     AttributeSet* attributes = settings();
     if (attributes == nullptr) return;
     juce::MemoryBlock bytes;
-    if (!readResourceFileBytes(name(), bytes)) return;
+    if (!readResourceFileBytes(name(), FileLimits::kText, bytes)) return;
     MatrixList matrices;
     parseMatrixList(bytes, matrices);
     const float scale = geometryImportScaleFactor(attributes->attribute(A_GEOIMP_SCALE_UNIT).getInt());

@@ -1,17 +1,16 @@
 // Loading and saving of text file resources, and their loader in the file loader hooks.
 #include "files/TextFileResource.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
+#include "ResourceFileBytes.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/AttributeInfo.h"
 #include "nodes/ModelTypes.h"
 #include "nodetypes/services/FileLoaders.h"
-#include "package/TarqPackage.h"
 
 using namespace Veltra;
 
@@ -23,24 +22,6 @@ const AttributeInfoTable& textFileTable() {
     };
     static const AttributeInfoTable table(infos, 1);
     return table;
-}
-
-bool readText(const PackagedFileName& name, std::string& text) {
-    if (name.isPackaged()) {
-        const RefPtr<TarqPackage> package = TarqPackage::open(name.package, 0, true);
-        return package && package->readTextFile(name.file, text);
-    }
-    if (name.file.isEmpty()) return false;
-    if (!name.file.isAbsolute()) {
-        logError("FileName::toJuceFile() can be called only on absolute file names");
-        return false;
-    }
-    std::ifstream stream(name.file.getFullString(), std::ios::binary);
-    if (!stream) return false;
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    text = bytes.str();
-    return !stream.bad();
 }
 
 FileDataRef<TextFile> loadText(const PackagedFileName& name, bool reload) {
@@ -69,7 +50,7 @@ TextFileResource::TextFileResource(const PackagedFileName& name) : TextFile(&tex
 void TextFileResource::load(FileDataProgressCallback callback, void* context) {
     if (callback != nullptr) callback(context, -1);
     std::string text;
-    if (settings() == nullptr || !readText(name(), text)) return;
+    if (settings() == nullptr || !readResourceFileText(name(), FileLimits::kText, text)) return;
     settings()->attribute(A_TEXT).setString(text.data(), text.size() + 1);
     setLoaded(true);
 }

@@ -7,6 +7,7 @@
 #include "ImportSettingsDialog.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
@@ -47,6 +48,16 @@ FileDataRef<FileVolume> loadVolume(const PackagedFileName& name, const std::stri
     }
     FileDataRef<FileVolume> volume = factory(name, kind);
     if (!volume) return nullptr;
+    // The volume reader opens the file itself: a FIFO, a device, a directory or an over-large file is
+    // refused here, before it is asked to.
+    if (!name.isPackaged() && name.file.isAbsolute()) {
+        const RegularFile file(name.file.getFullString(), FileLimits::kVolume);
+        if (!file.isOpen() && !file.isMissing()) {
+            logErrorLine(file.error());
+            FileData::reportLoadFailure(*volume);
+            return nullptr;
+        }
+    }
     if (AttributeSet* settings = volume->settings()) {
         if (volumeNode != nullptr) {
             settings->assignFrom(volumeNode->attributes());

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/unordered_map.hpp>
 #include <juce_events/juce_events.h>
@@ -238,22 +240,44 @@ void FileData::collectSerialNumbers(const std::type_info& type, std::vector<uint
 
 // ---- loading and saving
 
+namespace {
+
+// Runs the resource's load. A failed allocation (a file that asks for more memory than there is) ends that
+// load with an error instead of ending the process.
+bool runLoad(FileData& resource, FileDataProgressCallback callback, void* context) {
+    try {
+        resource.load(callback, context);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    logErrorFmt("not enough memory to load '%s'", resource.name().toString(false).c_str());
+    return false;
+}
+
+}  // namespace
+
 bool FileData::loadWithProgress(FileData* resource) {
     if (resource == nullptr) return false;
+    bool loaded = false;
     if (onMessageThread()) {
         FileDataProgress progress(FileDataRef<>(resource), resource->reportsProgress());
         if (!progress.runWithProgress()) return false;
+        loaded = progress.getResult();
     } else {
-        resource->load(nullptr, nullptr);
+        loaded = runLoad(*resource, nullptr, nullptr);
     }
-    if (resource->isValid()) {
+    if (loaded && resource->isValid()) {
         registerLoaded(resource);
         return true;
     }
-    showMessageBox("File Load Error",
-                   "Could not load '" + resource->name().toString(false) + ":" + resource->kind() + "'.", nullptr,
-                   MESSAGE_BOX_WARNING);
+    reportLoadFailure(*resource);
     return false;
+}
+
+void FileData::reportLoadFailure(const FileData& resource) {
+    showMessageBox("File Load Error", "Could not load '" + resource.name().toString(false) + ":" + resource.kind() + "'.",
+                   nullptr, MESSAGE_BOX_WARNING);
 }
 
 bool FileData::saveStream(FileData* resource, std::ostream& stream) {
@@ -369,8 +393,7 @@ void FileDataProgress::run() {
     if (mStream != nullptr) {
         mResult = mResource->save(*mStream, &FileDataProgress::progressCallback, this);
     } else {
-        mResource->load(&FileDataProgress::progressCallback, this);
-        mResult = true;
+        mResult = runLoad(*mResource, &FileDataProgress::progressCallback, this);
     }
     signalDone();
 }

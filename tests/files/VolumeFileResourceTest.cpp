@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileTestHelpers.h"
+#include "VolumeDoubles.h"
 #include "SceneFixture.h"
 #include "files/ObjFileMesh.h"
 #include "files/VolumeFileResource.h"
@@ -27,34 +28,8 @@ using testsupport::writeFileBytes;
 
 using filetest::plainFile;
 
-const AttributeInfoTable& volumeTable() {
-    static const AttributeInfoTable table =
-        AttributeInfoTable::merged(volumeImportAttributeInfos(), volumeDataAttributeInfos());
-    return table;
-}
-
-// A volume "file" whose load writes an identity transform and one voxel.
-class TestVolume : public VolumeFileResource {
-public:
-    TestVolume(const PackagedFileName& name, const std::string& kind)
-        : VolumeFileResource(&volumeTable(), name, kind) {}
-    void load(FileDataProgressCallback, void*) override {
-        settings()->attribute(A_TRANSFORM).setMatrix(Matrix<float>::identity());
-        const float voxel = 1.0f;
-        settings()->attribute(A_VOLUME_LEAVES).setFloatArray(makeRef<ConstRefArray<float>>(&voxel, 1));
-        settings()->attribute(A_VOLUME_RESOLUTION).setInt3({1, 1, 1});
-    }
-    bool save(std::ostream&, FileDataProgressCallback, void*) override { return false; }
-};
-
-FileDataRef<FileVolume> makeTestVolume(const PackagedFileName& name, const std::string& kind) {
-    return FileDataRef<FileVolume>(new TestVolume(name, kind));
-}
-
-struct ScopedVdbFactory {
-    VdbFileVolumeFactory before = setVdbFileVolumeFactory(&makeTestVolume);
-    ~ScopedVdbFactory() { setVdbFileVolumeFactory(before); }
-};
+using filetest::ScopedVdbFactory;
+using filetest::TestVolume;
 
 TEST(VolumeFileResourceTest, OnlyAnAllZeroTransformMakesAVolumeInvalid) {
     struct Case {

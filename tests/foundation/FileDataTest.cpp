@@ -42,6 +42,7 @@ public:
         loadThread = std::this_thread::get_id();
         if (callback != nullptr) callback(context, 50);
         valid = loadSucceeds;
+        if (onLoad) onLoad();
     }
     bool save(std::ostream& stream, FileDataProgressCallback callback, void* context) override {
         stream << content;
@@ -56,6 +57,7 @@ public:
     std::string content = "v 0 0 0\n";
     FileDataProgressCallback loadCallback = nullptr;
     std::thread::id loadThread;
+    std::function<void()> onLoad;
 };
 
 class OtherResource : public TestResource {
@@ -473,6 +475,34 @@ TEST(FileDataLoad, CancelledLoadFailsWithoutAMessage) {
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_TRUE(runner.statuses.empty());  // the callback told the loader to stop instead
     EXPECT_FALSE(FileData::isRegistered(plain("/fd/load4/a.obj"), "mesh"));
+}
+
+TEST(FileDataLoad, AFailedAllocationEndsOnlyThatLoadWithItsError) {
+    const std::function<void()> throwers[] = {[] { throw std::bad_alloc(); },
+                                              [] { throw std::length_error("vector::_M_realloc_insert"); }};
+    for (const bool onMessageThread : {true, false}) {
+        for (size_t t = 0; t < std::size(throwers); ++t) {
+            SCOPED_TRACE(std::string(onMessageThread ? "message thread, " : "other thread, ") + std::to_string(t));
+            RecordingMessageBox boxes;
+            ThreadedRunner runner;
+            LogCapture log;
+            const std::string path = "/fd/alloc" + std::to_string(onMessageThread) + std::to_string(t) + "/big.obj";
+            auto data = makeResource(path);
+            // The data is already marked valid when the allocation fails: half a load is still no load.
+            data->onLoad = throwers[t];
+            bool result = true;
+            if (onMessageThread) {
+                result = FileData::loadWithProgress(data.get());
+            } else {
+                std::thread([&] { result = FileData::loadWithProgress(data.get()); }).join();
+            }
+            EXPECT_FALSE(result);
+            EXPECT_TRUE(log.contains("not enough memory to load '" + path + "'"));
+            ASSERT_EQ(boxes.calls.size(), 1u);
+            EXPECT_EQ(boxes.calls[0].title, "File Load Error");
+            EXPECT_FALSE(FileData::isRegistered(plain(path), "mesh"));
+        }
+    }
 }
 
 TEST(MessageBox, HeadlessDefaultWritesOneLogLine) {

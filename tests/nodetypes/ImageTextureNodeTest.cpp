@@ -3,7 +3,9 @@
 // spherical mapping of environment images and the conversion of the old UV scale.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "ImageDoubles.h"
 #include "SceneFixture.h"
@@ -232,12 +234,31 @@ TEST_F(ImageTextureNodeTest, OldUvScalesBecomeOneSharedTransform) {
     EXPECT_EQ(own->pin(P_TRANSFORM)->getMatrix(), quarter);
 }
 
-TEST_F(ImageTextureNodeTest, AZeroOldScaleGivesNoNonFiniteTransform) {
+TEST_F(ImageTextureNodeTest, OldScalesWithoutAUsableInverseCountAsTheDefault) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Matrix<float> half{{{0.5f, 0, 0, -0.25f}, {0, 0.5f, 0, -0.25f}, {0, 0, 1, 0}}};
+    const Matrix<float> halfY{{{1, 0, 0, 0}, {0, 0.5f, 0, -0.25f}, {0, 0, 1, 0}}};
+    const struct {
+        Vec2<float> scale;
+        Matrix<float> expected;
+    } cases[] = {
+        {{0, 0}, Matrix<float>::identity()},    {{nan, nan}, Matrix<float>::identity()},
+        {{inf, -inf}, Matrix<float>::identity()}, {{1e-7f, -1e-7f}, Matrix<float>::identity()},
+        {{2, nan}, half},                        {{2, 1e-9f}, half},
+        {{inf, 2}, halfY},
+    };
     root.initVersion(1200000, false);
-    Node* node = root.createNode(NT_TEX_IMAGE, 0, "", false, true, {0, 0});
-    node->pin(P_SCALE)->inputNode()->attributes().attribute(A_VALUE).setFloat2({0, 0});
+    std::vector<Node*> nodes;
+    for (const auto& c : cases) {
+        nodes.push_back(root.createNode(NT_TEX_IMAGE, 0, "", false, true, {0, 0}));
+        nodes.back()->pin(P_SCALE)->inputNode()->attributes().attribute(A_VALUE).setFloat2(c.scale);
+    }
     root.convertAndEvaluate(false);
-    EXPECT_EQ(node->pin(P_TRANSFORM)->getMatrix(), Matrix<float>::identity());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nodes[i]->pin(P_TRANSFORM)->getMatrix(), cases[i].expected);
+    }
 }
 
 TEST_F(ImageTextureNodeTest, OldScenesGetNoDefaultInputsOnRequest) {

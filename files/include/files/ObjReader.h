@@ -65,7 +65,8 @@ ObjFaceVertex parseObjFaceVertex(ObjReadState& state, std::string_view word);
 void fillMissingObjIndices(ObjReadState& state);
 
 // Reads an MTL library into the state's material records (replacing them); false, with nothing changed,
-// when the file cannot be opened.
+// when the file cannot be opened (it is opened only as a regular file) or holds a line longer than 64 MiB.
 bool parseMtlFile(ObjReadState& state, const FileName& fileName);
-// Reads MTL text into materials (replacing them); the line counter of the state is left as it was.
-void parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream);
+// Reads MTL text into materials (replacing them); the line counter of the state is left as it was. False,
+// with materials empty, when a line is longer than 64 MiB.
+bool parseMtlStream(std::vector<ObjMaterial>& materials, std::istream& stream);

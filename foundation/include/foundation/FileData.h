@@ -182,8 +182,11 @@ public:
     // The resource functions below expect the caller to hold a reference to resource.
     //
     // Loads the resource (on the message thread through a FileDataProgress, elsewhere directly) and
-    // registers it when valid; otherwise shows "File Load Error" and leaves it unregistered.
+    // registers it when valid; otherwise shows "File Load Error" and leaves it unregistered. A load that
+    // throws std::bad_alloc or std::length_error fails with a logged error.
     static bool loadWithProgress(FileData* resource);
+    // Shows the "File Load Error" of a load that failed, for loaders that refuse a file before loading it.
+    static void reportLoadFailure(const FileData& resource);
     // Saves an unregistered resource made from item's data beside a scene: into folder (made free and
     // created when needed) or, when folder is null, into package. Fills the settings from item first.
     // A file is written under a temporary name in its folder and moved over the target only on success.

@@ -1,5 +1,6 @@
 // The image texture node: loading and sharing its image file, following reloads, falling back to the last good
 // file after a failed load, the spherical mapping of environment images and the conversion of the old UV scale.
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -211,6 +212,10 @@ void ImageTextureNode::upgrade(uint32_t oldVersion, const AttributeSet& /*oldAtt
     Vec2<float> scale{1, 1};
     if (scaleNode != nullptr) {
         scale = scaleNode->attributes().attribute(A_VALUE).getFloat2();
+        // A scale whose inverse is not a usable finite number counts as the default 0.
+        const auto usable = [](float value) { return std::isfinite(value) && std::fabs(value) >= 1e-6f; };
+        if (!usable(scale.x)) scale.x = 0;
+        if (!usable(scale.y)) scale.y = 0;
         if (scale.y == 0) scale.y = scale.x;  // the old pin stored (1, 0) for "uniform"
         // A zero scale has no inverse; it is read as no scale at all.
         if (scale.x == 0) scale.x = 1;
