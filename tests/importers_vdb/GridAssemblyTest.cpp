@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "VdbTestFiles.h"
 #include "testsupport/LogCapture.h"
+#include "vdb/MergeOps.h"
 
 namespace {
 
@@ -317,6 +320,64 @@ TEST(GridAssembly, ThreadedMergeOfManyLeavesGivesEveryVoxelItsValue) {
             if ((*it)[k] != expected[k]) ++wrong;
         }
     }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Copies of the merge operations run side by side on threads of their own, each over its share of the source
+// leaves, as the tasks of the threaded merge do (the race checker sees these threads, which it cannot in TBB).
+TEST(GridAssembly, MergeOperationCopiesRunConcurrentlyOnDisjointLeaves) {
+    using Grid = vdb::ChannelGrid<5>;
+    auto density = floatGrid("density");
+    auto velocity = vec3Grid("v");
+    auto grid = Grid::create(openvdb::zeroVal<Grid::ValueType>());
+    {
+        auto d = density->getAccessor();
+        auto v = velocity->getAccessor();
+        auto g = grid->getAccessor();
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 16; ++y)
+                for (int z = 0; z < 8; ++z) {
+                    const Coord xyz(8 * x + 1, 8 * y + 2, 8 * z + 3);
+                    d.setValueOn(xyz, float(x + y + z));
+                    v.setValueOn(xyz, openvdb::Vec3s(float(x), float(y), float(z)));
+                    Grid::ValueType earlier;
+                    earlier[0] = -1.0f;
+                    g.setValueOn(xyz.offsetBy(1, 0, 0), earlier);
+                }
+    }
+    vdb::assembly::uniteTopologies(*grid, density->tree());
+    vdb::assembly::uniteTopologies(*grid, velocity->tree());
+    ASSERT_EQ(density->tree().leafCount(), 2048u);
+
+    auto runOnThreads = [](const auto& original, const auto& sourceTree) {
+        constexpr size_t kThreads = 4;
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&original, &sourceTree, t] {
+                const auto op = original;
+                size_t i = 0;
+                for (auto leaf = sourceTree.cbeginLeaf(); leaf; ++leaf, ++i) {
+                    if (i % kThreads == t) op(leaf);
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    };
+    runOnThreads(vdb::assembly::MergeOp<Grid>(1, grid->tree()), density->tree());
+    runOnThreads(vdb::assembly::MergeVelocityOp<Grid>(2, grid->tree()), velocity->tree());
+
+    int wrong = 0;
+    for (auto it = grid->tree().cbeginValueOn(); it; ++it) {
+        const Coord xyz = it.getCoord();
+        const bool source = (xyz.x() % 8) == 1;
+        const int x = xyz.x() / 8, y = xyz.y() / 8, z = xyz.z() / 8;
+        const float expected[] = {source ? 0.0f : -1.0f, source ? float(x + y + z) : 0.0f, source ? float(x) : 0.0f,
+                                  source ? float(y) : 0.0f, source ? float(z) : 0.0f};
+        for (int k = 0; k < 5; ++k) {
+            if ((*it)[k] != expected[k]) ++wrong;
+        }
+    }
+    EXPECT_EQ(grid->activeVoxelCount(), 2u * 2048u);
     EXPECT_EQ(wrong, 0);
 }
 

@@ -14,64 +14,12 @@
 
 #include "LogText.h"
 #include "foundation/Log.h"
+#include "vdb/MergeOps.h"
 #include "vdb/VdbImporter.h"
 
 namespace vdb {
 
 namespace assembly {
-
-// Writes one float channel of the source's active leaf voxels into the assembled grid. Every copy has an accessor
-// of its own, so that each task of the threaded merge caches its own path through the tree.
-template <typename GridT>
-class MergeOp {
-public:
-    using ValueT = typename GridT::ValueType;
-
-    MergeOp(uint8_t channel, typename GridT::TreeType& tree)
-        : channel_(channel), firstChannel_(channel == 0), accessor_(tree) {}
-    MergeOp(const MergeOp& other)
-        : channel_(other.channel_), firstChannel_(other.firstChannel_), accessor_(other.accessor_.tree()) {}
-    MergeOp& operator=(const MergeOp&) = delete;
-
-    void operator()(const openvdb::FloatTree::LeafCIter& leaf) const {
-        for (auto voxel = leaf->cbeginValueOn(); voxel; ++voxel) {
-            const openvdb::Coord xyz = voxel.getCoord();
-            ValueT value = firstChannel_ ? openvdb::zeroVal<ValueT>() : accessor_.getValue(xyz);
-            channel(value, channel_) = *voxel;
-            accessor_.setValue(xyz, value);
-        }
-    }
-
-private:
-    uint8_t channel_;
-    bool firstChannel_;
-    mutable typename GridT::Accessor accessor_;
-};
-
-// Writes the three components of the source's active leaf voxels into channels k, k + 1 and k + 2.
-template <typename GridT>
-class MergeVelocityOp {
-public:
-    using ValueT = typename GridT::ValueType;
-
-    MergeVelocityOp(uint8_t channel, typename GridT::TreeType& tree) : channel_(channel), accessor_(tree) {}
-    MergeVelocityOp(const MergeVelocityOp& other) : channel_(other.channel_), accessor_(other.accessor_.tree()) {}
-    MergeVelocityOp& operator=(const MergeVelocityOp&) = delete;
-
-    void operator()(const openvdb::Vec3STree::LeafCIter& leaf) const {
-        for (auto voxel = leaf->cbeginValueOn(); voxel; ++voxel) {
-            const openvdb::Coord xyz = voxel.getCoord();
-            ValueT value = accessor_.getValue(xyz);
-            const openvdb::Vec3s& velocity = *voxel;
-            for (int c = 0; c < 3; ++c) channel(value, channel_ + c) = velocity[c];
-            accessor_.setValue(xyz, value);
-        }
-    }
-
-private:
-    uint8_t channel_;
-    mutable typename GridT::Accessor accessor_;
-};
 
 // The largest active value of a float tree, voxels and tiles alike; 0 when it has no active value.
 inline float largestActiveValue(const openvdb::FloatTree& tree) {
@@ -100,14 +48,6 @@ bool channelsFit(int32_t counter, int width, const std::string& name) {
     if (counter + width <= kChannels) return true;
     logErrorFmt("grid '%s' does not fit into the %d channels of the volume", escapedForLog(name).c_str(), kChannels);
     return false;
-}
-
-// Both unions, so the two trees end with the same active set and the same nodes: every source leaf has a leaf
-// of the assembled tree at its origin, and every active source tile an active tile at its place and level.
-template <typename GridT, typename SourceTreeT>
-void uniteTopologies(GridT& grid, SourceTreeT& source) {
-    grid.tree().topologyUnion(source);
-    source.topologyUnion(grid.tree());
 }
 
 // The active tiles of the source, which the leaf merge does not visit, written into the matching tiles of the
