@@ -2,7 +2,8 @@
 // source grid: MergeOp writes one float channel, MergeVelocityOp three. Before they run, both topology unions
 // (uniteTopologies) give every source leaf a leaf of the assembled tree at its origin, so the operations create
 // no node and tasks working on different source leaves touch different voxels. Every copy of an operation has an
-// accessor of its own.
+// accessor of its own; since no node is made or removed while they run, the accessors are not registered with
+// the tree (OpenVDB's unsafe accessor), so tasks share no registry either.
 #pragma once
 
 #include <openvdb/openvdb.h>
@@ -13,6 +14,9 @@
 
 namespace vdb {
 namespace assembly {
+
+template <typename GridT>
+using MergeAccessor = openvdb::tree::ValueAccessor<typename GridT::TreeType, /*IsSafe=*/false>;
 
 // Both unions, so the two trees end with the same active set and the same nodes: every source leaf has a leaf
 // of the assembled tree at its origin, and every active source tile an active tile at its place and level.
@@ -47,7 +51,7 @@ public:
 private:
     uint8_t channel_;
     bool firstChannel_;
-    mutable typename GridT::Accessor accessor_;
+    mutable MergeAccessor<GridT> accessor_;
 };
 
 // Writes the three components of the source's active leaf voxels into channels k, k + 1 and k + 2.
@@ -72,7 +76,7 @@ public:
 
 private:
     uint8_t channel_;
-    mutable typename GridT::Accessor accessor_;
+    mutable MergeAccessor<GridT> accessor_;
 };
 
 }  // namespace assembly
