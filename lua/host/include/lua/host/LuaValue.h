@@ -81,6 +81,8 @@ public:
     // Shares the image: one more count.
     LuaValue(const RefPtr<ImageBuffer>& image);
     LuaValue(void* pointer);
+    // A raw image pointer would otherwise become an uncounted POINTER: images come as counted references.
+    LuaValue(ImageBuffer* image) = delete;
 
     Type type() const { return type_; }
     // The Lua type tag of the value's type.
