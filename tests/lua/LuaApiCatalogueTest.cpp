@@ -70,7 +70,8 @@ TEST(LuaApiCatalogueTest, TheModulesAreThereBeforeMainWithTheirDescriptions) {
         EXPECT_EQ(catalogue().findModule(name).name, name);
         EXPECT_FALSE(catalogue().findModule(name).description.empty()) << name;
     }
-    EXPECT_EQ(catalogue().findModule("veltra").description, "Global module that contains the Lua API for VeltraRender.");
+    EXPECT_EQ(catalogue().findModule("veltra").description,
+              "Global module that contains the Lua API for VeltraRender.");
     EXPECT_EQ(catalogue().findModule("gui").description,
               "Provides functionality to create user interfaces on top of Veltra.\n\nThis module cannot be used by "
               "scripted graphs.");
@@ -151,7 +152,8 @@ TEST(LuaApiCatalogueTest, ValuesOfTheEnumerations) {
     EXPECT_EQ(catalogue().findEnum("veltra", "renderPassId").values.size(), 57u);
     EXPECT_EQ(catalogue().findEnum("veltra", "responseCurveId").values.size(), 55u);
     EXPECT_EQ(catalogue().findEnum("veltra", "animationType").description, "Type of animation used");
-    EXPECT_EQ(catalogue().findEnum("gui", "componentType").values, catalogue().findEnum("veltra", "componentType").values);
+    EXPECT_EQ(catalogue().findEnum("gui", "componentType").values,
+              catalogue().findEnum("veltra", "componentType").values);
     EXPECT_EQ(catalogue().findEnum("gui", "eventType").values, catalogue().findEnum("veltra", "eventType").values);
 }
 

@@ -106,7 +106,8 @@ TEST(LuaValueTest, AGetterOfAnotherTypeLogsBothNamesAndGivesItsOwnDefault) {
     const std::vector<Case> cases = {
         {LuaValue(int32_t{4}), [](const LuaValue& v) { return v.toFloat() == 0.0f; },
          "Object type (INTEGER) != Given type (FLOAT)"},
-        {LuaValue(2.5f), [](const LuaValue& v) { return v.toInt() == 0; }, "Object type (FLOAT) != Given type (INTEGER)"},
+        {LuaValue(2.5f), [](const LuaValue& v) { return v.toInt() == 0; },
+         "Object type (FLOAT) != Given type (INTEGER)"},
         {LuaValue("text"), [](const LuaValue& v) { return !v.toBool(); }, "Object type (STRING) != Given type (BOOLEAN)"},
         {LuaValue(true), [](const LuaValue& v) { return std::string(v.toString()).empty(); },
          "Object type (BOOLEAN) != Given type (STRING)"},
