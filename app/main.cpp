@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     if (Veltra::AppServiceFactory* desktop = Veltra::desktopServiceFactory();
         desktop != nullptr && Veltra::parametersWantWindow(parameters))
         Veltra::setAppServiceFactory(desktop);
+    else
+        Veltra::setAppServiceFactory(&Veltra::programServiceFactory());
     juce::JUCEApplicationBase::createInstance = &Veltra::createJuceVeltraApp;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

@@ -32,6 +32,7 @@ namespace {
 AppServiceFactory defaultFactory;
 AppServiceFactory* installedFactory = nullptr;
 AppServiceFactory* registeredDesktopFactory = nullptr;
+AppServiceFactory* registeredProgramFactory = nullptr;
 
 }  // namespace
 
@@ -50,6 +51,8 @@ FileName AppServiceFactory::executableFolder() {
 }
 
 int AppServiceFactory::processorCount() { return juce::SystemStats::getNumCpus(); }
+
+void AppServiceFactory::afterResourcesLoaded() {}
 
 ChangeManager* AppServiceFactory::createChangeManager() { return new ChangeManager(); }
 ApplicationSettingsGraph* AppServiceFactory::createApplicationSettings() { return new ApplicationSettingsGraph(); }
@@ -116,6 +119,11 @@ void AppServiceFactory::destroy(AppLookAndFeel*) {}
 
 void registerDesktopServiceFactory(AppServiceFactory* factory) { registeredDesktopFactory = factory; }
 AppServiceFactory* desktopServiceFactory() { return registeredDesktopFactory; }
+
+void registerProgramServiceFactory(AppServiceFactory* factory) { registeredProgramFactory = factory; }
+AppServiceFactory& programServiceFactory() {
+    return registeredProgramFactory != nullptr ? *registeredProgramFactory : defaultFactory;
+}
 
 bool parametersWantWindow(const std::vector<std::string>& parameters) {
     std::vector<std::string> arguments{"veltra"};

@@ -131,12 +131,14 @@ bool VeltraApp::startup(std::string& error) {
     // The worker count and the render seed that tests and benchmarks set, before the first driver call.
     applyRunEnvironment();
 
-    // 10. The icon set and the scripting documentation of step 11 come with the user interface.
+    // 10. The icon set comes with the user interface.
     installResourceRecordBinding();
     if (!loadResourceDataFile(error, applicationFolder)) {
         showMessageBox("Binary Data Failure", "Failed to load binary data:\n" + error, nullptr, MESSAGE_BOX_WARNING);
         return failStartup(kFailureReturnValue);
     }
+    // 11. What the program builds from the records (the scripting documentation).
+    factory.afterResourcesLoaded();
 
     // 12. The command line.
     options = new CommandLineOptions();

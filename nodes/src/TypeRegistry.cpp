@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "TypeRegistryTables.h"
+#include "nodes/TypeNameTables.h"
 #include "foundation/Log.h"
 
 namespace Veltra {

@@ -1,5 +1,5 @@
 // Name tables of the model enumerations, in value order. Generated from the enumeration lists.
-#include "TypeRegistryTables.h"
+#include "nodes/TypeNameTables.h"
 
 namespace Veltra::detail {
 

@@ -89,9 +89,16 @@ public:
     // "+Kind" for each creation asked for (also those that give null), "-Kind" for each deletion.
     std::vector<std::string> events;
 
+    // The calls of the after-resources step, and how many events came before the first one.
+    int afterResourcesCalls = 0;
+    size_t eventsBeforeAfterResources = 0;
+
     std::vector<std::string> commandLineParameters() override { return parameters; }
     FileName executableFolder() override { return folder; }
     int processorCount() override { return processors; }
+    void afterResourcesLoaded() override {
+        if (afterResourcesCalls++ == 0) eventsBeforeAfterResources = events.size();
+    }
 
     Veltra::ChangeManager* createChangeManager() override { return made("ChangeManager", AppServiceFactory::createChangeManager()); }
     Veltra::ApplicationSettingsGraph* createApplicationSettings() override;

@@ -98,6 +98,14 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     EXPECT_TRUE(factory.events.empty());
 }
 
+TEST_F(StartupTest, TheAfterResourcesStepRunsOnceBeforeAnyService) {
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(factory.afterResourcesCalls, 1);
+    EXPECT_EQ(factory.eventsBeforeAfterResources, 0u);
+    veltraApp.shutdown();
+    EXPECT_EQ(factory.afterResourcesCalls, 1);
+}
+
 TEST_F(StartupTest, HalfTheProcessorsWorkForThePoolAtLeastOne) {
     factory.processors = 1;
     ASSERT_TRUE(start({}));
@@ -173,6 +181,7 @@ TEST_F(StartupTest, MissingResourceDataDeletesWhatExistsAndNothingElse) {
     EXPECT_EQ(veltraApp.returnValue, 100);
     EXPECT_FALSE(veltraApp.started);
     EXPECT_TRUE(factory.events.empty());
+    EXPECT_EQ(factory.afterResourcesCalls, 0);
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0].title, "Binary Data Failure");
     EXPECT_EQ(presenter.shown[0].text.rfind("Failed to load binary data:\n", 0), 0u);

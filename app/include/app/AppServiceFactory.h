@@ -44,6 +44,11 @@ public:
     // The number of processors the toolkit reports.
     virtual int processorCount();
 
+    // ---- the start-up's steps
+    // Runs once the resource data file was read and bound, before the command line is parsed; nothing here.
+    // The program's scripting host appends its documentation from the records.
+    virtual void afterResourcesLoaded();
+
     // ---- the services, in the order the start-up makes them
     virtual ChangeManager* createChangeManager();
     virtual ApplicationSettingsGraph* createApplicationSettings();
@@ -95,6 +100,11 @@ public:
 // (null otherwise); the program installs it when the command line asks for a window.
 void registerDesktopServiceFactory(AppServiceFactory* factory);
 AppServiceFactory* desktopServiceFactory();
+// The factory of the program's own services beyond this library's (the scripting host's), which the
+// scripting host registers when the program links it; the default factory otherwise. The program installs it
+// for a run without a window, and the desktop factory builds on it.
+void registerProgramServiceFactory(AppServiceFactory* factory);
+AppServiceFactory& programServiceFactory();
 // Whether the process parameters (without the program name) ask for a window: not for a benchmark, a
 // command-line render, a run with --no-gui, the usage or version text, or parameters that do not parse.
 bool parametersWantWindow(const std::vector<std::string>& parameters);

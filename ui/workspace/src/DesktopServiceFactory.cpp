@@ -16,6 +16,8 @@ DesktopServiceFactory desktopFactory;
 
 }  // namespace
 
+void DesktopServiceFactory::afterResourcesLoaded() { programServiceFactory().afterResourcesLoaded(); }
+
 AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
     auto* lookAndFeel = new AppLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);

@@ -1,5 +1,6 @@
-// The service factory of a run with a window: the default services, plus those of the user interface. The
-// program installs it when the command line asks for a window (see parametersWantWindow).
+// The service factory of a run with a window: the program's services (programServiceFactory), plus those of
+// the user interface. The program installs it when the command line asks for a window (see
+// parametersWantWindow).
 #pragma once
 
 #include "app/AppServiceFactory.h"
@@ -8,6 +9,8 @@ namespace Veltra {
 
 class DesktopServiceFactory : public AppServiceFactory {
 public:
+    // The program factory's step.
+    void afterResourcesLoaded() override;
     // Makes the look-and-feel and installs it as the toolkit's default.
     AppLookAndFeel* createLookAndFeel() override;
     // Uninstalls the look-and-feel when it is still the default, then deletes it.

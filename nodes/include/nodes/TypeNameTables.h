@@ -1,4 +1,6 @@
-// The built-in name tables of the model enumerations.
+// The built-in name tables of the model enumerations: the enumerator names with their numbers, and for ids
+// also their plain names. Constant data, usable during static initialisation; the type registry and the
+// scripting enumerations are both filled from them.
 #pragma once
 
 #include <cstddef>
