@@ -39,6 +39,7 @@
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include "files/ObjReader.h"
+#include "foundation/Color.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/traversal/WideHierarchy.h"
@@ -190,7 +191,7 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
         s.infos.push_back(info);
     }
 
-    // Spectral tables from the constant tables, and linear sRGB from XYZ, scaled so that equal energy is white.
+    // Spectral tables from the constant tables, and the renderer's own XYZ-to-RGB matrix (equal energy is white).
     const KernelConstantTables& constants = kernelConstantTables();
     kernels::buildTransferTables(constants.colorMatching.data(), s.transfer[0].data(), s.transfer[1].data(),
                                  s.transfer[2].data());
@@ -200,14 +201,8 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     kernels::ShadingTables& shading = s.view.shading;
     for (int c = 0; c < 3; ++c) shading.spectral.transfer[c] = s.transfer[c].data();
     for (int b = 0; b < 7; ++b) shading.spectral.basis[b] = s.basis[b].data();
-    const float srgb[3][3] = {{3.2404542f, -1.5371385f, -0.4985314f},
-                              {-0.9692660f, 1.8760108f, 0.0415560f},
-                              {0.0556434f, -0.2040259f, 1.0572252f}};
-    const kernels::XyzColor white = kernels::integrateToXyz(shading.spectral, [](float) { return 1.0f; });
-    for (int r = 0; r < 3; ++r) {
-        const float w = srgb[r][0] * white.x + srgb[r][1] * white.y + srgb[r][2] * white.z;
-        for (int c = 0; c < 3; ++c) shading.spectral.xyzToRgb[r][c] = srgb[r][c] / w;
-    }
+    const RgbColorSpace renderSpace(6);
+    whiteBalancedXyzToRgb(renderSpace.matrix, shading.spectral.xyzToRgb);
     shading.nodes = s.shaderNodes.data(), shading.nodeCount = uint32_t(s.shaderNodes.size());
     shading.materialInfos = s.infos.data(), shading.materialInfoCount = uint32_t(s.infos.size());
     shading.colors = s.colours.data(), shading.colorCount = uint32_t(s.colours.size());

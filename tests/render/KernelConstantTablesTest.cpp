@@ -36,11 +36,28 @@ TEST(KernelConstantTables, ColorMatchingRunsFrom830nmDownWithHalfStepsAndAHalved
     for (uint32_t k = 0; k < 942; ++k) ASSERT_EQ(cm[k * 4 + 3], 0.0f);
 }
 
-TEST(KernelConstantTables, BasisSpectraAreScaledAndPadded) {
+TEST(KernelConstantTables, BasisSpectraAreScaledHeldTwicePerBinAndPadded) {
     const KernelConstantTables& t = kernelConstantTables();
-    EXPECT_FLOAT_EQ(t.basisFirst[0], 0.94112873f);             // white
-    EXPECT_FLOAT_EQ(t.basisSecond[63 * 4], 1.0149f * 0.94112873f);  // red at the long end
-    for (uint32_t e = 0; e < 64; ++e) EXPECT_EQ(t.basisSecond[e * 4 + 3], 0.0f);
+    constexpr float kScale = 0.94112873f;
+    for (uint32_t e = 0; e < 64; ++e) {
+        EXPECT_FLOAT_EQ(t.basisFirst[e * 4], kScale);  // white is flat
+        for (int s = 0; s < 4; ++s) {
+            ASSERT_GE(t.basisFirst[e * 4 + s], 0.0f);
+            ASSERT_LE(t.basisFirst[e * 4 + s], kScale);
+            ASSERT_GE(t.basisSecond[e * 4 + s], 0.0f);
+            ASSERT_LE(t.basisSecond[e * 4 + s], kScale);
+            // The kernels average neighbouring entries into one bin: both hold the bin's value.
+            ASSERT_EQ(t.basisFirst[e * 4 + s], t.basisFirst[(e ^ 1) * 4 + s]);
+            ASSERT_EQ(t.basisSecond[e * 4 + s], t.basisSecond[(e ^ 1) * 4 + s]);
+        }
+        EXPECT_EQ(t.basisSecond[e * 4 + 3], 0.0f);
+        // The primaries split the flat spectrum; each secondary is the complement of a primary.
+        const float red = t.basisSecond[e * 4], green = t.basisSecond[e * 4 + 1], blue = t.basisSecond[e * 4 + 2];
+        EXPECT_NEAR(red + green + blue, kScale, 1e-5f) << e;
+        EXPECT_NEAR(t.basisFirst[e * 4 + 1] + red, kScale, 1e-5f) << e;    // cyan
+        EXPECT_NEAR(t.basisFirst[e * 4 + 2] + green, kScale, 1e-5f) << e;  // magenta
+        EXPECT_NEAR(t.basisFirst[e * 4 + 3] + blue, kScale, 1e-5f) << e;   // yellow
+    }
 }
 
 TEST(KernelConstantTables, NoiseIsAPermutationStoredFourTimes) {

@@ -13,25 +13,51 @@ namespace Veltra {
 
 namespace {
 
-// Smits' RGB-to-spectrum basis (ten equal bins over the visible range), white, cyan, magenta, yellow, red,
-// green, blue.
-constexpr float kSmitsBasis[7][10] = {
-    {1.0000f, 1.0000f, 0.9999f, 0.9993f, 0.9992f, 0.9998f, 1.0000f, 1.0000f, 1.0000f, 1.0000f},
-    {0.9710f, 0.9426f, 1.0007f, 1.0007f, 1.0007f, 1.0007f, 0.1564f, 0.0000f, 0.0000f, 0.0000f},
-    {1.0000f, 1.0000f, 0.9685f, 0.2229f, 0.0000f, 0.0458f, 0.8369f, 1.0000f, 1.0000f, 0.9959f},
-    {0.0001f, 0.0000f, 0.1088f, 0.6651f, 1.0000f, 1.0000f, 0.9996f, 0.9586f, 0.9685f, 0.9840f},
-    {0.1012f, 0.0515f, 0.0000f, 0.0000f, 0.0000f, 0.0000f, 0.8325f, 1.0149f, 1.0149f, 1.0149f},
-    {0.0000f, 0.0000f, 0.0273f, 0.7937f, 1.0000f, 0.9418f, 0.1719f, 0.0000f, 0.0000f, 0.0025f},
-    {1.0000f, 1.0000f, 0.8916f, 0.3323f, 0.0000f, 0.0000f, 0.0003f, 0.0369f, 0.0483f, 0.0496f},
+// The RGB basis spectra over the 32 bins of 10.625 nm from 380 nm the lifting reads, white, cyan, magenta,
+// yellow, red, green, blue: the smoothest spectra in [0, 1] whose RGB through the renderer's colour tables and
+// its white-balanced colour space is their colour, as tools/colour/make_basis_spectra computes them.
+constexpr float kBasisSpectra[7][32] = {
+    // white
+    {1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f},
+    // cyan
+    {1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 0.948888f, 0.915309f,
+     1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 1.000000f, 0.526509f, 0.000000f, 0.000000f, 0.000000f, 0.000000f,
+     0.000000f, 0.001798f, 0.254725f, 0.771942f, 0.797193f, 0.700459f, 0.529006f, 0.434947f},
+    // magenta
+    {1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 0.996324f, 0.713810f, 0.914131f,
+     0.999532f, 0.999982f, 0.999599f, 0.122711f, 0.000000f, 0.000000f, 0.000000f, 0.000000f,
+     0.000000f, 0.000000f, 0.000000f, 0.473491f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 0.998202f, 0.902471f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f},
+    // yellow
+    {0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.003676f, 0.337302f, 0.170560f,
+     0.000468f, 0.000018f, 0.000401f, 0.877289f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 0.842804f, 0.228058f, 0.202807f, 0.299541f, 0.470994f, 0.565053f},
+    // red
+    {0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.051112f, 0.084691f,
+     0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f,
+     0.000000f, 0.000000f, 0.000000f, 0.473491f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 0.998202f, 0.745275f, 0.228058f, 0.202807f, 0.299541f, 0.470994f, 0.565053f},
+    // green
+    {0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.003676f, 0.286190f, 0.085869f,
+     0.000468f, 0.000018f, 0.000401f, 0.877289f, 1.000000f, 1.000000f, 1.000000f, 1.000000f,
+     1.000000f, 1.000000f, 1.000000f, 0.526509f, 0.000000f, 0.000000f, 0.000000f, 0.000000f,
+     0.000000f, 0.001798f, 0.097529f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f},
+    // blue
+    {1.000000f, 1.000000f, 1.000000f, 1.000000f, 1.000000f, 0.996324f, 0.662698f, 0.829440f,
+     0.999532f, 0.999982f, 0.999599f, 0.122711f, 0.000000f, 0.000000f, 0.000000f, 0.000000f,
+     0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f, 0.000000f,
+     0.000000f, 0.000000f, 0.157196f, 0.771942f, 0.797193f, 0.700459f, 0.529006f, 0.434947f},
 };
 constexpr float kBasisScale = 0.94112873f;
 constexpr uint32_t kNoiseSeed = 0x1F2E3D4Cu;
 
-// Each of the 64 entries takes the bin its centre falls in.
-float basisValue(int spectrum, uint32_t entry) {
-    const uint32_t bin = (entry * 10 + 5) / KernelConstantTables::kBasisEntries;
-    return kSmitsBasis[spectrum][bin < 10 ? bin : 9] * kBasisScale;
-}
+// The 64 entries hold each bin twice: the colour kernels average neighbouring entries into the bins.
+float basisValue(int spectrum, uint32_t entry) { return kBasisSpectra[spectrum][entry / 2] * kBasisScale; }
 
 void build(KernelConstantTables& t) {
     for (uint32_t i = 0; i + 1 < KernelConstantTables::kColorMatchingEntries; ++i) {
@@ -75,6 +101,24 @@ const KernelConstantTables& kernelConstantTables() {
 int kernelConstantTableBuilds() {
     std::lock_guard<std::mutex> lock(gTablesMutex);
     return gBuilds;
+}
+
+std::array<double, 3> flatSpectrumXyz(const KernelConstantTables& tables) {
+    // The transfer tables' 170 bins of 2 nm take entries 900 (380 nm) down to 221 (719.5 nm), four each, and are
+    // normalised by the sum of the y entries: the flat spectrum's XYZ is the ratio of the sums.
+    constexpr uint32_t kFirst = 900, kCount = 170 * 4;
+    double sums[3] = {0.0, 0.0, 0.0};
+    for (uint32_t k = kFirst + 1 - kCount; k <= kFirst; ++k)
+        for (int c = 0; c < 3; ++c) sums[c] += tables.colorMatching[k * 4 + c];
+    return {sums[0] / sums[1], 1.0, sums[2] / sums[1]};
+}
+
+void whiteBalancedXyzToRgb(const float (&matrix)[3][3], float (&out)[3][3]) {
+    const std::array<double, 3> white = flatSpectrumXyz(kernelConstantTables());
+    for (int r = 0; r < 3; ++r) {
+        const double w = matrix[r][0] * white[0] + matrix[r][1] * white[1] + matrix[r][2] * white[2];
+        for (int c = 0; c < 3; ++c) out[r][c] = static_cast<float>(w > 0.0 ? matrix[r][c] / w : matrix[r][c]);
+    }
 }
 
 }  // namespace Veltra

@@ -102,9 +102,11 @@ RenderError DeviceRenderThread::prepareDevice() {
         const auto* colorMatching = reinterpret_cast<const float(*)[4]>(tables.colorMatching.data());
         const auto* basisFirst = reinterpret_cast<const float(*)[4]>(tables.basisFirst.data());
         const auto* basisSecond = reinterpret_cast<const float(*)[4]>(tables.basisSecond.data());
+        float xyzToRgb[3][3];
+        whiteBalancedXyzToRgb(colorSpace_.matrix, xyzToRgb);
         if (device_->uploadColorMatchingTables(colorMatching) &&
             device_->uploadRgbBasisSpectra(basisFirst, basisSecond))
-            device_->uploadXyzToRgbMatrix(colorSpace_.matrix);
+            device_->uploadXyzToRgbMatrix(xyzToRgb);
     }
 
     const KernelConstantTables& tables = kernelConstantTables();

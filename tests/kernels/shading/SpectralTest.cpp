@@ -7,6 +7,7 @@
 
 #include "ShadingFixture.h"
 #include "foundation/Color.h"
+#include "render/kernel/KernelConstantTables.h"
 #include "spectral/Blackbody.h"
 #include "spectral/SampledWavelengths.h"
 
@@ -103,9 +104,47 @@ TEST(ColourTables, XyzToRgbAppliesTheMatrixRowByRow) {
     EXPECT_NEAR(c.b, 0.0557f * 0.5f - 0.2040f * 0.25f + 1.0570f * 0.125f, 1e-6f);
 }
 
+// The RGB a reflectance comes back as: the exact expectation of the XYZ estimate over the visible range (a fine
+// midpoint sum of the lifted spectrum times the transfer tables) through the renderer's white-balanced colour
+// space.
+RgbColor renderedRgb(const SpectralTables& t, RgbColor colour) {
+    constexpr int kSteps = 34000;
+    const double step = double(kVisibleMaxWavelength - kVisibleMinWavelength) / kSteps;
+    double xyz[3] = {0, 0, 0};
+    for (int i = 0; i < kSteps; ++i) {
+        const float lambda = float(kVisibleMinWavelength + (i + 0.5) * step);
+        const SampledWavelengths w{{lambda, lambda, lambda, lambda}, {1, 1, 1, 1}};
+        const XyzColor c = spectrumToXyz(t, liftReflectance(t, colour, w), w);
+        xyz[0] += c.x * step, xyz[1] += c.y * step, xyz[2] += c.z * step;
+    }
+    return xyzToRgb(t, {float(xyz[0]), float(xyz[1]), float(xyz[2])});
+}
+
+TEST(RgbLifting, ReflectancesComeBackAsTheirRgb) {
+    SpectralFixture f;
+    const RgbColorSpace space(6);
+    Veltra::whiteBalancedXyzToRgb(space.matrix, f.tables.xyzToRgb);
+    // The seven basis colours, a grey and mixtures inside each ordering of the components.
+    const RgbColor colours[] = {{1, 1, 1}, {0, 1, 1},       {1, 0, 1},         {1, 1, 0},      {1, 0, 0},
+                                {0, 1, 0}, {0, 0, 1},       {0.5f, 0.5f, 0.5f}, {0.8f, 0.3f, 0.1f}, {0.1f, 0.6f, 0.9f},
+                                {0.4f, 0.9f, 0.2f}};
+    for (const RgbColor& c : colours) {
+        const RgbColor back = renderedRgb(f.tables, c);
+        EXPECT_NEAR(back.r, c.r, 1e-3f) << c.r << " " << c.g << " " << c.b;
+        EXPECT_NEAR(back.g, c.g, 1e-3f) << c.r << " " << c.g << " " << c.b;
+        EXPECT_NEAR(back.b, c.b, 1e-3f) << c.r << " " << c.g << " " << c.b;
+    }
+    // Every basis spectrum lies within [0, 1].
+    for (int s = 0; s < 7; ++s)
+        for (uint32_t k = 0; k < kBasisSpectrumEntries; ++k) {
+            ASSERT_GE(f.tables.basis[s][k] / kBasisSpectrumScale, -1e-6f) << s << " " << k;
+            ASSERT_LE(f.tables.basis[s][k] / kBasisSpectrumScale, 1.0f + 1e-6f) << s << " " << k;
+        }
+}
+
 TEST(RgbLifting, GreysAreConstantAndColoursFollowTheirHue) {
     SpectralFixture f;
-    const SampledWavelengths blueGreenRed{{450.0f, 530.0f, 620.0f, 680.0f}, {1, 1, 1, 1}};
+    const SampledWavelengths blueGreenRed{{430.0f, 530.0f, 620.0f, 680.0f}, {1, 1, 1, 1}};
     const SampledSpectrum g = liftRgb(f.tables, {0.8f, 0.8f, 0.8f}, blueGreenRed);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(g[i], 0.8f);
 

@@ -27,4 +27,11 @@ const KernelConstantTables& kernelConstantTables();
 // How many times the tables were built (1 once built).
 int kernelConstantTableBuilds();
 
+// XYZ of the flat spectrum of 1 through the transfer tables the colour kernels build from the colour matching
+// table (380 to 720 nm, so Y is 1 and X and Z are near it but not 1).
+std::array<double, 3> flatSpectrumXyz(const KernelConstantTables& tables);
+// The XYZ-to-RGB matrix the render devices get: each row of the colour space's matrix scaled so that the flat
+// spectrum, the one greys lift to, comes back as RGB (1, 1, 1).
+void whiteBalancedXyzToRgb(const float (&matrix)[3][3], float (&out)[3][3]);
+
 }  // namespace Veltra

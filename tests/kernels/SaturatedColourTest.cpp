@@ -1,0 +1,98 @@
+// Saturated colours through whole paths: a box with a white floor, ceiling and back wall, a pure red and a pure
+// green side wall and a pure white emitter, rendered with the renderer's own colour space. The channels a wall's
+// colour does not have stay near zero in the converged image (light bounced between the walls included), and
+// no pixel goes negative beyond what the noise of the sample count explains.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "SceneFixture.h"
+#include "foundation/Color.h"
+#include "render/kernel/KernelConstantTables.h"
+
+namespace {
+
+using namespace kernelfixtures;
+
+constexpr uint32_t kSize = 32;
+
+void saturatedBox(TestScene& scene) {
+    Veltra::kernels::testing::TableBuilder& b = scene.shaderTables;
+    MaterialSpec white = diffuse(1.0f), red = diffuse(1.0f), green = diffuse(1.0f);
+    red.texture = b.rgb(1.0f, 0.0f, 0.0f);
+    green.texture = b.rgb(0.0f, 1.0f, 0.0f);
+    const uint32_t w = scene.material(white), r = scene.material(red), g = scene.material(green);
+    scene.quad({-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, w);  // floor
+    scene.quad({-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}, w);      // ceiling
+    scene.quad({-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, w);      // back wall
+    scene.quad({-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, r);  // left wall
+    scene.quad({1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}, g);      // right wall
+    const float s = 0.3f, h = 0.999f;
+    const uint32_t light = scene.material(emitter(8.0f), {1, 10.0f, false, 1.0f});
+    scene.quad({-s, h, -s}, {s, h, -s}, {s, h, s}, {-s, h, s}, light);
+    scene.width = scene.height = kSize;
+    scene.lookAt({0, 0, -3.9f}, {0, 0, 0}, 40.0f);
+}
+
+struct Region {
+    uint32_t x0, x1, y0, y1;
+};
+// The side walls fill columns 1 to 6 and 25 to 30 of the middle rows; seen from the camera, +x is on the left.
+constexpr Region kGreenWall{2, 6, 10, 22}, kRedWall{26, 30, 10, 22};
+
+double regionMean(const std::vector<double>& image, const Region& r, int channel) {
+    double sum = 0.0;
+    for (uint32_t y = r.y0; y < r.y1; ++y)
+        for (uint32_t x = r.x0; x < r.x1; ++x) sum += image[(size_t(y) * kSize + x) * 4 + channel];
+    return sum / double((r.x1 - r.x0) * (r.y1 - r.y0));
+}
+
+TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematicallyNegative) {
+    TestScene scene;
+    saturatedBox(scene);
+    ASSERT_TRUE(scene.build());
+    scene.view.params.maxDiffuseDepth = 4;
+    const RgbColorSpace space(6);
+    Veltra::whiteBalancedXyzToRgb(space.matrix, scene.spectral.tables.xyzToRgb);
+    scene.refreshShading();
+
+    constexpr uint32_t kSpp = 256;
+    const std::vector<float> a = renderWithSeed(scene, kSpp, 21), b = renderWithSeed(scene, kSpp, 99);
+    std::vector<double> mean(a.size());
+    for (size_t i = 0; i < a.size(); ++i) mean[i] = 0.5 * (double(a[i]) + double(b[i]));
+
+    double luminance = 0.0;
+    for (size_t p = 0; p < size_t(kSize) * kSize; ++p)
+        luminance += 0.2126 * mean[p * 4] + 0.7152 * mean[p * 4 + 1] + 0.0722 * mean[p * 4 + 2];
+    luminance /= double(kSize) * kSize;
+    ASSERT_GT(luminance, 0.05);
+
+    // The walls are lit: their own channel is well above the tolerance of the others.
+    EXPECT_GT(regionMean(mean, kRedWall, 0), 0.2 * luminance);
+    EXPECT_GT(regionMean(mean, kGreenWall, 1), 0.2 * luminance);
+    // Light passed on between walls of different primaries and back and forth on one keeps a little of the
+    // other channels: the spectra share their edge bins. Measured: at most 1.1 % of the mean luminance (red on
+    // the green wall); the aim is 0.2 %.
+    const double tolerance = 0.015 * luminance;
+    EXPECT_NEAR(regionMean(mean, kRedWall, 1), 0.0, tolerance) << "green on the red wall";
+    EXPECT_NEAR(regionMean(mean, kRedWall, 2), 0.0, tolerance) << "blue on the red wall";
+    EXPECT_NEAR(regionMean(mean, kGreenWall, 0), 0.0, tolerance) << "red on the green wall";
+    EXPECT_NEAR(regionMean(mean, kGreenWall, 2), 0.0, tolerance) << "blue on the green wall";
+
+    // Per channel, the noise of the mean image is half the spread of the two renders; a pixel below zero by
+    // more than four times that is not noise.
+    for (int c = 0; c < 3; ++c) {
+        double spread = 0.0;
+        for (size_t p = 0; p < size_t(kSize) * kSize; ++p) {
+            const double d = double(a[p * 4 + c]) - double(b[p * 4 + c]);
+            spread += d * d;
+        }
+        const double sigma = 0.5 * std::sqrt(spread / (double(kSize) * kSize));
+        int systematic = 0;
+        for (size_t p = 0; p < size_t(kSize) * kSize; ++p) systematic += mean[p * 4 + c] < -4.0 * sigma ? 1 : 0;
+        EXPECT_EQ(systematic, 0) << "channel " << c << ", noise " << sigma;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// Computes the seven RGB basis spectra (white, cyan, magenta, yellow, red, green, blue) for the renderer's own
+// colour tables: the transfer tables the colour kernels build from the CIE 1931 matching table, the renderer's
+// RGB colour space (sRGB primaries, equal-energy white) balanced so that the flat spectrum is white, and the 32
+// basis bins of 10.625 nm the lifting reads. Red, green and blue share out the flat spectrum bin by bin, each
+// with smooth logistic edges (an entropy-regularised least-cost split, solved for its three multipliers by
+// Newton's method), and reproduce their colours to rounding; white is flat and each secondary the complement of
+// a primary. Prints the table for render/src/kernel/KernelConstantTables.cpp, then each spectrum's range, its
+// residual and the colour of its square and fourth power (what two and four bounces between walls of that
+// colour leave).
+//   make_basis_spectra [temperature]
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "render/kernel/KernelConstantTables.h"
+#include "foundation/Color.h"
+#include "spectral/SpectralTables.h"
+
+using namespace Veltra;
+using namespace Veltra::kernels;
+
+namespace {
+
+constexpr int kBins = static_cast<int>(kBasisSpectrumEntries);
+// The temperature of the entropy term against the cost that keeps each primary in its part of the range: lower
+// gives sharper edges between the primaries.
+constexpr double kTemperature = 0.03;
+using Spectrum = std::array<double, kBins>;
+using Rows = std::array<Spectrum, 3>;
+
+// rgb = rows . x for a basis spectrum x: each transfer bin's weight times the length of its overlap with each
+// basis bin, through the colour space's matrix.
+Rows responseRows(const float* const transfer[3], const float (&matrix)[3][3]) {
+    Rows xyz{};
+    for (uint32_t i = 0; i < kTransferEntries; ++i) {
+        const double lo = kVisibleMinWavelength + i * double(kTransferBinWidth), hi = lo + kTransferBinWidth;
+        for (int k = 0; k < kBins; ++k) {
+            const double blo = kVisibleMinWavelength + k * double(kBasisBinWidth), bhi = blo + kBasisBinWidth;
+            const double overlap = std::min(hi, bhi) - std::max(lo, blo);
+            if (overlap <= 0.0) continue;
+            for (int c = 0; c < 3; ++c) xyz[c][k] += transfer[c][i] * overlap;
+        }
+    }
+    Rows rgb{};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < kBins; ++k)
+            for (int c = 0; c < 3; ++c) rgb[r][k] += matrix[r][c] * xyz[c][k];
+    return rgb;
+}
+
+// Solves the dense system a x = b in place by Gaussian elimination with partial pivoting.
+bool solve(std::vector<std::vector<double>>& a, std::vector<double>& b) {
+    const size_t n = b.size();
+    for (size_t col = 0; col < n; ++col) {
+        size_t pivot = col;
+        for (size_t r = col + 1; r < n; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        if (std::fabs(a[pivot][col]) < 1e-14) return false;
+        std::swap(a[pivot], a[col]);
+        std::swap(b[pivot], b[col]);
+        for (size_t r = col + 1; r < n; ++r) {
+            const double f = a[r][col] / a[col][col];
+            for (size_t c = col; c < n; ++c) a[r][c] -= f * a[col][c];
+            b[r] -= f * b[col];
+        }
+    }
+    for (size_t r = n; r-- > 0;) {
+        for (size_t c = r + 1; c < n; ++c) b[r] -= a[r][c] * b[c];
+        b[r] /= a[r][r];
+    }
+    return true;
+}
+
+// The problem one primary's spectrum solves: least sum cost[k] x[k] + t * sum (x ln x + (u - x) ln(u - x))
+// over 0 <= x[k] <= upper[k] = u with rows . x = target. The cost draws the spectrum towards its own part of the
+// visible range; the entropy term, of temperature t, keeps it smooth and strictly inside its bounds. Its
+// solution is x[k] = u[k] / (1 + exp((cost[k] + sum_c mu[c] rows[c][k]) / t)) for the three multipliers mu of
+// the colour, which Newton's method finds.
+struct SpectrumProblem {
+    std::array<double, 3> target{};
+    Spectrum cost{};
+    Spectrum upper{};
+    double temperature = 0.05;
+};
+
+Spectrum spectrumFor(const Rows& rows, const SpectrumProblem& problem, const std::array<double, 3>& mu,
+                     Spectrum* slope = nullptr) {
+    Spectrum x;
+    for (int k = 0; k < kBins; ++k) {
+        const double z = (problem.cost[k] + mu[0] * rows[0][k] + mu[1] * rows[1][k] + mu[2] * rows[2][k]) /
+                         problem.temperature;
+        const double s = 1.0 / (1.0 + std::exp(std::clamp(z, -700.0, 700.0)));
+        x[k] = problem.upper[k] * s;
+        // d x[k] / d mu[c] = -slope[k] rows[c][k].
+        if (slope) (*slope)[k] = problem.upper[k] * s * (1.0 - s) / problem.temperature;
+    }
+    return x;
+}
+
+std::array<double, 3> rgbOf(const Rows& rows, const Spectrum& x);
+
+// Newton's method on the multipliers from `mu`; false when the colour is not reached.
+bool solveMultipliers(const Rows& rows, const SpectrumProblem& problem, std::array<double, 3>& mu) {
+    auto residual = [&](const std::array<double, 3>& m) {
+        const std::array<double, 3> c = rgbOf(rows, spectrumFor(rows, problem, m));
+        return std::array<double, 3>{c[0] - problem.target[0], c[1] - problem.target[1], c[2] - problem.target[2]};
+    };
+    auto norm = [](const std::array<double, 3>& r) { return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]); };
+    std::array<double, 3> r = residual(mu);
+    for (int iteration = 0; iteration < 200 && norm(r) > 1e-13; ++iteration) {
+        Spectrum slope;
+        spectrumFor(rows, problem, mu, &slope);
+        // J = -rows diag(slope) rows^T; the step solves J d = -r.
+        std::vector<std::vector<double>> j(3, std::vector<double>(3, 0.0));
+        for (int c = 0; c < 3; ++c)
+            for (int d = 0; d < 3; ++d)
+                for (int k = 0; k < kBins; ++k) j[c][d] -= rows[c][k] * slope[k] * rows[d][k];
+        std::vector<double> step = {-r[0], -r[1], -r[2]};
+        if (!solve(j, step)) return false;
+        // Halve the step until the residual falls.
+        double length = 1.0;
+        bool fell = false;
+        for (int tries = 0; tries < 60 && !fell; ++tries, length *= 0.5) {
+            const std::array<double, 3> next = {mu[0] + length * step[0], mu[1] + length * step[1],
+                                                mu[2] + length * step[2]};
+            const std::array<double, 3> nr = residual(next);
+            if (norm(nr) < norm(r)) mu = next, r = nr, fell = true;
+        }
+        if (!fell) break;
+    }
+    return norm(r) <= 1e-10;
+}
+
+// From a high temperature, where the spectrum is nearly flat and Newton's method starts easily, down to the
+// problem's own, each step starting from the multipliers of the last.
+Spectrum solveSpectrum(const Rows& rows, const SpectrumProblem& problem) {
+    std::array<double, 3> mu{};
+    SpectrumProblem step = problem;
+    for (double t = 10.0; ; t = std::max(problem.temperature, t * 0.8)) {
+        step.temperature = t;
+        if (!solveMultipliers(rows, step, mu)) {
+            std::fprintf(stderr, "the colour (%g %g %g) was not reached at temperature %g\n", problem.target[0],
+                         problem.target[1], problem.target[2], t);
+            break;
+        }
+        if (t == problem.temperature) break;
+    }
+    return spectrumFor(rows, problem, mu);
+}
+
+std::array<double, 3> rgbOf(const Rows& rows, const Spectrum& x) {
+    std::array<double, 3> c{};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < kBins; ++k) c[r] += rows[r][k] * x[k];
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The temperature may be given as the only argument, to see how the edges trade smoothness for purity.
+    const double temperature = argc > 1 ? std::atof(argv[1]) : kTemperature;
+    const KernelConstantTables& constants = kernelConstantTables();
+    std::array<std::array<float, kTransferEntries>, 3> transfer{};
+    buildTransferTables(constants.colorMatching.data(), transfer[0].data(), transfer[1].data(), transfer[2].data());
+    const float* t[3] = {transfer[0].data(), transfer[1].data(), transfer[2].data()};
+    const RgbColorSpace renderSpace(6);
+    float matrix[3][3];
+    whiteBalancedXyzToRgb(renderSpace.matrix, matrix);
+    const std::array<double, 3> flat = flatSpectrumXyz(constants);
+    float unbalanced[3];
+    for (int r = 0; r < 3; ++r)
+        unbalanced[r] = float(renderSpace.matrix[r][0] * flat[0] + renderSpace.matrix[r][1] * flat[1] +
+                              renderSpace.matrix[r][2] * flat[2]);
+    std::fprintf(stderr, "flat spectrum XYZ (%.5f %.5f %.5f), RGB without balance (%.5f %.5f %.5f)\n", flat[0],
+                 flat[1], flat[2], unbalanced[0], unbalanced[1], unbalanced[2]);
+    const Rows rows = responseRows(t, matrix);
+
+    const char* names[7] = {"white", "cyan", "magenta", "yellow", "red", "green", "blue"};
+    const std::array<double, 3> targets[7] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    // Red, green and blue split the visible range between them (red and green solved in turn, blue what they
+    // leave), so that together they make the flat spectrum and each bin belongs to one of them but for the few
+    // bins of their edges: light passed on between two walls of different primaries keeps almost nothing. The
+    // white spectrum is the flat one and each secondary the complement of a primary, so all seven reproduce
+    // their colours exactly once red and green do.
+    auto centreCost = [](double centre) {
+        Spectrum cost;
+        for (int k = 0; k < kBins; ++k) {
+            const double d = (kVisibleMinWavelength + (k + 0.5) * kBasisBinWidth - centre) / 100.0;
+            cost[k] = d * d;
+        }
+        return cost;
+    };
+    SpectrumProblem red{{1, 0, 0}, centreCost(kVisibleMaxWavelength), {}, temperature};
+    red.upper.fill(1.0);
+    Spectrum basis[7];
+    basis[4] = solveSpectrum(rows, red);
+    SpectrumProblem green{{0, 1, 0}, centreCost(545.0), {}, temperature};
+    for (int k = 0; k < kBins; ++k) green.upper[k] = 1.0 - basis[4][k];
+    basis[5] = solveSpectrum(rows, green);
+    for (int k = 0; k < kBins; ++k) {
+        basis[6][k] = std::max(0.0, 1.0 - basis[4][k] - basis[5][k]);
+        basis[0][k] = 1.0;
+        basis[1][k] = 1.0 - basis[4][k];
+        basis[2][k] = 1.0 - basis[5][k];
+        basis[3][k] = 1.0 - basis[6][k];
+    }
+
+    std::printf("constexpr float kBasisSpectra[7][%d] = {\n", kBins);
+    for (int s = 0; s < 7; ++s) {
+        std::printf("    // %s\n    {", names[s]);
+        for (int k = 0; k < kBins; ++k)
+            std::printf("%s%.6ff", k == 0 ? "" : (k % 8 == 0 ? ",\n     " : ", "), basis[s][k]);
+        std::printf("},\n");
+    }
+    std::printf("};\n\n");
+    for (int s = 0; s < 7; ++s) {
+        const std::array<double, 3> once = rgbOf(rows, basis[s]);
+        Spectrum squared, fourth;
+        double lo = 1.0, hi = 0.0;
+        for (int k = 0; k < kBins; ++k) {
+            squared[k] = basis[s][k] * basis[s][k];
+            fourth[k] = squared[k] * squared[k];
+            lo = std::min(lo, basis[s][k]), hi = std::max(hi, basis[s][k]);
+        }
+        const std::array<double, 3> twice = rgbOf(rows, squared), four = rgbOf(rows, fourth);
+        std::printf("%-8s range [%.4f, %.4f] rgb (%+.2e %+.2e %+.2e) off; squared (%.4f %.4f %.4f); fourth power "
+                    "(%.4f %.4f %.4f)\n",
+                    names[s], lo, hi, once[0] - targets[s][0], once[1] - targets[s][1], once[2] - targets[s][2],
+                    twice[0], twice[1], twice[2], four[0], four[1], four[2]);
+    }
+    return 0;
+}
