@@ -259,6 +259,27 @@ TEST_F(NumericBoxInput, TabKeyOpensTheNextBoxEditor) {
     EXPECT_DOUBLE_EQ(second.getValue(), 7.0);
 }
 
+TEST_F(NumericBoxInput, AnOpenEditIsCommittedByAClickElsewhere) {
+    NumericBox& first = showBoxes(2);
+    NumericBox& second = *row->boxes[1];
+    click(first, 54, 9);
+    ASSERT_TRUE(first.isBeingEdited());
+    for (juce::juce_wchar c : juce::String("4.5")) key(juce::KeyPress(static_cast<int>(c), 0, c));
+    click(second, 54, 9);
+    EXPECT_FALSE(first.isBeingEdited());
+    EXPECT_DOUBLE_EQ(first.getValue(), 4.5);
+    EXPECT_EQ(recorder.values, std::vector<double>{4.5});
+    EXPECT_TRUE(second.isBeingEdited());
+
+    // A box deleted while its editor is open tells nobody.
+    Recorder other;
+    second.addListener(&other);
+    key(juce::KeyPress('9', 0, '9'));
+    row->boxes[1].reset();
+    runLoopFor(10);
+    EXPECT_TRUE(other.values.empty());
+}
+
 TEST_F(NumericBoxInput, Screenshot) {
     showBoxes(4);
     NumericBox& plain = *row->boxes[0];

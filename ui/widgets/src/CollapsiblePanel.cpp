@@ -82,7 +82,7 @@ void CollapsiblePanel::setHighlighted(bool highlighted) {
 }
 
 void CollapsiblePanel::layoutContent() {
-    content_->setBounds(insets_.left, kTitleBarHeight + insets_.top, getWidth() - insets_.left - insets_.right,
+    content_->setBounds(insets_.left, kTitleBarHeight + insets_.top, std::max(0, getWidth() - insets_.left - insets_.right),
                         std::max(1, getHeight() - insets_.top - insets_.bottom - kTitleBarHeight));
 }
 

@@ -44,7 +44,12 @@ NumericBox::NumericBox(double step) : juce::Label("Box", "0") {
     getAppLookAndFeel().styleLabelAsField(*this);
 }
 
-NumericBox::~NumericBox() { deleteAllChildren(); }
+NumericBox::~NumericBox() {
+    // The label deletes its editor; an edit still open is dropped here, while the box is whole, so that no
+    // listener hears of it from a box half destroyed.
+    juce::Label::removeListener(this);
+    hideEditor(true);
+}
 
 int NumericBox::decimalsOfStep(double step) {
     if (step > 10.0 || step == 0.0 || !std::isfinite(step)) return 0;
