@@ -198,6 +198,16 @@ TEST_F(NumericBoxInput, AbsoluteDragCoversTheSoftRange) {
     EXPECT_LT(box.getValue(), 40.0);
     release(box, 53, 9);
     EXPECT_EQ(recorder.ended, 2);
+
+    // A box one pixel wide (without arrows, which would cover it) gives the soft minimum.
+    box.setLogarithmic(false);
+    box.setDraggable(true, false);
+    box.setSize(1, 18);
+    box.setValue(500.0, false);
+    press(box, 0, 9);
+    drag(box, 3, 9);
+    EXPECT_DOUBLE_EQ(box.getValue(), 1.0);
+    release(box, 3, 9);
 }
 
 TEST_F(NumericBoxInput, RelativeDragsStepOneQuantumPerPixel) {
