@@ -254,7 +254,8 @@ TEST_F(CollapsiblePanelTest, StackOfNumericBoxesScreenshot) {
     CollapsiblePanelStack& stack = host->stack;
     auto* film = new SettingsContent({{"Width", 1024, 1}, {"Height", 512, 1}, {"Pixel aspect", 1.0, 0.001}});
     stack.addNewPanel("Film settings", film, true, true);
-    stack.addNewPanel("Camera", new SettingsContent({{"Focal length", 50, 0.1}, {"Aperture", 0.25, 0.01}}), false, true);
+    auto* camera = new SettingsContent({{"Focal length", 50, 0.1}, {"Aperture", 0.25, 0.01}});
+    stack.addNewPanel("Camera", camera, false, true);
     auto* imager = new SettingsContent(
         {{"Exposure", 1.0, 0.01}, {"Gamma", 2.2, 0.01}, {"Saturation", 0.85, 0.001}, {"White point", 6500, 1}});
     stack.addNewPanel("Imager", imager, true, true);

@@ -168,6 +168,8 @@ TEST_F(NumericBoxInput, AbsoluteDragCoversTheSoftRange) {
     NumericBox& box = showBoxes(1);
     box.setLimits(-1000.0, 1000.0, 0.0, 1.0);
     box.setValue(0.5, false);
+    move(box, 54, 9);
+    EXPECT_FALSE(box.isDragging());
     press(box, 54, 9);
     EXPECT_TRUE(box.isDragging());
     drag(box, 0, 9);

@@ -73,7 +73,8 @@ TEST_F(NumericBoxTextTest, TextFitsTheValueToTheBox) {
         SCOPED_TRACE(c.name);
         auto box = makeBox(c.step, c.width);
         box->setPercentDisplay(c.percent);
-        if (c.hardMax != NumericBox::kNoLimit) box->setLimits(-NumericBox::kNoLimit, c.hardMax, -NumericBox::kNoLimit, NumericBox::kNoLimit);
+        if (c.hardMax != NumericBox::kNoLimit)
+            box->setLimits(-NumericBox::kNoLimit, c.hardMax, -NumericBox::kNoLimit, NumericBox::kNoLimit);
         box->setValue(c.value, false);
         EXPECT_EQ(box->getText(), c.text);
     }

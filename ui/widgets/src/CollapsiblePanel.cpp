@@ -52,7 +52,9 @@ void CollapsiblePanel::setOpen(bool open) {
     updateSize();
 }
 
-void CollapsiblePanel::updateSize() { setSize(getWidth(), open_ && content_ != nullptr ? fullHeight_ : kTitleBarHeight); }
+void CollapsiblePanel::updateSize() {
+    setSize(getWidth(), open_ && content_ != nullptr ? fullHeight_ : kTitleBarHeight);
+}
 
 void CollapsiblePanel::setTitle(const juce::String& title) {
     title_ = title;
@@ -82,7 +84,8 @@ void CollapsiblePanel::setHighlighted(bool highlighted) {
 }
 
 void CollapsiblePanel::layoutContent() {
-    content_->setBounds(insets_.left, kTitleBarHeight + insets_.top, std::max(0, getWidth() - insets_.left - insets_.right),
+    content_->setBounds(insets_.left, kTitleBarHeight + insets_.top,
+                        std::max(0, getWidth() - insets_.left - insets_.right),
                         std::max(1, getHeight() - insets_.top - insets_.bottom - kTitleBarHeight));
 }
 

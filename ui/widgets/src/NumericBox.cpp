@@ -23,7 +23,9 @@ double modifierFactor(const juce::ModifierKeys& mods) {
 }
 
 // The power of ten at or below 1 % of the magnitude, never below the step.
-double magnitudeQuantum(double v, double step) { return std::max(std::pow(10.0, std::floor(std::log10(std::fabs(v) * 0.01))), step); }
+double magnitudeQuantum(double v, double step) {
+    return std::max(std::pow(10.0, std::floor(std::log10(std::fabs(v) * 0.01))), step);
+}
 
 juce::Colour errorTextColour() {
     const AppLookAndFeel& lookAndFeel = getAppLookAndFeel();
