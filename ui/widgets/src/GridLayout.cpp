@@ -26,12 +26,15 @@ void growGrid(Grid& grid, uint32_t col1, uint32_t row1) {
     growLines(grid.rows, row1 + 1);
 }
 
+// Negative values take the look-and-feel's defaults; it is asked only then.
 void setMarginsAndSpacings(Grid& grid, int borderX, int borderY, int paddingX, int paddingY) {
-    const AppLookAndFeel& lookAndFeel = getAppLookAndFeel();
-    grid.marginX = borderX < 0 ? lookAndFeel.getDefaultMargin() : borderX;
-    grid.marginY = borderY < 0 ? lookAndFeel.getDefaultMargin() : borderY;
-    grid.colSpacing = paddingX < 0 ? lookAndFeel.getDefaultColSpacing() : paddingX;
-    grid.rowSpacing = paddingY < 0 ? lookAndFeel.getDefaultRowSpacing() : paddingY;
+    const auto orDefault = [](int value, int (AppLookAndFeel::*standard)() const) {
+        return value < 0 ? (getAppLookAndFeel().*standard)() : value;
+    };
+    grid.marginX = orDefault(borderX, &AppLookAndFeel::getDefaultMargin);
+    grid.marginY = orDefault(borderY, &AppLookAndFeel::getDefaultMargin);
+    grid.colSpacing = orDefault(paddingX, &AppLookAndFeel::getDefaultColSpacing);
+    grid.rowSpacing = orDefault(paddingY, &AppLookAndFeel::getDefaultRowSpacing);
 }
 
 // The space a run of n lines leaves for the lines themselves.
