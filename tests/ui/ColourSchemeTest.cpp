@@ -131,6 +131,17 @@ TEST(ColourScheme, AccessorsGiveTheFifteenColours) {
     EXPECT_EQ(&lookAndFeel.getTextColour(), &lookAndFeel.getTextColour());
 }
 
+TEST(ColourScheme, ContrastingKeepsTheHueAgainstTheDialogBackground) {
+    AppLookAndFeel lookAndFeel;
+    const juce::Colour red = lookAndFeel.contrastWithDialogBackground(lookAndFeel.getErrorColour());
+    EXPECT_EQ(red.getRed(), 0xff);
+    EXPECT_GT(red.getRed(), red.getGreen() + 60) << "still red, made light";
+    EXPECT_EQ(red.getGreen(), red.getBlue());
+    EXPECT_GT(red.getPerceivedBrightness(), lookAndFeel.getDialogBackgroundColour().getPerceivedBrightness() + 0.4f);
+    // A colour that stands out already is returned as it is.
+    EXPECT_EQ(lookAndFeel.contrastWithDialogBackground(juce::Colours::white), juce::Colours::white);
+}
+
 TEST(GetAppLookAndFeel, AnInstalledOneIsReturned) {
     AppLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);

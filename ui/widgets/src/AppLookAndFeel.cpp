@@ -115,7 +115,8 @@ void AppLookAndFeel::applyColourScheme() {
 }
 
 juce::Colour AppLookAndFeel::contrastWithDialogBackground(juce::Colour colour) const {
-    return colour.contrasting(dialogBackgroundColour_, 0.7f);
+    // The toolkit adjusts its argument against the colour it is called on.
+    return dialogBackgroundColour_.contrasting(colour, 0.7f);
 }
 
 int AppLookAndFeel::getRowHeight() const { return static_cast<int>(getFontHeight() * 1.4f + 0.5f); }

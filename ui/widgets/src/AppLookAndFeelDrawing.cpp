@@ -46,7 +46,8 @@ void AppLookAndFeel::drawBevelBox(juce::Graphics& g, bool isMouseOver, bool isDo
 
     if (fillFraction > 0.0) {
         juce::Graphics::ScopedSaveState state(g);
-        const int right = static_cast<int>(std::floor(area.getWidth() * fillFraction));
+        // A fraction beyond 1 (a value above its range) fills the whole box.
+        const int right = static_cast<int>(std::floor(area.getWidth() * std::min(fillFraction, 1.0)));
         g.reduceClipRegion(std::min(area.getX(), right), area.getY(), std::max(right - area.getX(), 0), area.getHeight());
         g.setColour(fillColour.withAlpha(0.4f));
         g.fillPath(path);

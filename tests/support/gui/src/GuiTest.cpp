@@ -46,11 +46,30 @@ void GuiTest::show(juce::Component& component, int width, int height) {
     shown_ = &component;
     window_->setContentOwned(host, true);
     window_->setTopLeftPosition(40, 40);
+    parkPointer();
     window_->setVisible(true);
     window_->toFront(true);
     ASSERT_TRUE(runLoopUntil([this] { return window_->getPeer() != nullptr && window_->isShowing(); }, kShowTimeoutMs))
         << "the window did not show";
-    runLoopFor(kSettleMs);
+    // The window manager may still move the window once it is mapped: wait until it stays where it is, since a
+    // move between a press and a drag shifts the drag distance the toolkit reports.
+    juce::Rectangle<int> placed = window_->getScreenBounds();
+    for (int waited = 0; waited < kShowTimeoutMs; waited += kSettleMs) {
+        runLoopFor(kSettleMs);
+        const juce::Rectangle<int> now = window_->getScreenBounds();
+        if (now == placed) break;
+        placed = now;
+    }
+}
+
+// The window system's own pointer stays in the bottom-right corner of the screen, away from the window, so that
+// none of its crossings and moves reaches the tested component between the injected events. (A drag that hid the
+// pointer puts it back inside the component when it ends.)
+void GuiTest::parkPointer() {
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr) return;
+    const juce::Point<int> corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+    if (juce::Desktop::getMousePosition() != corner) juce::Desktop::setMousePosition(corner);
 }
 
 juce::ComponentPeer* GuiTest::peer() const { return window_ != nullptr ? window_->getPeer() : nullptr; }
@@ -80,6 +99,7 @@ void GuiTest::drag(juce::Component& component, float x, float y) { sendMouse(com
 void GuiTest::release(juce::Component& component, float x, float y) {
     buttons_ = buttons_.withoutMouseButtons();
     sendMouse(component, x, y, buttons_);
+    parkPointer();
 }
 
 void GuiTest::click(juce::Component& component, float x, float y, juce::ModifierKeys buttonAndModifiers) {

@@ -42,6 +42,7 @@ protected:
 
 private:
     class Host;
+    static void parkPointer();
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
 
     std::unique_ptr<juce::DocumentWindow> window_;
