@@ -1,18 +1,21 @@
-// Path tracing speed and noise on the project's Cornell box, and the bundled scene rendered through the command
-// line against Blender Cycles.
-// In process: the OBJ through the OBJ reader, the triangles compiled into the hierarchy and primitive records the
-// geometry compiler uploads for a single mesh, the MTL's diffuse colours as shader-table materials (the "light"
-// material emitting radiance 20), then 512 x 512 at 64 samples per pixel on 8 threads, path tracing with 4
-// diffuse bounces and no clamping, from (278, 273, -800) looking along +z with a 39.3 degree field of view.
-// Prints samples per second (render time only) and the relative MSE against a reference of its own (4096
-// samples per pixel unless --reference-spp says otherwise).
-// Command line: the built program renders samples/cornell_box/cornell_box.vls (the box and its sphere) at
-// 512 x 512, 64 spp, with VELTRA_CPU_THREADS set to the thread count, into a linear EXR; its samples per second
-// come from the render time of its "Render finished" log line (scene set-up not counted); samples per CPU
-// second come from the program's whole CPU time (set-up included), steadier than the rate on a shared machine.
-// cornell_benchmark_cycles.sh renders the same scene with Cycles; this program prints both rates, their ratio
-// and the relative difference of the two images' mean per channel, and ends with 2 when a channel differs by
-// more than 3 % (1 when the command-line render fails; Cycles missing is said in one line and not a failure).
+// Path tracing against Blender Cycles at equal error, on two scenes that both renderers load from the same
+// triangle meshes: the bundled box (samples/cornell_box/cornell_box.obj with its measured paints, and the sample
+// scene's sphere as 65,024 triangles) and the saturated classic box (the same walls and blocks with white
+// (1, 1, 1), red (1, 0, 0) and green (0, 1, 0) Lambert paints). The program writes each scene once as OBJ and
+// MTL; both sides load that file. On both sides the light is a pure emitter of radiance 20 (no diffuse term),
+// 4 diffuse bounces at most, each renderer's own default path termination (here Russian roulette below a path
+// throughput of 0.3, Cycles its own), each its own pixel filter (here a tent of radius 0.5 px, Cycles
+// Blackman-Harris of width 1.5 px; the two have none in common), no clamping, the same threads, 512 x 512 from
+// (278, 273, -800) looking along +z with a 39.3 degree field of view, and only path tracing timed.
+// For each side and scene: samples per second at 64 samples per pixel, the relative MSE
+// mean((a - b)^2 / (b^2 + 0.01)) of that image against the side's own 4096-spp image from another seed, and
+// their product as the time-to-equal-error ratio (our samples per second over Cycles', times Cycles' error
+// over ours): above 1, the project reaches a given error sooner.
+// Command line: the built program renders samples/cornell_box/cornell_box.vls at 512 x 512, 64 spp, with
+// VELTRA_CPU_THREADS set to the thread count; its samples per second come from the "Render finished" log line,
+// and its image's channel means are compared with Cycles' image of the bundled scene (exit 2 when a channel
+// differs by more than 3 %; 1 when the command-line render fails; Cycles missing is said in one line and is not
+// a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
 //                     [--skip-cycles 1] [--skip-command-line 1]
@@ -39,6 +42,7 @@
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include "files/ObjReader.h"
+#include "files/ObjWriter.h"
 #include "foundation/Color.h"
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
@@ -97,6 +101,103 @@ bool loadObj(const std::string& path, std::vector<Triangle>& triangles, std::vec
         corner += size_t(count);
     }
     return !triangles.empty();
+}
+
+// The sample scene's sphere as triangles: radius 82.5 resting on the short block, 256 segments and 128 rings.
+void addSphere(std::vector<Triangle>& triangles, uint32_t material) {
+    constexpr int kSegments = 256, kRings = 128;
+    constexpr float kRadius = 82.5f, kCentre[3] = {185.5f, 165.0f + 82.5f, 169.0f};
+    auto point = [&](int ring, int segment, float* out) {
+        const double theta = kPi * ring / kRings, phi = 2.0 * kPi * segment / kSegments;
+        out[0] = kCentre[0] + float(kRadius * std::sin(theta) * std::cos(phi));
+        out[1] = kCentre[1] + float(kRadius * std::cos(theta));
+        out[2] = kCentre[2] + float(kRadius * std::sin(theta) * std::sin(phi));
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int segment = 0; segment < kSegments; ++segment) {
+            float a[3], b[3], c[3], d[3];
+            point(ring, segment, a), point(ring + 1, segment, b), point(ring + 1, segment + 1, c),
+                point(ring, segment + 1, d);
+            // Counter-clockwise seen from outside; the caps' degenerate halves are left out.
+            if (ring + 1 < kRings) {
+                Triangle t{{a[0], a[1], a[2], c[0], c[1], c[2], b[0], b[1], b[2]}, material};
+                triangles.push_back(t);
+            }
+            if (ring > 0) {
+                Triangle t{{a[0], a[1], a[2], d[0], d[1], d[2], c[0], c[1], c[2]}, material};
+                triangles.push_back(t);
+            }
+        }
+}
+
+// Writes the triangles as OBJ (through the project's OBJ writer) and their materials as the MTL beside it; the
+// light is written as a pure emitter of radiance 20.
+bool exportScene(const std::filesystem::path& obj, const std::vector<Triangle>& triangles,
+                 const std::vector<ObjMaterial>& materials) {
+    std::vector<Vec3<float>> vertices;
+    std::vector<int32_t> perPoly(triangles.size(), 3), indices, polyMaterials;
+    std::vector<std::string> names;
+    for (const ObjMaterial& m : materials) names.push_back(m.name);
+    for (const Triangle& t : triangles) {
+        for (int c = 0; c < 3; ++c) {
+            indices.push_back(int32_t(vertices.size()));
+            vertices.push_back({t.v[3 * c], t.v[3 * c + 1], t.v[3 * c + 2]});
+        }
+        polyMaterials.push_back(int32_t(t.material));
+    }
+    ObjMeshArrays mesh;
+    mesh.vertices = vertices;
+    mesh.verticesPerPoly = perPoly;
+    mesh.polyVertexIndices = indices;
+    mesh.materialNames = names;
+    mesh.polyMaterialIndices = polyMaterials;
+    std::filesystem::path mtl = obj;
+    mtl.replace_extension(".mtl");
+    std::ofstream out(obj, std::ios::binary);
+    out << "mtllib " << mtl.filename().string() << "\n";
+    if (!writeObjText(mesh, out)) return false;
+    std::ofstream library(mtl, std::ios::binary);
+    for (const ObjMaterial& m : materials) {
+        const bool light = m.name == "light";
+        const Vec3<float> kd = light ? Vec3<float>{0, 0, 0} : m.Kd;
+        library << "newmtl " << m.name << "\nKd " << kd.x << ' ' << kd.y << ' ' << kd.z << "\n";
+        if (light) library << "Ke " << kLightRadiance << ' ' << kLightRadiance << ' ' << kLightRadiance << "\n";
+        library << "illum 1\n\n";
+    }
+    return bool(out) && bool(library);
+}
+
+struct BenchmarkScene {
+    std::string name;
+    std::filesystem::path obj;
+};
+
+// The two scenes, written into the work folder from the bundled box.
+bool writeScenes(const Options& o, const std::filesystem::path& work, std::vector<BenchmarkScene>& scenes) {
+    std::vector<Triangle> triangles;
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(o.obj, triangles, materials)) {
+        std::fprintf(stderr, "cornell_benchmark: could not read %s\n", o.obj.c_str());
+        return false;
+    }
+    std::vector<Triangle> withSphere = triangles;
+    std::vector<ObjMaterial> boxMaterials = materials;
+    ObjMaterial sphere;
+    sphere.name = "sphere";
+    sphere.Kd = {0.8f, 0.8f, 0.8f};
+    boxMaterials.push_back(sphere);
+    addSphere(withSphere, uint32_t(boxMaterials.size() - 1));
+    scenes.push_back({"bundled box", work / "bundled_box.obj"});
+    if (!exportScene(scenes.back().obj, withSphere, boxMaterials)) return false;
+
+    std::vector<ObjMaterial> saturated = materials;
+    for (ObjMaterial& m : saturated) {
+        if (m.name == "white") m.Kd = {1, 1, 1};
+        else if (m.name == "red") m.Kd = {1, 0, 0};
+        else if (m.name == "green") m.Kd = {0, 1, 0};
+    }
+    scenes.push_back({"saturated box", work / "saturated_box.obj"});
+    return exportScene(scenes.back().obj, triangles, saturated);
 }
 
 // Everything the kernels read, held for the scene view.
@@ -174,7 +275,8 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
         return node({OP_RGB, uint16_t(s.colours.size() - 1)});
     };
     for (const ObjMaterial& m : materials) {
-        const uint16_t colour = rgb(m.Kd.x, m.Kd.y, m.Kd.z);
+        // The light is a pure emitter: no diffuse term, whatever its Kd.
+        const uint16_t colour = m.name == "light" ? rgb(0, 0, 0) : rgb(m.Kd.x, m.Kd.y, m.Kd.z);
         uint16_t entry;
         if (m.name == "light") {
             s.floats.push_back(kLightRadiance);
@@ -234,7 +336,7 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     v.params.maxDiffuseDepth = 4;
     v.params.maxGlossyDepth = 4;
     v.params.rayEpsilon = 1e-3f;
-    v.params.pathTermPower = 0.0f;  // no roulette, as the peer at its default bounces
+    v.params.pathTermPower = 0.3f;  // the render settings' default: Russian roulette below a throughput of 0.3
     v.params.giClamp = 1e30f;
 }
 
@@ -253,13 +355,14 @@ double childCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, double& seconds,
-                          double& cpuSeconds) {
+std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, uint32_t seed,
+                          double& seconds, double& cpuSeconds) {
     std::vector<float> film(size_t(size) * size * 4);
     kernels::FilmRequest request;
     request.width = request.height = size;
     request.samplesPerPixel = spp;
     request.threads = threads;
+    request.seed = seed;
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     kernels::renderFilm(s.view, request, film.data());
@@ -399,14 +502,19 @@ CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& wor
 struct CyclesRun {
     bool ok = false;
     double seconds = 0;
+    double relativeMse = -1;  // when a reference was asked for
     std::string exr;
 };
 
-CyclesRun runCycles(const Options& o, const std::filesystem::path& work) {
+// Runs the peer's script with the given further arguments; its image goes to work/<name>.exr.
+CyclesRun runCycles(const Options& o, const std::filesystem::path& work, const std::string& name,
+                    const std::string& arguments) {
     CyclesRun run;
-    run.exr = (work / "cycles.exr").string();
-    const std::filesystem::path output = work / "cycles.txt";
-    const int status = runCommand(shellQuoted(o.cycles) + " --exr " + shellQuoted(run.exr) + " >" + shellQuoted(output.string()) +
+    run.exr = (work / (name + ".exr")).string();
+    const std::filesystem::path output = work / (name + ".txt");
+    const int status = runCommand(shellQuoted(o.cycles) + " --exr " + shellQuoted(run.exr) + " --size " +
+                                  std::to_string(o.size) + " --samples " + std::to_string(o.spp) + " --threads " +
+                                  std::to_string(o.threads) + " " + arguments + " >" + shellQuoted(output.string()) +
                                   " 2>&1");
     const std::string text = readText(output);
     std::fputs(text.c_str(), stdout);  // its own lines, including the one saying why it could not run
@@ -416,7 +524,42 @@ CyclesRun runCycles(const Options& o, const std::filesystem::path& work) {
         run.ok = true;
     else if (status != 3)
         std::printf("Cycles: no figures (the script ended with %d)\n", status);
+    const size_t mse = text.find("Cycles relative MSE ");
+    if (mse != std::string::npos) std::sscanf(text.c_str() + mse, "Cycles relative MSE %lf", &run.relativeMse);
     return run;
+}
+
+struct SideFigures {
+    bool ok = false;
+    double samplesPerSecond = 0, relativeMse = 0;
+};
+
+// Our side of one scene: the OBJ the scene was written as, 64 spp from seed 0 and the reference from seed 1.
+SideFigures renderOurs(const Options& o, const BenchmarkScene& scene) {
+    SideFigures f;
+    std::vector<Triangle> triangles;
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(scene.obj.string(), triangles, materials)) {
+        std::printf("VeltraRender, %s: could not read %s\n", scene.name.c_str(), scene.obj.c_str());
+        return f;
+    }
+    Scene s;
+    buildScene(s, triangles, materials, o.size);
+    double seconds = 0, cpuSeconds = 0, referenceSeconds = 0, referenceCpuSeconds = 0;
+    render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+    const std::vector<float> image = render(s, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
+    const std::vector<float> reference =
+        render(s, o.size, o.referenceSpp, o.threads, 1, referenceSeconds, referenceCpuSeconds);
+    writePfm((scene.obj.stem().string() + "_veltra.pfm"), image, o.size);
+    const double pixelSamples = double(o.size) * o.size * o.spp;
+    f.ok = true;
+    f.samplesPerSecond = pixelSamples / seconds;
+    f.relativeMse = relativeMse(image, reference);
+    std::printf("VeltraRender, %s: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s (%.3f M "
+                "per CPU second), relative MSE %.5f (reference %u spp, another seed)\n",
+                scene.name.c_str(), triangles.size(), o.size, o.size, o.spp, o.threads, seconds,
+                f.samplesPerSecond * 1e-6, pixelSamples / cpuSeconds * 1e-6, f.relativeMse, o.referenceSpp);
+    return f;
 }
 
 // Prints the comparison; false when a channel's means differ by more than 3 %.
@@ -458,44 +601,51 @@ int main(int argc, char** argv) {
         else if (flag == "--skip-cycles") o.withCycles = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--skip-command-line") o.withCommandLine = std::atoi(argv[i + 1]) == 0;
     }
-    if (o.inProcess) {
-        std::vector<Triangle> triangles;
-        std::vector<ObjMaterial> materials;
-        if (!loadObj(o.obj, triangles, materials)) {
-            std::fprintf(stderr, "cornell_benchmark: could not read %s\n", o.obj.c_str());
-            return 1;
-        }
-        Scene scene;
-        buildScene(scene, triangles, materials, o.size);
-        double seconds = 0, cpuSeconds = 0, referenceSeconds = 0, referenceCpuSeconds = 0;
-        render(scene, o.size, 4, o.threads, seconds, cpuSeconds);  // warm-up
-        const std::vector<float> image = render(scene, o.size, o.spp, o.threads, seconds, cpuSeconds);
-        const std::vector<float> reference =
-            render(scene, o.size, o.referenceSpp, o.threads, referenceSeconds, referenceCpuSeconds);
-        writePfm("cornell_veltra.pfm", image, o.size);
-        const double pixelSamples = double(o.size) * o.size * o.spp;
-        const double samplesPerSecond = pixelSamples / seconds;
-        std::printf("VeltraRender in process: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s, "
-                    "relative MSE %.5f (reference %u spp)\n",
-                    triangles.size(), o.size, o.size, o.spp, o.threads, seconds, samplesPerSecond * 1e-6,
-                    relativeMse(image, reference), o.referenceSpp);
-        std::printf("VeltraRender in process: %.3f CPU s, %.3f M samples per CPU second\n", cpuSeconds,
-                    pixelSamples / cpuSeconds * 1e-6);
-        std::printf("Goal: 3.87 M samples/s (Cycles on this machine); ratio to the goal %.3f\n",
-                    samplesPerSecond / 3.87e6);
-    }
-
-    if (!o.withCommandLine) return 0;
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
         std::perror("cornell_benchmark: mkdtemp");
         return 1;
     }
     const std::filesystem::path work = pattern;
+    struct RemoveWork {
+        std::filesystem::path path;
+        ~RemoveWork() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeWork{work};
+    std::printf("load average: %s\n", loadAverage().c_str());
+
+    if (o.inProcess) {
+        std::vector<BenchmarkScene> scenes;
+        if (!writeScenes(o, work, scenes)) return 1;
+        for (const BenchmarkScene& scene : scenes) {
+            const SideFigures ours = renderOurs(o, scene);
+            if (!ours.ok) return 1;
+            if (!o.withCycles) continue;
+            const CyclesRun cycles =
+                runCycles(o, work, scene.obj.stem().string() + "_cycles",
+                          "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere --reference-spp " +
+                              std::to_string(o.referenceSpp));
+            if (!cycles.ok || cycles.relativeMse <= 0) {
+                std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
+                continue;
+            }
+            const double cyclesRate = double(o.size) * o.size * o.spp / cycles.seconds;
+            const double rateRatio = ours.samplesPerSecond / cyclesRate;
+            const double errorRatio = cycles.relativeMse / ours.relativeMse;
+            std::printf("%s: samples/s VeltraRender %.3f M, Cycles %.3f M, ratio %.3f; relative MSE VeltraRender "
+                        "%.5f, Cycles %.5f; time-to-equal-error ratio %.3f\n",
+                        scene.name.c_str(), ours.samplesPerSecond * 1e-6, cyclesRate * 1e-6, rateRatio,
+                        ours.relativeMse, cycles.relativeMse, rateRatio * errorRatio);
+        }
+    }
+
+    if (!o.withCommandLine) return 0;
     std::printf("load average before the command-line runs: %s\n", loadAverage().c_str());
     const CommandLineRun ours = runCommandLine(o, work);
     CyclesRun cycles;
-    if (o.withCycles) cycles = runCycles(o, work);
+    if (o.withCycles) cycles = runCycles(o, work, "cycles", "");
     int result = ours.ok ? 0 : 1;
     if (ours.ok && cycles.ok) {
         if (!compareImages(ours, cycles, o)) result = 2;
@@ -503,7 +653,5 @@ int main(int argc, char** argv) {
         std::printf("The image agreement with Cycles was not checked: %s\n",
                     ours.ok ? "Cycles gave no image" : "the command-line render gave no image");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(work, ignored);
     return result;
 }

@@ -2,7 +2,7 @@
 # sample scene's sphere (unless told not to), a black world and the benchmark's camera and render settings,
 # renders the image as a linear float EXR and, when asked, a reference of its own for the relative MSE.
 #   blender -b --factory-startup --debug-cycles --python cornell_benchmark_cycles.py -- \
-#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0> [<film side> <samples per pixel>]
+#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0> [<film side> <samples per pixel> [<threads>]]
 import math
 import sys
 import time
@@ -13,7 +13,7 @@ arguments = sys.argv[sys.argv.index("--") + 1:]
 obj_path, exr_path, reference_samples, with_sphere = arguments[:4]
 reference_samples = int(reference_samples)
 size, samples = (int(arguments[4]), int(arguments[5])) if len(arguments) >= 6 else (512, 64)
-threads = 8
+threads = int(arguments[6]) if len(arguments) >= 7 else 8
 
 bpy.ops.wm.read_factory_settings(use_empty=True)
 bpy.ops.wm.obj_import(filepath=obj_path)  # OBJ y up becomes Blender z up: (x, y, z) -> (x, -z, y)
@@ -114,6 +114,7 @@ if reference_samples > 0:
     import numpy
 
     reference_path = exr_path + ".reference.exr"
+    scene.cycles.seed = 1  # the reference comes from another seed
     render(reference_samples, reference_path)
     image, reference = pixels(exr_path), pixels(reference_path)
     relative_mse = float(numpy.mean((image - reference) ** 2 / (reference ** 2 + 1e-2)))

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The peer of cornell_benchmark: renders samples/cornell_box/cornell_box.obj and the sample scene's sphere with
+# The peer of cornell_benchmark: renders samples/cornell_box/cornell_box.obj (or the OBJ given) and the sample
+# scene's sphere (unless told not to) with
 # Blender Cycles (Debian's blender, installed here when missing): Lambert BSDFs, the "light" material as an
 # emission of radiance 20, a black world, 4 diffuse bounces, no clamping, no denoising, no adaptive sampling,
 # seed 0, 512 x 512 at 64 samples on 8 threads, from (278, 273, -800) looking along +z with a 39.3 degree field
 # of view, written as a linear float EXR. Prints the path tracing time that --debug-cycles reports and the
 # samples per second from it; with a reference sample count also the relative MSE against a reference of its
 # own (python3-numpy is installed for it). --size and --samples change the film's side and the samples per
-# pixel (for image checks at other sizes; the benchmark's figures are those of the defaults). When Blender
-# cannot be installed it prints one line saying so and ends with 3.
-#   cornell_benchmark_cycles.sh [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N]
+# pixel, --threads the render threads (8). When Blender cannot be installed it prints one line saying so and
+# ends with 3.
+#   cornell_benchmark_cycles.sh [--obj FILE] [--exr FILE] [--reference-spp N] [--without-sphere] [--size N]
+#                               [--samples N] [--threads N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 obj="$here/../samples/cornell_box/cornell_box.obj"
@@ -17,6 +19,7 @@ reference=0
 sphere=1
 size=512
 samples=64
+threads=8
 while [ $# -gt 0 ]; do
   case "$1" in
     --exr) exr=$2; shift 2 ;;
@@ -24,16 +27,19 @@ while [ $# -gt 0 ]; do
     --without-sphere) sphere=0; shift ;;
     --size) size=$2; shift 2 ;;
     --samples) samples=$2; shift 2 ;;
-    *) echo "usage: $0 [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N]" >&2; exit 2 ;;
+    --threads) threads=$2; shift 2 ;;
+    --obj) obj=$2; shift 2 ;;
+    *) echo "usage: $0 [--obj FILE] [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N] [--threads N]" >&2
+       exit 2 ;;
   esac
 done
-for value in "$size" "$samples" "$reference"; do
+for value in "$size" "$samples" "$reference" "$threads"; do
   case "$value" in
-    ''|*[!0-9]*) echo "$0: --size, --samples and --reference-spp take whole numbers, not \"$value\"" >&2; exit 2 ;;
+    ''|*[!0-9]*) echo "$0: --size, --samples, --threads and --reference-spp take whole numbers, not \"$value\"" >&2; exit 2 ;;
   esac
 done
-if [ "$size" -lt 1 ] || [ "$samples" -lt 1 ]; then
-  echo "$0: --size and --samples must be at least 1" >&2
+if [ "$size" -lt 1 ] || [ "$samples" -lt 1 ] || [ "$threads" -lt 1 ]; then
+  echo "$0: --size, --samples and --threads must be at least 1" >&2
   exit 2
 fi
 
@@ -57,7 +63,7 @@ trap 'rm -rf "$work"' EXIT
 log="$work/blender.log"
 status=0
 blender -b --factory-startup --debug-cycles --python-exit-code 1 --python "$here/cornell_benchmark_cycles.py" -- \
-  "$obj" "$exr" "$reference" "$sphere" "$size" "$samples" >"$log" 2>&1 || status=$?
+  "$obj" "$exr" "$reference" "$sphere" "$size" "$samples" "$threads" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$exr" ]; then
   echo "Cycles: the render failed (blender ended with $status):"
   grep -iE 'error|exception' "$log" | tail -5 || tail -5 "$log"
@@ -73,7 +79,7 @@ if [ -z "$seconds" ]; then
   seconds=$wall
 fi
 rate=$(awk -v s="$seconds" -v n="$size" -v spp="$samples" 'BEGIN { printf "%.3f", n * n * spp / s / 1e6 }')
-echo "Cycles: $size x $size, $samples spp, 8 threads: path tracing $seconds s (wall $wall s), $rate M samples/s"
+echo "Cycles: $size x $size, $samples spp, $threads threads: path tracing $seconds s (wall $wall s), $rate M samples/s"
 echo "Cycles path tracing seconds: $seconds"
 [ "$exr" = "$work/cycles.exr" ] || echo "Cycles image: $exr"
 grep -E '^Cycles relative MSE' "$log" || true

@@ -6,7 +6,7 @@
 // Newton's method), and reproduce their colours to rounding; white is flat and each secondary the complement of
 // a primary. Prints the table for render/src/kernel/KernelConstantTables.cpp, then each spectrum's range, its
 // residual and the colour of its square and fourth power (what two and four bounces between walls of that
-// colour leave).
+// colour leave), and the colour of each product of two primaries.
 //   make_basis_spectra [temperature]
 #include <algorithm>
 #include <array>
@@ -231,6 +231,14 @@ int main(int argc, char** argv) {
                     "(%.4f %.4f %.4f)\n",
                     names[s], lo, hi, once[0] - targets[s][0], once[1] - targets[s][1], once[2] - targets[s][2],
                     twice[0], twice[1], twice[2], four[0], four[1], four[2]);
+    }
+    // Light passed between walls of two primaries: the colour of their product.
+    const int pairs[3][2] = {{4, 5}, {4, 6}, {5, 6}};
+    for (const auto& pair : pairs) {
+        Spectrum product;
+        for (int k = 0; k < kBins; ++k) product[k] = basis[pair[0]][k] * basis[pair[1]][k];
+        const std::array<double, 3> c = rgbOf(rows, product);
+        std::printf("%s x %s: (%+.4f %+.4f %+.4f)\n", names[pair[0]], names[pair[1]], c[0], c[1], c[2]);
     }
     return 0;
 }
