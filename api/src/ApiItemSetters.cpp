@@ -138,15 +138,18 @@ void setArray(const ApiItem* handle, const Key& key, const typename Form::Elemen
 VELTRA_API_SCALAR_SETTER_FORMS(VELTRA_API_SCALAR_SETTERS)
 #undef VELTRA_API_SCALAR_SETTERS
 
-#define VELTRA_API_ARRAY_SETTERS(Name, ...)                                                                 \
-    void ApiItem::set(AttributeId id, const setterforms::Name##Form::Element* data, uint64_t count, bool evaluate) {    \
-        setArray<setterforms::Name##Form>(this, IdKey{id}, data, count, evaluate);                                       \
-    }                                                                                                       \
-    void ApiItem::set(const char* name, const setterforms::Name##Form::Element* data, uint64_t count, bool evaluate) {  \
-        setArray<setterforms::Name##Form>(this, NameKey{name}, data, count, evaluate);                                   \
-    }                                                                                                       \
-    void ApiItem::setIx(uint32_t index, const setterforms::Name##Form::Element* data, uint64_t count, bool evaluate) {  \
-        setArray<setterforms::Name##Form>(this, IndexKey{index}, data, count, evaluate);                                 \
+#define VELTRA_API_ARRAY_SETTERS(Name, ...)                                                     \
+    void ApiItem::set(AttributeId id, const setterforms::Name##Form::Element* data, uint64_t count, \
+                      bool evaluate) {                                                          \
+        setArray<setterforms::Name##Form>(this, IdKey{id}, data, count, evaluate);              \
+    }                                                                                           \
+    void ApiItem::set(const char* name, const setterforms::Name##Form::Element* data,          \
+                      uint64_t count, bool evaluate) {                                          \
+        setArray<setterforms::Name##Form>(this, NameKey{name}, data, count, evaluate);          \
+    }                                                                                           \
+    void ApiItem::setIx(uint32_t index, const setterforms::Name##Form::Element* data,          \
+                        uint64_t count, bool evaluate) {                                        \
+        setArray<setterforms::Name##Form>(this, IndexKey{index}, data, count, evaluate);        \
     }
 VELTRA_API_ARRAY_SETTER_FORMS(VELTRA_API_ARRAY_SETTERS)
 #undef VELTRA_API_ARRAY_SETTERS

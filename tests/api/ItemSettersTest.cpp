@@ -79,7 +79,8 @@ TEST_F(ItemSettersTest, ConversionsAreTheModelsUnderEveryKey) {
          [](const Attribute& a) { EXPECT_EQ(a.arrayObject(), nullptr); }, false, {}},
         {"an int array into a scalar int is refused", A_CLAY_MODE, [](Attribute& a) { a.setInt(8); },
          [&](auto& s, ApiItem* i, auto& k) { s.setIntArray(i, k, ints, 2, false); },
-         [](const Attribute& a) { EXPECT_EQ(a.getInt(), 8); }, false, {"Trying to set array in attribute of wrong type"}},
+         [](const Attribute& a) { EXPECT_EQ(a.getInt(), 8); }, false,
+         {"Trying to set array in attribute of wrong type"}},
         {"an int2 array into an int array is refused", A_HAIR_MATERIAL_INDICES, nullptr,
          [](auto& s, ApiItem* i, auto& k) {
              const Vec2<int> pairs[] = {{1, 2}};
@@ -171,6 +172,9 @@ TEST_F(ItemSettersTest, ACountTooLargeToHoldIsLoggedAndStoresNothing) {
 
 TEST_F(ItemSettersTest, WhatCountsAsAChangeAndWhoHearsOfIt) {
     const int pair[] = {1, 2};
+    const auto holdPair = [&](Node* n) {
+        n->attributes().attribute(A_HAIR_MATERIAL_INDICES).setIntArray(makeRef<ConstRefArray<int>>(pair, 2));
+    };
     struct Case {
         const char* what;
         std::function<void(Node*)> before;  // through the model, then settled unless pending
@@ -183,12 +187,12 @@ TEST_F(ItemSettersTest, WhatCountsAsAChangeAndWhoHearsOfIt) {
          [](auto& s, ApiItem* i) { s.setInt(i, byId(A_CLAY_MODE), 3, true); }, 0},
         {"another int", nullptr, [](auto& s, ApiItem* i) { s.setInt(i, byId(A_CLAY_MODE), 3, true); }, 1},
         {"an array of the same elements",
-         [&](Node* n) { n->attributes().attribute(A_HAIR_MATERIAL_INDICES).setIntArray(makeRef<ConstRefArray<int>>(pair, 2)); },
+         holdPair,
          [&](auto& s, ApiItem* i) { s.setIntArray(i, byId(A_HAIR_MATERIAL_INDICES), pair, 2, true); }, 1},
         {"an empty array over none", nullptr,
          [](auto& s, ApiItem* i) { s.setIntArray(i, byId(A_HAIR_MATERIAL_INDICES), nullptr, 0, true); }, 0},
         {"an empty array over elements",
-         [&](Node* n) { n->attributes().attribute(A_HAIR_MATERIAL_INDICES).setIntArray(makeRef<ConstRefArray<int>>(pair, 2)); },
+         holdPair,
          [&](auto& s, ApiItem* i) { s.setIntArray(i, byId(A_HAIR_MATERIAL_INDICES), pair, 0, true); }, 1},
         {"NaN over NaN", [](Node* n) { n->attributes().attribute(A_ASPECT_RATIO).setFloat(kNaN); },
          [](auto& s, ApiItem* i) { s.setFloat(i, byId(A_ASPECT_RATIO), kNaN, true); }, 1},
@@ -271,7 +275,8 @@ TEST_F(ItemSettersTest, ActionLinesShowEachFormsValueText) {
         {[](auto& s, ApiItem* i) { s.setBool(i, byId(A_INHERIT), true, false); }, "A_INHERIT (56)" + of + "TRUE"},
         {[](auto& s, ApiItem* i) { s.setBool(i, byId(A_INHERIT), false, false); }, "A_INHERIT (56)" + of + "FALSE"},
         {[](auto& s, ApiItem* i) { s.setInt(i, byId(A_CLAY_MODE), -12, false); }, "A_CLAY_MODE (27)" + of + "-12"},
-        {[](auto& s, ApiItem* i) { s.setInt2(i, byId(A_CLAY_MODE), {1, 2}, false); }, "A_CLAY_MODE (27)" + of + "(1, 2)"},
+        {[](auto& s, ApiItem* i) { s.setInt2(i, byId(A_CLAY_MODE), {1, 2}, false); },
+         "A_CLAY_MODE (27)" + of + "(1, 2)"},
         {[](auto& s, ApiItem* i) { s.setInt3(i, byId(A_CLAY_MODE), {1, 2, 3}, false); },
          "A_CLAY_MODE (27)" + of + "(1, 2, 3)"},
         {[](auto& s, ApiItem* i) { s.setInt4(i, byId(A_CLAY_MODE), {1, 2, 3, 4}, false); },
@@ -344,8 +349,9 @@ TEST_F(ItemSettersTest, ArrayActionLinesNameTheTypeTheCallersPointerAndCount) {
     ScopedApiNodeSystem flag(true);
     // The array is copied before the lookup finds the index missing.
     const uint32_t missing = item->attributes().count();
-    const std::string missingLines[] = {describeItem(item) + " doesn't have an attribute [" + std::to_string(missing) + "]",
-                                        "Tried to access attribute via invalid index " + std::to_string(missing)};
+    const std::string missingLines[] = {
+        describeItem(item) + " doesn't have an attribute [" + std::to_string(missing) + "]",
+        "Tried to access attribute via invalid index " + std::to_string(missing)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const std::string tail = std::string(c.type) + " array " + pointerText(c.data) + " with size 3";
