@@ -133,9 +133,13 @@ TEST_F(ChangeObservationTest, TimeObserversAreCalledOncePerRegistration) {
 
     root.updateTime(1.0f, false);
     ASSERT_EQ(watch.timeEventCount(0), 1u);
-    EXPECT_EQ(watch.timeEvent(0, 0).type, ApiChangeManager::TIME_CHANGED);
+    EXPECT_EQ(watch.timeEvent(0, 0).kind, ApiChangeManager::TIME_CHANGED);
     EXPECT_EQ(watch.timeEvent(0, 0).rootGraph, apiHandle(&root));
     EXPECT_EQ(watch.timeEventCount(1), 1u);
+    changes.notifyTimeChanged({TimeChangeEvent::FRAME_RATE_CHANGED, nullptr});
+    ASSERT_EQ(watch.timeEventCount(0), 2u);
+    EXPECT_EQ(watch.timeEvent(0, 1).kind, ApiChangeManager::FRAME_RATE_CHANGED);
+    EXPECT_EQ(watch.timeEvent(0, 1).rootGraph, nullptr);
 
     {
         testsupport::LogCapture log;
@@ -147,8 +151,8 @@ TEST_F(ChangeObservationTest, TimeObserversAreCalledOncePerRegistration) {
     watch.stopObservingTime();
     EXPECT_EQ(apiTimeObserverAdapterCount(), 0u);
     root.updateTime(2.0f, false);
-    EXPECT_EQ(watch.timeEventCount(0), 1u);
-    EXPECT_EQ(watch.timeEventCount(1), 1u);
+    EXPECT_EQ(watch.timeEventCount(0), 2u);
+    EXPECT_EQ(watch.timeEventCount(1), 2u);
 }
 
 TEST_F(ChangeObservationTest, UpdateRunsTheUpdateObserversAndLogsOnlyWithItsFlag) {

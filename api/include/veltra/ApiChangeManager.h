@@ -45,14 +45,14 @@ public:
     };
 
     // The kinds of time change.
-    enum TimeEventType : int32_t {
+    enum TimeEventKind : int32_t {
         TIME_CHANGED = 0,  // the current time of a root graph
         INTERVAL_CHANGED = 1,
         FRAME_RATE_CHANGED = 2,
     };
 
     struct TimeEvent {
-        int32_t type;  // a TimeEventType
+        int32_t kind;  // a TimeEventKind
         ApiRootNodeGraph* rootGraph;  // null when the change concerns no one root graph
     };
 
