@@ -24,35 +24,35 @@ namespace Veltra {
 namespace {
 
 // Released at exit without calling the adapters.
-struct ItemObservers {
+struct ItemObserverRegistry {
     std::recursive_mutex lock;
     std::map<const ApiChangeManager::Observer*, ApiNodeItemObserver*> adapters;
 
-    ~ItemObservers() {
+    ~ItemObserverRegistry() {
         for (const auto& entry : adapters) delete entry.second;
     }
 };
 
-struct TimeObservers {
+struct TimeObserverRegistry {
     std::recursive_mutex lock;
     std::vector<ApiTimeObserver*> adapters;  // in registration order
 
-    ~TimeObservers() {
+    ~TimeObserverRegistry() {
         for (ApiTimeObserver* adapter : adapters) delete adapter;
     }
 };
 
-ItemObservers& itemObservers() {
-    static ItemObservers observers;
+ItemObserverRegistry& itemObserverRegistry() {
+    static ItemObserverRegistry observers;
     return observers;
 }
 
-TimeObservers& timeObservers() {
-    static TimeObservers observers;
+TimeObserverRegistry& timeObserverRegistry() {
+    static TimeObserverRegistry observers;
     return observers;
 }
 
-ChangeManager* changeManager(const char* what) {
+ChangeManager* serviceChangeManager(const char* what) {
     ChangeManager* changes = AppServices::changeManager();
     if (changes == nullptr) logError("There is no change manager to %s", what);
     return changes;
@@ -72,21 +72,21 @@ void retireTimeAdapter(ChangeManager* changes, ApiTimeObserver* adapter) {
 }  // namespace
 
 size_t apiItemObserverAdapterCount() {
-    ItemObservers& observers = itemObservers();
+    ItemObserverRegistry& observers = itemObserverRegistry();
     const std::lock_guard<std::recursive_mutex> lock(observers.lock);
     return observers.adapters.size();
 }
 
 size_t apiTimeObserverAdapterCount() {
-    TimeObservers& observers = timeObservers();
+    TimeObserverRegistry& observers = timeObserverRegistry();
     const std::lock_guard<std::recursive_mutex> lock(observers.lock);
     return observers.adapters.size();
 }
 
 void ApiChangeManager::observeApiItem(ApiItem& item, const Observer& observer, int32_t eventMask) {
-    ChangeManager* changes = changeManager("observe items with");
+    ChangeManager* changes = serviceChangeManager("observe items with");
     if (changes == nullptr) return;
-    ItemObservers& observers = itemObservers();
+    ItemObserverRegistry& observers = itemObserverRegistry();
     const std::lock_guard<std::recursive_mutex> lock(observers.lock);
     auto [entry, made] = observers.adapters.try_emplace(&observer, nullptr);
     if (made) entry->second = new ApiNodeItemObserver(observer);
@@ -102,7 +102,7 @@ void ApiChangeManager::stopObserving(ApiItem& item, const Observer& observer) {
     ChangeManager* changes = AppServices::changeManager();
     ApiNodeItemObserver* done = nullptr;
     {
-        ItemObservers& observers = itemObservers();
+        ItemObserverRegistry& observers = itemObserverRegistry();
         const std::lock_guard<std::recursive_mutex> lock(observers.lock);
         auto entry = observers.adapters.find(&observer);
         if (entry == observers.adapters.end()) return;
@@ -120,7 +120,7 @@ void ApiChangeManager::stopObserving(const Observer& observer) {
     ChangeManager* changes = AppServices::changeManager();
     ApiNodeItemObserver* done = nullptr;
     {
-        ItemObservers& observers = itemObservers();
+        ItemObserverRegistry& observers = itemObserverRegistry();
         const std::lock_guard<std::recursive_mutex> lock(observers.lock);
         auto entry = observers.adapters.find(&observer);
         if (entry == observers.adapters.end()) return;
@@ -135,7 +135,7 @@ void ApiChangeManager::stopObserving() {
     ChangeManager* changes = AppServices::changeManager();
     std::vector<ApiNodeItemObserver*> done;
     {
-        ItemObservers& observers = itemObservers();
+        ItemObserverRegistry& observers = itemObserverRegistry();
         const std::lock_guard<std::recursive_mutex> lock(observers.lock);
         for (const auto& entry : observers.adapters) {
             entry.second->stop();
@@ -148,13 +148,13 @@ void ApiChangeManager::stopObserving() {
 
 void ApiChangeManager::update() {
     if (apiChangeMgr != 0) logPrefixFmt("apiChngMgr", "finishing update");
-    if (ChangeManager* changes = changeManager("finish an update with")) changes->notifyUpdate();
+    if (ChangeManager* changes = serviceChangeManager("finish an update with")) changes->notifyUpdate();
 }
 
 void ApiChangeManager::addTimeObserver(const TimeObserver& observer) {
-    ChangeManager* changes = changeManager("observe the time with");
+    ChangeManager* changes = serviceChangeManager("observe the time with");
     if (changes == nullptr) return;
-    TimeObservers& observers = timeObservers();
+    TimeObserverRegistry& observers = timeObserverRegistry();
     const std::lock_guard<std::recursive_mutex> lock(observers.lock);
     auto* adapter = new ApiTimeObserver(observer);
     observers.adapters.push_back(adapter);
@@ -164,7 +164,7 @@ void ApiChangeManager::addTimeObserver(const TimeObserver& observer) {
 void ApiChangeManager::removeTimeObserver(const TimeObserver& observer) {
     ApiTimeObserver* done = nullptr;
     {
-        TimeObservers& observers = timeObservers();
+        TimeObserverRegistry& observers = timeObserverRegistry();
         const std::lock_guard<std::recursive_mutex> lock(observers.lock);
         auto it = std::find_if(observers.adapters.begin(), observers.adapters.end(),
                                [&](const ApiTimeObserver* adapter) { return adapter->record() == &observer; });
@@ -182,7 +182,7 @@ void ApiChangeManager::removeTimeObserver(const TimeObserver& observer) {
 void ApiChangeManager::stopObservingTime() {
     std::vector<ApiTimeObserver*> done;
     {
-        TimeObservers& observers = timeObservers();
+        TimeObserverRegistry& observers = timeObserverRegistry();
         const std::lock_guard<std::recursive_mutex> lock(observers.lock);
         for (ApiTimeObserver* adapter : observers.adapters) adapter->stop();
         done.swap(observers.adapters);

@@ -13,6 +13,8 @@
 
 namespace Veltra {
 
+// Named apart from the other ApiItem sources, with which this one may share a unity translation unit.
+namespace itemsetters {
 namespace {
 
 // The three keys of an attribute: the action lines that name them and their lookups.
@@ -97,8 +99,13 @@ RefPtr<ConstRefArray<T>> copyElements(const T* data, uint64_t count) {
     try {
         if constexpr (std::is_same_v<T, const char*>) {
             char const** texts = copyCStringArray(data, count);
-            for (uint64_t i = 0; i < count; ++i)
-                if (texts[i] == nullptr) texts[i] = new char[1]{'\0'};
+            try {
+                for (uint64_t i = 0; i < count; ++i)
+                    if (texts[i] == nullptr) texts[i] = new char[1]{'\0'};
+            } catch (const std::bad_alloc&) {
+                freeCStringArray(texts, count);
+                throw;
+            }
             return makeRef<ConstRefArray<T>>(adoptStrings, texts, count);
         } else {
             return makeRef<ConstRefArray<T>>(data, count);
@@ -124,32 +131,33 @@ void setArray(const ApiItem* handle, const Key& key, const typename Form::Elemen
 }
 
 }  // namespace
+}  // namespace itemsetters
 
-#define VELTRA_API_SCALAR_SETTERS(Name, Param, ...)                                         \
-    void ApiItem::set(AttributeId id, Param value, bool evaluate) {                         \
-        setScalar<setterforms::Name##Form>(this, IdKey{id}, value, evaluate);                            \
-    }                                                                                       \
-    void ApiItem::set(const char* name, Param value, bool evaluate) {                       \
-        setScalar<setterforms::Name##Form>(this, NameKey{name}, value, evaluate);                        \
-    }                                                                                       \
-    void ApiItem::setIx(uint32_t index, Param value, bool evaluate) {                       \
-        setScalar<setterforms::Name##Form>(this, IndexKey{index}, value, evaluate);                      \
+#define VELTRA_API_SCALAR_SETTERS(Name, Param, ...) \
+    void ApiItem::set(AttributeId id, Param value, bool evaluate) { \
+        itemsetters::setScalar<setterforms::Name##Form>(this, itemsetters::IdKey{id}, value, evaluate); \
+    } \
+    void ApiItem::set(const char* name, Param value, bool evaluate) { \
+        itemsetters::setScalar<setterforms::Name##Form>(this, itemsetters::NameKey{name}, value, evaluate); \
+    } \
+    void ApiItem::setIx(uint32_t index, Param value, bool evaluate) { \
+        itemsetters::setScalar<setterforms::Name##Form>(this, itemsetters::IndexKey{index}, value, evaluate); \
     }
 VELTRA_API_SCALAR_SETTER_FORMS(VELTRA_API_SCALAR_SETTERS)
 #undef VELTRA_API_SCALAR_SETTERS
 
-#define VELTRA_API_ARRAY_SETTERS(Name, ...)                                                     \
+#define VELTRA_API_ARRAY_SETTERS(Name, ...) \
     void ApiItem::set(AttributeId id, const setterforms::Name##Form::Element* data, uint64_t count, \
-                      bool evaluate) {                                                          \
-        setArray<setterforms::Name##Form>(this, IdKey{id}, data, count, evaluate);              \
-    }                                                                                           \
-    void ApiItem::set(const char* name, const setterforms::Name##Form::Element* data,          \
-                      uint64_t count, bool evaluate) {                                          \
-        setArray<setterforms::Name##Form>(this, NameKey{name}, data, count, evaluate);          \
-    }                                                                                           \
-    void ApiItem::setIx(uint32_t index, const setterforms::Name##Form::Element* data,          \
-                        uint64_t count, bool evaluate) {                                        \
-        setArray<setterforms::Name##Form>(this, IndexKey{index}, data, count, evaluate);        \
+                      bool evaluate) { \
+        itemsetters::setArray<setterforms::Name##Form>(this, itemsetters::IdKey{id}, data, count, evaluate); \
+    } \
+    void ApiItem::set(const char* name, const setterforms::Name##Form::Element* data, \
+                      uint64_t count, bool evaluate) { \
+        itemsetters::setArray<setterforms::Name##Form>(this, itemsetters::NameKey{name}, data, count, evaluate); \
+    } \
+    void ApiItem::setIx(uint32_t index, const setterforms::Name##Form::Element* data, \
+                        uint64_t count, bool evaluate) { \
+        itemsetters::setArray<setterforms::Name##Form>(this, itemsetters::IndexKey{index}, data, count, evaluate); \
     }
 VELTRA_API_ARRAY_SETTER_FORMS(VELTRA_API_ARRAY_SETTERS)
 #undef VELTRA_API_ARRAY_SETTERS

@@ -11,37 +11,37 @@ namespace Veltra {
 namespace {
 
 // The deliveries running on this thread, innermost first.
-thread_local const void* innermostDelivery = nullptr;
+thread_local const void* innermostAdapterDelivery = nullptr;
 
 // The API repeats the model's kinds of change for plug-ins.
-constexpr bool sameKind(int32_t api, uint32_t model) { return api == static_cast<int32_t>(model); }
-static_assert(sameKind(ApiChangeManager::ITEM_ADDED, ITEM_ADDED) &&
-              sameKind(ApiChangeManager::ITEM_DELETE, ITEM_DELETE) &&
-              sameKind(ApiChangeManager::CONNECTION_CHANGED, CONNECTION_CHANGED) &&
-              sameKind(ApiChangeManager::DESTINATION_ADDED, DESTINATION_ADDED) &&
-              sameKind(ApiChangeManager::PINS_CHANGED, PINS_CHANGED) &&
-              sameKind(ApiChangeManager::ITEM_VALUE_CHANGED, ITEM_VALUE_CHANGED) &&
-              sameKind(ApiChangeManager::ITEM_NAME_CHANGED, ITEM_NAME_CHANGED) &&
-              sameKind(ApiChangeManager::ITEM_MOVED, ITEM_MOVED) &&
-              sameKind(ApiChangeManager::LINKER_ORDER_CHANGED, LINKER_ORDER_CHANGED));
-static_assert(sameKind(ApiChangeManager::TIME_CHANGED, TimeChangeEvent::TIME_CHANGED) &&
-              sameKind(ApiChangeManager::INTERVAL_CHANGED, TimeChangeEvent::INTERVAL_CHANGED) &&
-              sameKind(ApiChangeManager::FRAME_RATE_CHANGED, TimeChangeEvent::FRAME_RATE_CHANGED));
+constexpr bool sameChangeKind(int32_t api, uint32_t model) { return api == static_cast<int32_t>(model); }
+static_assert(sameChangeKind(ApiChangeManager::ITEM_ADDED, ITEM_ADDED) &&
+              sameChangeKind(ApiChangeManager::ITEM_DELETE, ITEM_DELETE) &&
+              sameChangeKind(ApiChangeManager::CONNECTION_CHANGED, CONNECTION_CHANGED) &&
+              sameChangeKind(ApiChangeManager::DESTINATION_ADDED, DESTINATION_ADDED) &&
+              sameChangeKind(ApiChangeManager::PINS_CHANGED, PINS_CHANGED) &&
+              sameChangeKind(ApiChangeManager::ITEM_VALUE_CHANGED, ITEM_VALUE_CHANGED) &&
+              sameChangeKind(ApiChangeManager::ITEM_NAME_CHANGED, ITEM_NAME_CHANGED) &&
+              sameChangeKind(ApiChangeManager::ITEM_MOVED, ITEM_MOVED) &&
+              sameChangeKind(ApiChangeManager::LINKER_ORDER_CHANGED, LINKER_ORDER_CHANGED));
+static_assert(sameChangeKind(ApiChangeManager::TIME_CHANGED, TimeChangeEvent::TIME_CHANGED) &&
+              sameChangeKind(ApiChangeManager::INTERVAL_CHANGED, TimeChangeEvent::INTERVAL_CHANGED) &&
+              sameChangeKind(ApiChangeManager::FRAME_RATE_CHANGED, TimeChangeEvent::FRAME_RATE_CHANGED));
 
 }  // namespace
 
 DeliveredAdapter::Delivery::Delivery(DeliveredAdapter* adapter)
-    : adapter_(adapter), outer_(static_cast<const Delivery*>(innermostDelivery)) {
-    innermostDelivery = this;
+    : adapter_(adapter), outer_(static_cast<const Delivery*>(innermostAdapterDelivery)) {
+    innermostAdapterDelivery = this;
 }
 
 DeliveredAdapter::Delivery::~Delivery() {
-    innermostDelivery = outer_;
+    innermostAdapterDelivery = outer_;
     if (adapter_->retired_.load(std::memory_order_acquire) && !deliveringOnThisThread(adapter_)) delete adapter_;
 }
 
 bool DeliveredAdapter::deliveringOnThisThread(const DeliveredAdapter* adapter) {
-    for (auto* d = static_cast<const Delivery*>(innermostDelivery); d != nullptr; d = d->outer_)
+    for (auto* d = static_cast<const Delivery*>(innermostAdapterDelivery); d != nullptr; d = d->outer_)
         if (d->adapter_ == adapter) return true;
     return false;
 }

@@ -16,15 +16,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+class ItemSettersTest : public AllTypesTest {
+protected:
+    static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-std::string pointerText(const void* pointer) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", pointer);
-    return text;
-}
-
-class ItemSettersTest : public AllTypesTest {};
+    static std::string pointerText(const void* pointer) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", pointer);
+        return text;
+    }
+};
 
 TEST_F(ItemSettersTest, ConversionsAreTheModelsUnderEveryKey) {
     using Call = std::function<void(const SetterCalls&, ApiItem*, const AttributeKey&)>;
