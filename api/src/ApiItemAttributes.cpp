@@ -4,6 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "ApiAttributeLookup.h"
 #include "ApiItemSupport.h"
 #include "nodes/TypeRegistry.h"
 #include "veltra/ApiItem.h"
@@ -29,41 +30,6 @@ VELTRA_SAME_FIELD(endVersion);
 static_assert(sizeof(ApiAttributeInfo) <= sizeof(AttributeInfo));
 
 namespace {
-
-const char* idName(AttributeId id) { return TypeRegistry::instance().attributeIdName(id); }
-
-// With apiNodeSystem on, names the key the item lacks before the model reports it. The check looks into
-// the item itself, so a null handle is replaced (and logged) here too.
-void diagnoseMissing(const ApiItem* handle, AttributeId id) {
-    if (apiNodeSystem == 0) return;
-    if (itemOrNull(handle).attributes().infoSet().positionOf(id)) return;
-    logErrorFmt("%s doesn't have an attribute %s (%d)", describeHandle(handle).c_str(), idName(id),
-                static_cast<int>(id));
-}
-
-void diagnoseMissing(const ApiItem* handle, const char* name) {
-    if (apiNodeSystem == 0) return;
-    if (name != nullptr && itemOrNull(handle).attributes().infoSet().positionOf(std::string_view(name))) return;
-    logErrorFmt("%s doesn't have an attribute '%s'", describeHandle(handle).c_str(), logText(name));
-}
-
-void diagnoseMissingIx(const ApiItem* handle, uint32_t index) {
-    if (apiNodeSystem == 0) return;
-    if (index < itemOrNull(handle).attributes().count()) return;
-    logErrorFmt("%s doesn't have an attribute [%u]", describeHandle(handle).c_str(), index);
-}
-
-// The attribute under the key (rule of the missing key: diagnosed, reported, then the null attribute).
-template <typename Key>
-Attribute& lookup(const ApiItem* handle, Key key) {
-    diagnoseMissing(handle, key);
-    return itemOrNull(handle).attributes().attribute(key);
-}
-
-Attribute& lookupIx(const ApiItem* handle, uint32_t index) {
-    diagnoseMissingIx(handle, index);
-    return itemOrNull(handle).attributes().attributeIx(index);
-}
 
 std::optional<uint32_t> quietPosition(const ApiItem* handle, AttributeId id) {
     return itemOrNull(handle).attributes().infoSet().positionOf(id);
@@ -149,22 +115,23 @@ bool ApiItem::isDirtyAttr(const char* name) const { return lookup(this, name).ch
 bool ApiItem::isDirtyAttrIx(uint32_t index) const { return lookupIx(this, index).changed(); }
 
 void ApiItem::copyAttrFrom(AttributeId destId, const ApiItem& src, AttributeId srcId, bool evaluate) {
-    VELTRA_API_ACTION("copying the attribute %s (%d) from %s to the attribute %s (%d)", idName(srcId),
-                      static_cast<int>(srcId), describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
+    VELTRA_API_ACTION("copying the attribute %s (%d) from %s to the attribute %s (%d)", attributeIdName(srcId),
+                      static_cast<int>(srcId), describeHandle(&src).c_str(), attributeIdName(destId),
+                      static_cast<int>(destId));
     const Attribute& source = lookup(&src, srcId);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
 }
 
 void ApiItem::copyAttrFrom(AttributeId destId, const ApiItem& src, const char* srcName, bool evaluate) {
     VELTRA_API_ACTION("copying the attribute %s from %s to the attribute %s (%d)", logText(srcName),
-                      describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
+                      describeHandle(&src).c_str(), attributeIdName(destId), static_cast<int>(destId));
     const Attribute& source = lookup(&src, srcName);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
 }
 
 void ApiItem::copyAttrFromIx(AttributeId destId, const ApiItem& src, uint32_t srcIx, bool evaluate) {
     VELTRA_API_ACTION("copying the attribute at [%u] from %s to the attribute %s (%d)", srcIx,
-                      describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
+                      describeHandle(&src).c_str(), attributeIdName(destId), static_cast<int>(destId));
     const Attribute& source = lookupIx(&src, srcIx);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
 }
@@ -184,7 +151,7 @@ void ApiItem::clearAllAttr(bool evaluate) {
 }
 
 void ApiItem::clearAttr(AttributeId id, bool evaluate) {
-    VELTRA_API_ACTION("clearing the attribute %s (%d) of %s", idName(id), static_cast<int>(id),
+    VELTRA_API_ACTION("clearing the attribute %s (%d) of %s", attributeIdName(id), static_cast<int>(id),
                       describeHandle(this).c_str());
     diagnoseMissing(this, id);
     NodeItem& item = itemOrNull(this);

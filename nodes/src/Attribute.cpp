@@ -40,7 +40,7 @@ void reportInvalidAttributeId(AttributeId id) {
 }
 
 void reportInvalidAttributeName(const char* name) {
-    logError("Tried to access attribute via invalid name '%s'", name != nullptr ? name : "");
+    logError("Tried to access attribute via invalid name '%s'", name != nullptr ? name : "(null)");
 }
 
 void reportInvalidAttributeIndex(uint32_t index) { logError("Tried to access attribute via invalid index %u", index); }

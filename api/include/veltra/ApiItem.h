@@ -113,6 +113,85 @@ public:
     void clearAttr(AttributeId id, bool evaluate);
     void clearAttr(const char* name, bool evaluate);
     void clearAttrIx(uint32_t index, bool evaluate);
+
+    // Setting attribute values, by id, by plain name or, for setIx, by index; the evaluate argument as above.
+    // The node model converts the value into the attribute's type (a float into an int truncates, a scalar
+    // writes the first component of a vector) and marks the attribute changed only when the stored value
+    // changes; a scalar the attribute cannot take is dropped without a word. An array is copied at once (a
+    // null pointer gives an empty array, a null text in it the empty text) and always counts as a change,
+    // except empty over empty; one of the wrong type is refused with a logged error. A null text is the empty
+    // text. No reference to the caller's values is kept.
+    void set(AttributeId id, bool value, bool evaluate);
+    void set(AttributeId id, int value, bool evaluate);
+    void set(AttributeId id, const Vec2<int>& value, bool evaluate);
+    void set(AttributeId id, const Vec3<int>& value, bool evaluate);
+    void set(AttributeId id, const Vec4<int>& value, bool evaluate);
+    void set(AttributeId id, float value, bool evaluate);
+    void set(AttributeId id, const Vec2<float>& value, bool evaluate);
+    void set(AttributeId id, const Vec3<float>& value, bool evaluate);
+    void set(AttributeId id, const Vec4<float>& value, bool evaluate);
+    void set(AttributeId id, const Matrix<float>& value, bool evaluate);
+    void set(AttributeId id, const char* value, bool evaluate);
+    void set(AttributeId id, const bool* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const int* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Vec2<int>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Vec3<int>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Vec4<int>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const float* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Vec2<float>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Vec3<float>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Vec4<float>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const Matrix<float>* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const char* const* data, uint64_t count, bool evaluate);
+    void set(AttributeId id, const uint8_t* data, uint64_t count, bool evaluate);
+
+    void set(const char* name, bool value, bool evaluate);
+    void set(const char* name, int value, bool evaluate);
+    void set(const char* name, const Vec2<int>& value, bool evaluate);
+    void set(const char* name, const Vec3<int>& value, bool evaluate);
+    void set(const char* name, const Vec4<int>& value, bool evaluate);
+    void set(const char* name, float value, bool evaluate);
+    void set(const char* name, const Vec2<float>& value, bool evaluate);
+    void set(const char* name, const Vec3<float>& value, bool evaluate);
+    void set(const char* name, const Vec4<float>& value, bool evaluate);
+    void set(const char* name, const Matrix<float>& value, bool evaluate);
+    void set(const char* name, const char* value, bool evaluate);
+    void set(const char* name, const bool* data, uint64_t count, bool evaluate);
+    void set(const char* name, const int* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Vec2<int>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Vec3<int>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Vec4<int>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const float* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Vec2<float>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Vec3<float>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Vec4<float>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const Matrix<float>* data, uint64_t count, bool evaluate);
+    void set(const char* name, const char* const* data, uint64_t count, bool evaluate);
+    void set(const char* name, const uint8_t* data, uint64_t count, bool evaluate);
+
+    void setIx(uint32_t index, bool value, bool evaluate);
+    void setIx(uint32_t index, int value, bool evaluate);
+    void setIx(uint32_t index, const Vec2<int>& value, bool evaluate);
+    void setIx(uint32_t index, const Vec3<int>& value, bool evaluate);
+    void setIx(uint32_t index, const Vec4<int>& value, bool evaluate);
+    void setIx(uint32_t index, float value, bool evaluate);
+    void setIx(uint32_t index, const Vec2<float>& value, bool evaluate);
+    void setIx(uint32_t index, const Vec3<float>& value, bool evaluate);
+    void setIx(uint32_t index, const Vec4<float>& value, bool evaluate);
+    void setIx(uint32_t index, const Matrix<float>& value, bool evaluate);
+    void setIx(uint32_t index, const char* value, bool evaluate);
+    void setIx(uint32_t index, const bool* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const int* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Vec2<int>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Vec3<int>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Vec4<int>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const float* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Vec2<float>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Vec3<float>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Vec4<float>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const Matrix<float>* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const char* const* data, uint64_t count, bool evaluate);
+    void setIx(uint32_t index, const uint8_t* data, uint64_t count, bool evaluate);
 };
 
 }  // namespace Veltra
