@@ -4,8 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "ApiItemSupport.h"
-#include "nodes/TypeRegistry.h"
+#include "ApiAttributeLookup.h"
 #include "veltra/ApiItem.h"
 
 namespace Veltra {
@@ -29,41 +28,6 @@ VELTRA_SAME_FIELD(endVersion);
 static_assert(sizeof(ApiAttributeInfo) <= sizeof(AttributeInfo));
 
 namespace {
-
-const char* idName(AttributeId id) { return TypeRegistry::instance().attributeIdName(id); }
-
-// With apiNodeSystem on, names the key the item lacks before the model reports it. The check looks into
-// the item itself, so a null handle is replaced (and logged) here too.
-void diagnoseMissing(const ApiItem* handle, AttributeId id) {
-    if (apiNodeSystem == 0) return;
-    if (itemOrNull(handle).attributes().infoSet().positionOf(id)) return;
-    logErrorFmt("%s doesn't have an attribute %s (%d)", describeHandle(handle).c_str(), idName(id),
-                static_cast<int>(id));
-}
-
-void diagnoseMissing(const ApiItem* handle, const char* name) {
-    if (apiNodeSystem == 0) return;
-    if (name != nullptr && itemOrNull(handle).attributes().infoSet().positionOf(std::string_view(name))) return;
-    logErrorFmt("%s doesn't have an attribute '%s'", describeHandle(handle).c_str(), logText(name));
-}
-
-void diagnoseMissingIx(const ApiItem* handle, uint32_t index) {
-    if (apiNodeSystem == 0) return;
-    if (index < itemOrNull(handle).attributes().count()) return;
-    logErrorFmt("%s doesn't have an attribute [%u]", describeHandle(handle).c_str(), index);
-}
-
-// The attribute under the key (rule of the missing key: diagnosed, reported, then the null attribute).
-template <typename Key>
-Attribute& lookup(const ApiItem* handle, Key key) {
-    diagnoseMissing(handle, key);
-    return itemOrNull(handle).attributes().attribute(key);
-}
-
-Attribute& lookupIx(const ApiItem* handle, uint32_t index) {
-    diagnoseMissingIx(handle, index);
-    return itemOrNull(handle).attributes().attributeIx(index);
-}
 
 std::optional<uint32_t> quietPosition(const ApiItem* handle, AttributeId id) {
     return itemOrNull(handle).attributes().infoSet().positionOf(id);
