@@ -1,49 +1,31 @@
-// How every ApiItem member finds the attribute under a key (an id, a plain name or an index): with
-// apiNodeSystem on the missing key is first named with the item; then the model looks it up, reporting a
-// miss and giving its null attribute. A null handle is the null item in both steps.
+// How ApiItem members find an attribute by id, plain name or index: with apiNodeSystem on a missing key is
+// named first ("... doesn't have an attribute ..."), then the model reports it and the null attribute stands
+// in. The diagnosis looks into the item itself, so a null handle is replaced (and logged) there too.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#include "ApiItemSupport.h"
-#include "nodes/TypeRegistry.h"
+#include "nodes/Attribute.h"
+#include "veltra/ApiItem.h"
 
 namespace Veltra {
 
-inline const char* idName(AttributeId id) { return TypeRegistry::instance().attributeIdName(id); }
+// The id's A_ name; the empty text (after a logged error) for an id without one.
+const char* attributeIdName(AttributeId id);
 
-// With apiNodeSystem on, names the key the item lacks before the model reports it. The check looks into
-// the item itself, so a null handle is replaced (and logged) here too. With the flag off: nothing at all.
-inline void diagnoseMissing(const ApiItem* handle, AttributeId id) {
-    if (apiNodeSystem == 0) return;
-    if (itemOrNull(handle).attributes().infoSet().positionOf(id)) return;
-    logErrorFmt("%s doesn't have an attribute %s (%d)", describeHandle(handle).c_str(), idName(id),
-                static_cast<int>(id));
-}
+// Each names a key the item lacks when apiNodeSystem is on, and does nothing otherwise. A null name is
+// missing and reads "(null)".
+void diagnoseMissing(const ApiItem* handle, AttributeId id);
+void diagnoseMissing(const ApiItem* handle, const char* name);
+void diagnoseMissingIx(const ApiItem* handle, uint32_t index);
 
-inline void diagnoseMissing(const ApiItem* handle, const char* name) {
-    if (apiNodeSystem == 0) return;
-    if (name != nullptr && itemOrNull(handle).attributes().infoSet().positionOf(std::string_view(name))) return;
-    logErrorFmt("%s doesn't have an attribute '%s'", describeHandle(handle).c_str(), logText(name));
-}
+// The attribute under the key: diagnosed, then looked up in the item (the null item for a null handle); a
+// miss is reported by the model and gives nullAttribute.
+Attribute& lookup(const ApiItem* handle, AttributeId id);
+Attribute& lookup(const ApiItem* handle, const char* name);
+Attribute& lookupIx(const ApiItem* handle, uint32_t index);
 
-inline void diagnoseMissingIx(const ApiItem* handle, uint32_t index) {
-    if (apiNodeSystem == 0) return;
-    if (index < itemOrNull(handle).attributes().count()) return;
-    logErrorFmt("%s doesn't have an attribute [%u]", describeHandle(handle).c_str(), index);
-}
-
-// The attribute under the key: diagnosed, looked up, and on a miss reported and the null attribute.
-template <typename Key>
-Attribute& lookup(const ApiItem* handle, Key key) {
-    diagnoseMissing(handle, key);
-    return itemOrNull(handle).attributes().attribute(key);
-}
-
-inline Attribute& lookupIx(const ApiItem* handle, uint32_t index) {
-    diagnoseMissingIx(handle, index);
-    return itemOrNull(handle).attributes().attributeIx(index);
-}
+// A name for log lines: "(null)" for a null name.
+inline const char* attributeNameText(const char* name) { return name != nullptr ? name : "(null)"; }
 
 }  // namespace Veltra

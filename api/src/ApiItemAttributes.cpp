@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "ApiAttributeLookup.h"
+#include "ApiItemSupport.h"
+#include "nodes/TypeRegistry.h"
 #include "veltra/ApiItem.h"
 
 namespace Veltra {
@@ -113,22 +115,23 @@ bool ApiItem::isDirtyAttr(const char* name) const { return lookup(this, name).ch
 bool ApiItem::isDirtyAttrIx(uint32_t index) const { return lookupIx(this, index).changed(); }
 
 void ApiItem::copyAttrFrom(AttributeId destId, const ApiItem& src, AttributeId srcId, bool evaluate) {
-    VELTRA_API_ACTION("copying the attribute %s (%d) from %s to the attribute %s (%d)", idName(srcId),
-                      static_cast<int>(srcId), describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
+    VELTRA_API_ACTION("copying the attribute %s (%d) from %s to the attribute %s (%d)", attributeIdName(srcId),
+                      static_cast<int>(srcId), describeHandle(&src).c_str(), attributeIdName(destId),
+                      static_cast<int>(destId));
     const Attribute& source = lookup(&src, srcId);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
 }
 
 void ApiItem::copyAttrFrom(AttributeId destId, const ApiItem& src, const char* srcName, bool evaluate) {
     VELTRA_API_ACTION("copying the attribute %s from %s to the attribute %s (%d)", logText(srcName),
-                      describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
+                      describeHandle(&src).c_str(), attributeIdName(destId), static_cast<int>(destId));
     const Attribute& source = lookup(&src, srcName);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
 }
 
 void ApiItem::copyAttrFromIx(AttributeId destId, const ApiItem& src, uint32_t srcIx, bool evaluate) {
     VELTRA_API_ACTION("copying the attribute at [%u] from %s to the attribute %s (%d)", srcIx,
-                      describeHandle(&src).c_str(), idName(destId), static_cast<int>(destId));
+                      describeHandle(&src).c_str(), attributeIdName(destId), static_cast<int>(destId));
     const Attribute& source = lookupIx(&src, srcIx);
     itemOrNull(this).copyAttributeFrom(source, destId, evaluationLevel(evaluate));
 }
@@ -148,7 +151,7 @@ void ApiItem::clearAllAttr(bool evaluate) {
 }
 
 void ApiItem::clearAttr(AttributeId id, bool evaluate) {
-    VELTRA_API_ACTION("clearing the attribute %s (%d) of %s", idName(id), static_cast<int>(id),
+    VELTRA_API_ACTION("clearing the attribute %s (%d) of %s", attributeIdName(id), static_cast<int>(id),
                       describeHandle(this).c_str());
     diagnoseMissing(this, id);
     NodeItem& item = itemOrNull(this);

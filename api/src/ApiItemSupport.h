@@ -18,8 +18,8 @@ inline NodeItem& itemOrNull(const ApiItem* handle) { return orNull(const_cast<No
 // The handle as the caller passed it: "NULL item" for a null handle.
 inline std::string describeHandle(const ApiItem* handle) { return describeItem(modelItem(handle)); }
 
-// A text argument for a log line; a null text (which the lookups report) reads as "(null)".
-inline const char* logText(const char* text) { return text != nullptr ? text : "(null)"; }
+// A text argument for a log line; a null text (which the lookups report) reads as empty.
+inline const char* logText(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace Veltra
 
