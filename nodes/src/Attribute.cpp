@@ -1,5 +1,6 @@
 #include "nodes/Attribute.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -15,7 +16,9 @@ const AttributeInfo nullAttributeOwnInfo(A_UNKNOWN, AT_UNKNOWN, false,
                                          "Null attribute used as fallback in case an attribute can't be found", 0,
                                          kEndVersionNever);
 
-// The shared empty arrays.
+// The shared empty arrays. The holder keeps each one alive; the pointer beside it is what reads load, so
+// that a read takes no lock. Arrays are made under the mutex and released only at shut-down, when nothing
+// reads any more.
 std::mutex emptyArraysMutex;
 
 template <typename T>
@@ -25,9 +28,23 @@ RefPtr<ConstRefArray<T>>& emptyHolder() {
 }
 
 template <typename T>
+std::atomic<ConstRefArray<T>*>& emptyPointer() {
+    static std::atomic<ConstRefArray<T>*> pointer{nullptr};
+    return pointer;
+}
+
+// Called with the mutex held; keeps an array that exists.
+template <typename T>
 void createEmpty() {
-    RefPtr<ConstRefArray<T>> array(new ConstRefArray<T>(static_cast<const T*>(nullptr), 0));
-    emptyHolder<T>() = array;
+    if (emptyHolder<T>()) return;
+    emptyHolder<T>() = RefPtr<ConstRefArray<T>>(new ConstRefArray<T>(static_cast<const T*>(nullptr), 0));
+    emptyPointer<T>().store(emptyHolder<T>().get(), std::memory_order_release);
+}
+
+template <typename T>
+void releaseEmpty() {
+    emptyPointer<T>().store(nullptr, std::memory_order_release);
+    emptyHolder<T>().reset();
 }
 
 }  // namespace
@@ -63,24 +80,25 @@ void createSharedEmptyArrays() {
 
 void releaseSharedEmptyArrays() {
     std::lock_guard<std::mutex> lock(emptyArraysMutex);
-    emptyHolder<bool>().reset();
-    emptyHolder<int>().reset();
-    emptyHolder<Vec2<int>>().reset();
-    emptyHolder<Vec3<int>>().reset();
-    emptyHolder<Vec4<int>>().reset();
-    emptyHolder<float>().reset();
-    emptyHolder<Vec2<float>>().reset();
-    emptyHolder<Vec3<float>>().reset();
-    emptyHolder<Vec4<float>>().reset();
-    emptyHolder<Matrix<float>>().reset();
-    emptyHolder<char const*>().reset();
-    emptyHolder<unsigned char>().reset();
+    releaseEmpty<bool>();
+    releaseEmpty<int>();
+    releaseEmpty<Vec2<int>>();
+    releaseEmpty<Vec3<int>>();
+    releaseEmpty<Vec4<int>>();
+    releaseEmpty<float>();
+    releaseEmpty<Vec2<float>>();
+    releaseEmpty<Vec3<float>>();
+    releaseEmpty<Vec4<float>>();
+    releaseEmpty<Matrix<float>>();
+    releaseEmpty<char const*>();
+    releaseEmpty<unsigned char>();
 }
 
 template <typename T>
 RefPtr<ConstRefArray<T>> sharedEmptyArray() {
+    if (ConstRefArray<T>* array = emptyPointer<T>().load(std::memory_order_acquire)) return RefPtr(array);
     std::lock_guard<std::mutex> lock(emptyArraysMutex);
-    if (!emptyHolder<T>()) createEmpty<T>();
+    createEmpty<T>();
     return emptyHolder<T>();
 }
 

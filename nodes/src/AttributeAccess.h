@@ -21,11 +21,19 @@ struct AttributeAccess {
     static const RefPtr<RefCounter>& array(const Attribute& a) { return a.array_; }
 };
 
-// Float to integer by truncation toward zero; values beyond the 32-bit range saturate, NaN gives 0.
+// Float to integer as the stores and the animators convert: truncation toward zero; values beyond the
+// 32-bit range saturate, NaN gives 0.
 inline int32_t truncToInt(double f) {
     if (std::isnan(f)) return 0;
     if (f >= 2147483647.0) return INT32_MAX;
     if (f <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
+// Float to integer as the typed reads convert: truncation toward zero; NaN and every value outside the
+// 32-bit range give INT32_MIN, the processor's own "integer indefinite", without an out-of-range cast.
+inline int32_t truncToIntRead(double f) {
+    if (!(f > -2147483649.0 && f < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(f);
 }
 

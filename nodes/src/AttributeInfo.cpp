@@ -34,7 +34,7 @@ void inertGetFloat3(const Attribute&, Vec3<float>& out) { out = {0, 0, 0}; }
 void inertGetFloat4(const Attribute&, Vec4<float>& out) { out = {0, 0, 0, 0}; }
 void inertGetMatrix(const Attribute&, Matrix<float>& out) { out = Matrix<float>::identity(); }
 void inertGetString(const Attribute&, const char*& text, uint64_t& length) {
-    text = "";
+    text = kEmptyAttributeText;
     length = 0;
 }
 void inertGetByte(const Attribute&, unsigned char& out) { out = 0; }
@@ -109,23 +109,19 @@ struct IntKind {
                 writer.add(v[i]);
         }
     }
-    static void getBool(const Attribute& a, bool& out) { out = A::ints(a)[0] != 0; }
-    static void getInt(const Attribute& a, int32_t& out) { out = A::ints(a)[0]; }
-    static void getInt2(const Attribute& a, Vec2<int>& out) { out = {A::ints(a)[0], A::ints(a)[1]}; }
-    static void getInt3(const Attribute& a, Vec3<int>& out) { out = {A::ints(a)[0], A::ints(a)[1], A::ints(a)[2]}; }
-    static void getInt4(const Attribute& a, Vec4<int>& out) {
-        const int32_t* v = A::ints(a);
-        out = {v[0], v[1], v[2], v[3]};
-    }
-    static void getFloat(const Attribute& a, float& out) { out = float(A::ints(a)[0]); }
-    static void getFloat2(const Attribute& a, Vec2<float>& out) { out = {float(A::ints(a)[0]), float(A::ints(a)[1])}; }
-    static void getFloat3(const Attribute& a, Vec3<float>& out) {
-        const int32_t* v = A::ints(a);
-        out = {float(v[0]), float(v[1]), float(v[2])};
-    }
+    // The reads: the type's own components, 0 beyond them; to float at the nearest float.
+    static int32_t word(const Attribute& a, int i) { return i < N ? A::ints(a)[i] : 0; }
+    static float asFloat(const Attribute& a, int i) { return static_cast<float>(word(a, i)); }
+    static void getBool(const Attribute& a, bool& out) { out = word(a, 0) != 0; }
+    static void getInt(const Attribute& a, int32_t& out) { out = word(a, 0); }
+    static void getInt2(const Attribute& a, Vec2<int>& out) { out = {word(a, 0), word(a, 1)}; }
+    static void getInt3(const Attribute& a, Vec3<int>& out) { out = {word(a, 0), word(a, 1), word(a, 2)}; }
+    static void getInt4(const Attribute& a, Vec4<int>& out) { out = {word(a, 0), word(a, 1), word(a, 2), word(a, 3)}; }
+    static void getFloat(const Attribute& a, float& out) { out = asFloat(a, 0); }
+    static void getFloat2(const Attribute& a, Vec2<float>& out) { out = {asFloat(a, 0), asFloat(a, 1)}; }
+    static void getFloat3(const Attribute& a, Vec3<float>& out) { out = {asFloat(a, 0), asFloat(a, 1), asFloat(a, 2)}; }
     static void getFloat4(const Attribute& a, Vec4<float>& out) {
-        const int32_t* v = A::ints(a);
-        out = {float(v[0]), float(v[1]), float(v[2]), float(v[3])};
+        out = {asFloat(a, 0), asFloat(a, 1), asFloat(a, 2), asFloat(a, 3)};
     }
     static void getByte(const Attribute& a, unsigned char& out) { out = static_cast<unsigned char>(A::ints(a)[0] & 0xFF); }
 
@@ -184,21 +180,24 @@ struct FloatKind {
         NumberTextWriter writer(out);
         for (int i = 0; i < N; ++i) writer.add(A::floats(a)[i]);
     }
-    static int32_t asInt(const Attribute& a, int i) { return truncToInt(A::floats(a)[i]); }
-    static void getBool(const Attribute& a, bool& out) { out = A::floats(a)[0] != 0; }
+    // The reads: the type's own components, 0 beyond them; to int truncated toward zero (a NaN reads as
+    // true and, like a value outside the int range, as INT32_MIN).
+    static float component(const Attribute& a, int i) { return i < N ? A::floats(a)[i] : 0.0f; }
+    static int32_t asInt(const Attribute& a, int i) { return truncToIntRead(component(a, i)); }
+    static void getBool(const Attribute& a, bool& out) { out = component(a, 0) != 0; }
     static void getInt(const Attribute& a, int32_t& out) { out = asInt(a, 0); }
     static void getInt2(const Attribute& a, Vec2<int>& out) { out = {asInt(a, 0), asInt(a, 1)}; }
     static void getInt3(const Attribute& a, Vec3<int>& out) { out = {asInt(a, 0), asInt(a, 1), asInt(a, 2)}; }
-    static void getInt4(const Attribute& a, Vec4<int>& out) { out = {asInt(a, 0), asInt(a, 1), asInt(a, 2), asInt(a, 3)}; }
-    static void getFloat(const Attribute& a, float& out) { out = A::floats(a)[0]; }
-    static void getFloat2(const Attribute& a, Vec2<float>& out) { out = {A::floats(a)[0], A::floats(a)[1]}; }
+    static void getInt4(const Attribute& a, Vec4<int>& out) {
+        out = {asInt(a, 0), asInt(a, 1), asInt(a, 2), asInt(a, 3)};
+    }
+    static void getFloat(const Attribute& a, float& out) { out = component(a, 0); }
+    static void getFloat2(const Attribute& a, Vec2<float>& out) { out = {component(a, 0), component(a, 1)}; }
     static void getFloat3(const Attribute& a, Vec3<float>& out) {
-        const float* v = A::floats(a);
-        out = {v[0], v[1], v[2]};
+        out = {component(a, 0), component(a, 1), component(a, 2)};
     }
     static void getFloat4(const Attribute& a, Vec4<float>& out) {
-        const float* v = A::floats(a);
-        out = {v[0], v[1], v[2], v[3]};
+        out = {component(a, 0), component(a, 1), component(a, 2), component(a, 3)};
     }
     static void getByte(const Attribute& a, unsigned char& out) { out = static_cast<unsigned char>(asInt(a, 0) & 0xFF); }
 
@@ -302,7 +301,7 @@ struct TextKind {
     }
     static void get(const Attribute& a, const char*& text, uint64_t& length) {
         if (A::text(a) == nullptr) {
-            text = "";
+            text = kEmptyAttributeText;
             length = 0;
         } else {
             text = A::text(a);
@@ -414,6 +413,8 @@ const AttributeOps& opsFor(uint32_t type, bool isArray) {
 }
 
 }  // namespace
+
+const char kEmptyAttributeText[1] = "";
 
 AttributeInfo::AttributeInfo(AttributeId id_, AttributeType type_, bool isArray_, const char* description_,
                              uint32_t minVersion_, uint32_t endVersion_)

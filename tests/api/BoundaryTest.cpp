@@ -53,7 +53,9 @@ TEST(ApiBoundaryTest, HostExportsTheApiAndNothingOfTheModel) {
     for (const char* member : {"Veltra::ApiItem::collectItemTree(Veltra::ApiItemArray&)",
                                "Veltra::ApiBase64::decode(char const*, unsigned long, Veltra::ApiArray<char>&, bool)",
                                "Veltra::ApiNodeArray::init(unsigned long)",
-                               "Veltra::ApiItem::copyAttrFromIx(Veltra::AttributeId, Veltra::ApiItem const&, unsigned int, bool)"})
+                               "Veltra::ApiItem::copyAttrFromIx(Veltra::AttributeId, Veltra::ApiItem const&, unsigned int, bool)",
+                               "Veltra::ApiItem::getMatrixArrayIx(unsigned int) const",
+                               "Veltra::ApiItem::get(char const*, Veltra::ApiArray<char const*>&) const"})
         EXPECT_NE(symbols.find(member), std::string::npos) << member;
 }
 

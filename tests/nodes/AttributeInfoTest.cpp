@@ -69,13 +69,47 @@ TEST(AttributeConversionTest, FloatKind) {
     f.setFloat(-2.7f);
     EXPECT_EQ(f.getInt(), -2);
     f.setFloat(1e30f);
-    EXPECT_EQ(f.getInt(), INT32_MAX);
+    EXPECT_EQ(f.getInt(), INT32_MIN);
 
     Attribute v(float3Info);
     v.setFloat2({7, 8});
     EXPECT_EQ(v.getFloat4(), (Vec4<float>{7, 8, 3, 0}));
     v.setInt3({1, 2, 3});
     EXPECT_EQ(v.getInt3(), (Vec3<int>{1, 2, 3}));
+}
+
+TEST(AttributeConversionTest, ReadsTruncateGiveIntMinForNaNAndOutOfRangeAndZeroBeyondTheType) {
+    const AttributeInfo floatInfo(A_VALUE, "", 0.0f, 0, kEndVersionNever);
+    const struct {
+        float stored;
+        int32_t read;
+    } cases[] = {{2.9f, 2},          {-2.9f, -2},         {kNaN, INT32_MIN},          {3e9f, INT32_MIN},
+                 {-3e9f, INT32_MIN}, {2147483520.0f, 2147483520}, {-2147483648.0f, INT32_MIN},
+                 {std::numeric_limits<float>::infinity(), INT32_MIN}};
+    for (const auto& c : cases) {
+        Attribute f(floatInfo);
+        f.setFloat(c.stored);
+        EXPECT_EQ(f.getInt(), c.read) << c.stored;
+        EXPECT_EQ(f.getInt4(), (Vec4<int>{c.read, 0, 0, 0})) << c.stored;
+    }
+
+    // Whatever the words beyond the type's components hold, they read as 0.
+    AttributeInfo float2Info(A_SCALE, AT_FLOAT2, false, "", 0, kEndVersionNever);
+    float2Info.defaultFloats = {1, 2, 3, 4};
+    AttributeInfo int2Info(A_SIZE, AT_INT2, false, "", 0, kEndVersionNever);
+    int2Info.defaultInts = {1, 2, 3, 4};
+    const Attribute float2(float2Info), int2(int2Info);
+    EXPECT_EQ(float2.getFloat4(), (Vec4<float>{1, 2, 0, 0}));
+    EXPECT_EQ(float2.getInt3(), (Vec3<int>{1, 2, 0}));
+    EXPECT_EQ(int2.getInt4(), (Vec4<int>{1, 2, 0, 0}));
+    EXPECT_EQ(int2.getFloat3(), (Vec3<float>{1, 2, 0}));
+
+    // Every empty text is the one static text.
+    const AttributeInfo textInfo(A_TEXT, "", "", 0, kEndVersionNever);
+    const Attribute text(textInfo), number(floatInfo);
+    EXPECT_EQ(text.getString(), kEmptyAttributeText);
+    EXPECT_EQ(number.getString(), kEmptyAttributeText);
+    EXPECT_EQ(nullAttribute.getString(), kEmptyAttributeText);
 }
 
 TEST(AttributeFlagsTest, ChangedAndAnimatedRules) {

@@ -10,6 +10,7 @@
 
 #include "veltra/ApiArrays.h"
 #include "veltra/ApiTypes.h"
+#include "veltra/ApiValueKinds.h"
 
 namespace Veltra {
 
@@ -98,6 +99,24 @@ public:
     bool isDirtyAttr(AttributeId id) const;
     bool isDirtyAttr(const char* name) const;
     bool isDirtyAttrIx(uint32_t index) const;
+
+    // Attribute values, for every kind of veltra/ApiValueKinds.h: getFloat(id), getFloat(name) and
+    // getFloatIx(index) return the value, get(id, value), get(name, value) and getIx(index, value) write it into
+    // the caller's variable, on every path. A value of another type is converted as the model reads it (float
+    // to int truncates, NaN and values beyond the int range give INT32_MIN; a matrix read of anything but a
+    // matrix gives the identity); a missing key gives false, zeros, the identity, "" or {null, 0}. Texts never
+    // are null. Texts and arrays are borrowed: valid until the attribute is written again or the item deleted.
+    // An array read of an attribute that is no array of exactly that element type (texts: AT_STRING or
+    // AT_FILENAME) gives {null, 0} and logs "Trying to fetch array from attribute with incorrect type.".
+#define VELTRA_API_DECLARE_GETTERS(Stem, Type, Read)      \
+    Type get##Stem(AttributeId id) const;                 \
+    Type get##Stem(const char* name) const;               \
+    Type get##Stem##Ix(uint32_t index) const;             \
+    void get(AttributeId id, Type& value) const;          \
+    void get(const char* name, Type& value) const;        \
+    void getIx(uint32_t index, Type& value) const;
+    VELTRA_API_VALUE_KINDS(VELTRA_API_DECLARE_GETTERS)
+#undef VELTRA_API_DECLARE_GETTERS
 
     // Copying and clearing attributes. With evaluate the item is evaluated afterwards (its dependents too,
     // the update observers not); without, the change waits in the changed and dirty flags.

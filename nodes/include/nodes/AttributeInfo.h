@@ -24,6 +24,9 @@ inline constexpr uint32_t kEndVersionNever = 0xFFFFFFFF;
 
 class Attribute;
 
+// The one empty text of the process: every text read of an attribute that holds no text gives it.
+extern const char kEmptyAttributeText[1];
+
 // The value operations of one attribute kind. Each takes the attribute whose info it belongs to first.
 struct AttributeOps {
     void (*resetToDefault)(Attribute& self);
