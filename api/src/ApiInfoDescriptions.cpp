@@ -84,7 +84,7 @@ const NodeGraphInfo* registeredGraphInfo(NodeGraphType type) { return ItemRegist
 
 // The first element of a list, or null for an empty one.
 template <typename T>
-const T* firstOrNull(const std::vector<T>& list) {
+const T* firstTypeOrNull(const std::vector<T>& list) {
     return list.empty() ? nullptr : list.data();
 }
 
@@ -118,9 +118,9 @@ void ApiInfo::getCompatibleTypes(NodePinType pinType, const NodeGraphType*& grap
     graphs.clear();
     nodes.clear();
     ItemRegistry::instance().compatibleTypes(pinType, graphs, nodes);
-    graphTypes = firstOrNull(graphs);
+    graphTypes = firstTypeOrNull(graphs);
     graphTypeCount = graphs.size();
-    nodeTypes = firstOrNull(nodes);
+    nodeTypes = firstTypeOrNull(nodes);
     nodeTypeCount = nodes.size();
 }
 
