@@ -284,8 +284,11 @@ const char* kindText(int kind) {
 // ---------------------------------------------------------------------------------------------------------
 // Flags
 
-int registerLogFlag(int* flag, int defaultValue, const char* quotedPrefix, const char* name,
-                    const char* description, bool debugFlag, bool perfFlag) {
+namespace {
+
+// Ring lock held by the caller.
+void enterLogFlag(int* flag, const char* quotedPrefix, const std::string& name, const char* description,
+                  bool debugFlag, bool perfFlag) {
     FlagRegistry*& registry = flagRegistry();
     if (registry == nullptr) registry = new FlagRegistry();
     LogFlagInfo info;
@@ -297,8 +300,26 @@ int registerLogFlag(int* flag, int defaultValue, const char* quotedPrefix, const
     }
     info.description = description != nullptr ? description : "";
     info.kind = debugFlag ? 0 : (perfFlag ? 2 : 1);
-    (*registry)[name != nullptr ? name : ""] = std::move(info);
+    (*registry)[name] = std::move(info);
+}
+
+}  // namespace
+
+int registerLogFlag(int* flag, int defaultValue, const char* quotedPrefix, const char* name,
+                    const char* description, bool debugFlag, bool perfFlag) {
+    std::lock_guard<std::recursive_mutex> guard(ringLock());
+    enterLogFlag(flag, quotedPrefix, name != nullptr ? name : "", description, debugFlag, perfFlag);
     return defaultValue;
+}
+
+bool registerNewLogFlag(int* flag, const char* quotedPrefix, const char* name, const char* description,
+                        bool debugFlag, bool perfFlag) {
+    const std::string key = name != nullptr ? name : "";
+    std::lock_guard<std::recursive_mutex> guard(ringLock());
+    FlagRegistry* registry = flagRegistry();
+    if (registry != nullptr && registry->count(key) != 0) return false;
+    enterLogFlag(flag, quotedPrefix, key, description, debugFlag, perfFlag);
+    return true;
 }
 
 bool isLogFlagRegistered(const std::string& name) {

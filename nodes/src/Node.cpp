@@ -410,7 +410,7 @@ void Node::clearPinChangedFlags() {
 }
 
 template <typename Part>
-void Node::mergePinParts(const Part* NodePinInfo::*member, Part& result, ObservationList& observations) const {
+void Node::mergePinParts(const Part* NodePinInfoFields::*member, Part& result, ObservationList& observations) const {
     observations.clear();
     observations.emplace_back(const_cast<Node*>(this), kObserveDestinations);
     std::vector<NodePin*> pins;

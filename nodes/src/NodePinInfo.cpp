@@ -478,16 +478,16 @@ StringPinInfo StringPinInfo::combine(const std::vector<const StringPinInfo*>& pa
 
 NodePinInfo::NodePinInfo(PinId pinId, NodePinType pinType, const char* pinLabel, const char* pinDescription,
                          const char* pinGroup, NodeType nodeType, uint32_t firstVersion, uint32_t lastVersion, int)
-    : id(pinId),
-      type(pinType),
-      name(nullptr),
-      label(nullptr),
-      description(pinDescription != nullptr ? pinDescription : ""),
-      groupName(pinGroup != nullptr ? pinGroup : ""),
-      colour(pinTypeColour(pinType)),
-      defaultNodeType(nodeType),
-      minVersion(firstVersion),
-      endVersion(lastVersion),
+    : NodePinInfoFields{pinId,
+                        pinType,
+                        nullptr,
+                        nullptr,
+                        pinDescription != nullptr ? pinDescription : "",
+                        pinGroup != nullptr ? pinGroup : "",
+                        pinTypeColour(pinType),
+                        nodeType,
+                        firstVersion,
+                        lastVersion},
       nameText_(TypeRegistry::instance().pinName(pinId)),
       labelText_(pinLabel != nullptr ? pinLabel : "") {}
 
@@ -552,16 +552,7 @@ NodePinInfo::NodePinInfo(PinId pinId, const char* pinLabel, const char* pinDescr
 }
 
 NodePinInfo::NodePinInfo(const NodePinInfo& other)
-    : id(other.id),
-      type(other.type),
-      name(nullptr),
-      label(nullptr),
-      description(other.description),
-      groupName(other.groupName),
-      colour(other.colour),
-      defaultNodeType(other.defaultNodeType),
-      minVersion(other.minVersion),
-      endVersion(other.endVersion),
+    : NodePinInfoFields(other),  // the own-data pointers are set again below
       boolPart_(other.boolPart_),
       floatPart_(other.floatPart_),
       intPart_(other.intPart_),
@@ -576,14 +567,7 @@ NodePinInfo::NodePinInfo(const NodePinInfo& other)
 
 NodePinInfo& NodePinInfo::operator=(const NodePinInfo& other) {
     if (this != &other) {
-        id = other.id;
-        type = other.type;
-        description = other.description;
-        groupName = other.groupName;
-        colour = other.colour;
-        defaultNodeType = other.defaultNodeType;
-        minVersion = other.minVersion;
-        endVersion = other.endVersion;
+        NodePinInfoFields::operator=(other);  // the own-data pointers are set again below
         boolPart_ = other.boolPart_;
         floatPart_ = other.floatPart_;
         intPart_ = other.intPart_;

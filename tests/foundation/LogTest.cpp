@@ -184,6 +184,19 @@ TEST_F(LogTest, FlagsFileValuesKeepEveryNameOnce) {
     EXPECT_FALSE(isLogFlagRegistered("notAFlag"));
 }
 
+TEST_F(LogTest, ANewFlagIsEnteredOnceAndTheFlagsFileSetsIt) {
+    static int laterFlag = 0;
+    static int secondFlag = 0;
+    EXPECT_FALSE(registerNewLogFlag(&secondFlag, "\"x\"", "logTime", "taken", false, false));
+    EXPECT_TRUE(registerNewLogFlag(&laterFlag, "\"later\"", "logTestLaterFlag", "entered at run time", false, false));
+    EXPECT_TRUE(isLogFlagRegistered("logTestLaterFlag"));
+    EXPECT_FALSE(registerNewLogFlag(&secondFlag, "\"later\"", "logTestLaterFlag", "again", false, false));
+    testsupport::TempDir dir;
+    startWithFlags(dir, "logTestLaterFlag=4 logTime=0");
+    EXPECT_EQ(laterFlag, 4);  // the storage first entered is the one the file sets
+    EXPECT_EQ(secondFlag, 0);
+}
+
 TEST_F(LogTest, FlagsDumpListsRegisteredFlags) {
     testsupport::LogCapture capture;
     testsupport::TempDir dir;

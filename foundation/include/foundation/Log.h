@@ -20,6 +20,10 @@ using LogSinkFn = void (*)(const char* line);
 // leaves the flag at its default until startLogging() reads the flags file.
 int registerLogFlag(int* flag, int defaultValue, const char* quotedPrefix, const char* name,
                     const char* description, bool debugFlag, bool perfFlag);
+// Registers the flag as registerLogFlag does, but only when no flag of that name is registered yet: the test
+// and the entry are one step under the registry's lock. Returns whether the flag was entered.
+bool registerNewLogFlag(int* flag, const char* quotedPrefix, const char* name, const char* description,
+                        bool debugFlag, bool perfFlag);
 bool isLogFlagRegistered(const std::string& name);
 // When the flags file gave a value for the name, stores it through value and returns true.
 bool logFlagFileValue(const std::string& name, int* value);

@@ -161,7 +161,7 @@ private:
     void reseatPinsForNewId(uint32_t id);
     void deleteDynamicPin(DynamicNodePin* pin);
     template <typename Part>
-    void mergePinParts(const Part* NodePinInfo::*member, Part& result, ObservationList& observations) const;
+    void mergePinParts(const Part* NodePinInfoFields::*member, Part& result, ObservationList& observations) const;
 
     const NodeInfo* info_;
     uint8_t nodeFlags_ = 0;

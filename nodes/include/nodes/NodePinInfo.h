@@ -217,7 +217,29 @@ struct StringPinInfo {
     bool newFile = false;
 };
 
-class NodePinInfo {
+// The public fields of NodePinInfo, a standard-layout record of their own, so that code outside the model
+// (the exported API) can see a description through its leading fields, which keep their order and types.
+struct NodePinInfoFields {
+    PinId id;
+    NodePinType type;
+    const char* name;         // own copy of the plain pin name
+    const char* label;        // own copy
+    const char* description;  // referenced
+    const char* groupName;    // referenced; "" when none
+    uint32_t colour;
+    NodeType defaultNodeType;
+    uint32_t minVersion;
+    uint32_t endVersion;
+    const BoolPinInfo* boolInfo = nullptr;
+    const FloatPinInfo* floatInfo = nullptr;
+    const IntPinInfo* intInfo = nullptr;
+    const EnumPinInfo* enumInfo = nullptr;
+    const TexturePinInfo* textureInfo = nullptr;
+    const TransformPinInfo* transformInfo = nullptr;
+    const StringPinInfo* stringInfo = nullptr;
+};
+
+class NodePinInfo : public NodePinInfoFields {
 public:
     static constexpr uint32_t kNeverDropped = 0xFFFFFFFF;
 
@@ -253,24 +275,6 @@ public:
 
     // minVersion <= version < endVersion.
     bool isValidIn(uint32_t version) const { return minVersion <= version && version < endVersion; }
-
-    PinId id;
-    NodePinType type;
-    const char* name;         // own copy of the plain pin name
-    const char* label;        // own copy
-    const char* description;  // referenced
-    const char* groupName;    // referenced; "" when none
-    uint32_t colour;
-    NodeType defaultNodeType;
-    uint32_t minVersion;
-    uint32_t endVersion;
-    const BoolPinInfo* boolInfo = nullptr;
-    const FloatPinInfo* floatInfo = nullptr;
-    const IntPinInfo* intInfo = nullptr;
-    const EnumPinInfo* enumInfo = nullptr;
-    const TexturePinInfo* textureInfo = nullptr;
-    const TransformPinInfo* transformInfo = nullptr;
-    const StringPinInfo* stringInfo = nullptr;
 
 private:
     friend struct PinInfoFallback;  // builds the fallback description, whose name is empty

@@ -1,6 +1,9 @@
 // Render pass ids, pass groups and blending modes. Their numbers are shared with scene files, the exported API
 // and the export configurations, so they never change.
-#pragma once
+// Classic guard, not #pragma once: the exported API's public tree holds a copy of this file, and a source
+// that sees both the copy and this file must define its types once.
+#ifndef VELTRA_RENDER_PASSES_RENDER_PASS_ID_H
+#define VELTRA_RENDER_PASSES_RENDER_PASS_ID_H
 
 #include <cstdint>
 
@@ -88,3 +91,5 @@ enum BlendingModeId : int32_t {
 };
 
 }  // namespace Veltra
+
+#endif  // VELTRA_RENDER_PASSES_RENDER_PASS_ID_H
