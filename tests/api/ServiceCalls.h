@@ -7,24 +7,9 @@
 #include "InfoCalls.h"
 #include "LogCalls.h"
 #include "PluginLibrary.h"
+#include "PluginTable.h"
 
 namespace Veltra::apitest {
-
-// The table that the plug-in's entry point hands out, fetched once.
-template <typename Table>
-const Table& pluginTable(const char* entryPoint) {
-    static const Table* table = [entryPoint] {
-        const testsupport::PluginLibrary& library = testsupport::testPlugin();
-        EXPECT_TRUE(library.isOpen()) << library.error();
-        auto* entry = library.function<const Table*()>(entryPoint);
-        return entry != nullptr ? entry() : nullptr;
-    }();
-    if (table == nullptr) {
-        ADD_FAILURE() << "the test plug-in gives no table through " << entryPoint;
-        std::abort();
-    }
-    return *table;
-}
 
 inline const InfoCalls& infoCalls() { return pluginTable<InfoCalls>("veltraTestInfoCalls"); }
 inline const LogCalls& logCalls() { return pluginTable<LogCalls>("veltraTestLogCalls"); }

@@ -65,11 +65,13 @@ void GuiTest::show(juce::Component& component, int width, int height) {
 // The window system's own pointer stays in the bottom-right corner of the screen, away from the window, so that
 // none of its crossings and moves reaches the tested component between the injected events. (A drag that hid the
 // pointer puts it back inside the component when it ends.)
-void GuiTest::parkPointer() {
+bool GuiTest::parkPointer() {
     const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    if (display == nullptr) return;
+    if (display == nullptr) return false;
     const juce::Point<int> corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
-    if (juce::Desktop::getMousePosition() != corner) juce::Desktop::setMousePosition(corner);
+    if (juce::Desktop::getMousePosition() == corner) return false;
+    juce::Desktop::setMousePosition(corner);
+    return true;
 }
 
 juce::ComponentPeer* GuiTest::peer() const { return window_ != nullptr ? window_->getPeer() : nullptr; }
@@ -99,7 +101,19 @@ void GuiTest::drag(juce::Component& component, float x, float y) { sendMouse(com
 void GuiTest::release(juce::Component& component, float x, float y) {
     buttons_ = buttons_.withoutMouseButtons();
     sendMouse(component, x, y, buttons_);
-    parkPointer();
+    // A drag that hid the pointer puts the window system's pointer back inside the component when it ends; the
+    // move that causes reaches the window later, and arriving after the next injected press it would end that
+    // press. Parking the pointer again and waiting until its leaving has been handled drains it first (the
+    // window system delivers its events in order).
+    if (parkPointer()) {
+        const juce::Point<float> corner = juce::Desktop::getMousePosition().toFloat();
+        runLoopUntil(
+            [corner] {
+                return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().getDistanceFrom(
+                           corner) < 1.5f;
+            },
+            kShowTimeoutMs);
+    }
 }
 
 void GuiTest::click(juce::Component& component, float x, float y, juce::ModifierKeys buttonAndModifiers) {

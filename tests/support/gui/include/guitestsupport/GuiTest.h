@@ -42,7 +42,8 @@ protected:
 
 private:
     class Host;
-    static void parkPointer();
+    // Moves the window system's pointer to the screen's bottom-right corner; true when it had to move.
+    static bool parkPointer();
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
 
     std::unique_ptr<juce::DocumentWindow> window_;
