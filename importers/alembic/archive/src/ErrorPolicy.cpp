@@ -3,6 +3,17 @@
 
 namespace Veltra::abc {
 
+ErrorHandler::ErrorHandler(const ErrorHandler& other) : mPolicy(other.mPolicy), mText(other.errorText()) {}
+
+ErrorHandler& ErrorHandler::operator=(const ErrorHandler& other) {
+    if (this == &other) return *this;
+    std::string text = other.errorText();
+    std::lock_guard<std::mutex> lock(mLock);
+    mPolicy = other.mPolicy;
+    mText = std::move(text);
+    return *this;
+}
+
 bool ErrorHandler::valid() const {
     std::lock_guard<std::mutex> lock(mLock);
     return mText.empty();

@@ -13,9 +13,13 @@ enum class ErrorPolicy { Throw, Quiet };
 
 class ErrorHandler {
 public:
-    explicit ErrorHandler(ErrorPolicy policy) : mPolicy(policy) {}
+    explicit ErrorHandler(ErrorPolicy policy = ErrorPolicy::Throw) : mPolicy(policy) {}
+    // Copies take the policy and the recorded text, so that a wrapper copied from an invalid one stays invalid.
+    ErrorHandler(const ErrorHandler& other);
+    ErrorHandler& operator=(const ErrorHandler& other);
 
     ErrorPolicy policy() const { return mPolicy; }
+    void setPolicy(ErrorPolicy policy) { mPolicy = policy; }
     bool valid() const;
     // The first error recorded, empty while there is none.
     std::string errorText() const;
@@ -34,7 +38,7 @@ public:
     }
 
 private:
-    const ErrorPolicy mPolicy;
+    ErrorPolicy mPolicy;
     mutable std::mutex mLock;
     std::string mText;
 };
