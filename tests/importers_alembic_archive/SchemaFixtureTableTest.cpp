@@ -1,6 +1,7 @@
 // Every object of every fixture read through IObject and the schema classes against the manifest: paths,
 // names, schemas, children, instance roots (their source, and their children below the instance's own path),
 // the property tree, and each schema's sample count and sampling.
+#include "ReadSchemas.h"
 #include "SchemaTestSupport.h"
 
 namespace {
@@ -79,6 +80,14 @@ TEST_P(SchemaFixtureTable, EveryObjectAsTheManifestListsIt) {
             EXPECT_EQ(count, *samples);
             EXPECT_EQ(sampling, archive.getTimeSampling(want.get<size_t>("time_sampling.index")));
         }
+    }
+}
+
+TEST_P(SchemaFixtureTable, EverySchemaSampleReadsUnderTheThrowingPolicy) {
+    const abc::IArchive archive = openFixture(GetParam());
+    const size_t read = readAllSchemas(archive.getTop());
+    if (std::string(GetParam()) != "empty.abc") {
+        EXPECT_GT(read, 0u);
     }
 }
 
