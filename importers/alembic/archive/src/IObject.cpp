@@ -120,8 +120,10 @@ IObject::IObject(std::shared_ptr<const ArchiveReader> archive, std::shared_ptr<c
 
 IObject::IObject(const IObject& parent, const std::string& name) : IObject(parent, name, parent.getErrorPolicy()) {}
 
-IObject::IObject(const IObject& parent, const std::string& name, ErrorPolicy policy)
-    : IObject(parent.getChild(name)) {
+IObject::IObject(const IObject& parent, const std::string& name, ErrorPolicy policy) {
+    IObject asking(parent);
+    asking.mErrors.setPolicy(policy);
+    *this = asking.getChild(name);
     mErrors.setPolicy(policy);
 }
 

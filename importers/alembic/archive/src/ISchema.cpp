@@ -6,7 +6,8 @@
 namespace Veltra::abc {
 
 ISchema::ISchema(const IObject& object, const std::string& name, ErrorPolicy policy)
-    : ICompoundProperty(object.getProperties(), name, policy), mObject(object) {}
+    : ICompoundProperty(object.getProperties(), name, policy), mObject(object),
+      mDefaultSampling(object.getArchive().getTimeSampling(0)) {}
 
 ICompoundProperty ISchema::optionalCompound(const std::string& name) const {
     const PropertyHeader* header = getPropertyHeader(name);
@@ -16,7 +17,7 @@ ICompoundProperty ISchema::optionalCompound(const std::string& name) const {
 
 TimeSamplingPtr ISchema::orDefault(TimeSamplingPtr sampling) const {
     if (sampling) return sampling;
-    if (TimeSamplingPtr first = mObject.getArchive().getTimeSampling(0)) return first;
+    if (mDefaultSampling) return mDefaultSampling;
     static const TimeSamplingPtr kDefault = std::make_shared<const TimeSampling>();
     return kDefault;
 }

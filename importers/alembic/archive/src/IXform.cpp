@@ -11,22 +11,28 @@
 namespace Veltra::abc {
 
 namespace {
-// Bytes of a scalar, or the values of a one-dimensional array, of one plain type.
+// Bytes of a scalar, or the values of an array, of one plain type. Failures throw, for the schema's own policy
+// to handle.
 template <typename T>
 std::vector<T> readPodList(const ICompoundProperty& compound, const std::string& name, PlainOldDataType pod) {
     const PropertyHeader* header = compound.getPropertyHeader(name);
     std::vector<T> values;
-    if (!header || header->dataType.getPod() != pod || header->numSamples == 0) return values;
+    if (!header || header->numSamples == 0) return values;
+    const auto refuse = [&](const std::string& what) {
+        throw Exception("Alembic archive '" + compound.getArchiveName() + "': transform '" + compound.getFullName() +
+                        "' stores " + name + " " + what);
+    };
+    if (header->isCompound() || header->dataType.getPod() != pod)
+        refuse("of " + header->dataType.text() + ", not of " + podName(pod));
     if (header->isScalar()) {
         values.resize(header->dataType.getExtent());
-        IScalarProperty(compound, name).get(values.data());
-    } else if (header->isArray()) {
-        const ArraySamplePtr sample = IArrayProperty(compound, name).get();
-        if (sample) {
-            const size_t count = sample->size() * header->dataType.getExtent();
-            values.assign(sample->data<T>(), sample->data<T>() + (sample->numBytes() / sizeof(T) < count ? 0 : count));
-        }
+        IScalarProperty(compound, name, ErrorPolicy::Throw).get(values.data());
+        return values;
     }
+    const ArraySamplePtr sample = IArrayProperty(compound, name, ErrorPolicy::Throw).get();
+    const size_t count = sample->size() * header->dataType.getExtent();
+    if (sample->numBytes() != count * sizeof(T)) refuse("in " + std::to_string(sample->numBytes()) + " bytes");
+    values.assign(sample->data<T>(), sample->data<T>() + count);
     return values;
 }
 }  // namespace
@@ -38,7 +44,14 @@ IXformSchema::IXformSchema(const IObject& object, ErrorPolicy policy)
         readStack();
         return true;
     });
-    if (!getErrorHandler().valid()) mHeader = nullptr;
+    if (getErrorHandler().valid()) return;
+    // Quietly refused: the schema shows nothing.
+    mHeader = nullptr;
+    mInherits = IBoolProperty();
+    mScalarValues = IScalarProperty();
+    mArrayValues = IArrayProperty();
+    mOps.clear();
+    mNumChannels = 0;
 }
 
 void IXformSchema::readStack() {

@@ -36,6 +36,8 @@ protected:
     TimeSamplingPtr orDefault(TimeSamplingPtr sampling) const;
 
     IObject mObject;
+    // The archive's first sampling, the default one every archive has.
+    TimeSamplingPtr mDefaultSampling;
 };
 
 }  // namespace Veltra::abc
