@@ -3,7 +3,8 @@
 
 namespace Veltra::abc {
 
-ErrorHandler::ErrorHandler(const ErrorHandler& other) : mPolicy(other.mPolicy), mText(other.errorText()) {}
+ErrorHandler::ErrorHandler(const ErrorHandler& other)
+    : mPolicy(other.mPolicy), mText(other.errorText()), mFailed(!mText.empty()) {}
 
 ErrorHandler& ErrorHandler::operator=(const ErrorHandler& other) {
     if (this == &other) return *this;
@@ -11,12 +12,8 @@ ErrorHandler& ErrorHandler::operator=(const ErrorHandler& other) {
     std::lock_guard<std::mutex> lock(mLock);
     mPolicy = other.mPolicy;
     mText = std::move(text);
+    mFailed.store(!mText.empty(), std::memory_order_release);
     return *this;
-}
-
-bool ErrorHandler::valid() const {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mText.empty();
 }
 
 std::string ErrorHandler::errorText() const {
@@ -27,6 +24,7 @@ std::string ErrorHandler::errorText() const {
 void ErrorHandler::record(const std::string& text) {
     std::lock_guard<std::mutex> lock(mLock);
     if (mText.empty()) mText = text.empty() ? std::string("unknown Alembic error") : text;
+    mFailed.store(true, std::memory_order_release);
 }
 
 }  // namespace Veltra::abc

@@ -2,6 +2,7 @@
 // text and answering with empty values, after which the archive is no longer valid().
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -20,7 +21,7 @@ public:
 
     ErrorPolicy policy() const { return mPolicy; }
     void setPolicy(ErrorPolicy policy) { mPolicy = policy; }
-    bool valid() const;
+    bool valid() const { return !mFailed.load(std::memory_order_acquire); }
     // The first error recorded, empty while there is none.
     std::string errorText() const;
     void record(const std::string& text);
@@ -41,6 +42,8 @@ private:
     ErrorPolicy mPolicy;
     mutable std::mutex mLock;
     std::string mText;
+    // Set once mText holds an error, so that valid() takes no lock.
+    std::atomic<bool> mFailed{false};
 };
 
 }  // namespace Veltra::abc
