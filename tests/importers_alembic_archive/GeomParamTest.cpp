@@ -1,5 +1,6 @@
 // Geometry parameters of attributes.abc: which are texture coordinates, their scopes as the manifest gives
-// them, the trait matching of both stored forms, the expanded read, and the indexed string parameter.
+// them, the trait matching of both stored forms, the expanded read, the indexed string parameter, and (in an
+// archive assembled byte by byte) indices past the values.
 #include "SchemaTestSupport.h"
 
 namespace {
@@ -108,6 +109,77 @@ TEST(AlembicGeomParams, ObjectIdsAreAnIndexedUniformStringParameter) {
     ASSERT_EQ(expanded.getVals().size(), 4u);
     for (size_t face = 0; face < 4; ++face)
         EXPECT_EQ(expanded.getVals()[face], sample.getVals()[sample.getIndices()[face]]);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace abctest;
+
+// A constant array property of one sample: its group and its header.
+uint64_t writeArrayProperty(OgawaBuilder& out, std::vector<uint8_t>& headers, const std::string& name,
+                            abc::PlainOldDataType pod, const std::vector<uint8_t>& values) {
+    std::vector<uint8_t> bytes(16, 0);
+    bytes.insert(bytes.end(), values.begin(), values.end());
+    OgawaBuilder::push(headers, uint32_t(2 | (pod << 4) | (1u << 11) | (1u << 12)));
+    OgawaBuilder::push(headers, uint8_t(1));
+    OgawaBuilder::push(headers, uint8_t(name.size()));
+    OgawaBuilder::push(headers, name);
+    return out.group({out.data(bytes), out.data(nullptr, 0)});
+}
+
+// The top object's property "param": an indexed float parameter of vertex scope with the values and indices.
+abc::IArchive buildIndexedParam(const std::vector<float>& values, const std::vector<uint32_t>& indices) {
+    OgawaBuilder out;
+    std::vector<uint8_t> valueBytes, indexBytes, headers;
+    for (float v : values) OgawaBuilder::push(valueBytes, v);
+    for (uint32_t i : indices) OgawaBuilder::push(indexBytes, i);
+    const uint64_t vals = writeArrayProperty(out, headers, ".vals", abc::kFloat32POD, valueBytes);
+    const uint64_t idx = writeArrayProperty(out, headers, ".indices", abc::kUint32POD, indexBytes);
+    const uint64_t param = out.group({vals, idx, out.data(headers)});
+    const std::string metaData = "podName=float32_t;podExtent=1;geoScope=vtx;isGeomParam=true";
+    std::vector<uint8_t> topHeaders;
+    OgawaBuilder::push(topHeaders, uint32_t(0xFFu << 20));  // a compound with inline metadata
+    OgawaBuilder::push(topHeaders, uint8_t(5));
+    OgawaBuilder::push(topHeaders, std::string("param"));
+    OgawaBuilder::push(topHeaders, uint8_t(metaData.size()));
+    OgawaBuilder::push(topHeaders, metaData);
+    const uint64_t properties = out.group({param, out.data(topHeaders)});
+    const uint64_t top = out.group({properties, out.data(std::vector<uint8_t>(32, 0))});
+    std::vector<uint8_t> samplings;
+    OgawaBuilder::push(samplings, uint32_t(1));
+    OgawaBuilder::push(samplings, 1.0);
+    OgawaBuilder::push(samplings, uint32_t(1));
+    OgawaBuilder::push(samplings, 0.0);
+    return abc::IArchive(std::make_shared<abc::MemorySource>(out.finish(out.archiveRoot(top, "", samplings, {}))),
+                         "param.abc");
+}
+
+TEST(AlembicGeomParams, IndicesPastTheValuesAreRefused) {
+    const abc::IArchive fits = buildIndexedParam({1.5f, 2.5f}, {1, 0, 1});
+    const abc::IFloatGeomParam good(fits.getTop().getProperties(), "param");
+    ASSERT_TRUE(good.valid());
+    EXPECT_TRUE(good.isIndexed());
+    EXPECT_EQ(good.getScope(), abc::kVertexScope);
+    const abc::IFloatGeomParam::Sample expanded = good.getExpanded();
+    ASSERT_EQ(expanded.getVals().size(), 3u);
+    EXPECT_EQ(std::vector<float>(expanded.getVals().begin(), expanded.getVals().end()),
+              (std::vector<float>{2.5f, 1.5f, 2.5f}));
+
+    const abc::IArchive past = buildIndexedParam({1.5f, 2.5f}, {0, 5});
+    const abc::IFloatGeomParam bad(past.getTop().getProperties(), "param");
+    ASSERT_TRUE(bad.valid());
+    EXPECT_EQ(bad.getIndexed().getIndices().size(), 2u);  // as stored
+    try {
+        bad.getExpanded();
+        ADD_FAILURE() << "not refused";
+    } catch (const abc::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Alembic archive 'param.abc': geometry parameter '/param' has index 5 past its 2 values");
+    }
+    const abc::IFloatGeomParam quiet(past.getTop().getProperties(), "param", abc::ErrorPolicy::Quiet);
+    EXPECT_FALSE(quiet.getExpanded().valid());
+    EXPECT_FALSE(quiet.valid());
 }
 
 }  // namespace

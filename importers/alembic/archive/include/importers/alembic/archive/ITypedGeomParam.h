@@ -84,7 +84,10 @@ public:
     }
     explicit operator bool() const { return valid(); }
     bool isIndexed() const { return mIndexed; }
-    GeometryScope getScope() const { return GetGeometryScope(mValues.getMetaData()); }
+    // From the values' "geoScope", or the parameter's own when the values carry none.
+    GeometryScope getScope() const {
+        return GetGeometryScope(mValues.getMetaData().contains("geoScope") ? mValues.getMetaData() : getMetaData());
+    }
     size_t getNumSamples() const {
         if (!valid()) return 0;
         return mIndexed ? std::max(mValues.getNumSamples(), mIndices.getNumSamples()) : mValues.getNumSamples();
