@@ -3,7 +3,6 @@
 #include "importers/alembic/archive/IArchive.h"
 
 #include "importers/alembic/archive/ArchiveReader.h"
-#include "importers/alembic/archive/IFactory.h"
 #include "importers/alembic/archive/IObject.h"
 
 namespace Veltra::abc {
@@ -44,26 +43,6 @@ TimeSamplingPtr IArchive::getTimeSampling(size_t index) const {
 
 int64_t IArchive::getMaxNumSamplesForTimeSamplingIndex(size_t index) const {
     return valid() ? mReader->getMaxNumSamplesForTimeSamplingIndex(index) : -1;
-}
-
-IArchive IFactory::getArchive(const std::string& path) const { return IArchive(path, mPolicy, mPool); }
-
-IArchive IFactory::getArchive(const std::vector<std::istream*>& streams, const std::string& name) const {
-    std::shared_ptr<const Source> source;
-    ErrorHandler errors(mPolicy);
-    errors.guard(false, [&] {
-        if (streams.empty() || !streams.front())
-            throw Exception("Alembic archive '" + name + "' has no stream to read from");
-        source = std::make_shared<StreamSource>(*streams.front());
-        return true;
-    });
-    if (!source) {
-        IArchive invalid(std::shared_ptr<const ArchiveReader>(), mPolicy);
-        invalid.mName = name;
-        invalid.mErrors = errors;
-        return invalid;
-    }
-    return IArchive(std::move(source), name, mPolicy, mPool);
 }
 
 }  // namespace Veltra::abc

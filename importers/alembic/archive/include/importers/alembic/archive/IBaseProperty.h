@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "importers/alembic/archive/ErrorPolicy.h"
 #include "importers/alembic/archive/PropertyHeader.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "importers/alembic/archive/IGeomSchema.h"
+#include "importers/alembic/archive/IScalarProperty.h"
 #include "importers/alembic/archive/ISchemaObject.h"
 #include "importers/alembic/archive/ITypedGeomParam.h"
 #include "importers/alembic/archive/MeshTopologyVariance.h"

@@ -3,6 +3,7 @@
 // the values expanded through the indices (one value per index).
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "importers/alembic/archive/IArrayProperty.h"
 #include "importers/alembic/archive/ISchema.h"
 #include "importers/alembic/archive/ISchemaObject.h"
 #include "importers/alembic/archive/ITypedScalarProperty.h"
