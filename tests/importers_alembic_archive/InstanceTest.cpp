@@ -33,19 +33,19 @@ TEST(AlembicInstances, InstanceRootsShowTheirSource) {
     EXPECT_FALSE(objectAt(archive, "/source_xf/source_cube").isInstanceDescendant());
 }
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::string name;
     std::string instanceSource;  // empty: a plain object
-    std::vector<ObjectSpec> children;
+    std::vector<ObjectPlan> children;
 };
 
 // The object's group: its properties (the string scalar ".instanceSource" for an instance), its children
 // and their headers.
-uint64_t writeObject(OgawaBuilder& out, const ObjectSpec& spec) {
+uint64_t writeObject(OgawaBuilder& out, const ObjectPlan& plan) {
     uint64_t properties = 0;
-    if (!spec.instanceSource.empty()) {
+    if (!plan.instanceSource.empty()) {
         std::vector<uint8_t> value(16, 0);
-        OgawaBuilder::push(value, spec.instanceSource);
+        OgawaBuilder::push(value, plan.instanceSource);
         value.push_back(0);
         const uint64_t sample = out.group({out.data(value)});
         std::vector<uint8_t> header;
@@ -58,7 +58,7 @@ uint64_t writeObject(OgawaBuilder& out, const ObjectSpec& spec) {
     }
     std::vector<uint64_t> children{properties};
     std::vector<uint8_t> headers;
-    for (const ObjectSpec& child : spec.children) {
+    for (const ObjectPlan& child : plan.children) {
         children.push_back(writeObject(out, child));
         const std::string metaData = child.instanceSource.empty() ? "" : "isInstance=1";
         OgawaBuilder::push(headers, uint32_t(child.name.size()));
@@ -73,7 +73,7 @@ uint64_t writeObject(OgawaBuilder& out, const ObjectSpec& spec) {
 }
 
 abc::IArchive buildInstances() {
-    const ObjectSpec top{"ABC", "",
+    const ObjectPlan top{"ABC", "",
                          {{"a", "", {{"leaf", "", {}}, {"back_to_a", "/a", {}}}},
                           {"itself", "/itself", {}},
                           {"lost", "/nowhere", {}},

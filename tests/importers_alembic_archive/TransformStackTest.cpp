@@ -10,7 +10,7 @@ namespace {
 using namespace abctest;
 
 // A constant scalar property of one sample: its header bits and its value bytes.
-struct ScalarSpec {
+struct ScalarPlan {
     std::string name;
     abc::PlainOldDataType pod;
     uint8_t extent;
@@ -18,10 +18,10 @@ struct ScalarSpec {
 };
 
 // The group of a compound holding the scalars.
-uint64_t writeScalars(OgawaBuilder& out, const std::vector<ScalarSpec>& scalars) {
+uint64_t writeScalars(OgawaBuilder& out, const std::vector<ScalarPlan>& scalars) {
     std::vector<uint64_t> children;
     std::vector<uint8_t> headers;
-    for (const ScalarSpec& scalar : scalars) {
+    for (const ScalarPlan& scalar : scalars) {
         std::vector<uint8_t> value(16, 0);
         value.insert(value.end(), scalar.value.begin(), scalar.value.end());
         children.push_back(out.group({out.data(value)}));
