@@ -1,10 +1,11 @@
 // Fuzz target: the Alembic archive reader on arbitrary bytes from memory, reading every sample, under the
-// throwing and the quiet error policy.
+// throwing and the quiet error policy, through the archive core and through the schema layer.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "../tests/importers_alembic_archive/ReadEverything.h"
+#include "../tests/importers_alembic_archive/ReadSchemas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace abc = Veltra::abc;
@@ -15,5 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto quiet = abc::ArchiveReader::open(source, "fuzz.abc", abc::ErrorPolicy::Quiet);
     abctest::readAllSamples(*quiet);
+    try {
+        abctest::readAllSchemas(abc::IArchive(source, "fuzz.abc").getTop());
+    } catch (const abc::Exception&) {
+    }
+    abctest::readAllSchemas(abc::IArchive(source, "fuzz.abc", abc::ErrorPolicy::Quiet).getTop());
     return 0;
 }

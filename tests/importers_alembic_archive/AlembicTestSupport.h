@@ -2,6 +2,8 @@
 // a builder of Ogawa bytes for archives assembled in the test.
 #pragma once
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +28,49 @@ inline std::filesystem::path fixtureFolder() {
 }
 
 inline std::string fixturePath(const std::string& name) { return (fixtureFolder() / name).string(); }
+
+// Every fixture archive, in the manifest's order.
+inline const char* const kFixtureFiles[] = {
+    "attributes.abc", "camera.abc",       "cube_static.abc",   "curves.abc",         "empty.abc",
+    "instance.abc",   "markers.abc",      "mesh_animated.abc", "names_utf8.abc",     "points.abc",
+    "sphere_large.abc", "subd_creases.abc", "time_samplings.abc", "xform_hierarchy.abc",
+};
+
+// manifest.json of the fixture folder: what the reference library read back from each fixture.
+using boost::property_tree::ptree;
+
+inline const ptree& manifest() {
+    static const ptree tree = [] {
+        ptree parsed;
+        boost::property_tree::read_json((fixtureFolder() / "manifest.json").string(), parsed);
+        return parsed;
+    }();
+    return tree;
+}
+
+// The manifest's entry of file, null when it lists none.
+inline const ptree* manifestEntry(const std::string& file) {
+    for (const auto& [key, entry] : manifest().get_child("files"))
+        if (entry.get<std::string>("file") == file) return &entry;
+    return nullptr;
+}
+
+// The manifest's object of path in file, null when it lists none.
+inline const ptree* manifestObject(const std::string& file, const std::string& path) {
+    const ptree* entry = manifestEntry(file);
+    if (!entry) return nullptr;
+    for (const auto& [key, object] : entry->get_child("objects"))
+        if (object.get<std::string>("path") == path) return &object;
+    return nullptr;
+}
+
+inline std::vector<const ptree*> listOf(const ptree& node) {
+    std::vector<const ptree*> items;
+    for (const auto& item : node) items.push_back(&item.second);
+    return items;
+}
+
+inline double number(const ptree& node) { return std::strtod(node.data().c_str(), nullptr); }
 
 inline std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,9 +1,11 @@
 // Eight threads reading the same and different properties of sphere_large.abc at once, through one archive
-// over a FileSource and one over a StreamSource, get what one thread reads alone.
+// over a FileSource and one over a StreamSource, get what one thread reads alone; and four threads walking
+// the same fixtures through the schema layer, from one archive and one top object, read what one thread does.
 #include <map>
 #include <thread>
 
 #include "AlembicTestSupport.h"
+#include "ReadSchemas.h"
 
 namespace {
 
@@ -82,6 +84,22 @@ TEST(AlembicConcurrentReads, EightThreadsReadWhatOneThreadReads) {
         });
     for (std::thread& thread : threads) thread.join();
     for (size_t t = 0; t < kThreads; ++t) EXPECT_TRUE(results[t] == expected) << "thread " << t;
+}
+
+TEST(AlembicConcurrentReads, FourThreadsWalkTheSchemasOfOneArchive) {
+    for (const char* file : {"instance.abc", "attributes.abc", "xform_hierarchy.abc"}) {
+        SCOPED_TRACE(file);
+        const abc::IArchive archive(fixturePath(file));
+        const abc::IObject top = archive.getTop();
+        const size_t expected = readAllSchemas(top);
+        ASSERT_GT(expected, 0u);
+        std::vector<size_t> results(4, 0);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < results.size(); ++t)
+            threads.emplace_back([&, t] { results[t] = readAllSchemas(t % 2 ? top : archive.getTop()); });
+        for (std::thread& thread : threads) thread.join();
+        for (size_t t = 0; t < results.size(); ++t) EXPECT_EQ(results[t], expected) << "thread " << t;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 #endif
 
 #include "AlembicTestSupport.h"
+#include "ReadSchemas.h"
 #include "importers/alembic/archive/Ogawa.h"
 
 namespace {
@@ -180,6 +181,13 @@ protected:
 TEST_P(DamageTable, ThrowsItsText) {
     const std::vector<uint8_t> bytes = damagedBytes();
     EXPECT_EQ(throwingRead(bytes), expectedText(bytes));
+}
+
+TEST_P(DamageTable, SchemaLayerThrowsTheSameTextAndReadsQuietlyWithoutIt) {
+    const std::vector<uint8_t> bytes = damagedBytes();
+    EXPECT_EQ(schemaRefusalText(bytes, "cube_static.abc"), expectedText(bytes));
+    const abc::IArchive quiet(std::make_shared<abc::MemorySource>(bytes), "cube_static.abc", abc::ErrorPolicy::Quiet);
+    readAllSchemas(quiet.getTop());
 }
 
 TEST_P(DamageTable, QuietPolicyGivesAnInvalidArchiveWithTheText) {

@@ -1,46 +1,14 @@
 // Every fixture archive read by the project's reader against what the reference library read back from it
 // (manifest.json): objects depth first, properties, every scalar value, first and last array samples, the
 // time samplings and the archive metadata. Instance roots are compared as stored (their source path).
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
-
 #include <cstdlib>
 
 #include "AlembicTestSupport.h"
 
 namespace {
 
-using boost::property_tree::ptree;
 using namespace abctest;
 
-const char* const kFixtureFiles[] = {
-    "attributes.abc", "camera.abc",       "cube_static.abc",   "curves.abc",         "empty.abc",
-    "instance.abc",   "markers.abc",      "mesh_animated.abc", "names_utf8.abc",     "points.abc",
-    "sphere_large.abc", "subd_creases.abc", "time_samplings.abc", "xform_hierarchy.abc",
-};
-
-const ptree& manifest() {
-    static const ptree tree = [] {
-        ptree parsed;
-        boost::property_tree::read_json((fixtureFolder() / "manifest.json").string(), parsed);
-        return parsed;
-    }();
-    return tree;
-}
-
-const ptree* manifestEntry(const std::string& file) {
-    for (const auto& [key, entry] : manifest().get_child("files"))
-        if (entry.get<std::string>("file") == file) return &entry;
-    return nullptr;
-}
-
-std::vector<const ptree*> listOf(const ptree& node) {
-    std::vector<const ptree*> items;
-    for (const auto& item : node) items.push_back(&item.second);
-    return items;
-}
-
-double number(const ptree& node) { return std::strtod(node.data().c_str(), nullptr); }
 
 // One value of a POD from its manifest text, against the bytes read.
 void expectPod(const ptree& node, abc::PlainOldDataType pod, const uint8_t* bytes) {

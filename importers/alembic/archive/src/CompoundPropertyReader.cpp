@@ -83,6 +83,8 @@ CompoundPropertyReader::CompoundPropertyReader(std::shared_ptr<detail::ArchiveCo
 
 CompoundPropertyReader::~CompoundPropertyReader() = default;
 
+const std::string& CompoundPropertyReader::getArchiveName() const { return mContext->fileName; }
+
 void CompoundPropertyReader::load() const {
     mLoaded.run([this] { const_cast<CompoundPropertyReader*>(this)->parse(); });
 }

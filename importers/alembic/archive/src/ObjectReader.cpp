@@ -23,6 +23,8 @@ ObjectReader::ObjectReader(std::shared_ptr<detail::ArchiveContext> context, std:
 
 ObjectReader::~ObjectReader() = default;
 
+const std::string& ObjectReader::getArchiveName() const { return mContext->fileName; }
+
 void ObjectReader::load() const {
     mLoaded.run([this] { const_cast<ObjectReader*>(this)->parse(); });
 }

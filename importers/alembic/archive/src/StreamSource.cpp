@@ -4,8 +4,14 @@
 
 namespace Veltra::abc {
 
-StreamSource::StreamSource(std::unique_ptr<std::istream> stream) : mStream(std::move(stream)) {
+StreamSource::StreamSource(std::unique_ptr<std::istream> stream) : mOwned(std::move(stream)), mStream(mOwned.get()) {
     if (!mStream) throw Exception("Alembic archive stream is missing");
+    measure();
+}
+
+StreamSource::StreamSource(std::istream& stream) : mStream(&stream) { measure(); }
+
+void StreamSource::measure() {
     mStream->clear();
     mStream->seekg(0, std::ios::end);
     const std::streamoff end = mStream->tellg();

@@ -28,6 +28,8 @@ public:
 
     const PropertyHeader& getHeader() const { return *mHeader; }
     const std::string& getName() const { return mHeader->name; }
+    // The name of the archive's file, as its error texts give it.
+    const std::string& getArchiveName() const;
 
     size_t getNumProperties() const;
     // Null (or a throw, by the archive's policy) for an index out of range; null for an unknown name.

@@ -2,6 +2,7 @@
 // text and answering with empty values, after which the archive is no longer valid().
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -13,10 +14,14 @@ enum class ErrorPolicy { Throw, Quiet };
 
 class ErrorHandler {
 public:
-    explicit ErrorHandler(ErrorPolicy policy) : mPolicy(policy) {}
+    explicit ErrorHandler(ErrorPolicy policy = ErrorPolicy::Throw) : mPolicy(policy) {}
+    // Copies take the policy and the recorded text, so that a wrapper copied from an invalid one stays invalid.
+    ErrorHandler(const ErrorHandler& other);
+    ErrorHandler& operator=(const ErrorHandler& other);
 
     ErrorPolicy policy() const { return mPolicy; }
-    bool valid() const;
+    void setPolicy(ErrorPolicy policy) { mPolicy = policy; }
+    bool valid() const { return !mFailed.load(std::memory_order_acquire); }
     // The first error recorded, empty while there is none.
     std::string errorText() const;
     void record(const std::string& text);
@@ -34,9 +39,11 @@ public:
     }
 
 private:
-    const ErrorPolicy mPolicy;
+    ErrorPolicy mPolicy;
     mutable std::mutex mLock;
     std::string mText;
+    // Set once mText holds an error, so that valid() takes no lock.
+    std::atomic<bool> mFailed{false};
 };
 
 }  // namespace Veltra::abc

@@ -30,6 +30,8 @@ public:
     const std::string& getName() const { return mHeader->name; }
     const std::string& getFullName() const { return mHeader->fullName; }
     const MetaData& getMetaData() const { return mHeader->metaData; }
+    // The name of the archive's file, as its error texts give it.
+    const std::string& getArchiveName() const;
 
     size_t getNumChildren() const;
     // Null (or a throw, by the archive's policy) for an index out of range; null for an unknown name.

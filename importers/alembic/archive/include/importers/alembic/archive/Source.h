@@ -42,13 +42,18 @@ class StreamSource final : public Source {
 public:
     // Throws abc::Exception when the stream's size cannot be found.
     explicit StreamSource(std::unique_ptr<std::istream> stream);
+    // A stream the caller owns and keeps open while the archive is read.
+    explicit StreamSource(std::istream& stream);
 
     uint64_t size() const override { return mSize; }
     bool read(uint64_t offset, void* dst, size_t n) const override;
 
 private:
+    void measure();
+
     mutable std::mutex mLock;
-    std::unique_ptr<std::istream> mStream;
+    std::unique_ptr<std::istream> mOwned;
+    std::istream* mStream = nullptr;
     uint64_t mSize = 0;
 };
 
