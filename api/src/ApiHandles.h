@@ -16,7 +16,10 @@
 
 namespace Veltra {
 
-static_assert(std::is_empty_v<ApiItem>, "a handle carries no data of its own");
+static_assert(std::is_empty_v<ApiItem> && std::is_empty_v<ApiNode> && std::is_empty_v<ApiNodeGraph>,
+              "a handle carries no data of its own");
+static_assert(!std::is_polymorphic_v<ApiNode> && !std::is_polymorphic_v<ApiNodeGraph>,
+              "a handle has no virtual members: its address is the item's");
 
 inline NodeItem* modelItem(ApiItem* handle) { return reinterpret_cast<NodeItem*>(handle); }
 inline const NodeItem* modelItem(const ApiItem* handle) { return reinterpret_cast<const NodeItem*>(handle); }

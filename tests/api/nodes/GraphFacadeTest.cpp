@@ -1,5 +1,6 @@
 // The node graph facade: listings and searches, the three copy forms and item trees with their ownership
 // refusals, grouping and ungrouping, and the null graph.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,56 @@ TEST_F(GraphFacadeTest, ClearRecenterAndTheNullGraph) {
     none->copyFrom(list, 1, nullptr, nullptr, 0, nullptr);
     none->copyFrom(*api(target), nullptr, 0, nullptr);
     EXPECT_TRUE(NullNodeGraph::instance().items().empty()) << "the null graph never owns a copy";
+}
+
+TEST_F(GraphFacadeTest, EveryChangeIsTracedWithTheFlagOn) {
+    Node* grey = add(NT_TEX_FLOAT, "grey", source);
+    Node* multiply = add(NT_TEX_MULTIPLY, "multiply", source);
+    const std::string g = describeItem(target);
+    const std::string s = describeItem(source);
+    const std::string pin = describePin(multiply->pin(P_TEXTURE1));
+    ApiItem* copy = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::function<Lines()> expected;  // formed after the call, which names what it made
+    };
+    const Case cases[] = {
+        {"configure", [&] { api(multiply)->configureEmptyPins(); },
+         [&] { return Lines{"configuring empty pins of " + describeItem(multiply)}; }},
+        {"copy into a pin", [&] { copy = api(multiply)->copyFrom(P_TEXTURE1, item(grey), false); },
+         [&] { return Lines{"copied " + describeItem(grey) + " into " + pin, "copy is " + describeItem(modelItem(copy))}; }},
+        {"create in a pin", [&] { copy = api(multiply)->createInternal(P_TEXTURE1, NT_TEX_FLOAT, false, false); },
+         [&] { return Lines{"created " + describeItem(modelItem(copy)) + " in " + pin}; }},
+        {"copy an item", [&] { copy = api(target)->copyFrom(*item(grey)); },
+         [&] { return Lines{"copying " + describeItem(grey) + " into " + g, "copy is " + describeItem(modelItem(copy))}; }},
+        {"copy a tree", [&] { copy = api(target)->copyItemTree(*item(grey)); },
+         [&] {
+             return Lines{"copying source tree of " + describeItem(grey) + " into " + g,
+                          "copy of root item is " + describeItem(modelItem(copy))};
+         }},
+        {"copy a list", [&] { api(target)->copyFrom(nullptr, 0, nullptr, nullptr, 0, nullptr); },
+         [&] { return Lines{"copying 0 items into " + g}; }},
+        {"copy a graph", [&] { api(target)->copyFrom(*api(source), nullptr, 0, nullptr); },
+         [&] { return Lines{"copying 0 items from " + s + " into " + g}; }},
+        {"clear", [&] { api(target)->clear(); }, [&] { return Lines{"clearing " + g}; }},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = linesOf(true, c.call);
+        EXPECT_EQ(lines, c.expected()) << c.what;
+    }
+
+    const ApiItem* one[] = {item(grey)};
+    ApiNodeGraph* group = nullptr;
+    Lines lines = linesOf(true, [&] { group = api(source)->groupItems(one, 1, false); });
+    ASSERT_NE(group, nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "grouping 1 items into new node graph inside " + s);
+    EXPECT_EQ(lines.back(), "grouped the items in " + describeItem(modelGraph(group)));
+    const std::string groupText = describeItem(modelGraph(group));
+    lines = linesOf(true, [&] { group->ungroup(false, nullptr); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "ungrouping " + groupText);
 }
 
 }  // namespace
