@@ -200,7 +200,7 @@ TEST_F(GraphFacadeTest, ClearRecenterAndTheNullGraph) {
     EXPECT_TRUE(source->items().empty());
     EXPECT_EQ(recorder.count(ITEM_DELETE, nodes[0]), 1);
 
-    ApiNodeGraph* none = nullptr;
+    ApiNodeGraph* none = nullHandle<ApiNodeGraph>();
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(none->findFirstNode(NT_TEX_FLOAT), nullptr); }),
               Lines{"Tried to access null node graph"});
     const ApiItem* list[] = {item(add(NT_TEX_FLOAT, "x", target))};

@@ -83,6 +83,14 @@ protected:
     static ApiNodeGraph* api(NodeGraph* graph) { return apiHandle(graph); }
     static ApiItem* item(NodeItem* item) { return apiHandle(item); }
 
+    // A null handle the compiler cannot see as a constant, as a plug-in's would be.
+    template <typename Handle>
+    static Handle* nullHandle() {
+        Handle* handle = nullptr;
+        asm("" : "+r"(handle));
+        return handle;
+    }
+
     // The lines a call logs with apiNodeSystem as given.
     template <typename Call>
     static Lines linesOf(bool nodeSystem, Call call) {

@@ -115,7 +115,7 @@ TEST_F(PinLookupTest, StaticPinsByIdNameAndIndex) {
 }
 
 TEST_F(PinLookupTest, NullNodeHandleLogsTheNullNodeAndAnswersTheNullPin) {
-    ApiNode* none = nullptr;
+    ApiNode* none = nullHandle<ApiNode>();
     const std::string null = "Tried to access null node";
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(none->pinCount(), 0u); }), Lines{null});
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(none->pinType("diffuse"), PT_UNKNOWN); }), (Lines{null, kNullPin}));
@@ -128,7 +128,7 @@ TEST_F(PinLookupTest, CreationRefusesInternalTypesAndTheNullGraph) {
     // The linker types and the null graph's are not for plug-ins to create.
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(ApiNode::create(NT_UNKNOWN, *api(&root), false), nullptr); }),
               Lines{"Cannot create node of type NT_UNKNOWN (0), because it's internal to Veltra"});
-    ApiNodeGraph* none = nullptr;
+    ApiNodeGraph* none = nullHandle<ApiNodeGraph>();
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(ApiNode::create(NT_TEX_FLOAT, *none, false), nullptr); }),
               Lines{"Tried to access null node graph"});
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(ApiNodeGraph::create(GT_STANDARD, *none), nullptr); }),

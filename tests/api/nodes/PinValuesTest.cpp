@@ -1,6 +1,6 @@
 // Pin values through the node facade: writes that follow linkers across graph levels and clamp, evaluation
-// on request only, enum values, matrices, refused types, the write trace and its cut, the null handle, and no
-// undo record from any of it.
+// on request only, enum values, matrices, refused types, the write trace and its cut, and no undo record from
+// any of it. Null handles are tested from the plug-in (NodePluginTest).
 #include <string>
 
 #include "NodeApiFixture.h"
@@ -140,16 +140,9 @@ TEST_F(PinValuesTest, APinNothingFeedsReadsItsDefaultAndTakesNothing) {
     EXPECT_EQ(kernel->pin(P_PATH_TERM_POWER)->source(), nullptr) << "no node is created";
 }
 
-TEST_F(PinValuesTest, ANullHandleReadsZeroAndNamesTheNullNode) {
-    ApiNode* none = nullptr;
-    const std::string null = "Tried to access null node";
-    for (bool flag : {false, true}) {
-        testsupport::LogCapture log;
-        ScopedFlag scoped(apiNodeSystem, flag);
-        EXPECT_EQ(none->getPinFloat(P_PATH_TERM_POWER), 0.0f);
-        EXPECT_EQ(log.count(null), flag ? 2 : 1);
-    }
-    none->storeToDb();
+TEST_F(PinValuesTest, StoreToDbChangesNothing) {
+    EXPECT_EQ(linesOf(true, [&] { k()->storeToDb(); }), Lines{});
+    EXPECT_FALSE(farFloat->attributes().dirty());
 }
 
 }  // namespace
