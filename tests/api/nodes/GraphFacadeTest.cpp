@@ -259,5 +259,25 @@ TEST_F(GraphFacadeTest, EveryChangeIsTracedWithTheFlagOn) {
     EXPECT_EQ(lines.front(), "ungrouping " + groupText);
 }
 
+TEST_F(GraphFacadeTest, UnfoldLaysOutTheGraphAndWithRecursiveItsNestedGraphs) {
+    Node* multiply = add(NT_TEX_MULTIPLY, "multiply", source);
+    Node* grey = add(NT_TEX_FLOAT, "grey", source);
+    connect(multiply, P_TEXTURE1, grey);
+    NodeGraph* nested = addGraph("nested", source);
+    Node* deepMultiply = add(NT_TEX_MULTIPLY, "deep multiply", nested);
+    Node* deepGrey = add(NT_TEX_FLOAT, "deep grey", nested);
+    connect(deepMultiply, P_TEXTURE1, deepGrey);
+    auto apart = [](const Node* a, const Node* b) {
+        return a->position().x != b->position().x || a->position().y != b->position().y;
+    };
+    ASSERT_FALSE(apart(multiply, grey));
+
+    api(source)->unfold(false);
+    EXPECT_TRUE(apart(multiply, grey));
+    EXPECT_FALSE(apart(deepMultiply, deepGrey)) << "the nested graph waits for the recursive form";
+    api(source)->unfold(true);
+    EXPECT_TRUE(apart(deepMultiply, deepGrey));
+}
+
 }  // namespace
 }  // namespace Veltra::nodeapitest
