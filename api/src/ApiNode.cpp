@@ -1,6 +1,7 @@
 // ApiNode: creation, description, pin counts and the pin queries of every key.
 #include "veltra/ApiNode.h"
 
+#include "ApiDescriptionViews.h"
 #include "ApiPinLookup.h"
 #include "nodes/ItemRegistry.h"
 
@@ -53,7 +54,7 @@ ApiNode* ApiNode::create(NodeType type, ApiNodeGraph& graph, bool configurePins)
     return handleOf(node);
 }
 
-const NodeInfo* ApiNode::info() const { return &pinlookup::nodeOrNull(this).info(); }
+const ApiNodeInfo* ApiNode::info() const { return asApiNodeInfo(&pinlookup::nodeOrNull(this).info()); }
 
 NodeType ApiNode::type() const { return pinlookup::nodeOrNull(this).type(); }
 
@@ -98,7 +99,7 @@ VELTRA_API_PIN_QUERY(const char*, pinNameIx, IndexKey, uint32_t, pin.name())
 
 VELTRA_API_PIN_QUERIES(const char*, pinLabel, pin.label())
 VELTRA_API_PIN_QUERIES(NodePinType, pinType, pin.type())
-VELTRA_API_PIN_QUERIES(const NodePinInfo*, pinInfo, &pin.info())
+VELTRA_API_PIN_QUERIES(const ApiNodePinInfo*, pinInfo, asApiNodePinInfo(pin.info()))
 VELTRA_API_PIN_QUERIES(ApiNode*, connectedNode, handleOf(pin.source()))
 VELTRA_API_PIN_QUERIES(ApiNode*, inputNode, handleOf(pin.inputNode()))
 VELTRA_API_PIN_QUERIES(ApiItem*, ownedItem, handleOf(pin.ownedItem()))

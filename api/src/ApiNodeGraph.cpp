@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ApiDescriptionViews.h"
 #include "ApiNodeGraphSupport.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/TypeRegistry.h"
@@ -25,7 +26,9 @@ ApiNodeGraph* ApiNodeGraph::create(NodeGraphType type, ApiNodeGraph& owner) {
     return graph != nullptr ? apiHandle(graph) : nullptr;
 }
 
-const NodeGraphInfo* ApiNodeGraph::info() const { return &graphsupport::graphOrNull(this).info(); }
+const ApiNodeGraphInfo* ApiNodeGraph::info() const {
+    return asApiNodeGraphInfo(&graphsupport::graphOrNull(this).info());
+}
 
 NodeGraphType ApiNodeGraph::type() const { return graphsupport::graphOrNull(this).type(); }
 

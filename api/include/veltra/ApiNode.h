@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "veltra/ApiArrays.h"
+#include "veltra/ApiInfo.h"
 #include "veltra/ApiItem.h"
 #include "veltra/ApiPinValueKinds.h"
 #include "veltra/ApiTypes.h"
@@ -17,9 +18,6 @@
 namespace Veltra {
 
 class ApiNodeGraph;
-// The node model's descriptions, handed out as opaque pointers that live as long as the process.
-class NodeInfo;
-class NodePinInfo;
 
 class VELTRA_API ApiNode : public ApiItem {
 public:
@@ -31,7 +29,8 @@ public:
     // A node of the type in the graph, evaluated, with its pins' default inputs when configurePins is set;
     // null (logged) for a type that is unknown or internal.
     static ApiNode* create(NodeType type, ApiNodeGraph& graph, bool configurePins);
-    const NodeInfo* info() const;
+    // The type's description (veltra/ApiInfo.h), living as long as the process.
+    const ApiNodeInfo* info() const;
     NodeType type() const;
     // Gives every pin without input the default input of its description, then evaluates the node.
     void configureEmptyPins();
@@ -60,9 +59,9 @@ public:
     NodePinType pinType(PinId id) const;
     NodePinType pinType(const char* name) const;
     NodePinType pinTypeIx(uint32_t index) const;
-    const NodePinInfo* pinInfo(PinId id) const;
-    const NodePinInfo* pinInfo(const char* name) const;
-    const NodePinInfo* pinInfoIx(uint32_t index) const;
+    const ApiNodePinInfo* pinInfo(PinId id) const;
+    const ApiNodePinInfo* pinInfo(const char* name) const;
+    const ApiNodePinInfo* pinInfoIx(uint32_t index) const;
     // The node feeding the pin (an owned graph's output linker for the pin), or null.
     ApiNode* connectedNode(PinId id) const;
     ApiNode* connectedNode(const char* name) const;

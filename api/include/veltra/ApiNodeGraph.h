@@ -10,14 +10,13 @@
 #include <cstdint>
 
 #include "veltra/ApiArrays.h"
+#include "veltra/ApiInfo.h"
 #include "veltra/ApiItem.h"
 #include "veltra/ApiTypes.h"
 
 namespace Veltra {
 
 class ApiNode;
-// The node model's description of a graph type, an opaque pointer that lives as long as the process.
-class NodeGraphInfo;
 
 class VELTRA_API ApiNodeGraph : public ApiItem {
 public:
@@ -28,7 +27,8 @@ public:
 
     // A nested graph of the type in owner; null (logged) for a type that is unknown or internal.
     static ApiNodeGraph* create(NodeGraphType type, ApiNodeGraph& owner);
-    const NodeGraphInfo* info() const;
+    // The type's description (veltra/ApiInfo.h), living as long as the process.
+    const ApiNodeGraphInfo* info() const;
     NodeGraphType type() const;
 
     // Listings.

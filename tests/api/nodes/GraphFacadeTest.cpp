@@ -59,7 +59,8 @@ TEST_F(GraphFacadeTest, ListingsAndSearches) {
     EXPECT_EQ(items.get(0), item(direct[0]));
     EXPECT_EQ(items.get(1), item(nested));
     EXPECT_EQ(g->type(), GT_STANDARD);
-    EXPECT_EQ(g->info(), &source->info());
+    EXPECT_EQ(static_cast<const void*>(g->info()), &source->info());
+    EXPECT_EQ(g->info()->type, GT_STANDARD);
 }
 
 TEST_F(GraphFacadeTest, CopyingASourceGraphCopiesAllAndHandsBackTheListedCopies) {

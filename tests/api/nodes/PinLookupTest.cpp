@@ -100,13 +100,15 @@ TEST_F(PinLookupTest, StaticPinsByIdNameAndIndex) {
     EXPECT_EQ(m->pinId("roughness"), P_ROUGHNESS);
     EXPECT_EQ(m->pinIdIx(index), P_ROUGHNESS);
     EXPECT_STREQ(m->pinLabel(P_ROUGHNESS), "Roughness");
-    EXPECT_EQ(m->pinInfo("roughness"), &roughness.info());
+    EXPECT_EQ(static_cast<const void*>(m->pinInfo("roughness")), static_cast<const NodePinInfoFields*>(&roughness.info()));
+    EXPECT_STREQ(m->pinInfo(P_ROUGHNESS)->label, "Roughness");
     EXPECT_EQ(m->pinTypeIx(index), PT_TEXTURE);
     EXPECT_EQ(m->connectedNode(P_ROUGHNESS), api(texture));
     EXPECT_EQ(m->inputNodeIx(index), api(texture));
     EXPECT_EQ(m->ownedItem("roughness"), nullptr);
     EXPECT_EQ(m->type(), NT_MAT_DIFFUSE);
-    EXPECT_EQ(m->info(), &material->info());
+    EXPECT_EQ(static_cast<const void*>(m->info()), &material->info());
+    EXPECT_EQ(m->info()->type, NT_MAT_DIFFUSE);
 
     const std::string invalidId = "Tried to access pin via an invalid ID P_MATERIAL1 (100)";
     EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(m->pinType(P_MATERIAL1), PT_UNKNOWN); }), (Lines{invalidId, kNullPin}));
