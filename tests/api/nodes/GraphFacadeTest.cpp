@@ -124,8 +124,9 @@ TEST_F(GraphFacadeTest, ListCopiesHandBackExtrasInsideCopiedGraphsButNotThoseOfP
     Node* elsewhere = add(NT_TEX_FLOAT, "elsewhere");
     const ApiItem* mixed[] = {item(outsider), item(elsewhere)};
     EXPECT_EQ(linesOf(false, [&] { api(target)->copyFrom(mixed, 2, &copies, nullptr, 0, nullptr); }),
-              Lines{"source item " + describeItem(elsewhere) + " has different owner (" + describeOwner(root.asOwner()) +
-                    ") than the first item (" + describeOwner(source->asOwner()) + ")"});
+              Lines{"source item " + describeItem(elsewhere) + " has different owner (" +
+                    describeOwner(root.asOwner()) + ") than the first item (" + describeOwner(source->asOwner()) +
+                    ")"});
     EXPECT_EQ(target->items().size(), 2u);
 }
 
@@ -226,11 +227,15 @@ TEST_F(GraphFacadeTest, EveryChangeIsTracedWithTheFlagOn) {
         {"configure", [&] { api(multiply)->configureEmptyPins(); },
          [&] { return Lines{"configuring empty pins of " + describeItem(multiply)}; }},
         {"copy into a pin", [&] { copy = api(multiply)->copyFrom(P_TEXTURE1, item(grey), false); },
-         [&] { return Lines{"copied " + describeItem(grey) + " into " + pin, "copy is " + describeItem(modelItem(copy))}; }},
+         [&] {
+             return Lines{"copied " + describeItem(grey) + " into " + pin, "copy is " + describeItem(modelItem(copy))};
+         }},
         {"create in a pin", [&] { copy = api(multiply)->createInternal(P_TEXTURE1, NT_TEX_FLOAT, false, false); },
          [&] { return Lines{"created " + describeItem(modelItem(copy)) + " in " + pin}; }},
         {"copy an item", [&] { copy = api(target)->copyFrom(*item(grey)); },
-         [&] { return Lines{"copying " + describeItem(grey) + " into " + g, "copy is " + describeItem(modelItem(copy))}; }},
+         [&] {
+             return Lines{"copying " + describeItem(grey) + " into " + g, "copy is " + describeItem(modelItem(copy))};
+         }},
         {"copy a tree", [&] { copy = api(target)->copyItemTree(*item(grey)); },
          [&] {
              return Lines{"copying source tree of " + describeItem(grey) + " into " + g,

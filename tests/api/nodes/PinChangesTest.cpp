@@ -66,12 +66,14 @@ TEST_F(PinChangesTest, ANullSourceDisconnectsAndDeletesTheOwnedItem) {
 }
 
 TEST_F(PinChangesTest, InternalItemsRefusedByTypeAndMissingPins) {
-    EXPECT_EQ(linesOf(false, [&] { EXPECT_EQ(api(second)->createInternal(P_TEXTURE1, NT_UNKNOWN, false, true), nullptr); }),
+    EXPECT_EQ(linesOf(false,
+                      [&] { EXPECT_EQ(api(second)->createInternal(P_TEXTURE1, NT_UNKNOWN, false, true), nullptr); }),
               Lines{"Cannot create node of type NT_UNKNOWN (0), because it's internal to Veltra"});
     EXPECT_EQ(api(second)->createInternal("nothing", NT_TEX_FLOAT, false, true), nullptr);
     EXPECT_EQ(api(second)->createInternalIx(99, GT_STANDARD, true), nullptr);
     // A material does not feed a texture pin: the model refuses, the trace says so.
-    Lines lines = linesOf(true, [&] { EXPECT_EQ(api(second)->createInternal(P_TEXTURE1, NT_MAT_DIFFUSE, false, true), nullptr); });
+    Lines lines = linesOf(
+        true, [&] { EXPECT_EQ(api(second)->createInternal(P_TEXTURE1, NT_MAT_DIFFUSE, false, true), nullptr); });
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "could not create node NT_MAT_DIFFUSE in " + describePin(second->pin(P_TEXTURE1)));
     EXPECT_EQ(second->pin(P_TEXTURE1)->source(), first) << "a refused creation leaves the pin";
@@ -95,7 +97,8 @@ TEST_F(PinChangesTest, CopyIntoAPinReplacesItsInputAndRefusesAnotherOutputType) 
     Node* material = add(NT_MAT_DIFFUSE, "material");
     Lines lines = linesOf(true, [&] { EXPECT_EQ(api(second)->copyFromIx(0, item(material), false), nullptr); });
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "could not copy " + describeItem(material) + " into " + describePin(second->pin(P_TEXTURE1)));
+    EXPECT_EQ(lines.back(),
+              "could not copy " + describeItem(material) + " into " + describePin(second->pin(P_TEXTURE1)));
     EXPECT_EQ(api(second)->ownedItem(P_TEXTURE1), copy) << "the owned copy stays";
     EXPECT_EQ(api(second)->copyFrom("nothing", item(grey), false), nullptr);
 }

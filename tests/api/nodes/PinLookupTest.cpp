@@ -100,7 +100,8 @@ TEST_F(PinLookupTest, StaticPinsByIdNameAndIndex) {
     EXPECT_EQ(m->pinId("roughness"), P_ROUGHNESS);
     EXPECT_EQ(m->pinIdIx(index), P_ROUGHNESS);
     EXPECT_STREQ(m->pinLabel(P_ROUGHNESS), "Roughness");
-    EXPECT_EQ(static_cast<const void*>(m->pinInfo("roughness")), static_cast<const NodePinInfoFields*>(&roughness.info()));
+    EXPECT_EQ(static_cast<const void*>(m->pinInfo("roughness")),
+              static_cast<const NodePinInfoFields*>(&roughness.info()));
     EXPECT_STREQ(m->pinInfo(P_ROUGHNESS)->label, "Roughness");
     EXPECT_EQ(m->pinTypeIx(index), PT_TEXTURE);
     EXPECT_EQ(m->connectedNode(P_ROUGHNESS), api(texture));

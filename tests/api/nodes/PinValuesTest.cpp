@@ -121,7 +121,8 @@ TEST_F(PinValuesTest, ALongTextIsStoredWholeAndItsTraceCut) {
     Lines lines = linesOf(true, [&] { api(output)->setPinValue(P_INPUT, value.c_str(), false); });
     EXPECT_EQ(api(output)->getPinString(P_INPUT), value);
     ASSERT_EQ(lines.size(), 1u);
-    const std::string head = "setting value of " + describeNode(text) + " via " + describePin(output->pin(P_INPUT)) + " to '";
+    const std::string head =
+        "setting value of " + describeNode(text) + " via " + describePin(output->pin(P_INPUT)) + " to '";
     EXPECT_EQ(lines[0], head + std::string(1022, 'x')) << "no closing quote";
 
     lines = linesOf(true, [&] { api(output)->setPinValue(P_INPUT, static_cast<const char*>(nullptr), false); });
