@@ -11,13 +11,35 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodeItem.h"
 #include "veltra/ApiItem.h"
+#include "veltra/ApiNode.h"
+#include "veltra/ApiNodeGraph.h"
 
 namespace Veltra {
 
-static_assert(std::is_empty_v<ApiItem>, "a handle carries no data of its own");
+static_assert(std::is_empty_v<ApiItem> && std::is_empty_v<ApiNode> && std::is_empty_v<ApiNodeGraph>,
+              "a handle carries no data of its own");
+static_assert(!std::is_polymorphic_v<ApiNode> && !std::is_polymorphic_v<ApiNodeGraph>,
+              "a handle has no virtual members: its address is the item's");
 
 inline NodeItem* modelItem(ApiItem* handle) { return reinterpret_cast<NodeItem*>(handle); }
 inline const NodeItem* modelItem(const ApiItem* handle) { return reinterpret_cast<const NodeItem*>(handle); }
+
+// A node or graph handle is an item handle too: its address is the item part's.
+inline Node* modelNode(const ApiNode* handle) {
+    return static_cast<Node*>(const_cast<NodeItem*>(modelItem(handle)));
+}
+inline NodeGraph* modelGraph(const ApiNodeGraph* handle) {
+    return static_cast<NodeGraph*>(const_cast<NodeItem*>(modelItem(handle)));
+}
+
+// The address of a handle passed by reference, which a plug-in may have bound through a null pointer: hidden
+// from the optimiser, so that the caller's null test stays.
+template <typename Handle>
+Handle* boundAddress(Handle& handle) {
+    Handle* address = &handle;
+    asm("" : "+r"(address));
+    return address;
+}
 
 inline ApiItem* apiHandle(NodeItem* item) { return reinterpret_cast<ApiItem*>(item); }
 inline const ApiItem* apiHandle(const NodeItem* item) { return reinterpret_cast<const ApiItem*>(item); }

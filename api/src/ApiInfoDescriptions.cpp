@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ApiDescriptionViews.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodeInfo.h"
 #include "nodes/NodePinInfo.h"
@@ -62,21 +63,6 @@ static_assert(sizeof(ApiNodePinInfo) <= offsetof(NodePinInfoFields, boolInfo));
 #undef VELTRA_SAME_LEADING_FIELD
 
 namespace {
-
-const ApiNodeInfo* asApiNodeInfo(const NodeInfo* info) { return reinterpret_cast<const ApiNodeInfo*>(info); }
-
-const ApiNodeGraphInfo* asApiNodeGraphInfo(const NodeGraphInfo* info) {
-    return reinterpret_cast<const ApiNodeGraphInfo*>(info);
-}
-
-const ApiNodePinInfo* asApiNodePinInfo(const NodePinInfo& info) {
-    return reinterpret_cast<const ApiNodePinInfo*>(static_cast<const NodePinInfoFields*>(&info));
-}
-
-// The same record seen as ApiItem::attrInfo sees it.
-const ApiAttributeInfo* asApiAttributeInfo(const AttributeInfo& info) {
-    return reinterpret_cast<const ApiAttributeInfo*>(&info);
-}
 
 const NodeInfo* registeredNodeInfo(NodeType type) { return ItemRegistry::instance().nodeInfo(type); }
 
