@@ -1,6 +1,7 @@
 // The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots.
 #include "guitestsupport/GuiTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testsupport {
@@ -8,6 +9,7 @@ namespace testsupport {
 namespace {
 
 constexpr int kShowTimeoutMs = 5000;
+constexpr juce::int64 kLongestEventGapMs = 50;
 // Time for the window system to map and expose the window once the toolkit reports it showing.
 constexpr int kSettleMs = 100;
 
@@ -74,6 +76,17 @@ bool GuiTest::parkPointer() {
     return true;
 }
 
+// Event times follow the clock, but two events never lie more than kLongestEventGapMs apart: on a loaded machine
+// the time between an injected press and its release could otherwise pass the toolkit's long-press limit, and
+// the click would count as a drag.
+juce::int64 GuiTest::nextEventTime() {
+    const juce::int64 now = juce::Time::currentTimeMillis();
+    if (lastEventTime_ == 0) lastEventTime_ = now;
+    else lastEventTime_ += std::clamp<juce::int64>(now - lastClockTime_, 1, kLongestEventGapMs);
+    lastClockTime_ = now;
+    return lastEventTime_;
+}
+
 juce::ComponentPeer* GuiTest::peer() const { return window_ != nullptr ? window_->getPeer() : nullptr; }
 
 void GuiTest::sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers) {
@@ -83,7 +96,7 @@ void GuiTest::sendMouse(juce::Component& component, float x, float y, juce::Modi
     juce::ModifierKeys::currentModifiers = modifiers;
     target->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::Time::currentTimeMillis());
+                             nextEventTime());
     runLoopFor(5);
 }
 
@@ -129,7 +142,7 @@ void GuiTest::wheel(juce::Component& component, float x, float y, float deltaX, 
     juce::MouseWheelDetails details{};
     details.deltaX = deltaX;
     details.deltaY = deltaY;
-    target->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, juce::Time::currentTimeMillis(),
+    target->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, nextEventTime(),
                              details);
     runLoopFor(5);
 }

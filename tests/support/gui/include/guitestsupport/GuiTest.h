@@ -45,10 +45,12 @@ private:
     // Moves the window system's pointer to the screen's bottom-right corner; true when it had to move.
     static bool parkPointer();
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
+    juce::int64 nextEventTime();
 
     std::unique_ptr<juce::DocumentWindow> window_;
     juce::Component* shown_ = nullptr;
     juce::ModifierKeys buttons_;
+    juce::int64 lastEventTime_ = 0, lastClockTime_ = 0;
 };
 
 }  // namespace testsupport
