@@ -171,9 +171,10 @@ inline void expectSameArchive(const abc::ArchiveReader& a, const abc::ArchiveRea
         EXPECT_TRUE(*a.getTimeSampling(i) == *b.getTimeSampling(i)) << "time sampling " << i;
         // The library's own files count at most 1 for the default sampling whatever its properties hold;
         // ours count every property's samples there too.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(a.getMaxNumSamplesForTimeSamplingIndex(i), b.getMaxNumSamplesForTimeSamplingIndex(i))
                 << "time sampling " << i;
+        }
     }
     expectSameObject(*a.getTop(), *b.getTop());
 }
