@@ -92,13 +92,18 @@ abc::MetaData geomParamMetaData(const GeomParam& param) {
     return metaData;
 }
 
+abc::OArchive AbcFixtureBuilder::open(std::ostream& out, const abc::MetaData& metaData) {
+    abc::MetaData withApplication;
+    withApplication.set("_ai_Application", "VeltraRender test fixtures");
+    for (const auto& [key, value] : metaData.pairs()) withApplication.set(key, value);
+    return abc::WriteArchive(out, withApplication);
+}
+
 AbcFixtureBuilder::AbcFixtureBuilder(const abc::MetaData& metaData)
-    : mStream(std::ios::in | std::ios::out | std::ios::binary), mArchive([&] {
-          abc::MetaData withApplication;
-          withApplication.set("_ai_Application", "VeltraRender test fixtures");
-          for (const auto& [key, value] : metaData.pairs()) withApplication.set(key, value);
-          return abc::WriteArchive(mStream, withApplication);
-      }()) {}
+    : mStream(std::ios::in | std::ios::out | std::ios::binary), mOut(&mStream), mArchive(open(mStream, metaData)) {}
+
+AbcFixtureBuilder::AbcFixtureBuilder(std::ostream& out, const abc::MetaData& metaData)
+    : mOut(&out), mArchive(open(out, metaData)) {}
 
 uint32_t AbcFixtureBuilder::uniformSampling(double framesPerSecond, double start) {
     return sampling(abc::TimeSampling(abc::TimeSamplingType(1.0 / framesPerSecond), {start}));
@@ -362,6 +367,7 @@ void AbcFixtureBuilder::stringProperty(const abc::OCompoundProperty& compound, c
 
 std::vector<uint8_t> AbcFixtureBuilder::finish() {
     mArchive.finish();
+    if (mOut != &mStream) return {};
     const std::string bytes = mStream.str();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

@@ -108,6 +108,8 @@ class AbcFixtureBuilder {
 public:
     // An archive with the application "VeltraRender test fixtures" and the pairs of metaData.
     explicit AbcFixtureBuilder(const abc::MetaData& metaData = {});
+    // The same, written into out (which must be seekable and stay open until finish).
+    explicit AbcFixtureBuilder(std::ostream& out, const abc::MetaData& metaData = {});
 
     abc::OArchive& archive() { return mArchive; }
     abc::OObject top() const { return mArchive.getTop(); }
@@ -150,14 +152,17 @@ public:
     // Writes a geometry parameter into compound.
     void geomParam(const abc::OCompoundProperty& compound, const GeomParam& param);
 
-    // Finishes the archive and gives its bytes.
+    // Finishes the archive and gives its bytes (none when it was written into a stream of the caller's).
     std::vector<uint8_t> finish();
 
 private:
     // The compound named name of a schema, made on first use.
     abc::OCompoundProperty schemaCompound(const SchemaObject& schema, const std::string& name);
 
+    static abc::OArchive open(std::ostream& out, const abc::MetaData& metaData);
+
     std::stringstream mStream;
+    std::ostream* mOut;
     abc::OArchive mArchive;
     std::map<std::string, abc::OCompoundProperty> mCompounds;
 };
