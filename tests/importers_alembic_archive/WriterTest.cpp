@@ -165,6 +165,7 @@ TEST(AlembicWriter, RefusesWhatTheReaderWouldRefuse) {
     const abc::OObject taken(top, "taken");
     abc::OArrayProperty floats(properties, "floats", abc::DataType(abc::kFloat32POD, 1));
     abc::OScalarProperty text(properties, "text", abc::DataType(abc::kStringPOD, 1));
+    abc::OArrayProperty strings(properties, "strings", abc::DataType(abc::kStringPOD, 1));
     const std::function<void()> refused[] = {
         [&] { abc::OObject(top, "a/b"); },
         [&] { abc::OObject(top, ""); },
@@ -175,6 +176,8 @@ TEST(AlembicWriter, RefusesWhatTheReaderWouldRefuse) {
         [&] { abc::OArrayProperty(properties, "sampling", abc::DataType(abc::kInt32POD, 1), {}, 1); },
         [&] { floats.set(abc::ArraySample(abc::DataType(abc::kInt32POD, 1), {0}, nullptr, 0)); },
         [&] { floats.set(abc::ArraySample(abc::DataType(abc::kFloat32POD, 1), {2}, nullptr, 4)); },
+        [&] { text.set(nullptr); },
+        [&] { strings.set(abc::ArraySample(abc::DataType(abc::kStringPOD, 1), {3}, std::vector<std::string>{"a"})); },
         [&] { floats.set(nullptr, abc::Dimensions{}); },
         [&] { floats.set(nullptr, 3); },
         [&] {
@@ -187,7 +190,7 @@ TEST(AlembicWriter, RefusesWhatTheReaderWouldRefuse) {
     for (size_t i = 0; i < std::size(refused); ++i) EXPECT_THROW(refused[i](), abc::Exception) << "case " << i;
     // Nothing refused was added.
     EXPECT_EQ(top.getNumChildren(), 1u);
-    EXPECT_EQ(properties.getNumProperties(), 2u);
+    EXPECT_EQ(properties.getNumProperties(), 3u);
     EXPECT_EQ(floats.getNumSamples(), 0u);
     archive.finish();
     EXPECT_THROW(abc::OObject(top, "late"), abc::Exception);

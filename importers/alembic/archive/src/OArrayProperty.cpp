@@ -98,6 +98,11 @@ void OArrayProperty::set(const ArraySample& sample) {
     if (!(sample.getDataType() == mProperty->dataType))
         throw Exception("Alembic archive writer: a sample of " + sample.getDataType().text() + " set on property '" +
                         mProperty->name + "' of " + mProperty->dataType.text());
+    const uint64_t values = uint64_t(sample.size()) * sample.getDataType().getExtent();
+    if (isStringPod(sample.getDataType().getPod()) && sample.numStrings() != values)
+        throw Exception("Alembic archive writer: a sample of " + std::to_string(sample.numStrings()) +
+                        " strings for dimensions of " + std::to_string(values) + " of property '" + mProperty->name +
+                        "'");
     if (!isStringPod(sample.getDataType().getPod()) &&
         sample.numBytes() != uint64_t(sample.size()) * sample.getDataType().getNumBytes())
         throw Exception("Alembic archive writer: a sample of " + std::to_string(sample.numBytes()) +

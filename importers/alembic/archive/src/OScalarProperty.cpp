@@ -31,6 +31,7 @@ OScalarProperty::OScalarProperty(const OCompoundProperty& parent, const std::str
 
 void OScalarProperty::set(const void* value) {
     if (!mProperty) throw Exception("Alembic archive writer: a sample set on an invalid property");
+    if (!value) throw Exception("Alembic archive writer: a sample of property '" + mProperty->name + "' without a value");
     detail::WriterContext& context = *mContext;
     context.checkWritable();
     detail::WriterProperty& property = *mProperty;
