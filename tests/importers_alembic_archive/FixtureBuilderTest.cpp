@@ -38,8 +38,13 @@ TEST(AlembicFixtureBuilder, WritesTheCubeAsTheFixtureHoldsIt) {
     mesh.faceIndices = arrayOf<int32_t>(*geom, ".faceIndices");
     mesh.faceCounts = arrayOf<int32_t>(*geom, ".faceCounts");
     builder.polyMesh(cubeXf.object, "cube", {mesh}, {uv, normals});
-    const auto written = readBack(builder.finish());
+    const std::vector<uint8_t> bytes = builder.finish();
+    const auto written = readBack(bytes);
     expectSameObject(*fixture->getTop(), *written->getTop());
+    const abc::IPolyMesh cube(objectAt(abc::IArchive(std::make_shared<abc::MemorySource>(bytes), "cube.abc"), "/cube_xf/cube"));
+    ASSERT_TRUE(cube.valid());
+    EXPECT_EQ(cube.getSchema().getUVsParam().getScope(), abc::kFacevaryingScope);
+    EXPECT_EQ(cube.getSchema().getNormalsParam().getIndexed().getIndices().size(), 24u);
     EXPECT_EQ(written->getMetaData().get("_ai_Application"), "VeltraRender test fixtures");
 }
 

@@ -2,6 +2,7 @@
 // extents 1 to 16, sample runs with constant stretches, on each kind of time sampling) reads back with equal
 // values, data types, metadata, sample counts, stored counts and time samplings.
 #include "WriterTestSupport.h"
+#include "importers/alembic/archive/Ogawa.h"
 
 namespace {
 
@@ -132,7 +133,11 @@ TEST(AlembicWriterRoundTrip, ReadsBackEveryRow) {
     const auto table = archive->getTop()->getChild("rows")->getProperties()->getCompoundProperty("table");
     ASSERT_TRUE(table);
     ASSERT_EQ(table->getNumProperties(), std::size(kRows));
-    for (const Row& row : kRows) {
+    // The container below the table: top object, its child "rows", its compound, the compound "table".
+    const auto container = abc::ogawa::IArchive::open(std::make_shared<abc::MemorySource>(bytes), "rows.abc");
+    const abc::ogawa::IGroup tableGroup = container->getRoot().getGroup(2).getGroup(1).getGroup(0).getGroup(0);
+    for (size_t index = 0; index < std::size(kRows); ++index) {
+        const Row& row = kRows[index];
         SCOPED_TRACE(row.name);
         const abc::PropertyHeader& header = *table->getPropertyHeader(row.name);
         EXPECT_EQ(header.isArray(), row.array);
@@ -153,6 +158,8 @@ TEST(AlembicWriterRoundTrip, ReadsBackEveryRow) {
         EXPECT_EQ(header.firstChangedIndex, first);
         EXPECT_EQ(header.lastChangedIndex, last);
         EXPECT_EQ(header.isConstant(), first == 0);
+        const size_t stored = samples.empty() ? 0 : first == 0 ? 1 : last - first + 2;
+        EXPECT_EQ(tableGroup.getGroup(index).getNumChildren(), stored * (row.array ? 2 : 1));
         bool sameCounts = true;
         for (const Sample& sample : samples) sameCounts = sameCounts && sample.dimensions == samples[0].dimensions;
         EXPECT_EQ(header.homogeneous, !row.array || sameCounts);

@@ -5,6 +5,7 @@
 #include <streambuf>
 
 #include "WriterTestSupport.h"
+#include "importers/alembic/archive/Ogawa.h"
 #include "testsupport/TempDir.h"
 
 namespace {
