@@ -186,6 +186,7 @@ TEST(AlembicWriter, RefusesWhatTheReaderWouldRefuse) {
             text.set(&zero);
         },
         [&] { abc::MetaData().set("a;b", "c"); },
+        [&] { abc::OArchive().getTop(); },
         [&] { abc::MetaData().set("a", "b;c"); },
     };
     for (size_t i = 0; i < std::size(refused); ++i) EXPECT_THROW(refused[i](), abc::Exception) << "case " << i;

@@ -10,7 +10,14 @@
 
 namespace Veltra::abc {
 
-const char* const OArchive::kVersionText = "Alembic 1.8.12 (VeltraRender Ogawa writer)";
+const char* const OArchive::kVersionText = "VeltraRender Ogawa writer (archive version 10812)";
+
+namespace {
+detail::WriterContext& contextOf(const std::shared_ptr<detail::WriterContext>& context) {
+    if (!context) throw Exception("Alembic archive writer: the archive was never opened");
+    return *context;
+}
+}  // namespace
 
 OArchive::OArchive(std::ostream& stream, const MetaData& metaData)
     : mContext(std::make_shared<detail::WriterContext>(stream)) {
@@ -25,7 +32,7 @@ OArchive::OArchive(std::ostream& stream, const MetaData& metaData)
 }
 
 uint32_t OArchive::addTimeSampling(const TimeSampling& sampling) {
-    mContext->checkWritable();
+    contextOf(mContext).checkWritable();
     auto& samplings = mContext->timeSamplings;
     for (size_t i = 0; i < samplings.size(); ++i)
         if (*samplings[i] == sampling) return uint32_t(i);
@@ -34,21 +41,22 @@ uint32_t OArchive::addTimeSampling(const TimeSampling& sampling) {
     return uint32_t(samplings.size() - 1);
 }
 
-size_t OArchive::getNumTimeSamplings() const { return mContext->timeSamplings.size(); }
+size_t OArchive::getNumTimeSamplings() const { return contextOf(mContext).timeSamplings.size(); }
 
 TimeSamplingPtr OArchive::getTimeSampling(size_t index) const {
-    return index < mContext->timeSamplings.size() ? mContext->timeSamplings[index] : nullptr;
+    const auto& samplings = contextOf(mContext).timeSamplings;
+    return index < samplings.size() ? samplings[index] : nullptr;
 }
 
-const MetaData& OArchive::getMetaData() const { return mContext->metaData; }
+const MetaData& OArchive::getMetaData() const { return contextOf(mContext).metaData; }
 
-OObject OArchive::getTop() const { return OObject(mContext, &mContext->top); }
+OObject OArchive::getTop() const { return OObject(mContext, &contextOf(mContext).top); }
 
-void OArchive::finish() { mContext->finish(); }
+void OArchive::finish() { contextOf(mContext).finish(); }
 
 bool OArchive::finished() const { return mContext && mContext->finished; }
 
-uint64_t OArchive::size() const { return mContext->container.size(); }
+uint64_t OArchive::size() const { return mContext ? mContext->container.size() : 0; }
 
 OArchive WriteArchive(std::ostream& stream, const MetaData& metaData) { return OArchive(stream, metaData); }
 

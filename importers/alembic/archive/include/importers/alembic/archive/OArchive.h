@@ -1,7 +1,8 @@
 // Writing an archive: WriteArchive opens the writer over a seekable stream, objects and properties are made
 // below its top object, and finish() completes the file. Until then the file is marked unfinished, so a
 // writer destroyed early or stopped by an error leaves a file that every reader refuses. The same content
-// gives the same bytes.
+// gives the same bytes. One thread at a time writes an archive. Calls on an archive that was never opened
+// throw abc::Exception.
 #pragma once
 
 #include <cstdint>
