@@ -1,6 +1,8 @@
 // Parsing and writing of "key=value;key=value" metadata.
 #include "importers/alembic/archive/MetaData.h"
 
+#include "importers/alembic/archive/Exception.h"
+
 namespace Veltra::abc {
 
 MetaData MetaData::parse(std::string_view text) {
@@ -27,6 +29,19 @@ bool MetaData::contains(std::string_view key) const {
     for (const auto& pair : mPairs)
         if (pair.first == key) return true;
     return false;
+}
+
+void MetaData::set(std::string_view key, std::string_view value) {
+    if (key.empty() || key.find_first_of("=;") != std::string_view::npos)
+        throw Exception("Alembic metadata key '" + std::string(key) + "' is empty or holds '=' or ';'");
+    if (value.find(';') != std::string_view::npos)
+        throw Exception("Alembic metadata value of '" + std::string(key) + "' holds ';'");
+    for (auto& [k, v] : mPairs)
+        if (k == key) {
+            v = value;
+            return;
+        }
+    mPairs.emplace_back(std::string(key), std::string(value));
 }
 
 std::string MetaData::serialize() const {

@@ -47,6 +47,8 @@ public:
     const T* data() const { return static_cast<const T*>(getData()); }
     // Bytes of the values of a numeric type.
     size_t numBytes() const { return mNumBytes; }
+    // Strings held by a sample of a string type.
+    size_t numStrings() const { return mStrings.size() + mWstrings.size(); }
 
 private:
     DataType mType;
