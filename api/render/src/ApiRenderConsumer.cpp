@@ -24,7 +24,8 @@ void ApiRenderConsumer::onRenderStart() {
 }
 
 void ApiRenderConsumer::onTileBlended() {
-    const auto [callback, data] = locked([](ApiRenderConsumer& c) { return std::pair(c.tileBlended, c.tileBlendedData); });
+    const auto [callback, data] =
+        locked([](ApiRenderConsumer& c) { return std::pair(c.tileBlended, c.tileBlendedData); });
     if (callback != nullptr) callback(data);
 }
 

@@ -130,6 +130,17 @@ TEST_F(RenderEngineTest, SynchronousTonemapImagesOutliveTheHeldResult) {
     ApiRenderEngine::freeRenderImages(images);  // an empty array stays empty
 }
 
+TEST_F(RenderEngineTest, AllRenderedPassesAreTonemappedTogether) {
+    ASSERT_TRUE(renderToTheEnd());
+    ApiArray<ApiRenderImage> images;
+    ASSERT_TRUE(ApiRenderEngine::synchronousTonemapAllRenderPasses(HDR_TONEMAP, images));
+    ASSERT_EQ(images.size, 2u);
+    EXPECT_EQ(images.data[0].type, HDR_RGBA);
+    EXPECT_EQ(images.data[1].type, HDR_MONO_ALPHA);
+    EXPECT_EQ(images.data[1].renderPassId, RENDER_PASS_Z_DEPTH);
+    ApiRenderEngine::freeRenderImages(images);
+}
+
 TEST_F(RenderEngineTest, AFailedSynchronousTonemapLeavesTheArrayAsItWas) {
     ApiRenderImage mine[1] = {};
     ApiArray<ApiRenderImage> images{mine, 1};
@@ -174,6 +185,17 @@ TEST_F(RenderEngineTest, ControlAndTheProjectsRenderSettings) {
     EXPECT_EQ(ApiRenderEngine::clayMode(), CLAY_MODE_GREY);
     ApiRenderEngine::setClayMode(CLAY_MODE_NONE);
 
+    ApiRenderEngine::setRenderRegion(true, {2, 3}, {10, 12}, 1);
+    bool active = false;
+    Vec2<unsigned int> min{0, 0}, max{0, 0};
+    unsigned feather = 0;
+    ApiRenderEngine::getRenderRegion(active, min, max, feather);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(min.y, 3u);
+    EXPECT_EQ(max.x, 10u);
+    EXPECT_EQ(feather, 1u);
+    ApiRenderEngine::setRenderRegion(false, {0, 0}, {0, 0}, 0);
+
     ApiRenderEngine::setSubSampleMode(SUBSAMPLE_2X2);
     EXPECT_EQ(ApiRenderEngine::getSubSampleMode(), SUBSAMPLE_2X2);
     ApiRenderEngine::restartRendering();
@@ -182,6 +204,11 @@ TEST_F(RenderEngineTest, ControlAndTheProjectsRenderSettings) {
         ApiRenderEngine::getRenderStatistics(live);
         return live.subsampleMode == 2;
     }));
+
+    // A null node stops rendering and is taken.
+    EXPECT_TRUE(ApiRenderEngine::setRenderTargetNode(nullptr));
+    EXPECT_EQ(ApiRenderEngine::getRenderTargetNode(), nullptr);
+    EXPECT_FALSE(target->isRendering());
 }
 
 TEST_F(RenderEngineTest, TheSettingsOfAProjectWithoutSettingsNodeReportTheNullNode) {
