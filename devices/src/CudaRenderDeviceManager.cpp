@@ -321,6 +321,21 @@ void CudaRenderDeviceManager::setActiveDevices(const std::vector<uint32_t>& indi
     deleteThreads(threadsToDelete);
 }
 
+void CudaRenderDeviceManager::setDeviceActivity(uint32_t index, bool active) {
+    std::lock_guard<std::mutex> stopping(stopMutex_);
+    const bool rendering = targetIsRendering();
+    std::vector<uint32_t> threadsToDelete;
+    {
+        Lock lock(mutex_);
+        if (!isValid(index) || !devices_[index]->isSupported() || entries_[index].active == active) return;
+        if (active)
+            activateDevice(index, rendering);
+        else
+            deactivateDevice(index, threadsToDelete);
+    }
+    deleteThreads(threadsToDelete);
+}
+
 void CudaRenderDeviceManager::startRenderThreads() {
     Lock lock(mutex_);
     if (renderTarget_ == nullptr) return;

@@ -31,6 +31,18 @@ void SceneShaderSystemAdapter::setRootItemDeferred(RootItem root, NodeItem* item
         system_->setRootItemDeferred(item, root == ROOT_VISIBLE_ENVIRONMENT);
 }
 
+bool SceneShaderSystemAdapter::materialPin(uint32_t index, bool volume, NodePin*& pin) const {
+    pin = nullptr;
+    if (volume) {
+        if (index >= system_->mediumPins().size()) return false;
+        pin = system_->mediumPins()[index];
+        return true;
+    }
+    if (index >= system_->materials().size()) return false;
+    pin = system_->materials()[index].pin;
+    return true;
+}
+
 MaterialGeometryRecord SceneShaderSystemAdapter::materialInfo(uint32_t materialIndex) const {
     const MaterialGeometryRecord* record = system_->materialInfo(materialIndex);
     return record != nullptr ? record->copyWithoutUsers() : MaterialGeometryRecord();

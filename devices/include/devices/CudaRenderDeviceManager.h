@@ -91,6 +91,10 @@ public:
     // Makes exactly the listed devices active: departing threads are all told to stop first, then deleted;
     // indices of no device or of an unsupported one are ignored.
     void setActiveDevices(const std::vector<uint32_t>& indices);
+    // One device: an index of no device or of an unsupported one is ignored, as is the state it already has.
+    // Activated while the render target renders, the device becomes active only once its render thread was
+    // made; deactivated, its thread is stopped and deleted.
+    void setDeviceActivity(uint32_t index, bool active);
     void setDeviceUsesPriority(uint32_t index, bool uses);
     void setPriorityDevices(const std::vector<uint32_t>& indices);
     void setUseDeviceForTonemapping(uint32_t index, bool use);

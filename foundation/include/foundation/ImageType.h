@@ -1,6 +1,9 @@
 // The pixel formats of image buffers, their constant descriptors and the choice of a format. Node types and
 // image code share them.
-#pragma once
+// Classic guard, not #pragma once: the exported API's public tree holds a copy of this file, and a source
+// that sees both the copy and this file must define its types once.
+#ifndef VELTRA_FOUNDATION_IMAGE_TYPE_H
+#define VELTRA_FOUNDATION_IMAGE_TYPE_H
 
 #include <cstdint>
 
@@ -33,3 +36,5 @@ const Veltra::ImageTypeInfo& imageTypeInfo(Veltra::ImageType type);
 // The image type for the wanted data: colour types always carry alpha, so withAlpha only matters for
 // monochrome data.
 Veltra::ImageType imageTypeFor(bool isHdr, bool isMonochrome, bool withAlpha);
+
+#endif  // VELTRA_FOUNDATION_IMAGE_TYPE_H

@@ -1,6 +1,9 @@
 // Value types shared by the render core and its consumers: the tonemap types and the exported statistics
 // record of a render result, whose byte layout plug-ins, the exported API and scripting read directly.
-#pragma once
+// Classic guard, not #pragma once: the exported API's public tree holds a copy of this file, and a source
+// that sees both the copy and this file must define its types once.
+#ifndef VELTRA_RENDER_RENDER_TYPES_H
+#define VELTRA_RENDER_RENDER_TYPES_H
 
 #include <cstddef>
 #include <cstdint>
@@ -109,3 +112,5 @@ static_assert(offsetof(RenderResultStatistics, renderTime) == 608);
 static_assert(offsetof(RenderResultStatistics, estimatedRenderTime) == 616);
 
 }  // namespace Veltra
+
+#endif  // VELTRA_RENDER_RENDER_TYPES_H

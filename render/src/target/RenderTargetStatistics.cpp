@@ -95,4 +95,16 @@ DeviceMemoryUsage RenderTarget::getMemoryUsage() const {
     return memoryUsage_;
 }
 
+void RenderTarget::getGeometryStatistics(uint32_t& triangles, uint32_t& displacedTriangles, uint32_t& hairSegments,
+                                         uint32_t& meshes, uint32_t& voxels, uint32_t& spheres) const {
+    RenderLock lock(mutex_);
+    const GeometryData& geometry = integrationData_.geometry;
+    triangles = geometry.triangleCount;
+    displacedTriangles = geometry.displacedTriangleCount;
+    hairSegments = geometry.hairSegmentCount;
+    meshes = geometry.instanceCount;
+    voxels = geometry.voxelCount;
+    spheres = geometry.sphereCount;
+}
+
 }  // namespace Veltra

@@ -26,6 +26,7 @@ public:
     uint32_t addPreviewMaterial(NodeItem* item) override { return system_->addMaterial(item, nullptr); }
     uint32_t addMedium(NodeItem* item, NodePin* pin) override { return system_->addMedium(item, pin); }
     MaterialGeometryRecord materialInfo(uint32_t materialIndex) const override;
+    bool materialPin(uint32_t index, bool volume, NodePin*& pin) const override;
     uint32_t materialCount() const override { return static_cast<uint32_t>(system_->materials().size()); }
     SceneGraphRootEntries rootEntries() const override;
     void fillSnapshot(ShaderSystemData& data) override { system_->fillShaderSystemData(data); }

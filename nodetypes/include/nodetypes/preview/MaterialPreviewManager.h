@@ -12,11 +12,10 @@
 #include <thread>
 
 #include "nodetypes/preview/PreviewSettingsMap.h"
+#include "nodetypes/preview/PreviewType.h"
 #include "nodetypes/services/PreviewServices.h"
 
 namespace Veltra {
-
-enum class PreviewType : int32_t { PLANE = 1, SPHERE = 2, PLANE_WITH_ALPHA = 3 };
 
 // Width in the low half, height in the high half.
 inline uint64_t previewSize(uint32_t width, uint32_t height) {

@@ -54,6 +54,9 @@ public:
     uint64_t treeChangeLevel() const override { return treeChangeLevel_; }
     NodeItem* geometryRoot() const override { return geometryRoot_; }
     SceneGraphRootEntries rootEntries() const override { return shaderSystem_->rootEntries(); }
+    bool pickMaterial(uint32_t materialIndex, bool volume, NodePin*& pin) const override {
+        return shaderSystem_->materialPin(materialIndex, volume, pin);
+    }
     void fillSnapshot(IntegrationData& snapshot) const override;
 
     // True when it marked the tree for a rebuild (values differ and the scene moves).

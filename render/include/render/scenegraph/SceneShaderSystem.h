@@ -55,6 +55,13 @@ public:
     virtual uint32_t addMedium(NodeItem* item, NodePin* pin) = 0;
     // The geometry record of a material index (the default record for an index it does not know).
     virtual MaterialGeometryRecord materialInfo(uint32_t materialIndex) const = 0;
+    // The pin behind an index of the material list (or, for a volume, of the volume media list); the pin may be
+    // null. False for an index the list does not hold.
+    virtual bool materialPin(uint32_t index, bool volume, NodePin*& pin) const {
+        (void)index, (void)volume;
+        pin = nullptr;
+        return false;
+    }
     virtual uint32_t materialCount() const = 0;
 
     virtual SceneGraphRootEntries rootEntries() const = 0;

@@ -243,6 +243,10 @@ public:
     // Recounts the devices and failed render threads and aggregates the devices' memory usage.
     void updateDeviceInfo();
     DeviceMemoryUsage getMemoryUsage() const;
+    // The scene counters of the latest snapshot's geometry: triangles, displaced triangles, hair segments,
+    // meshes, voxels and spheres.
+    void getGeometryStatistics(uint32_t& triangles, uint32_t& displacedTriangles, uint32_t& hairSegments,
+                               uint32_t& meshes, uint32_t& voxels, uint32_t& spheres) const;
 
     // ---- node accessors ----
     Node* renderTargetNode() const override;

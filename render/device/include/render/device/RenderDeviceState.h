@@ -1,5 +1,8 @@
 // The state of one render device as the device manager reports it to the user interface and scripting.
-#pragma once
+// Classic guard, not #pragma once: the exported API's public tree holds a copy of this file, and a source
+// that sees both the copy and this file must define its types once.
+#ifndef VELTRA_RENDER_DEVICE_RENDER_DEVICE_STATE_H
+#define VELTRA_RENDER_DEVICE_RENDER_DEVICE_STATE_H
 
 #include <cstdint>
 
@@ -15,3 +18,5 @@ enum RenderDeviceState : int32_t {
 };
 
 }  // namespace Veltra
+
+#endif  // VELTRA_RENDER_DEVICE_RENDER_DEVICE_STATE_H
