@@ -144,7 +144,9 @@ const WaitCase kWaitCases[] = {
      "could not tonemap, because no render thread is left that could do it"},
     {WaitEnd::ALL_FAILED, "AllThreadsFailed", 60000, false,
      "could not tonemap, because no render thread is left that could do it"},
-    {WaitEnd::NEVER_ANSWERED, "NeverAnswered", 50, false, "could not tonemap, because no render thread answered in time"},
+    // Long enough for this thread to take the posted job and give it back first, also on a loaded machine.
+    {WaitEnd::NEVER_ANSWERED, "NeverAnswered", 1000, false,
+     "could not tonemap, because no render thread answered in time"},
 };
 
 class SyncTonemapWaitTest : public RenderTargetTonemapTest, public ::testing::WithParamInterface<WaitCase> {};
