@@ -1,7 +1,9 @@
 // Hierarchy benchmark: build rate of our spatial-split builder (Bxh::buildSpatial over CompiledTriangles)
 // against Embree 3's rtcCommitScene at HIGH and MEDIUM quality, the SAH cost of our tree and of Embree's HIGH
 // hierarchy (rtcBuildBVH, binary nodes, spatial splits, flattened into our 64-byte node layout), and the ray
-// throughput of our one CPU traversal over both trees, on a displaced cube-sphere and a height field.
+// throughput of our one CPU traversal over both trees, on a displaced cube-sphere and a height field. The
+// builds run paired, run by run (ours, then Embree HIGH, then MEDIUM), so that a load that changes on a
+// shared machine weighs on both sides alike; the ratios are the medians of the per-run ratios.
 //   bxh_benchmark [--threads N] [--runs N] [--size N]   (size: primary rays per side, default 1024)
 #include <tbb/global_control.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -232,48 +235,38 @@ Tree flatten(const EmbreeNode* root, const Box3& bounds) {
 }
 
 struct EmbreeFigures {
-    double highRate = 0, mediumRate = 0;
     Tree highTree;
     bool built = false;
 };
 
-EmbreeFigures runEmbree(const benchscenes::Mesh& mesh, const std::vector<geometry::CompiledTriangle>& triangles,
-                        const Options& options) {
-    EmbreeFigures figures;
-    const std::string config = "threads=" + std::to_string(options.threads);
-    RTCDevice device = rtcNewDevice(config.c_str());
-    if (!device) {
-        std::printf("  Embree: no device (%d)\n", static_cast<int>(rtcGetDeviceError(nullptr)));
-        return figures;
-    }
+// Seconds of one rtcCommitScene of the mesh at the given quality.
+double commitSeconds(RTCDevice device, const benchscenes::Mesh& mesh, RTCBuildQuality quality) {
     const size_t n = mesh.triangleCount();
-    for (RTCBuildQuality quality : {RTC_BUILD_QUALITY_HIGH, RTC_BUILD_QUALITY_MEDIUM}) {
-        std::vector<double> times;
-        for (int run = 0; run < options.runs; ++run) {
-            RTCScene scene = rtcNewScene(device);
-            rtcSetSceneFlags(scene, RTC_SCENE_FLAG_NONE);
-            rtcSetSceneBuildQuality(scene, quality);
-            RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-            rtcSetGeometryBuildQuality(geometry, quality);
-            auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
-                geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
-            std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(float));
-            auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-                geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
-            for (size_t i = 0; i < 3 * n; ++i) indices[i] = static_cast<unsigned>(i);
-            rtcCommitGeometry(geometry);
-            rtcAttachGeometry(scene, geometry);
-            rtcReleaseGeometry(geometry);
-            const auto start = std::chrono::steady_clock::now();
-            rtcCommitScene(scene);
-            times.push_back(seconds(start));
-            rtcReleaseScene(scene);
-        }
-        const double rate = static_cast<double>(n) / median(times) / 1e6;
-        (quality == RTC_BUILD_QUALITY_HIGH ? figures.highRate : figures.mediumRate) = rate;
-    }
+    RTCScene scene = rtcNewScene(device);
+    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_NONE);
+    rtcSetSceneBuildQuality(scene, quality);
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    rtcSetGeometryBuildQuality(geometry, quality);
+    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                                 3 * sizeof(float), 3 * n));
+    std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(float));
+    auto* indices = static_cast<unsigned*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
+    for (size_t i = 0; i < 3 * n; ++i) indices[i] = static_cast<unsigned>(i);
+    rtcCommitGeometry(geometry);
+    rtcAttachGeometry(scene, geometry);
+    rtcReleaseGeometry(geometry);
+    const auto start = std::chrono::steady_clock::now();
+    rtcCommitScene(scene);
+    const double time = seconds(start);
+    rtcReleaseScene(scene);
+    return time;
+}
 
-    // The HIGH hierarchy with spatial splits through the builder interface.
+// Embree's HIGH hierarchy with spatial splits through the builder interface, flattened into our layout.
+EmbreeFigures buildEmbreeTree(RTCDevice device, const std::vector<geometry::CompiledTriangle>& triangles) {
+    EmbreeFigures figures;
+    const size_t n = triangles.size();
     std::vector<RTCBuildPrimitive> primitives(2 * n);
     Box3 bounds = Box3::empty();
     for (size_t i = 0; i < n; ++i) {
@@ -309,7 +302,6 @@ EmbreeFigures runEmbree(const benchscenes::Mesh& mesh, const std::vector<geometr
         std::printf("  Embree: rtcBuildBVH failed (%d)\n", static_cast<int>(rtcGetDeviceError(device)));
     }
     rtcReleaseBVH(bvh);
-    rtcReleaseDevice(device);
     return figures;
 }
 
@@ -324,7 +316,14 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
     for (const auto& t : triangles) list.push_back(&t);
 
     geometry::setBuilderWorkerLimitForTesting(static_cast<unsigned>(options.threads));
-    std::vector<double> times;
+#ifdef VELTRA_HAVE_EMBREE
+    const std::string config = "threads=" + std::to_string(options.threads);
+    RTCDevice device = rtcNewDevice(config.c_str());
+    if (!device)
+        std::printf("  Embree: no device (%d), its figures are skipped\n",
+                    static_cast<int>(rtcGetDeviceError(nullptr)));
+#endif
+    std::vector<double> times, highTimes, mediumTimes, highRatios, mediumRatios;
     Tree ours;
     for (int run = 0; run < options.runs; ++run) {
         geometry::Bxh<3u> bxh;
@@ -332,6 +331,13 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         bxh.buildSpatial(list);
         times.push_back(seconds(start));
         if (run == 0) ours = {bxh.nodes, bxh.leafIds, bxh.bounds};
+#ifdef VELTRA_HAVE_EMBREE
+        if (!device) continue;
+        highTimes.push_back(commitSeconds(device, mesh, RTC_BUILD_QUALITY_HIGH));
+        mediumTimes.push_back(commitSeconds(device, mesh, RTC_BUILD_QUALITY_MEDIUM));
+        highRatios.push_back(highTimes.back() / times.back());
+        mediumRatios.push_back(mediumTimes.back() / times.back());
+#endif
     }
     const double ourRate = static_cast<double>(n) / median(times) / 1e6;
     size_t ourLargestLeaf = 0;
@@ -353,11 +359,13 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
                 ourBounce / 1e6, bounce.size());
 
 #ifdef VELTRA_HAVE_EMBREE
-    const EmbreeFigures embree = runEmbree(mesh, triangles, options);
-    std::printf("  Embree rtcCommitScene: HIGH %.2f Mtri/s, MEDIUM %.2f Mtri/s (threads=%d)\n", embree.highRate,
-                embree.mediumRate, options.threads);
-    std::printf("  build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f\n", ourRate / embree.highRate,
-                ourRate / embree.mediumRate);
+    if (!device) return;
+    std::printf("  Embree rtcCommitScene: HIGH %.2f Mtri/s, MEDIUM %.2f Mtri/s (threads=%d)\n",
+                static_cast<double>(n) / median(highTimes) / 1e6, static_cast<double>(n) / median(mediumTimes) / 1e6,
+                options.threads);
+    std::printf("  build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f (medians of paired runs)\n",
+                median(highRatios), median(mediumRatios));
+    const EmbreeFigures embree = buildEmbreeTree(device, triangles);
     if (embree.built) {
         size_t largest = 0;
         const double embreeCost = sahCost(embree.highTree, &largest);
@@ -372,6 +380,7 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         std::printf("  ray rate ours / Embree tree: primary %.2f, bounce %.2f\n", ourPrimary / embreePrimary,
                     ourBounce / embreeBounce);
     }
+    rtcReleaseDevice(device);
 #else
     std::printf("  Embree: skipped (libembree-dev was not found when this benchmark was built)\n");
 #endif
@@ -389,8 +398,12 @@ int main(int argc, char** argv) {
         if (flag == "--size") options.size = std::max(16, value);
     }
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(options.threads));
-    std::printf("hierarchy benchmark: %d threads, median of %d runs, %d x %d primary rays\n", options.threads,
-                options.runs, options.size, options.size);
+    // The first three fields of /proc/loadavg: the load over 1, 5 and 15 minutes.
+    std::string load, field;
+    std::ifstream loadavg("/proc/loadavg");
+    for (int i = 0; i < 3 && loadavg >> field; ++i) load += (i ? " " : "") + field;
+    std::printf("hierarchy benchmark: %d threads, median of %d runs, %d x %d primary rays, load average %s\n",
+                options.threads, options.runs, options.size, options.size, load.c_str());
     runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
     runScene(benchscenes::makeHeightField(), benchscenes::heightFieldCamera(), options);
     return 0;
