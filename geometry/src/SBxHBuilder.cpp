@@ -193,7 +193,9 @@ private:
 
     // Bins references [begin, end) into bins; false when the cancel flag was seen.
     bool binRange(Reference* refs, int begin, int end, const BinPlan<N>& plan, TaskBins<N>& bins) const;
+    // Bins the task's references into bins, ready for the sweep; false when canceled.
     bool binNode(const Task& task, const BinPlan<N>& plan, TaskBins<N>& bins) const;
+    bool binChunks(const Task& task, const BinPlan<N>& plan, TaskBins<N>& bins) const;
     BestPlane sweep(TaskBins<N>& bins, const BinPlan<N>& plan) const;
     SideCounts countSides(const Reference* refs, int begin, int end, const SplitPlane& split) const;
     void distribute(const Reference* refs, int begin, int end, const SplitPlane& split, Reference* left,
@@ -301,10 +303,14 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
             }
             // A reference marked on this axis, by this binning or an earlier one, is not binned.
             if (r.firstBin[a] < 0) continue;
+            // Without clipping every span is one bin, and the left tables are the right ones shifted by a
+            // plane: binNode copies them once binning is done.
             axisBins.rightBox[first].grow(box);
-            axisBins.leftBox[last].grow(box);
-            ++axisBins.countStart[first + 1];
             ++axisBins.countEnd[last - 1];
+            if (plan.mayClip) {
+                axisBins.leftBox[last].grow(box);
+                ++axisBins.countStart[first + 1];
+            }
             r.firstBin[a] = first;
             r.endBin[a] = last;
         }
@@ -359,6 +365,21 @@ template <unsigned N>
 bool SpatialBuild<N>::binNode(const Task& task, const BinPlan<N>& plan, TaskBins<N>& bins) const {
     // Large nodes are binned in fixed chunks merged along a fixed tree, so the bins do not depend on the
     // number of workers (not even in the sign of a zero).
+    if (!binChunks(task, plan, bins)) return false;
+    if (!plan.mayClip)
+        for (unsigned a = 0; a < N; ++a) {
+            if (!plan.active[a]) continue;
+            AxisBins& axisBins = bins.axis[a];
+            for (int k = 0; k < plan.binCount; ++k) {
+                axisBins.leftBox[k + 1] = axisBins.rightBox[k];
+                axisBins.countStart[k + 1] = axisBins.countEnd[k];
+            }
+        }
+    return true;
+}
+
+template <unsigned N>
+bool SpatialBuild<N>::binChunks(const Task& task, const BinPlan<N>& plan, TaskBins<N>& bins) const {
     Reference* refs = task.references;
     const int c = task.count;
     const int binCount = plan.binCount;
@@ -388,14 +409,28 @@ BestPlane SpatialBuild<N>::sweep(TaskBins<N>& bins, const BinPlan<N>& plan) cons
     for (unsigned a = 0; a < N; ++a) {
         if (!plan.active[a]) continue;
         AxisBins& axisBins = bins.axis[a];
-        for (int k = 1; k <= binCount; ++k) {
-            if (axisBins.countStart[k - 1] != 0) {
+        if (plan.mayClip) {
+            // A reference whose parts vanished may have grown a box of a plane before it was marked; only
+            // planes with counted references pass their boxes on.
+            for (int k = 1; k <= binCount; ++k) {
+                if (axisBins.countStart[k - 1] != 0) {
+                    axisBins.countStart[k] += axisBins.countStart[k - 1];
+                    axisBins.leftBox[k].grow(axisBins.leftBox[k - 1]);
+                }
+            }
+            for (int k = binCount; k >= 1; --k) {
+                if (axisBins.countEnd[k] != 0) {
+                    axisBins.countEnd[k - 1] += axisBins.countEnd[k];
+                    axisBins.rightBox[k - 1].grow(axisBins.rightBox[k]);
+                }
+            }
+        } else {
+            // Centroid bins: an empty bin holds the empty box, which grows nothing.
+            for (int k = 1; k <= binCount; ++k) {
                 axisBins.countStart[k] += axisBins.countStart[k - 1];
                 axisBins.leftBox[k].grow(axisBins.leftBox[k - 1]);
             }
-        }
-        for (int k = binCount; k >= 1; --k) {
-            if (axisBins.countEnd[k] != 0) {
+            for (int k = binCount; k >= 1; --k) {
                 axisBins.countEnd[k - 1] += axisBins.countEnd[k];
                 axisBins.rightBox[k - 1].grow(axisBins.rightBox[k]);
             }
