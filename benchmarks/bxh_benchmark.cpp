@@ -2,8 +2,9 @@
 // against Embree 3's rtcCommitScene at HIGH and MEDIUM quality, the SAH cost of our tree and of Embree's HIGH
 // hierarchy (rtcBuildBVH, binary nodes, spatial splits, flattened into our 64-byte node layout), and the ray
 // throughput of our one CPU traversal over both trees, on a displaced cube-sphere and a height field. The
-// builds run paired, run by run (ours, then Embree HIGH, then MEDIUM), so that a load that changes on a
-// shared machine weighs on both sides alike; the ratios are the medians of the per-run ratios.
+// builds run paired, run by run (ours, then Embree HIGH, then MEDIUM), and so do the ray passes over the two
+// trees, so that a load that changes on a shared machine weighs on both sides alike; the ratios are the
+// medians of the per-run ratios.
 //   bxh_benchmark [--threads N] [--runs N] [--size N]   (size: primary rays per side, default 1024)
 #include <tbb/global_control.h>
 
@@ -82,40 +83,58 @@ double sahCost(const Tree& tree, size_t* largestLeaf) {
     return cost;
 }
 
-struct RayRate {
-    double primary;
-    double bounce;
-};
+// Seconds of one pass of the common traversal over the rays, threads taking chunks of 256 rays from an atomic
+// counter.
+double traceSeconds(const Tree& tree, const benchscenes::Mesh& mesh, const std::vector<traversal::Ray>& rays,
+                    int threads) {
+    const traversal::TriangleArray triangles{mesh.vertices.data()};
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> hits{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            size_t localHits = 0;
+            for (;;) {
+                const size_t first = next.fetch_add(256);
+                if (first >= rays.size()) break;
+                const size_t end = std::min(rays.size(), first + 256);
+                for (size_t r = first; r < end; ++r) {
+                    traversal::Hit hit;
+                    localHits +=
+                        traversal::intersectClosest(tree.nodes.data(), tree.leafIds.data(), triangles, rays[r], hit);
+                }
+            }
+            hits += localHits;
+        });
+    for (auto& w : workers) w.join();
+    return seconds(start);
+}
 
-// Rays per second of the common traversal, threads taking chunks of 256 rays from an atomic counter.
+// Rays per second of the common traversal (median of runs).
 double traceRate(const Tree& tree, const benchscenes::Mesh& mesh, const std::vector<traversal::Ray>& rays,
                  int threads, int runs) {
-    const traversal::TriangleArray triangles{mesh.vertices.data()};
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        std::atomic<size_t> next{0};
-        std::atomic<size_t> hits{0};
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&] {
-                size_t localHits = 0;
-                for (;;) {
-                    const size_t first = next.fetch_add(256);
-                    if (first >= rays.size()) break;
-                    const size_t end = std::min(rays.size(), first + 256);
-                    for (size_t r = first; r < end; ++r) {
-                        traversal::Hit hit;
-                        localHits += traversal::intersectClosest(tree.nodes.data(), tree.leafIds.data(), triangles,
-                                                                 rays[r], hit);
-                    }
-                }
-                hits += localHits;
-            });
-        for (auto& w : workers) w.join();
-        times.push_back(seconds(start));
-    }
+    for (int run = 0; run < runs; ++run) times.push_back(traceSeconds(tree, mesh, rays, threads));
     return static_cast<double>(rays.size()) / median(times);
+}
+
+// The same rays over two trees, run by run: rays per second over the other tree (median) and the median of
+// the per-run ratios ours / other.
+struct PairedRate {
+    double other;
+    double ratio;
+};
+
+PairedRate pairedTraceRate(const Tree& ours, const Tree& other, const benchscenes::Mesh& mesh,
+                           const std::vector<traversal::Ray>& rays, int threads, int runs) {
+    std::vector<double> otherTimes, ratios;
+    for (int run = 0; run < runs; ++run) {
+        const double ourTime = traceSeconds(ours, mesh, rays, threads);
+        otherTimes.push_back(traceSeconds(other, mesh, rays, threads));
+        ratios.push_back(otherTimes.back() / ourTime);
+    }
+    return {static_cast<double>(rays.size()) / median(otherTimes), median(ratios)};
 }
 
 std::vector<geometry::CompiledTriangle> compileTriangles(const benchscenes::Mesh& mesh) {
@@ -369,16 +388,18 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
     if (embree.built) {
         size_t largest = 0;
         const double embreeCost = sahCost(embree.highTree, &largest);
-        const double embreePrimary = traceRate(embree.highTree, mesh, primary, options.threads, options.runs);
-        const double embreeBounce = traceRate(embree.highTree, mesh, bounce, options.threads, options.runs);
+        const PairedRate embreePrimary =
+            pairedTraceRate(ours, embree.highTree, mesh, primary, options.threads, options.runs);
+        const PairedRate embreeBounce =
+            pairedTraceRate(ours, embree.highTree, mesh, bounce, options.threads, options.runs);
         std::printf("  Embree HIGH tree (rtcBuildBVH, spatial splits): %zu nodes, SAH cost %.2f, largest leaf %zu\n",
                     embree.highTree.nodes.size(), embreeCost, largest);
         std::printf("  SAH cost ours / Embree = %.3f (%+.1f %%)\n", ourCost / embreeCost,
                     100.0 * (ourCost / embreeCost - 1.0));
         std::printf("  same traversal over Embree's tree: %.1f M primary rays/s, %.1f M bounce rays/s\n",
-                    embreePrimary / 1e6, embreeBounce / 1e6);
-        std::printf("  ray rate ours / Embree tree: primary %.2f, bounce %.2f\n", ourPrimary / embreePrimary,
-                    ourBounce / embreeBounce);
+                    embreePrimary.other / 1e6, embreeBounce.other / 1e6);
+        std::printf("  ray rate ours / Embree tree: primary %.2f, bounce %.2f (medians of paired runs)\n",
+                    embreePrimary.ratio, embreeBounce.ratio);
     }
     rtcReleaseDevice(device);
 #else
