@@ -1,7 +1,10 @@
 // Hierarchy benchmark: build rate of our spatial-split builder (Bxh::buildSpatial over CompiledTriangles)
 // against Embree 3's rtcCommitScene at HIGH and MEDIUM quality, the SAH cost of our tree and of Embree's HIGH
 // hierarchy (rtcBuildBVH, binary nodes, spatial splits, flattened into our 64-byte node layout), and the ray
-// throughput of our one CPU traversal over both trees, on a displaced cube-sphere and a height field.
+// throughput of our one CPU traversal over both trees, on a displaced cube-sphere and a height field. The
+// builds run paired, run by run (ours, then Embree HIGH, then MEDIUM), and so do the ray passes over the two
+// trees, so that a load that changes on a shared machine weighs on both sides alike; the ratios are the
+// medians of the per-run ratios.
 //   bxh_benchmark [--threads N] [--runs N] [--size N]   (size: primary rays per side, default 1024)
 #include <tbb/global_control.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,40 +83,58 @@ double sahCost(const Tree& tree, size_t* largestLeaf) {
     return cost;
 }
 
-struct RayRate {
-    double primary;
-    double bounce;
-};
+// Seconds of one pass of the common traversal over the rays, threads taking chunks of 256 rays from an atomic
+// counter.
+double traceSeconds(const Tree& tree, const benchscenes::Mesh& mesh, const std::vector<traversal::Ray>& rays,
+                    int threads) {
+    const traversal::TriangleArray triangles{mesh.vertices.data()};
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> hits{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            size_t localHits = 0;
+            for (;;) {
+                const size_t first = next.fetch_add(256);
+                if (first >= rays.size()) break;
+                const size_t end = std::min(rays.size(), first + 256);
+                for (size_t r = first; r < end; ++r) {
+                    traversal::Hit hit;
+                    localHits +=
+                        traversal::intersectClosest(tree.nodes.data(), tree.leafIds.data(), triangles, rays[r], hit);
+                }
+            }
+            hits += localHits;
+        });
+    for (auto& w : workers) w.join();
+    return seconds(start);
+}
 
-// Rays per second of the common traversal, threads taking chunks of 256 rays from an atomic counter.
+// Rays per second of the common traversal (median of runs).
 double traceRate(const Tree& tree, const benchscenes::Mesh& mesh, const std::vector<traversal::Ray>& rays,
                  int threads, int runs) {
-    const traversal::TriangleArray triangles{mesh.vertices.data()};
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        std::atomic<size_t> next{0};
-        std::atomic<size_t> hits{0};
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&] {
-                size_t localHits = 0;
-                for (;;) {
-                    const size_t first = next.fetch_add(256);
-                    if (first >= rays.size()) break;
-                    const size_t end = std::min(rays.size(), first + 256);
-                    for (size_t r = first; r < end; ++r) {
-                        traversal::Hit hit;
-                        localHits += traversal::intersectClosest(tree.nodes.data(), tree.leafIds.data(), triangles,
-                                                                 rays[r], hit);
-                    }
-                }
-                hits += localHits;
-            });
-        for (auto& w : workers) w.join();
-        times.push_back(seconds(start));
-    }
+    for (int run = 0; run < runs; ++run) times.push_back(traceSeconds(tree, mesh, rays, threads));
     return static_cast<double>(rays.size()) / median(times);
+}
+
+// The same rays over two trees, run by run: rays per second over the other tree (median) and the median of
+// the per-run ratios ours / other.
+struct PairedRate {
+    double other;
+    double ratio;
+};
+
+PairedRate pairedTraceRate(const Tree& ours, const Tree& other, const benchscenes::Mesh& mesh,
+                           const std::vector<traversal::Ray>& rays, int threads, int runs) {
+    std::vector<double> otherTimes, ratios;
+    for (int run = 0; run < runs; ++run) {
+        const double ourTime = traceSeconds(ours, mesh, rays, threads);
+        otherTimes.push_back(traceSeconds(other, mesh, rays, threads));
+        ratios.push_back(otherTimes.back() / ourTime);
+    }
+    return {static_cast<double>(rays.size()) / median(otherTimes), median(ratios)};
 }
 
 std::vector<geometry::CompiledTriangle> compileTriangles(const benchscenes::Mesh& mesh) {
@@ -232,48 +254,38 @@ Tree flatten(const EmbreeNode* root, const Box3& bounds) {
 }
 
 struct EmbreeFigures {
-    double highRate = 0, mediumRate = 0;
     Tree highTree;
     bool built = false;
 };
 
-EmbreeFigures runEmbree(const benchscenes::Mesh& mesh, const std::vector<geometry::CompiledTriangle>& triangles,
-                        const Options& options) {
-    EmbreeFigures figures;
-    const std::string config = "threads=" + std::to_string(options.threads);
-    RTCDevice device = rtcNewDevice(config.c_str());
-    if (!device) {
-        std::printf("  Embree: no device (%d)\n", static_cast<int>(rtcGetDeviceError(nullptr)));
-        return figures;
-    }
+// Seconds of one rtcCommitScene of the mesh at the given quality.
+double commitSeconds(RTCDevice device, const benchscenes::Mesh& mesh, RTCBuildQuality quality) {
     const size_t n = mesh.triangleCount();
-    for (RTCBuildQuality quality : {RTC_BUILD_QUALITY_HIGH, RTC_BUILD_QUALITY_MEDIUM}) {
-        std::vector<double> times;
-        for (int run = 0; run < options.runs; ++run) {
-            RTCScene scene = rtcNewScene(device);
-            rtcSetSceneFlags(scene, RTC_SCENE_FLAG_NONE);
-            rtcSetSceneBuildQuality(scene, quality);
-            RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-            rtcSetGeometryBuildQuality(geometry, quality);
-            auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
-                geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
-            std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(float));
-            auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-                geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
-            for (size_t i = 0; i < 3 * n; ++i) indices[i] = static_cast<unsigned>(i);
-            rtcCommitGeometry(geometry);
-            rtcAttachGeometry(scene, geometry);
-            rtcReleaseGeometry(geometry);
-            const auto start = std::chrono::steady_clock::now();
-            rtcCommitScene(scene);
-            times.push_back(seconds(start));
-            rtcReleaseScene(scene);
-        }
-        const double rate = static_cast<double>(n) / median(times) / 1e6;
-        (quality == RTC_BUILD_QUALITY_HIGH ? figures.highRate : figures.mediumRate) = rate;
-    }
+    RTCScene scene = rtcNewScene(device);
+    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_NONE);
+    rtcSetSceneBuildQuality(scene, quality);
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    rtcSetGeometryBuildQuality(geometry, quality);
+    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                                 3 * sizeof(float), 3 * n));
+    std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size() * sizeof(float));
+    auto* indices = static_cast<unsigned*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
+    for (size_t i = 0; i < 3 * n; ++i) indices[i] = static_cast<unsigned>(i);
+    rtcCommitGeometry(geometry);
+    rtcAttachGeometry(scene, geometry);
+    rtcReleaseGeometry(geometry);
+    const auto start = std::chrono::steady_clock::now();
+    rtcCommitScene(scene);
+    const double time = seconds(start);
+    rtcReleaseScene(scene);
+    return time;
+}
 
-    // The HIGH hierarchy with spatial splits through the builder interface.
+// Embree's HIGH hierarchy with spatial splits through the builder interface, flattened into our layout.
+EmbreeFigures buildEmbreeTree(RTCDevice device, const std::vector<geometry::CompiledTriangle>& triangles) {
+    EmbreeFigures figures;
+    const size_t n = triangles.size();
     std::vector<RTCBuildPrimitive> primitives(2 * n);
     Box3 bounds = Box3::empty();
     for (size_t i = 0; i < n; ++i) {
@@ -309,7 +321,6 @@ EmbreeFigures runEmbree(const benchscenes::Mesh& mesh, const std::vector<geometr
         std::printf("  Embree: rtcBuildBVH failed (%d)\n", static_cast<int>(rtcGetDeviceError(device)));
     }
     rtcReleaseBVH(bvh);
-    rtcReleaseDevice(device);
     return figures;
 }
 
@@ -324,7 +335,14 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
     for (const auto& t : triangles) list.push_back(&t);
 
     geometry::setBuilderWorkerLimitForTesting(static_cast<unsigned>(options.threads));
-    std::vector<double> times;
+#ifdef VELTRA_HAVE_EMBREE
+    const std::string config = "threads=" + std::to_string(options.threads);
+    RTCDevice device = rtcNewDevice(config.c_str());
+    if (!device)
+        std::printf("  Embree: no device (%d), its figures are skipped\n",
+                    static_cast<int>(rtcGetDeviceError(nullptr)));
+#endif
+    std::vector<double> times, highTimes, mediumTimes, highRatios, mediumRatios;
     Tree ours;
     for (int run = 0; run < options.runs; ++run) {
         geometry::Bxh<3u> bxh;
@@ -332,6 +350,13 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         bxh.buildSpatial(list);
         times.push_back(seconds(start));
         if (run == 0) ours = {bxh.nodes, bxh.leafIds, bxh.bounds};
+#ifdef VELTRA_HAVE_EMBREE
+        if (!device) continue;
+        highTimes.push_back(commitSeconds(device, mesh, RTC_BUILD_QUALITY_HIGH));
+        mediumTimes.push_back(commitSeconds(device, mesh, RTC_BUILD_QUALITY_MEDIUM));
+        highRatios.push_back(highTimes.back() / times.back());
+        mediumRatios.push_back(mediumTimes.back() / times.back());
+#endif
     }
     const double ourRate = static_cast<double>(n) / median(times) / 1e6;
     size_t ourLargestLeaf = 0;
@@ -353,25 +378,30 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
                 ourBounce / 1e6, bounce.size());
 
 #ifdef VELTRA_HAVE_EMBREE
-    const EmbreeFigures embree = runEmbree(mesh, triangles, options);
-    std::printf("  Embree rtcCommitScene: HIGH %.2f Mtri/s, MEDIUM %.2f Mtri/s (threads=%d)\n", embree.highRate,
-                embree.mediumRate, options.threads);
-    std::printf("  build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f\n", ourRate / embree.highRate,
-                ourRate / embree.mediumRate);
+    if (!device) return;
+    std::printf("  Embree rtcCommitScene: HIGH %.2f Mtri/s, MEDIUM %.2f Mtri/s (threads=%d)\n",
+                static_cast<double>(n) / median(highTimes) / 1e6, static_cast<double>(n) / median(mediumTimes) / 1e6,
+                options.threads);
+    std::printf("  build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f (medians of paired runs)\n",
+                median(highRatios), median(mediumRatios));
+    const EmbreeFigures embree = buildEmbreeTree(device, triangles);
     if (embree.built) {
         size_t largest = 0;
         const double embreeCost = sahCost(embree.highTree, &largest);
-        const double embreePrimary = traceRate(embree.highTree, mesh, primary, options.threads, options.runs);
-        const double embreeBounce = traceRate(embree.highTree, mesh, bounce, options.threads, options.runs);
+        const PairedRate embreePrimary =
+            pairedTraceRate(ours, embree.highTree, mesh, primary, options.threads, options.runs);
+        const PairedRate embreeBounce =
+            pairedTraceRate(ours, embree.highTree, mesh, bounce, options.threads, options.runs);
         std::printf("  Embree HIGH tree (rtcBuildBVH, spatial splits): %zu nodes, SAH cost %.2f, largest leaf %zu\n",
                     embree.highTree.nodes.size(), embreeCost, largest);
         std::printf("  SAH cost ours / Embree = %.3f (%+.1f %%)\n", ourCost / embreeCost,
                     100.0 * (ourCost / embreeCost - 1.0));
         std::printf("  same traversal over Embree's tree: %.1f M primary rays/s, %.1f M bounce rays/s\n",
-                    embreePrimary / 1e6, embreeBounce / 1e6);
-        std::printf("  ray rate ours / Embree tree: primary %.2f, bounce %.2f\n", ourPrimary / embreePrimary,
-                    ourBounce / embreeBounce);
+                    embreePrimary.other / 1e6, embreeBounce.other / 1e6);
+        std::printf("  ray rate ours / Embree tree: primary %.2f, bounce %.2f (medians of paired runs)\n",
+                    embreePrimary.ratio, embreeBounce.ratio);
     }
+    rtcReleaseDevice(device);
 #else
     std::printf("  Embree: skipped (libembree-dev was not found when this benchmark was built)\n");
 #endif
@@ -389,8 +419,12 @@ int main(int argc, char** argv) {
         if (flag == "--size") options.size = std::max(16, value);
     }
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(options.threads));
-    std::printf("hierarchy benchmark: %d threads, median of %d runs, %d x %d primary rays\n", options.threads,
-                options.runs, options.size, options.size);
+    // The first three fields of /proc/loadavg: the load over 1, 5 and 15 minutes.
+    std::string load, field;
+    std::ifstream loadavg("/proc/loadavg");
+    for (int i = 0; i < 3 && loadavg >> field; ++i) load += (i ? " " : "") + field;
+    std::printf("hierarchy benchmark: %d threads, median of %d runs, %d x %d primary rays, load average %s\n",
+                options.threads, options.runs, options.size, options.size, load.c_str());
     runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
     runScene(benchscenes::makeHeightField(), benchscenes::heightFieldCamera(), options);
     return 0;

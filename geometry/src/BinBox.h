@@ -32,6 +32,16 @@ inline BinBox toBinBox(const Box<2>& box) {
     return {all, _mm_movehl_ps(all, all)};
 }
 
+// The same from a box just written by scalar stores (a primitive's split): lane by lane loads forward from
+// those stores, where a 16-byte load across several of them would stall until they reach the cache.
+inline BinBox toBinBoxFromScalars(const Box<3>& box) {
+    return {_mm_setr_ps(box.min[0], box.min[1], box.min[2], 0.0f), _mm_setr_ps(box.max[0], box.max[1], box.max[2], 0.0f)};
+}
+
+inline BinBox toBinBoxFromScalars(const Box<2>& box) {
+    return {_mm_setr_ps(box.min[0], box.min[1], 0.0f, 0.0f), _mm_setr_ps(box.max[0], box.max[1], 0.0f, 0.0f)};
+}
+
 inline BinBox intersect(const BinBox& a, const BinBox& b) {
     return {_mm_max_ps(a.lo, b.lo), _mm_min_ps(a.hi, b.hi)};
 }

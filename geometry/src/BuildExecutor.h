@@ -1,6 +1,8 @@
 // Runs the tasks of one hierarchy build on a bounded number of threads: spawn() queues a task (tasks may
-// spawn more), forChunks() runs a loop body over chunk indices and returns when all are done, and
-// runToCompletion() waits until every spawned task has finished.
+// spawn more), forChunks() runs a loop body over chunk indices and returns when all are done,
+// reduceChunks() folds chunks into one value along a merge tree that depends only on the chunk count,
+// scanChunks() hands each chunk the sum of the chunks before it, and runToCompletion() waits until every
+// spawned task has finished.
 //
 // Normal builds use TBB (a task arena of the build's worker count, a task group, parallel loops). Debian's
 // libtbb is not built with ThreadSanitizer, which then cannot see how TBB hands tasks between threads, so
@@ -18,7 +20,10 @@
 #include <thread>
 #include <vector>
 #else
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_scan.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 #endif
@@ -38,6 +43,37 @@ public:
     template <typename Body>
     void forChunks(int count, const Body& body) {
         tbb::parallel_for(0, count, body);
+    }
+    // add(chunk, value) adds one chunk to a value, join(into, from) merges the value of later chunks into
+    // that of earlier ones. Chunks are split in halves down to single chunks, whatever the workers.
+    template <typename Value, typename Add, typename Join>
+    Value reduceChunks(int count, const Value& identity, const Add& add, const Join& join) {
+        return tbb::parallel_deterministic_reduce(
+            tbb::blocked_range<int>(0, count, 1), identity,
+            [&](const tbb::blocked_range<int>& range, Value value) {
+                for (int chunk = range.begin(); chunk < range.end(); ++chunk) add(chunk, value);
+                return value;
+            },
+            [&](Value into, const Value& from) {
+                join(into, from);
+                return into;
+            },
+            tbb::simple_partitioner());
+    }
+    // count(chunk) gives a chunk's Sum; emit(chunk, before) is called once per chunk with the sum of all
+    // chunks before it. Sum needs + and a zero from Sum{}; sums must be exact (integers).
+    template <typename Sum, typename Count, typename Emit>
+    void scanChunks(int count, const Count& countChunk, const Emit& emit) {
+        tbb::parallel_scan(
+            tbb::blocked_range<int>(0, count, 1), Sum{},
+            [&](const tbb::blocked_range<int>& range, Sum sum, bool isFinal) {
+                for (int chunk = range.begin(); chunk < range.end(); ++chunk) {
+                    if (isFinal) emit(chunk, sum);
+                    sum = sum + countChunk(chunk);
+                }
+                return sum;
+            },
+            [](const Sum& left, const Sum& right) { return left + right; });
     }
     // Runs first (which spawns the rest) and waits for every task.
     template <typename Task>
@@ -81,6 +117,19 @@ public:
     void forChunks(int count, const Body& body) {
         for (int chunk = 0; chunk < count; ++chunk) body(chunk);
     }
+    // The same merge tree as TBB's deterministic reduction: halves down to single chunks.
+    template <typename Value, typename Add, typename Join>
+    Value reduceChunks(int count, const Value& identity, const Add& add, const Join& join) {
+        return reduceRange(0, count, identity, add, join);
+    }
+    template <typename Sum, typename Count, typename Emit>
+    void scanChunks(int count, const Count& countChunk, const Emit& emit) {
+        Sum sum{};
+        for (int chunk = 0; chunk < count; ++chunk) {
+            emit(chunk, sum);
+            sum = sum + countChunk(chunk);
+        }
+    }
     template <typename Task>
     void runToCompletion(Task&& first) {
         spawn(std::forward<Task>(first));
@@ -89,6 +138,18 @@ public:
     }
 
 private:
+    template <typename Value, typename Add, typename Join>
+    static Value reduceRange(int begin, int end, const Value& identity, const Add& add, const Join& join) {
+        if (end - begin <= 1) {
+            Value value = identity;
+            for (int chunk = begin; chunk < end; ++chunk) add(chunk, value);
+            return value;
+        }
+        const int middle = begin + (end - begin) / 2;
+        Value value = reduceRange(begin, middle, identity, add, join);
+        join(value, reduceRange(middle, end, identity, add, join));
+        return value;
+    }
     // Takes and runs tasks; the caller (untilDone) returns once nothing is pending, workers at the stop.
     void work(bool untilDone) {
         std::unique_lock<std::mutex> lock(mLock);

@@ -75,4 +75,28 @@ bool numberRecords(const BuildRecords<N, Item>& records, std::vector<devicedata:
     return true;
 }
 
+// A leaf laid out by numberRecordsLaidOut: its record and the first of its leafIds entries.
+template <unsigned N, typename Item>
+struct LeafSlot {
+    const BuildRecord<N, Item>* record;
+    int32_t start;
+};
+
+// Numbers the records as numberRecords does, but only lays the leaves out: leafLength(record) gives the
+// number of leafIds entries a leaf takes (0: none, and its child reference is -1), entries counts them all
+// and leaves lists every leaf that takes some, in leaf order, so that they can be filled in parallel.
+template <unsigned N, typename Item, typename LeafLength>
+bool numberRecordsLaidOut(const BuildRecords<N, Item>& records, std::vector<devicedata::BxhNode<N>>& nodes,
+                          size_t& entries, std::vector<LeafSlot<N, Item>>& leaves, LeafLength&& leafLength) {
+    entries = 0;
+    return numberRecords<N, Item>(records, nodes, [&](const BuildRecord<N, Item>& record) {
+        const size_t length = leafLength(record);
+        if (length == 0) return int32_t{-1};
+        const auto start = static_cast<int32_t>(entries);
+        leaves.push_back({&record, start});
+        entries += length;
+        return ~start;
+    });
+}
+
 }  // namespace geometry::detail

@@ -162,8 +162,10 @@ TEST(SpatialBuilder, ValidTreesOnAwkwardInputs3D) {
         const char* name;
         TriangleScene scene;
     };
+    // Nodes of 16384 references or more are binned and divided in parallel chunks.
     Input inputs[] = {{"random", randomTriangles(3000, 1)}, {"diagonal", diagonalTriangles(60, 2)}, {"identical", {}},
-                      {"zero area mixed in", randomTriangles(800, 4)}};
+                      {"zero area mixed in", randomTriangles(800, 4)},
+                      {"large nodes in chunks", randomTriangles(40000, 6, 0.01f)}};
     for (int i = 0; i < 40; ++i) inputs[2].scene.add({0, 0, 0}, {1, 0, 0}, {0, 1, 1});
     for (int i = 0; i < 100; ++i) {
         const float x = 0.01f * float(i);

@@ -24,12 +24,14 @@ struct SBxHReference {
     int32_t endBin[3];
 };
 
-// One node's work. The slices of all live tasks are disjoint.
+// One node's work. The slices of all live tasks are disjoint. Reference arrays come in pairs of one size:
+// a task owns the same slots in both, and its children are written into the partner array.
 template <unsigned N>
 struct SBxHTask {
     int32_t count;
     int32_t capacity;
     SBxHReference<N>* references;
+    SBxHReference<N>* spare;
     Box<N> box;
     int32_t depth;
     // The record of the parent's outcome (-1 for the root) and which child of it this task is.
