@@ -3,6 +3,7 @@
 #include "geometry/voxel/HRoot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,20 @@
 #include "geometry/voxel/FlattenedVoxelGridCheck.h"
 
 namespace geometry {
+
+template <typename V>
+HRoot<V>::HRoot(uint32_t resolutionX, uint32_t resolutionY, uint32_t resolutionZ, int32_t innerLevels,
+                uint32_t layoutWord)
+    : resolution{resolutionX, resolutionY, resolutionZ}, levels(innerLevels), channelLayout(layoutWord) {
+    const int32_t topLog2 = innerLevels + 3;
+    const int32_t blockLog2 = voxelExtentLog2(topLog2);
+    const float perBlock = std::ldexp(1.0f, -blockLog2);
+    for (int a = 0; a < 3; ++a) {
+        topLog2Dim[a] = uint32_t(topLog2);
+        blockCount[a] = uint32_t(int32_t(std::ceil(float(resolution[a]) * perBlock)));
+        paddedResolution[a] = blockCount[a] << blockLog2;
+    }
+}
 
 template <typename V>
 bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves) const {
