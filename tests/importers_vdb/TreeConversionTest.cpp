@@ -3,12 +3,14 @@
 // inactive tiles, child bits without a child, the round trip through the voxel grid for every channel count
 // with the shared zero nodes released once each, and the offsets the conversion refuses.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <array>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -380,6 +382,30 @@ TEST(Conversion, FullLeafKeepsEveryVoxelInPlace) {
             for (int z = 8; z < 16; ++z)
                 ASSERT_EQ(voxelAt(f, 1, Coord(x, y, z)), std::vector<float>{float(x + 100 * y + 10000 * z)})
                     << Coord(x, y, z);
+}
+
+// The slots of a node convert side by side: one thread and all give the same arrays, word for word.
+TEST(Conversion, ThreadCountDoesNotChangeTheArrays) {
+    openvdb::FloatTree tree(0.0f);
+    std::mt19937 random(1330);
+    std::uniform_int_distribution<int> coordinate(-150, 150);
+    std::uniform_int_distribution<int> choice(0, 3);
+    for (int n = 0; n < 1500; ++n) {
+        const Coord xyz(coordinate(random), coordinate(random), coordinate(random));
+        tree.setValueOn(xyz, choice(random) == 0 ? 1.0f : float(n));
+    }
+    tree.addTile(1, Coord(8, 8, 8), 2.0f, true);
+    tree.addTile(2, Coord(-128, 0, 0), 3.0f, true);
+    Flattened one;
+    {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+        one = convert<1>(tree);
+    }
+    const Flattened all = convert<1>(tree);
+    ASSERT_TRUE(one.converted && all.converted);
+    EXPECT_TRUE(wordsOf(one.nodes) == wordsOf(all.nodes));
+    EXPECT_TRUE(std::vector<float>(one.leaves.begin(), one.leaves.end()) ==
+                std::vector<float>(all.leaves.begin(), all.leaves.end()));
 }
 
 // A child bit whose slot holds no node converts as a zero tile, at both internal levels.
