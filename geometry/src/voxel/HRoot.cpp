@@ -45,20 +45,19 @@ bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves)
         RefVector<float>().swap(leaves);
         return false;
     }
-    nodes.clear();
-    leaves.clear();
-    nodes.reserve(wordCount);
-    leaves.reserve(floatCount);
-    nodes.assign(5 + 4 * rootCount, 0u);
-    leaves.assign(n, 0.0f);
+    // Every word and float is written once below; the voxel floats of the leading zero voxel stay zero.
+    nodes.assign(wordCount, 0u);
+    leaves.assign(floatCount, 0.0f);
     nodes[0] = topLog2Dim[0];
     nodes[1] = topLog2Dim[1];
     nodes[2] = topLog2Dim[2];
     nodes[3] = static_cast<uint32_t>(rootCount);
     nodes[4] = static_cast<uint32_t>(channelLayout.value());
+    uint64_t wordPos = 5 + 4 * uint64_t(rootCount), floatPos = n;
     size_t entry = 5;
     for (const auto& [coordinate, node] : roots) {
-        const uint32_t word = node ? node->flatten(nodes, leaves) : kVoxelUniformFlag;
+        const uint32_t word = node ? node->flattenAt(nodes.data(), leaves.data(), wordPos, floatPos, true)
+                                   : kVoxelUniformFlag;
         nodes[entry + 0] = static_cast<uint32_t>(coordinate.x);
         nodes[entry + 1] = static_cast<uint32_t>(coordinate.y);
         nodes[entry + 2] = static_cast<uint32_t>(coordinate.z);
