@@ -11,6 +11,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "LogText.h"
