@@ -215,7 +215,8 @@ TEST(Conversion, OneActiveVoxelGivesTheDenseRunsOfItsNodes) {
     const Flattened f = convert<1>(tree);
     ASSERT_TRUE(f.converted);
     ASSERT_EQ(f.nodes.size(), 5u + 4 + 32768 + 4096);
-    EXPECT_EQ(Words(f.nodes.begin(), f.nodes.begin() + 9), (Words{5, 5, 5, 1, 0x10000007u, 0, 0, 0, uint32_t(kUpperRun)}));
+    EXPECT_EQ(Words(f.nodes.begin(), f.nodes.begin() + 9),
+              (Words{5, 5, 5, 1, 0x10000007u, 0, 0, 0, uint32_t(kUpperRun)}));
     EXPECT_EQ(f.nodes[kUpperRun], uint32_t(kLowerRun));
     EXPECT_EQ(f.nodes[kLowerRun], kBrick | 1);
     for (size_t w = kUpperRun + 1; w < f.nodes.size(); ++w)
