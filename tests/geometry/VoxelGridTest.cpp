@@ -78,6 +78,34 @@ TEST(VoxelGridNodes, RootMapInsertsNullAndOrdersByXThenYThenZ) {
     EXPECT_TRUE(root.roots.empty());
 }
 
+TEST(VoxelGridNodes, RootOfAResolutionCountsWholeBlocksInSinglePrecision) {
+    struct Case {
+        uint32_t resolution;
+        uint32_t blocks;
+    };
+    // 16777217 is not a float: it rounds to 2^24, exactly 4096 blocks.
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4096, 1}, Case{4097, 2}, Case{16777217, 4096}}) {
+        const HRoot<Voxel<2>> root(c.resolution, 7, 4096, 2, 0x20000041u);
+        EXPECT_EQ(root.blockCount[0], c.blocks) << c.resolution;
+        EXPECT_EQ(root.paddedResolution[0], c.blocks << 12) << c.resolution;
+        EXPECT_EQ(root.blockCount[1], 1u);
+        EXPECT_EQ(root.blockCount[2], 1u);
+        EXPECT_EQ(root.resolution[0], c.resolution);
+        EXPECT_EQ(root.topLog2Dim[0], 5u);
+        EXPECT_EQ(root.topLog2Dim[2], 5u);
+        EXPECT_EQ(root.levels, 2);
+        EXPECT_EQ(root.channelLayout.word(), 0x20000041u);
+        EXPECT_TRUE(root.roots.empty());
+    }
+    // One inner level: top-level nodes of 16 children per axis over bricks, blocks of 128 voxels.
+    const HRoot<Voxel<1>> shallow(129, 128, 0, 1, 0);
+    EXPECT_EQ(shallow.topLog2Dim[0], 4u);
+    EXPECT_EQ(shallow.blockCount[0], 2u);
+    EXPECT_EQ(shallow.paddedResolution[0], 256u);
+    EXPECT_EQ(shallow.blockCount[1], 1u);
+    EXPECT_EQ(shallow.blockCount[2], 0u);
+}
+
 TEST(VoxelGridNodes, VoxelComparisonTreatsNegativeZeroAsZeroAndNaNAsUnequal) {
     const Voxel<3> negativeZero{{-0.0f, -0.0f, -0.0f}};
     const Voxel<3> withNaN{{0.0f, kNaN, 0.0f}};

@@ -94,6 +94,11 @@ public:
         attributes.markDirty(true);
         return *this;
     }
+    VolumeResource& set(Veltra::AttributeId id, int32_t value) {
+        attributes.attribute(id).setInt(value);
+        attributes.markDirty(true);
+        return *this;
+    }
     VolumeResource& set(Veltra::AttributeId id, bool value) {
         attributes.attribute(id).setBool(value);
         attributes.markDirty(true);
@@ -114,8 +119,11 @@ public:
 
 // A file of these grids, the resource and the importer built over them.
 struct ImportFixture {
-    explicit ImportFixture(const openvdb::GridPtrVec& grids, VolumeResource settings = {})
-        : file(grids), resource(VolumeResource::settled(std::move(settings))), importer(resource.attributes, file.stream()) {}
+    explicit ImportFixture(const openvdb::GridPtrVec& grids, VolumeResource settings = {},
+                           std::string volumeName = "test.vdb")
+        : file(grids),
+          resource(VolumeResource::settled(std::move(settings))),
+          importer(resource.attributes, file.stream(), std::move(volumeName)) {}
 
     VdbStream file;
     VolumeResource resource;

@@ -1,7 +1,12 @@
 // The nodes of the sparse voxel grid: construction, uniform collapse, and the flattened form both ways.
 #include "geometry/voxel/HNode.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "VoxelExtent.h"
 
@@ -78,30 +83,57 @@ void HNode<V>::mergeUniformChildren() {
 }
 
 template <typename V>
-uint32_t HNode<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves) const {
+uint32_t HNode<V>::flattenAt(unsigned int* nodes, float* leaves, uint64_t& wordPos, uint64_t& floatPos,
+                             bool childrenSideBySide) const {
     constexpr unsigned n = V::kFloatCount;
     if (uniform) {
         if (value.isZero()) return kVoxelUniformFlag;
-        const uint32_t i = static_cast<uint32_t>(leaves.size());
-        leaves.insert(leaves.end(), value.v, value.v + n);
-        return kVoxelUniformFlag | (i & kVoxelIndexMask);
+        const uint64_t i = floatPos;
+        std::memcpy(leaves + i, value.v, sizeof value.v);
+        floatPos += n;
+        return kVoxelUniformFlag | (uint32_t(i) & kVoxelIndexMask);
     }
     if (isBrickLevel()) {
-        const uint32_t i = static_cast<uint32_t>(leaves.size());
-        const size_t present = std::min<size_t>(voxels.size(), voxelCount);
-        leaves.resize(leaves.size() + size_t(voxelCount) * n, 0.0f);
-        if (present > 0) std::memcpy(leaves.data() + i, voxels.data(), present * sizeof(V));
-        return kVoxelBrickFlag | (i & kVoxelIndexMask);
+        const uint64_t i = floatPos;
+        const size_t present = std::min<size_t>(voxels.size(), voxelCount);  // missing voxels stay zero
+        if (present > 0) std::memcpy(leaves + i, voxels.data(), present * sizeof(V));
+        floatPos += uint64_t(voxelCount) * n;
+        return kVoxelBrickFlag | (uint32_t(i) & kVoxelIndexMask);
     }
     if (children.empty()) return kVoxelUniformFlag;
-    const size_t i = nodes.size();
-    nodes.resize(i + children.size(), kVoxelUniformFlag);
-    for (size_t w = 0; w < children.size(); ++w) {
-        if (!children[w]) continue;
-        const uint32_t word = children[w]->flatten(nodes, leaves);  // may move the array
-        nodes[i + w] = word;
+    const uint64_t k = wordPos;
+    const size_t count = children.size();
+    wordPos += count;
+    if (!childrenSideBySide) {
+        for (size_t w = 0; w < count; ++w)
+            nodes[k + w] = children[w] ? children[w]->flattenAt(nodes, leaves, wordPos, floatPos) : kVoxelUniformFlag;
+        return uint32_t(k) & kVoxelIndexMask;
     }
-    return static_cast<uint32_t>(i) & kVoxelIndexMask;
+    // Where each child's subtree starts in the sequential walk: its predecessors' sizes summed.
+    std::vector<uint64_t> wordStart(count + 1), floatStart(count + 1);
+    constexpr size_t kGrain = 256;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kGrain), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t w = range.begin(); w != range.end(); ++w) {
+            uint64_t words = 0, floats = 0;
+            if (children[w]) children[w]->measureFlattened(words, floats);
+            wordStart[w + 1] = words;
+            floatStart[w + 1] = floats;
+        }
+    });
+    wordStart[0] = wordPos;
+    floatStart[0] = floatPos;
+    std::partial_sum(wordStart.begin(), wordStart.end(), wordStart.begin());
+    std::partial_sum(floatStart.begin(), floatStart.end(), floatStart.begin());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kGrain), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t w = range.begin(); w != range.end(); ++w) {
+            uint64_t childWord = wordStart[w], childFloat = floatStart[w];
+            nodes[k + w] =
+                children[w] ? children[w]->flattenAt(nodes, leaves, childWord, childFloat) : kVoxelUniformFlag;
+        }
+    });
+    wordPos = wordStart[count];
+    floatPos = floatStart[count];
+    return uint32_t(k) & kVoxelIndexMask;
 }
 
 template <typename V>

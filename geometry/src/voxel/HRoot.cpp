@@ -3,6 +3,7 @@
 #include "geometry/voxel/HRoot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,20 @@
 #include "geometry/voxel/FlattenedVoxelGridCheck.h"
 
 namespace geometry {
+
+template <typename V>
+HRoot<V>::HRoot(uint32_t resolutionX, uint32_t resolutionY, uint32_t resolutionZ, int32_t innerLevels,
+                uint32_t layoutWord)
+    : resolution{resolutionX, resolutionY, resolutionZ}, levels(innerLevels), channelLayout(layoutWord) {
+    const int32_t topLog2 = innerLevels + 3;
+    const int32_t blockLog2 = voxelExtentLog2(topLog2);
+    const float perBlock = std::ldexp(1.0f, -blockLog2);
+    for (int a = 0; a < 3; ++a) {
+        topLog2Dim[a] = uint32_t(topLog2);
+        blockCount[a] = uint32_t(int32_t(std::ceil(float(resolution[a]) * perBlock)));
+        paddedResolution[a] = blockCount[a] << blockLog2;
+    }
+}
 
 template <typename V>
 bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves) const {
@@ -30,20 +45,19 @@ bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves)
         RefVector<float>().swap(leaves);
         return false;
     }
-    nodes.clear();
-    leaves.clear();
-    nodes.reserve(wordCount);
-    leaves.reserve(floatCount);
-    nodes.assign(5 + 4 * rootCount, 0u);
-    leaves.assign(n, 0.0f);
+    // Every word and float is written once below; the voxel floats of the leading zero voxel stay zero.
+    nodes.assign(wordCount, 0u);
+    leaves.assign(floatCount, 0.0f);
     nodes[0] = topLog2Dim[0];
     nodes[1] = topLog2Dim[1];
     nodes[2] = topLog2Dim[2];
     nodes[3] = static_cast<uint32_t>(rootCount);
     nodes[4] = static_cast<uint32_t>(channelLayout.value());
+    uint64_t wordPos = 5 + 4 * uint64_t(rootCount), floatPos = n;
     size_t entry = 5;
     for (const auto& [coordinate, node] : roots) {
-        const uint32_t word = node ? node->flatten(nodes, leaves) : kVoxelUniformFlag;
+        const uint32_t word = node ? node->flattenAt(nodes.data(), leaves.data(), wordPos, floatPos, true)
+                                   : kVoxelUniformFlag;
         nodes[entry + 0] = static_cast<uint32_t>(coordinate.x);
         nodes[entry + 1] = static_cast<uint32_t>(coordinate.y);
         nodes[entry + 2] = static_cast<uint32_t>(coordinate.z);

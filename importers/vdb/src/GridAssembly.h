@@ -135,22 +135,26 @@ void VdbImporter::loadVelocityChannels(const std::string& name, int32_t& offsetX
         return;
     }
     if (!assembly::channelsFit<GridT>(counter, 3, name)) return;
-    if (!assembly::takeTransform(*source, grid, counter, name)) return;
+    // A grid of fewer than three channels never takes a velocity (channelsFit refuses it); its instance has no
+    // merge, so the compiler sees no write past its value.
+    if constexpr (channelsOf<typename GridT::ValueType> >= 3) {
+        if (!assembly::takeTransform(*source, grid, counter, name)) return;
 
-    assembly::uniteTopologies(grid, source->tree());
+        assembly::uniteTopologies(grid, source->tree());
 
-    const auto k = static_cast<uint8_t>(counter & 0xff);
-    assembly::MergeVelocityOp<GridT> merge(k, grid.tree());
-    openvdb::tools::foreach(source->tree().cbeginLeaf(), merge, /*threaded=*/true, /*shareOp=*/false);
-    assembly::mergeActiveTiles(grid, source->tree(), false,
-                               [k](typename GridT::ValueType& value, const openvdb::Vec3s& tile) {
-                                   for (int c = 0; c < 3; ++c) channel(value, k + c) = tile[c];
-                               });
+        const auto k = static_cast<uint8_t>(counter & 0xff);
+        assembly::MergeVelocityOp<GridT> merge(k, grid.tree());
+        openvdb::tools::foreach(source->tree().cbeginLeaf(), merge, /*threaded=*/true, /*shareOp=*/false);
+        assembly::mergeActiveTiles(grid, source->tree(), false,
+                                   [k](typename GridT::ValueType& value, const openvdb::Vec3s& tile) {
+                                       for (int c = 0; c < 3; ++c) channel(value, k + c) = tile[c];
+                                   });
 
-    offsetX = counter;
-    offsetY = counter + 1;
-    offsetZ = counter + 2;
-    counter += 3;
+        offsetX = counter;
+        offsetY = counter + 1;
+        offsetZ = counter + 2;
+        counter += 3;
+    }
 }
 
 template <typename GridT>

@@ -2,6 +2,7 @@
 // grids, the grid lookup by name and the channel count.
 #include "vdb/VdbImporter.h"
 
+#include <cstdio>
 #include <set>
 
 #include "LogText.h"
@@ -28,12 +29,13 @@ const openvdb::Name& vec3GridType() {
 
 }  // namespace
 
-VdbImporter::VdbImporter(AttributeSet& resourceAttributes, openvdb::io::Stream& stream)
+VdbImporter::VdbImporter(AttributeSet& resourceAttributes, openvdb::io::Stream& stream, std::string volumeName)
     : resourceAttributes_(&resourceAttributes),
       settings_(volumeImportAttributeInfos().infoSetForVersion(kCurrentSceneVersion)),
       isovalue_(resourceAttributes.attribute(A_VOLUME_ISOVALUE).getFloat()) {
     offsets_.fill(-1);
     settings_.assignFrom(resourceAttributes);
+    volumeName_ = std::move(volumeName);
     grids_ = stream.getGrids();
     if (!grids_) grids_ = std::make_shared<openvdb::GridPtrVec>();
 
@@ -143,6 +145,26 @@ int VdbImporter::channelCount() const {
 
     if (count == 0 && anyFloatGrid) count = 1;
     return count;
+}
+
+std::string VdbImporter::offsetsProblem(int channels) const {
+    static const char* const kNames[kChannelSlots] = {"scattering", "absorption", "emission",
+                                                      "velocity x", "velocity y", "velocity z"};
+    char text[160];
+    for (int slot = 0; slot < kChannelSlots; ++slot) {
+        if (offsets_[slot] >= channels) {
+            std::snprintf(text, sizeof text, "the %s offset %d lies outside its %d float channel%s", kNames[slot],
+                          offsets_[slot], channels, channels == 1 ? "" : "s");
+            return text;
+        }
+    }
+    const int present = (offsets_[kVelocityX] >= 0) + (offsets_[kVelocityY] >= 0) + (offsets_[kVelocityZ] >= 0);
+    if (present != 0 && present != 3) {
+        std::snprintf(text, sizeof text, "its velocity offsets %d, %d, %d are neither all present nor all absent",
+                      offsets_[kVelocityX], offsets_[kVelocityY], offsets_[kVelocityZ]);
+        return text;
+    }
+    return {};
 }
 
 }  // namespace vdb

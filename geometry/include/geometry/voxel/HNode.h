@@ -2,7 +2,7 @@
 // one child reference per child (null = a region without data), or a uniform node standing for one value
 // over its whole extent. Elements are indexed x + dim.x * (y + dim.y * z) for children and voxels alike.
 //
-// The flattened form (the node and voxel arrays a volume keeps) is written by flatten and read back by
+// The flattened form (the node and voxel arrays a volume keeps) is written by flattenAt and read back by
 // unflatten; its reference words are:
 //   0x40000000 | i   uniform: the N floats at leaves[i]       (0x40000000 itself is the zero voxel)
 //   0x80000000 | i   brick: 512 voxels of N floats from leaves[i]
@@ -51,8 +51,12 @@ public:
     // The last step of collapseUniform for an inner node whose children are collapsed already: becomes
     // uniform when every child is uniform with the reference value (null children count as it).
     void mergeUniformChildren();
-    // Appends the node and its subtree to the arrays and returns its reference word.
-    uint32_t flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves) const;
+    // Writes the node and its subtree where the depth-first walk puts them, from node word wordPos and voxel
+    // float floatPos on (the arrays are sized to hold them, voxel floats zero), advances both positions past
+    // them and returns the node's reference word. With childrenSideBySide an inner node writes the subtrees of
+    // its children on TBB's workers, each at the place the sequential walk gives it: the same words.
+    uint32_t flattenAt(unsigned int* nodes, float* leaves, uint64_t& wordPos, uint64_t& floatPos,
+                       bool childrenSideBySide = false) const;
     // Adds the node words and voxel floats that flatten appends for this node and its subtree.
     void measureFlattened(uint64_t& words, uint64_t& floats) const;
     // Rebuilds the node and its subtree from a reference word. The arrays must have passed

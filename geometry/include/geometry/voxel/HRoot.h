@@ -21,6 +21,11 @@ public:
     using NodeRef = RefPtr<HNode<V>>;
 
     HRoot() = default;
+    // An empty grid of this resolution in voxels with innerLevels levels of inner nodes: top-level nodes of log2
+    // dimension innerLevels + 3 on each axis, root blocks of 2^B voxels per axis (B the sum of the log2
+    // dimensions from the top level down to the bricks, 12 for two inner levels), ceilf(resolution * 2^-B)
+    // blocks per axis in single precision, and the resolution padded to whole blocks.
+    HRoot(uint32_t resolutionX, uint32_t resolutionY, uint32_t resolutionZ, int32_t innerLevels, uint32_t layoutWord);
     HRoot(const HRoot&) = delete;
     HRoot& operator=(const HRoot&) = delete;
     virtual ~HRoot() { eraseNodes(); }

@@ -1,7 +1,8 @@
 // The working object of one OpenVDB volume import. Its constructor takes a working copy of the import settings,
 // repairs the grid names against the grids the file holds and writes the repaired settings back to the volume
-// resource; it then counts the channels of the grid to build, finds grids by name and assembles several grids
-// of the file into one grid of two to six float channels, with the channel offsets and maxima.
+// resource; it then counts the channels of the grid to build, finds grids by name, assembles several grids of
+// the file into one grid of two to six float channels, with the channel offsets and maxima, places the grid
+// in metres, moves its active voxels to index (0, 0, 0) and converts its tree into the sparse voxel grid.
 #pragma once
 
 #include <openvdb/io/Stream.h>
@@ -11,6 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/RefArrays.h"
+#include "foundation/VectorTypes.h"
+#include "geometry/voxel/HRoot.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "vdb/ChannelGrids.h"
@@ -20,10 +24,13 @@ namespace vdb {
 // The six channel offsets, always in this order.
 enum ChannelSlot { kScatter = 0, kAbsorption, kEmission, kVelocityX, kVelocityY, kVelocityZ, kChannelSlots };
 
+template <int C>
+struct TreeConversion;
+
 class VdbImporter {
 public:
-    // The stream has read the whole file (delayed loading off).
-    VdbImporter(Veltra::AttributeSet& resourceAttributes, openvdb::io::Stream& stream);
+    // The stream has read the whole file (delayed loading off). volumeName names the file in log lines.
+    VdbImporter(Veltra::AttributeSet& resourceAttributes, openvdb::io::Stream& stream, std::string volumeName = {});
     virtual ~VdbImporter();
     VdbImporter(const VdbImporter&) = delete;
     VdbImporter& operator=(const VdbImporter&) = delete;
@@ -60,11 +67,62 @@ public:
     template <typename GridT>
     AssembledGrid compactChannels(const typename GridT::Ptr& grid);
 
+    // The voxel-to-world matrix of the grid once its voxel `minimum` sits at index (0, 0, 0): the grid's
+    // transform in metres (A_GEOIMP_SCALE_UNIT) with the index space moved by minimum, transposed to three
+    // rows of four. A transform that is not linear gives the identity, logged. One instance per C.
+    template <int C>
+    Veltra::Matrix<float> computeVolumeTransform(const typename ChannelGrid<C>::Ptr& grid,
+                                                 const openvdb::Coord& minimum) const;
+    // Resamples the grid so that the minimum of its active voxel bounding box lands on index (0, 0, 0): a
+    // whole-voxel translation with nearest-neighbour sampling, then a prune with zero tolerance. The grid
+    // keeps its transform, name, class, metadata and background. A grid without active voxels is left as it is.
+    template <int C>
+    void resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const;
+
+    // Converts the tree of a grid of C channels into the sparse voxel grid of C floats per voxel (the
+    // importer's resolution and channel layout word) and flattens it into the two arrays, replacing their
+    // contents. Only the channels the offsets name are copied; inactive voxels and tiles become zero. Offsets
+    // that do not fit C channels, or velocity offsets not all present or all absent, are refused with a logged
+    // error, as is a grid too large for the flattened form: the arrays are left empty and the result is false.
+    template <int C>
+    bool convertTree(const typename ChannelGrid<C>::TreeType::RootNodeType& root,
+                     RefVector<unsigned int>& nodes, RefVector<float>& leaves) const;
+
+    // What the load pipeline stores for the conversion: the offsets (in ChannelSlot order), the resolution in
+    // voxels and the channel layout word.
+    void setChannelOffsets(const std::array<int32_t, kChannelSlots>& offsets) { offsets_ = offsets; }
+    void setResolution(const std::array<int32_t, 3>& resolution) { resolution_ = resolution; }
+    void setChannelLayout(uint32_t layoutWord) { channelLayout_ = layoutWord; }
+
     const std::array<int32_t, kChannelSlots>& channelOffsets() const { return offsets_; }
     const Veltra::AttributeSet& workingSettings() const { return settings_; }
     const openvdb::GridPtrVecPtr& grids() const { return grids_; }
 
 private:
+    template <int C>
+    using VoxelNode = geometry::HNode<geometry::Voxel<C>>;
+    template <int C>
+    using UpperNode = typename ChannelGrid<C>::TreeType::RootNodeType::ChildNodeType;
+    template <int C>
+    using LowerNode = typename UpperNode<C>::ChildNodeType;
+    template <int C>
+    using RootEntry = typename ChannelGrid<C>::TreeType::RootNodeType::ChildAllCIter;
+
+    // One root-table entry (a child or a tile) into the top-level node of its block, stored in the grid root.
+    template <int C>
+    void convertUpperNode(geometry::HRoot<geometry::Voxel<C>>& grid, const RootEntry<C>& entry,
+                          const openvdb::Coord& origin, const TreeConversion<C>& conversion) const;
+    // Slot n of an upper node (its local position x, y, z) into the child slot of the same position of parent.
+    template <int C>
+    void convertLowerNode(VoxelNode<C>& parent, const UpperNode<C>& node, openvdb::Index n, int32_t x, int32_t y,
+                          int32_t z, const TreeConversion<C>& conversion) const;
+    // Slot n of a lower node (its local position x, y, z) into the child slot of the same position of parent.
+    template <int C>
+    void convertLeafNode(VoxelNode<C>& parent, const LowerNode<C>& node, openvdb::Index n, int32_t x, int32_t y,
+                         int32_t z, const TreeConversion<C>& conversion) const;
+    // Empty when the offsets fit a grid of C channels; otherwise why not.
+    std::string offsetsProblem(int channels) const;
+
     bool checkGridName(Veltra::AttributeId id, bool fallback, const openvdb::Name& gridType);
     std::string stringSetting(Veltra::AttributeId id) const;
     void setStringSetting(Veltra::AttributeId id, const std::string& value);
@@ -78,6 +136,7 @@ private:
     std::array<int32_t, 3> resolution_{0, 0, 0};
     std::array<int32_t, kChannelSlots> offsets_;
     openvdb::GridPtrVecPtr grids_;
+    std::string volumeName_;
 };
 
 }  // namespace vdb

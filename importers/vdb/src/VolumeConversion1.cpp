@@ -1,0 +1,13 @@
+// The transform, resampling and tree conversion of volumes of 1 float channel.
+#include "TreeConversion.h"
+#include "VolumeTransform.h"
+
+namespace vdb {
+
+template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<1>(const ChannelGrid<1>::Ptr&,
+                                                                       const openvdb::Coord&) const;
+template void VdbImporter::resampleToOrigin<1>(const ChannelGrid<1>::Ptr&) const;
+template bool VdbImporter::convertTree<1>(const ChannelGrid<1>::TreeType::RootNodeType&, RefVector<unsigned int>&,
+                                           RefVector<float>&) const;
+
+}  // namespace vdb

@@ -1,0 +1,13 @@
+// The transform, resampling and tree conversion of volumes of 2 float channels.
+#include "TreeConversion.h"
+#include "VolumeTransform.h"
+
+namespace vdb {
+
+template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<2>(const ChannelGrid<2>::Ptr&,
+                                                                       const openvdb::Coord&) const;
+template void VdbImporter::resampleToOrigin<2>(const ChannelGrid<2>::Ptr&) const;
+template bool VdbImporter::convertTree<2>(const ChannelGrid<2>::TreeType::RootNodeType&, RefVector<unsigned int>&,
+                                           RefVector<float>&) const;
+
+}  // namespace vdb

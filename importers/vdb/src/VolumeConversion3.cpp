@@ -1,0 +1,13 @@
+// The transform, resampling and tree conversion of volumes of 3 float channels.
+#include "TreeConversion.h"
+#include "VolumeTransform.h"
+
+namespace vdb {
+
+template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<3>(const ChannelGrid<3>::Ptr&,
+                                                                       const openvdb::Coord&) const;
+template void VdbImporter::resampleToOrigin<3>(const ChannelGrid<3>::Ptr&) const;
+template bool VdbImporter::convertTree<3>(const ChannelGrid<3>::TreeType::RootNodeType&, RefVector<unsigned int>&,
+                                           RefVector<float>&) const;
+
+}  // namespace vdb

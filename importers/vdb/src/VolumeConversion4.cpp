@@ -1,0 +1,13 @@
+// The transform, resampling and tree conversion of volumes of 4 float channels.
+#include "TreeConversion.h"
+#include "VolumeTransform.h"
+
+namespace vdb {
+
+template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<4>(const ChannelGrid<4>::Ptr&,
+                                                                       const openvdb::Coord&) const;
+template void VdbImporter::resampleToOrigin<4>(const ChannelGrid<4>::Ptr&) const;
+template bool VdbImporter::convertTree<4>(const ChannelGrid<4>::TreeType::RootNodeType&, RefVector<unsigned int>&,
+                                           RefVector<float>&) const;
+
+}  // namespace vdb

@@ -1,0 +1,13 @@
+// The transform, resampling and tree conversion of volumes of 5 float channels.
+#include "TreeConversion.h"
+#include "VolumeTransform.h"
+
+namespace vdb {
+
+template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<5>(const ChannelGrid<5>::Ptr&,
+                                                                       const openvdb::Coord&) const;
+template void VdbImporter::resampleToOrigin<5>(const ChannelGrid<5>::Ptr&) const;
+template bool VdbImporter::convertTree<5>(const ChannelGrid<5>::TreeType::RootNodeType&, RefVector<unsigned int>&,
+                                           RefVector<float>&) const;
+
+}  // namespace vdb

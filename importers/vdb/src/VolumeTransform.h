@@ -1,0 +1,61 @@
+// The placement of an imported grid: its voxel-to-world matrix in metres for the volume's index space, and the
+// resampling that moves its active voxels to index (0, 0, 0). Included only by the translation unit of each
+// channel count C, which instantiates both for its C.
+#pragma once
+
+#include <openvdb/tools/GridTransformer.h>
+#include <openvdb/tools/Prune.h>
+
+#include "LogText.h"
+#include "foundation/Log.h"
+#include "nodetypes/nodes/MeshAttributes.h"
+#include "vdb/VdbImporter.h"
+
+namespace vdb {
+
+template <int C>
+Veltra::Matrix<float> VdbImporter::computeVolumeTransform(const typename ChannelGrid<C>::Ptr& grid,
+                                                          const openvdb::Coord& minimum) const {
+    if (!grid->transform().isLinear()) {
+        logErrorFmt("the transform of volume '%s' is not linear; it is placed with the identity",
+                    escapedForLog(volumeName_).c_str());
+        return Veltra::Matrix<float>::identity();
+    }
+    const float unit = Veltra::geometryImportScaleFactor(
+        resourceAttributes_->attribute(Veltra::A_GEOIMP_SCALE_UNIT).getInt());
+    openvdb::math::Transform placed(grid->transform());
+    placed.postScale(double(unit));
+    // Index (0, 0, 0) of the volume is the file's voxel `minimum`: moving the index space itself places every
+    // linear transform right, rotated and mirrored ones included.
+    placed.preTranslate(openvdb::Vec3d(minimum.x(), minimum.y(), minimum.z()));
+
+    // OpenVDB's matrix maps row vectors, the translation in its fourth row; ours maps columns.
+    const openvdb::Mat4d m = placed.baseMap()->getAffineMap()->getMat4();
+    Veltra::Matrix<float> result;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) result.m[r][c] = static_cast<float>(m(c, r));
+    return result;
+}
+
+template <int C>
+void VdbImporter::resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const {
+    using GridT = ChannelGrid<C>;
+    using ValueT = typename GridT::ValueType;
+    const openvdb::CoordBBox box = grid->evalActiveVoxelBoundingBox();
+    if (box.empty()) return;
+    const openvdb::Coord& minimum = box.min();
+
+    const typename GridT::Ptr resampled = GridT::create(openvdb::zeroVal<ValueT>());
+    openvdb::tools::GridTransformer transformer(
+        openvdb::Vec3R(0.0, 0.0, 0.0), openvdb::Vec3R(1.0, 1.0, 1.0), openvdb::Vec3R(0.0, 0.0, 0.0),
+        openvdb::Vec3R(0.0 - double(minimum.x()), 0.0 - double(minimum.y()), 0.0 - double(minimum.z())), "tsr",
+        "zyx");
+    transformer.setThreaded(true);
+    transformer.setTransformTiles(true);
+    // A whole-voxel translation: the nearest-neighbour sampler copies every value and its active state.
+    transformer.transformGrid<openvdb::tools::PointSampler>(*grid, *resampled);
+    openvdb::tools::prune(resampled->tree(), openvdb::zeroVal<ValueT>());
+    grid->setTree(resampled->treePtr());
+}
+
+}  // namespace vdb
