@@ -28,6 +28,7 @@
 #include "testsupport/LogCapture.h"
 #include "testsupport/SpecialFiles.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -107,8 +108,7 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
     fs::create_directory(dir / "folder.mtl");
     writeFileBytes(dir / "folder.obj", "mtllib folder.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     // Found beside the mesh as a directory: refused there, not looked for elsewhere.
-    const char* data = std::getenv("VELTRA_TEST_DATA");
-    const fs::path devZeroObj = fs::path(data != nullptr ? data : "tests/data") / "fuzz" / "obj_mtllib_dev_zero.obj";
+    const fs::path devZeroObj = testsupport::testDataPath("fuzz/obj_mtllib_dev_zero.obj");
     const struct {
         fs::path obj;
         std::string error;
