@@ -209,6 +209,14 @@ std::string specialFilesAsEveryKind(const fs::path& dir, LogCapture&) {
 
 using MeasuredCase = std::string (*)(const fs::path& dir, LogCapture& log);
 
+// The race checker keeps several shadow bytes for every byte the program touches, and they count in the
+// process's peak memory.
+#if defined(__SANITIZE_THREAD__)
+constexpr long kPeakGrowthLimit = 500000000L;
+#else
+constexpr long kPeakGrowthLimit = 100000000L;
+#endif
+
 void runMeasuredAndExit(MeasuredCase body) {
     std::string failure;
     {
@@ -217,7 +225,7 @@ void runMeasuredAndExit(MeasuredCase body) {
         const long before = peakBytes();
         failure = body(dir.path(), log);
         const long growth = peakBytes() - before;
-        if (growth >= 100000000L) failure += " peak memory grew by " + std::to_string(growth) + " bytes";
+        if (growth >= kPeakGrowthLimit) failure += " peak memory grew by " + std::to_string(growth) + " bytes";
     }
     std::fprintf(stderr, "%s", failure.c_str());
     std::fflush(stderr);
