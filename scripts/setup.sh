@@ -2,12 +2,13 @@
 # Installs the Debian packages the project needs (only when one is missing), then configures and builds.
 #   scripts/setup.sh [release|asan|tsan|bench]   (default: release; the build goes to build/<config>)
 #   bench: a Release build with the benchmarks, and the peers they measure against (Embree, Blender).
+#   tsan: links a TBB built for the race checker (scripts/build-tsan-tbb.sh), made once into build/tsan-tbb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
 
 packages=(
-  build-essential cmake ninja-build ccache lld pkg-config python3
+  build-essential dpkg-dev cmake ninja-build ccache lld pkg-config python3
   libgtest-dev libgmock-dev
   juce-modules-source
   libboost-dev libboost-iostreams-dev libboost-thread-dev libboost-system-dev
@@ -45,6 +46,15 @@ case "$config" in
   bench)   cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVELTRA_SANITIZE= -DVELTRA_BUILD_BENCHMARKS=ON) ;;
   *) echo "unknown configuration: $config (release, asan, tsan or bench)" >&2; exit 2 ;;
 esac
+
+# The race checker's configuration links a TBB built for it from Debian's source of the installed version.
+if [ "$config" = tsan ]; then
+  tbb="$root/build/tsan-tbb"
+  if [ "$(cat "$tbb/install/version" 2>/dev/null)" != "$(dpkg-query -W -f='${Version}' libtbb-dev)" ]; then
+    "$root/scripts/build-tsan-tbb.sh" "$tbb"
+  fi
+  cmake_args+=(-DCMAKE_PREFIX_PATH="$tbb/install" -DTBB_DIR="$tbb/install/lib/cmake/TBB")
+fi
 
 build="$root/build/$config"
 cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null

@@ -1,5 +1,6 @@
 // The batch render consumer and the application's environment for it: completion, stop and failure of the
-// command-line render, and the image files written at the sample limit.
+// command-line render, and the image files written at the sample limit (the EXR files with the render's
+// metadata).
 #include "app/BatchRenderConsumer.h"
 
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "imaging/ImageSaving.h"
+#include "imaging/RenderExportSource.h"
+#include "imaging/RenderMetadata.h"
 #include "render/TonemapResult.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/RenderDeviceManager.h"
@@ -77,7 +80,13 @@ public:
         RenderResultStatistics statistics = result->statistics();
         const RenderPassId beauty = RENDER_PASS_BEAUTY;
         statistics.setTonemapPasses({&beauty, 1});
-        ImageSaveJob job(false, FileName(output.path), buffer, statistics, ImageMetadata());
+        // The EXR files carry the render's metadata, as the render-pass export writes it.
+        ImageMetadata metadata;
+        if (output.kind == BatchImageOutput::Exr || output.kind == BatchImageOutput::ExrTonemapped) {
+            RenderTargetExportSource source(target_);
+            metadata = writeRenderMetadata(RenderMetadata(source), {beauty}, {}, kRenderMetadataKey);
+        }
+        ImageSaveJob job(false, FileName(output.path), buffer, statistics, metadata);
         if (!runImageSaveJob(job)) {
             error = "Cannot write '" + output.path + "'";
             return false;

@@ -20,7 +20,7 @@ void applyRunEnvironment() {
         logError("%s='%s' is not a positive integer up to %u; the CPU driver keeps its default of %u worker threads",
                  kCpuThreadsVariable, workers.text.c_str(), kMaxCpuWorkerCount, cpuDriverWorkerCount());
     } else {
-        logFmt("the CPU driver uses %u worker threads (every core)", cpuDriverWorkerCount());
+        logFmt("the CPU driver uses %u worker threads (every processor it may use)", cpuDriverWorkerCount());
     }
 
     const char* seedText = std::getenv(kRenderSeedVariable);

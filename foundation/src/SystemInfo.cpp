@@ -1,14 +1,17 @@
 #include "foundation/SystemInfo.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "foundation/Version.h"
@@ -162,6 +165,16 @@ MemoryInfo parseMemInfo(const std::string& procMeminfo) {
 }
 
 CpuInfo getCpuInfo() { return parseCpuInfo(readTextFile("/proc/cpuinfo")); }
+
+unsigned usableProcessorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 MemoryInfo getMemoryInfo() {
     MemoryInfo info = parseMemInfo(readTextFile("/proc/meminfo"));

@@ -2,10 +2,10 @@
 
 #include <OpenEXR/ImfThreading.h>
 
-#include <thread>
+#include "foundation/SystemInfo.h"
 
 int32_t exrThreadCountFor(int32_t setting) {
-    if (setting < 0) setting = static_cast<int32_t>(std::thread::hardware_concurrency());
+    if (setting < 0) setting = static_cast<int32_t>(usableProcessorCount());
     if (setting <= 1) return setting < 1 ? 0 : 1;
     return setting < 256 ? setting : 256;
 }

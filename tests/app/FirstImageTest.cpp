@@ -1,8 +1,8 @@
 // The bundled Cornell box scene from the command line: the scene and its package load from any working
 // folder with the same content; the built program renders it into images lit where the camera sees the light
 // and coloured where it sees the walls, the same for the same seed on any number of threads; refusals end
-// with 100 before rendering and leave earlier images alone; and the render's passes export with their
-// metadata.
+// with 100 before rendering and leave earlier images alone; the command line's EXR and the render's exported
+// passes carry the render's metadata.
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,22 +204,62 @@ bool decode(const std::filesystem::path& file, Picture& picture) {
     return true;
 }
 
-// The exact pixel words of a decoded file.
-std::string pixelBytes(const std::filesystem::path& file) {
-    RefPtr<ImageBuffer> image = ImageBuffer::loadFromFile(FileName(file.string()), ImageChannelMode::COLOUR);
-    if (!image) return "<not decoded>";
-    return std::string(reinterpret_cast<const char*>(image->bytes()), image->pixels.size() * sizeof(float));
+// An EXR file's bytes without its "veltra" metadata entry, the one part that holds the render time and the
+// project's path: every other header entry as written, the chunk offsets counted from the end of the header,
+// and the compressed chunks. Empty when the file is not a complete single-part scan-line EXR.
+std::string exrBytesWithoutMetadata(const std::filesystem::path& file) {
+    const std::string bytes = testsupport::readFileBytes(file);
+    if (bytes.size() < 8 || bytes.compare(0, 4, "\x76\x2f\x31\x01") != 0) return {};
+    std::string header = bytes.substr(0, 8);
+    size_t at = 8;
+    auto text = [&](std::string& out) {
+        const size_t end = bytes.find('\0', at);
+        if (end == std::string::npos) return false;
+        out = bytes.substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    for (;;) {
+        std::string name, type;
+        if (!text(name)) return {};
+        if (name.empty()) break;
+        int32_t size = 0;
+        if (!text(type) || at + 4 > bytes.size()) return {};
+        std::memcpy(&size, bytes.data() + at, 4);
+        if (size < 0 || at + 4 + size_t(size) > bytes.size()) return {};
+        if (name != "veltra") header += name + '\0' + type + '\0' + bytes.substr(at, 4 + size_t(size));
+        at += 4 + size_t(size);
+    }
+    header += '\0';
+    const size_t headerEnd = at;
+    uint64_t firstChunk = 0;
+    if (headerEnd + 8 > bytes.size()) return {};
+    std::memcpy(&firstChunk, bytes.data() + headerEnd, 8);
+    if (firstChunk <= headerEnd || firstChunk > bytes.size() || (firstChunk - headerEnd) % 8 != 0) return {};
+    for (size_t entry = headerEnd; entry < firstChunk; entry += 8) {
+        uint64_t offset = 0;
+        std::memcpy(&offset, bytes.data() + entry, 8);
+        offset -= headerEnd;
+        header.append(reinterpret_cast<const char*>(&offset), 8);
+    }
+    return header + bytes.substr(firstChunk);
 }
 
-// The "veltra" metadata of an EXR file without the one entry that changes from run to run.
-std::string exrMetadataWithoutTime(const std::filesystem::path& file) {
+// The "veltra" metadata of an EXR file; false when it has none.
+bool exrMetadata(const std::filesystem::path& file, boost::property_tree::ptree& tree) {
     Imf::InputFile exr(file.c_str());
     const auto* attribute = exr.header().findTypedAttribute<Imf::StringAttribute>("veltra");
-    if (attribute == nullptr) return "<missing>";
-    boost::property_tree::ptree tree;
+    if (attribute == nullptr) return false;
     std::istringstream json(attribute->value());
     boost::property_tree::read_json(json, tree);
-    tree.erase("renderTimeSeconds");
+    return true;
+}
+
+// That metadata as text without the entries named (those that differ between equal renders).
+std::string exrMetadataWithout(const std::filesystem::path& file, std::initializer_list<const char*> left) {
+    boost::property_tree::ptree tree;
+    if (!exrMetadata(file, tree)) return "<missing>";
+    for (const char* key : left) tree.erase(key);
     std::ostringstream text;
     boost::property_tree::write_json(text, tree);
     return text.str();
@@ -358,8 +398,9 @@ TEST_F(FirstImage, RenderIsLitUnderTheLightAndColouredByTheWalls) {
     }
 }
 
-// The metadata's render time is the one part of the files that may change between equal renders.
-TEST_F(FirstImage, SameSeedGivesTheSameImagesOnAnyThreadCountAndFromThePackage) {
+// The files of equal renders are equal byte for byte, the EXR's apart from its metadata entry, which holds
+// the render time and the project's path; the rest of that entry is equal too.
+TEST_F(FirstImage, SameSeedGivesTheSameFilesOnAnyThreadCountAndFromThePackage) {
     struct Run {
         const char* stem;
         std::filesystem::path scene;
@@ -374,16 +415,27 @@ TEST_F(FirstImage, SameSeedGivesTheSameImagesOnAnyThreadCountAndFromThePackage) 
             render(run.scene, run.stem, {{"VELTRA_RENDER_SEED", run.seed}, {"VELTRA_CPU_THREADS", run.threads}});
         ASSERT_TRUE(result.exitedWith(0)) << run.stem << ": status " << result.status << "\n" << result.err;
     }
-    for (const char* suffix : {".png", ".exr"}) {
-        const std::string first = pixelBytes(path(std::string("first") + suffix));
-        EXPECT_EQ(pixelBytes(path(std::string("again") + suffix)), first) << suffix << ": same seed";
-        EXPECT_EQ(pixelBytes(path(std::string("one") + suffix)), first) << suffix << ": one thread";
-        EXPECT_EQ(pixelBytes(path(std::string("packaged") + suffix)), first) << suffix << ": the package";
-        EXPECT_NE(pixelBytes(path(std::string("other") + suffix)), first) << suffix << ": another seed";
+    auto png = [&](const char* stem) { return testsupport::readFileBytes(path(std::string(stem) + ".png")); };
+    auto exr = [&](const char* stem) { return exrBytesWithoutMetadata(path(std::string(stem) + ".exr")); };
+    ASSERT_FALSE(png("first").empty());
+    ASSERT_FALSE(exr("first").empty()) << "not a complete EXR file";
+    for (const char* stem : {"again", "one", "packaged"}) {
+        EXPECT_TRUE(png(stem) == png("first")) << stem << ".png differs";
+        EXPECT_TRUE(exr(stem) == exr("first")) << stem << ".exr differs";
     }
-    const std::string metadata = exrMetadataWithoutTime(path("first.exr"));
-    EXPECT_EQ(exrMetadataWithoutTime(path("again.exr")), metadata);
-    EXPECT_EQ(exrMetadataWithoutTime(path("one.exr")), metadata);
+    EXPECT_FALSE(png("other") == png("first")) << "another seed";
+    EXPECT_FALSE(exr("other") == exr("first")) << "another seed";
+
+    const std::string metadata = exrMetadataWithout(path("first.exr"), {"renderTimeSeconds"});
+    ASSERT_NE(metadata, "<missing>");
+    boost::property_tree::ptree tree;
+    ASSERT_TRUE(exrMetadata(path("first.exr"), tree));
+    EXPECT_EQ(tree.get<std::string>("projectPath", "<missing>"), kScene.string());
+    EXPECT_EQ(tree.get<std::string>("numSamples.beauty", "<missing>"), "16") << metadata;
+    EXPECT_EQ(exrMetadataWithout(path("again.exr"), {"renderTimeSeconds"}), metadata);
+    EXPECT_EQ(exrMetadataWithout(path("one.exr"), {"renderTimeSeconds"}), metadata);
+    EXPECT_EQ(exrMetadataWithout(path("packaged.exr"), {"renderTimeSeconds", "projectPath"}),
+              exrMetadataWithout(path("first.exr"), {"renderTimeSeconds", "projectPath"}));
 }
 
 TEST_F(FirstImage, UnwritableOutputFolderEndsWith100BeforeRendering) {

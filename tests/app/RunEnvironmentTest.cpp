@@ -1,5 +1,6 @@
 // The worker count and render seed that the environment gives the built program: applied and logged once at
-// start-up; a value that is no number is logged as an error and the run goes on with the default.
+// start-up; a value that is no number is logged as an error and the run goes on with the default. Without a
+// count the workers fill the processors the process may run on, as taskset limits them.
 #include <map>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "ApplicationFolder.h"
 #include "ProgramRun.h"
+#include "testsupport/TempDir.h"
 
 using testsupport::ApplicationFolder;
 using testsupport::ProgramResult;
@@ -39,4 +41,21 @@ TEST(RunEnvironment, RefusedValuesAreLoggedAsErrorsAndTheDefaultsKept) {
                               "stays 1592594996"),
               std::string::npos)
         << result.err;
+}
+
+// Two processors allowed: two workers, and a small render without the thread library's warning about
+// workers it cannot start.
+TEST(RunEnvironment, WorkersFollowTheProcessorsTheProcessMayUse) {
+    ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+    testsupport::TempDir out;
+    const ProgramResult result = runProgram(
+        "/usr/bin/taskset",
+        {"-c", "0-1", folder.program(), std::string(VELTRA_SAMPLES_FOLDER) + "/cornell_box/cornell_box.vls",
+         "--target-node", "cornell", "--samples", "1", "--film-width", "8", "--film-height", "8", "-o",
+         (out / "a.png").string(), "--exit", "-v"},
+        folder.environment(), 300);
+    EXPECT_TRUE(result.exitedWith(0)) << result.status << "\n" << result.err;
+    EXPECT_NE(result.err.find("the CPU driver uses 2 worker threads"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("TBB Warning"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("TBB Warning"), std::string::npos) << result.out;
 }

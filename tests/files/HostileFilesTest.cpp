@@ -28,6 +28,7 @@
 #include "testsupport/LogCapture.h"
 #include "testsupport/SpecialFiles.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -107,8 +108,7 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
     fs::create_directory(dir / "folder.mtl");
     writeFileBytes(dir / "folder.obj", "mtllib folder.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     // Found beside the mesh as a directory: refused there, not looked for elsewhere.
-    const char* data = std::getenv("VELTRA_TEST_DATA");
-    const fs::path devZeroObj = fs::path(data != nullptr ? data : "tests/data") / "fuzz" / "obj_mtllib_dev_zero.obj";
+    const fs::path devZeroObj = testsupport::testDataPath("fuzz/obj_mtllib_dev_zero.obj");
     const struct {
         fs::path obj;
         std::string error;
@@ -209,6 +209,14 @@ std::string specialFilesAsEveryKind(const fs::path& dir, LogCapture&) {
 
 using MeasuredCase = std::string (*)(const fs::path& dir, LogCapture& log);
 
+// The race checker keeps several shadow bytes for every byte the program touches, and they count in the
+// process's peak memory.
+#if defined(__SANITIZE_THREAD__)
+constexpr long kPeakGrowthLimit = 500000000L;
+#else
+constexpr long kPeakGrowthLimit = 100000000L;
+#endif
+
 void runMeasuredAndExit(MeasuredCase body) {
     std::string failure;
     {
@@ -217,7 +225,7 @@ void runMeasuredAndExit(MeasuredCase body) {
         const long before = peakBytes();
         failure = body(dir.path(), log);
         const long growth = peakBytes() - before;
-        if (growth >= 100000000L) failure += " peak memory grew by " + std::to_string(growth) + " bytes";
+        if (growth >= kPeakGrowthLimit) failure += " peak memory grew by " + std::to_string(growth) + " bytes";
     }
     std::fprintf(stderr, "%s", failure.c_str());
     std::fflush(stderr);

@@ -1,5 +1,5 @@
 // The resource data file: record layout, corrupt markers, truncated and negative lengths, the binding of
-// the 190 slots, release, and the file the build generates.
+// the 190 slots, release, and the file the build generates (GPU modules and the material preview scene).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "files/ResourceData.h"
 #include "foundation/FileName.h"
+#include "nodetypes/graphs/PreviewSettingsGraph.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -177,13 +178,17 @@ TEST_F(ResourceDataTest, BindingCallbackDecides) {
     EXPECT_TRUE(load(emptyRecords(190)));
 }
 
-TEST(GeneratedResourceFileTest, LoadsWithModuleDescriptorsInTheirRecords) {
+TEST(GeneratedResourceFileTest, LoadsWithModuleDescriptorsAndThePreviewSceneInTheirRecords) {
     std::string error;
     ASSERT_TRUE(loadResourceDataFile(error, FileName(VELTRA_RESOURCE_FILE_FOLDER))) << error;
     EXPECT_EQ(resourceRecordCount(), kResourceSlotCount);
     for (int32_t i = 0; i < kResourceSlotCount; ++i) {
         const ResourceSlot slot = resourceSlot(i);
         const bool module = i >= kFirstGpuModuleRecord && i < kFirstGpuModuleRecord + kGpuModuleRecordCount;
+        if (i >= int32_t(Veltra::RECORD_LOGO_IMAGE) && i <= int32_t(Veltra::RECORD_FLOOR_IMAGE)) {
+            EXPECT_GT(slot.size, 0) << i << ": a record of the material preview scene";
+            continue;
+        }
         if (!module) {
             EXPECT_EQ(slot.size, 0) << i;
             continue;

@@ -12,6 +12,7 @@
 #include "SceneFileFixtures.h"
 #include "files/PrefsVisitor.h"
 #include "nodes/Attribute.h"
+#include "testsupport/TestData.h"
 
 using namespace Veltra;
 using namespace Veltra::scenefixtures;
@@ -26,8 +27,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string goldenPath(const char* name) {
-    const char* folder = std::getenv("VELTRA_TEST_DATA");
-    return std::string(folder != nullptr ? folder : "tests/data") + "/files/" + name;
+    return testsupport::testDataPath(std::string("files/") + name).string();
 }
 
 bool haveProgram(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }

@@ -14,6 +14,7 @@
 #include "testsupport/LogCapture.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 using binarytest::Bytes;
 using binarytest::Listing;
@@ -24,8 +25,7 @@ using namespace std::string_literals;
 namespace {
 
 std::string dataPath(const std::string& name) {
-    const char* folder = std::getenv("VELTRA_TEST_DATA");
-    return std::string(folder ? folder : "") + "/" + name;
+    return testsupport::testDataPath(name).string();
 }
 
 std::string written(const RefPtr<BinaryTable>& table, const std::string& magic = kApiBinaryFileMagic) {

@@ -7,6 +7,7 @@
 
 #include "foundation/NumberList.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -53,10 +54,8 @@ TEST(NumberListTest, RunsAndEnds) {
 
 TEST(NumberListTest, ExponentsTooLongForAnIntegerGiveInfinityOrZero) {
     // A scatter file whose exponents have 38 digits overflowed the toolkit's number reader.
-    const char* folder = std::getenv("VELTRA_TEST_DATA");
-    ASSERT_NE(folder, nullptr);
     MatrixList list;
-    ASSERT_TRUE(parseMatrixList(juce::File(juce::String(folder) + "/fuzz/scatter_long_exponent.txt"), list));
+    ASSERT_TRUE(parseMatrixList(juce::File(testsupport::testDataPath("fuzz/scatter_long_exponent.txt").string()), list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].m[0][0], HUGE_VALF);
     EXPECT_EQ(list[0].m[0][1], 2.0f);

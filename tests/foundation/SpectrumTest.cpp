@@ -7,6 +7,7 @@
 
 #include "foundation/Spectrum.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
@@ -193,9 +194,7 @@ TEST(IrregularSpdTest, BadInputIsRefused) {
 
 // 20 random points; the expected values come from scipy's natural CubicSpline.
 TEST(IrregularSpdTest, SplineAgreesWithScipy) {
-    const char* data = std::getenv("VELTRA_TEST_DATA");
-    ASSERT_NE(data, nullptr);
-    std::ifstream in(std::string(data) + "/spline20.txt");
+    std::ifstream in(testsupport::testDataPath("spline20.txt"));
     ASSERT_TRUE(in.good());
     std::string line;
     while (in.peek() == '#')

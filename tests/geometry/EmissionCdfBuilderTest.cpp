@@ -165,18 +165,28 @@ TEST_F(EmissionCdfBuilderTest, CpuSamplerReproducesInstanceAndPrimitiveFrequenci
         const size_t e = pick(cdf(), begin, end, uniform(random));
         ++counts[{items()[2 * k], items()[e - (n + g + 1) + 2 * n]}];
     }
-    // Instance probabilities from the cdf itself; primitive probabilities from the material factors.
-    const double pInstance[3] = {cdf()[1] - cdf()[0], cdf()[2] - cdf()[1], 1.0 - cdf()[2]};
+    // The probabilities the instances' areas and powers give, worked out by hand. Scene totals over the
+    // instances, each counted times its scale s: power P = 10 + 2 x 10 + 1 x (6 x 2 x pi / 7) (the bright
+    // material's power times its area 2 + 4, times pi / 7), portal area A = 2. A block's weight sums area x
+    // second over its sampled primitives: the lamp's emitter 10 / P (whatever its area), the panel's portal
+    // 2 / A and its bright primitives 2 x 2 pi / 7 / P and 4 x 2 pi / 7 / P. An instance weighs its block's
+    // weight times s^2.
+    const double pi = 3.141592653589793;
+    const double power = 10.0 + 2.0 * 10.0 + 6.0 * 2.0 * pi / 7.0, portalArea = 2.0;
+    const double lampWeight = 10.0 / power;
+    const double portalPrim = 2.0 / portalArea, brightPrims[2] = {2.0 * 2.0 * pi / 7.0 / power, 4.0 * 2.0 * pi / 7.0 / power};
+    const double panelWeight = portalPrim + brightPrims[0] + brightPrims[1];
+    const double instanceWeights[3] = {lampWeight, lampWeight * 4.0, panelWeight};
+    const double instanceTotal = instanceWeights[0] + instanceWeights[1] + instanceWeights[2];
+    const double pInstance[3] = {instanceWeights[0] / instanceTotal, instanceWeights[1] / instanceTotal,
+                                 instanceWeights[2] / instanceTotal};
     const double lampPrims[2] = {1.0 / 4.0, 3.0 / 4.0};  // one material: weight by area
-    const auto& mat = *data.emitMatInfo.table;
-    const double portalWeight = 2.0 * mat[2].y, brightWeight[2] = {2.0 * mat[3].y, 4.0 * mat[3].y};
-    const double panelTotal = portalWeight + brightWeight[0] + brightWeight[1];
     const std::map<std::pair<uint32_t, uint32_t>, double> expected{
         {{5, 88}, pInstance[0] * lampPrims[0]},  {{5, 96}, pInstance[0] * lampPrims[1]},
         {{6, 88}, pInstance[1] * lampPrims[0]},  {{6, 96}, pInstance[1] * lampPrims[1]},
-        {{7, 808}, pInstance[2] * portalWeight / panelTotal},
-        {{7, 816}, pInstance[2] * brightWeight[0] / panelTotal},
-        {{7, 824}, pInstance[2] * brightWeight[1] / panelTotal},
+        {{7, 808}, pInstance[2] * portalPrim / panelWeight},
+        {{7, 816}, pInstance[2] * brightPrims[0] / panelWeight},
+        {{7, 824}, pInstance[2] * brightPrims[1] / panelWeight},
     };
     double chiSquare = 0.0;
     for (const auto& [key, p] : expected) {

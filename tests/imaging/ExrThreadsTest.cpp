@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/SystemInfo.h"
 #include "imaging/ExrImage.h"
 #include "imaging/ExrThreads.h"
 
@@ -32,7 +33,7 @@ juce::MemoryBlock writeZipRgba(const std::vector<float>& pixels, uint32_t width,
 }  // namespace
 
 TEST(ExrThreads, SettingGivesTheLibraryCount) {
-    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+    const int32_t cores = static_cast<int32_t>(usableProcessorCount());
     const struct {
         int32_t setting, count;
     } cases[] = {{0, 0}, {1, 1}, {3, 3}, {1000, 256}, {-1, cores <= 1 ? cores : (cores < 256 ? cores : 256)}};

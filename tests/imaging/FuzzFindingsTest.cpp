@@ -14,13 +14,12 @@
 #include "imaging/RenderPassesExportConfiguration.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 namespace {
 
 std::string finding(const char* name) {
-    const char* folder = std::getenv("VELTRA_TEST_DATA");
-    EXPECT_NE(folder, nullptr);
-    return testsupport::readFileBytes(std::string(folder ? folder : ".") + "/fuzz/" + name);
+    return testsupport::readFileBytes(testsupport::testDataPath(std::string("fuzz/") + name));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The direct lighting settings of the path sampler: the white furnace with every GI mode, and an integrating
 // sphere (a diffuse sphere lit from inside by a small sphere light) whose wall reads the direct light, one
-// more bounce, or the closed-form sum of all bounces, as the mode and its diffuse depth say. The same sphere
+// more bounce, or the closed-form sum of all bounces, as the mode and its diffuse depth say, with and without
+// Russian roulette. The same sphere
 // with path tracing and a diffuse depth of 0 keeps the whole direct light (the BSDF share of MIS included).
 #include <gtest/gtest.h>
 
@@ -56,13 +57,16 @@ INSTANTIATE_TEST_SUITE_P(GiModes, WhiteFurnaceDirectLighting,
 struct SphereCase {
     Mode mode;
     float expected;  // in units of the direct light
+    // Russian roulette at the default termination power; off, every path runs to its depth.
+    bool roulette = false;
 };
 
 class IntegratingSphere : public ::testing::TestWithParam<SphereCase> {};
 
 // Inside a diffuse sphere of radius 1 and albedo rho a sphere light of radius r and radiance L at the centre
 // gives every wall point the direct light rho L r^2; each further diffuse bounce adds rho times the previous
-// one (the light itself blocks about 1 % of the wall's view of the wall).
+// one (the light itself blocks about 1 % of the wall's view of the wall). Paths that Russian roulette ends
+// early leave the sum unchanged only when the survivors are weighted by the inverse of their chance.
 TEST_P(IntegratingSphere, WallReadsTheBouncesTheModeAllows) {
     TestScene scene;
     const float rho = 0.5f, radiance = 100.0f, r = 0.1f;
@@ -72,7 +76,7 @@ TEST_P(IntegratingSphere, WallReadsTheBouncesTheModeAllows) {
     scene.lookAt({0.5f, 0, 0}, {0.5f, 0, -1}, 20.0f);
     ASSERT_TRUE(scene.build());
     setMode(scene.view.params, GetParam().mode);
-    scene.view.params.pathTermPower = 0.0f;
+    if (!GetParam().roulette) scene.view.params.pathTermPower = 0.0f;
     const std::vector<float> film = renderWithSeed(scene, 1024, 11);
     const float direct = rho * radiance * r * r;
     double sum = 0;
@@ -87,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SphereCase{{"DirectOneBounce", kernels::INTEGRATION_DIRECT_DIFFUSE, 1}, 1.5f},
                       SphereCase{{"DirectAllBounces", kernels::INTEGRATION_DIRECT_DIFFUSE, 8}, 1.98f},
                       SphereCase{{"PathDepthZero", kernels::INTEGRATION_PATH, 0}, 1.0f},
-                      SphereCase{{"PathAllBounces", kernels::INTEGRATION_PATH, 8}, 1.98f}),
+                      SphereCase{{"PathAllBounces", kernels::INTEGRATION_PATH, 8}, 1.98f},
+                      SphereCase{{"DirectAllBouncesWithRoulette", kernels::INTEGRATION_DIRECT_DIFFUSE, 8}, 1.98f, true},
+                      SphereCase{{"PathAllBouncesWithRoulette", kernels::INTEGRATION_PATH, 8}, 1.98f, true}),
     [](const auto& info) { return std::string(info.param.mode.name); });
 
 // Ambient occlusion: a diffuse floor under a uniform sky with a wide occluder close above it. Within the reach

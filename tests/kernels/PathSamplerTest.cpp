@@ -132,24 +132,32 @@ TEST(AnalyticLight, SphereLightAgreesForEveryStrategy) {
     }
 }
 
-// A small square light of known radiance facing down: with MIS the floor point reads what the solid angle of
-// the square gives, which a wrong triangle density or weight would miss.
+// A square light of known radiance facing down: with MIS the floor point reads what the solid angle of the
+// square gives, which a wrong triangle density or weight would miss. The small near square has an area
+// density close to its solid-angle one; the large far one (area 4 at distance 3) does not, so a BSDF-sampled
+// hit weighed with the area density would count far too much.
 TEST(AnalyticLight, TriangleLightMatchesItsSolidAngleIntegral) {
-    TestScene scene;
-    const float rho = 0.5f, radiance = 4.0f, h = 1.0f, s = 0.1f;
-    floorScene(scene, scene.material(diffuse(rho)));
-    const uint32_t light = scene.material(emitter(radiance), {1, 10.0f, false, 1.0f});
-    scene.quad({-s, h, -s}, {s, h, -s}, {s, h, s}, {-s, h, s}, light);
-    ASSERT_TRUE(scene.build());
-    scene.view.params.maxDiffuseDepth = 1;
-    // Irradiance under the centre of a square of side 2s at height h: four corner rectangles of the
-    // differential-area form factor, E = 4 L X / sqrt(1 + X^2) atan(X / sqrt(1 + X^2)) with X = s / h.
-    const double x = double(s) / h, root = std::sqrt(1.0 + x * x);
-    const double exact = 4.0 * radiance * (x / root) * std::atan(x / root);
-    const float expected = float(rho / kernels::kPi * exact);
-    for (LightStrategy strategy : {LightStrategy::multipleImportance, LightStrategy::lightSamplingOnly}) {
-        const std::vector<float> film = render(scene, 4096, strategy);
-        EXPECT_NEAR(film[0], expected, 0.01f * expected) << "strategy " << int(strategy);
+    struct Square {
+        float halfSize, height;
+    };
+    for (const Square square : {Square{0.1f, 1.0f}, Square{1.0f, 3.0f}}) {
+        TestScene scene;
+        const float rho = 0.5f, radiance = 4.0f, h = square.height, s = square.halfSize;
+        floorScene(scene, scene.material(diffuse(rho)));
+        const uint32_t light = scene.material(emitter(radiance), {1, 10.0f, false, 1.0f});
+        scene.quad({-s, h, -s}, {s, h, -s}, {s, h, s}, {-s, h, s}, light);
+        ASSERT_TRUE(scene.build());
+        scene.view.params.maxDiffuseDepth = 1;
+        // Irradiance under the centre of a square of side 2s at height h: four corner rectangles of the
+        // differential-area form factor, E = 4 L X / sqrt(1 + X^2) atan(X / sqrt(1 + X^2)) with X = s / h.
+        const double x = double(s) / h, root = std::sqrt(1.0 + x * x);
+        const double exact = 4.0 * radiance * (x / root) * std::atan(x / root);
+        const float expected = float(rho / kernels::kPi * exact);
+        for (LightStrategy strategy : {LightStrategy::multipleImportance, LightStrategy::lightSamplingOnly}) {
+            const std::vector<float> film = render(scene, 4096, strategy);
+            EXPECT_NEAR(film[0], expected, 0.01f * expected)
+                << "square of half-size " << s << " at " << h << ", strategy " << int(strategy);
+        }
     }
 }
 

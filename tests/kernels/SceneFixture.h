@@ -304,6 +304,10 @@ struct TestScene {
             tableOf(geometry.volumeInstanceMatrices, records, vt.instanceFloat4Count);
             vt.instances = records ? &records->x : nullptr;
         }
+        if (geometry.extraData.table && !geometry.extraData.table->empty()) {
+            view.geometry.uvSets = &geometry.extraData.table->data()->x;
+            view.geometry.uvSetFloat2Count = geometry.extraData.table->size();
+        }
         if (const auto values = displacement.displacementData.shared(); values && !values->empty()) {
             view.geometry.displacement = values->data();
             view.geometry.displacementCount = values->size();

@@ -15,6 +15,7 @@
 #include "nodes/NodeInfo.h"
 #include "nodes/PinInfoTable.h"
 #include "nodes/TypeRegistry.h"
+#include "testsupport/TestData.h"
 
 using namespace Veltra;
 
@@ -109,8 +110,7 @@ std::string listTables() {
 }
 
 std::string readGolden() {
-    const char* dir = std::getenv("VELTRA_TEST_DATA");
-    std::ifstream in(std::string(dir ? dir : "tests/data") + "/nodetypes/node_type_tables.golden");
+    std::ifstream in(testsupport::testDataPath("nodetypes/node_type_tables.golden"));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -11,6 +11,7 @@
 
 #include "TarqTestSupport.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 using namespace tarqtest;
 
@@ -254,9 +255,7 @@ TEST(TarqReaderTest, EntriesAreFoundByName) {
 }
 
 TEST(TarqReaderTest, Lz4ChunksMadeByAnotherToolDecode) {
-    const char* dataDir = std::getenv("VELTRA_TEST_DATA");
-    ASSERT_NE(dataDir, nullptr);
-    std::string bytes = testsupport::readFileBytes(std::string(dataDir) + "/lz4_chunks.tarq");
+    std::string bytes = testsupport::readFileBytes(testsupport::testDataPath("lz4_chunks.tarq"));
     ASSERT_FALSE(bytes.empty());
     Opened o(toBytes(bytes));
     ASSERT_NE(o.reader, nullptr) << o.error.c_str();

@@ -32,6 +32,8 @@ std::string appVersionString(const OsVersionInfo& info);
 std::string versionString(uint32_t version);
 
 CpuInfo getCpuInfo();
+// The processors this process may run on (its CPU affinity), at least 1: the worker count that fills them.
+unsigned usableProcessorCount();
 MemoryInfo getMemoryInfo();
 
 // Parsers of the kernel's text files, exposed for tests.

@@ -267,7 +267,7 @@ SurfaceInteraction surfaceInteractionAt(const KernelScene& scene, const SurfaceP
                               .wo = wo,
                               .objectP = p.position,
                               .objectN = p.geometricNormal,
-                              .uv = {p.uv, p.uv, p.uv},
+                              .uv = {p.uv, p.extraUv[0], p.extraUv[1]},
                               .w = 0.0f,
                               .objectIndex = p.objectIndex,
                               .instanceNumber = 0,

@@ -164,6 +164,12 @@ bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& 
     }
     g.displacement = textureArray<uint16_t>(launch, "tri_displacement_tex", g.displacementCount);
     g.displacementIndex = textureArray<uint32_t>(launch, "tri_displacement_index", g.displacementIndexCount);
+    if (g.primitives) {
+        // Texture mode 2 reads the UV sets through the address at "cuGeo" byte 80.
+        g.uvSets = textureArray<float>(launch, "tri_extra_data_tex", count);
+        if (!g.uvSets && textureMode == 2) g.uvSets = addressArray<float>(launch, address(80), count);
+        g.uvSetFloat2Count = g.uvSets ? count / 2 : 0;
+    }
     // The eight-way layout is derived from bound data textures only: plain device memory of texture mode 2
     // has no content stamp, so its tables are walked as they are.
     if (textureMode != 2 && g.nodes) {

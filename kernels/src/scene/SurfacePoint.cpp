@@ -99,11 +99,13 @@ void curvedSurface(const traversal::SceneTables& tables, const traversal::SceneH
         float uv[6];
         std::memcpy(uv, reinterpret_cast<const unsigned char*>(record) + 224, sizeof uv);
         s.uv = {uv[0] + hit.u * uv[1] + hit.v * uv[2], uv[3] + hit.u * uv[4] + hit.v * uv[5]};
+        readExtraUvSets(tables, s, hit.u, hit.v);
         s.materialSlot += wordAt(record, 216);
         s.objectIndex = wordAt(record, 220);
     } else {
         const uint32_t uv = wordAt(record, 80);
         s.uv = {cpuHalfToFloat(uint16_t(uv & 0xFFFFu)), cpuHalfToFloat(uint16_t(uv >> 16))};
+        s.extraUv[0] = s.extraUv[1] = s.uv;
         s.materialSlot += wordAt(record, 88) & ~devicedata::kHairMovingBit;
         s.objectIndex = wordAt(record, 92);
     }
@@ -377,6 +379,7 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
         const float* record = tables.primitives + size_t(hit.primitive >> 3) * 4;
         s.objectIndex = wordAt(record, 20);
         s.uv = {std::atan2(n.z, n.x) * (0.5f * kInvPi) + 0.5f, std::acos(std::clamp(n.y, -1.0f, 1.0f)) * kInvPi};
+        s.extraUv[0] = s.extraUv[1] = s.uv;
         return s;
     }
 
@@ -389,7 +392,28 @@ SurfacePoint surfacePoint(const traversal::SceneTables& tables, const traversal:
     if (transformed) transform = instanceTransform(tables.instanceMatrices, s.instanceOffset, time);
     const float b1 = std::clamp(hit.u, 0.0f, 1.0f), b2 = std::clamp(hit.v, 0.0f, 1.0f - b1);
     finishTriangle(s, tri, b1, b2, transformed ? &transform : nullptr);
+    readExtraUvSets(tables, s, b1, b2);
     return s;
+}
+
+void readExtraUvSets(const traversal::SceneTables& tables, SurfacePoint& p, float b1, float b2) {
+    p.extraUv[0] = p.extraUv[1] = p.uv;
+    const uint32_t kind = p.primitive & 7u;
+    if (tables.uvSets == nullptr || kind > devicedata::kDisplacedTriangle) return;
+    const float* record = tables.primitives + size_t(p.primitive >> 3) * 4;
+    const int32_t local = loadAs<int32_t>(reinterpret_cast<const unsigned char*>(record) +
+                                          (kind == devicedata::kDisplacedTriangle ? 248 : 104));
+    if (local < 0) return;
+    // The record's index is its mesh's own; an instance's block says where that mesh's share starts.
+    uint64_t first = uint64_t(local);
+    if (tables.instanceMatrices != nullptr && p.instanceOffset >= 0)
+        first += wordAt(tables.instanceMatrices + size_t(p.instanceOffset) * 4, 16);
+    // Six corners (set 2, then set 3) come first; the derivatives that follow are not read here.
+    if (first + 6 > tables.uvSetFloat2Count) return;
+    const float* c = tables.uvSets + 2 * first;
+    const float b0 = 1.0f - b1 - b2;
+    for (int set = 0; set < 2; ++set, c += 6)
+        p.extraUv[set] = {c[0] * b0 + c[2] * b1 + c[4] * b2, c[1] * b0 + c[3] * b1 + c[5] * b2};
 }
 
 SurfacePoint triangleSurfacePoint(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset,
@@ -411,6 +435,7 @@ SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32
     if (instanced) s.materialSlot = instanceMaterialBase(tables.instanceMatrices, instanceOffset);
     if (transformed) transform = instanceTransform(tables.instanceMatrices, instanceOffset, time);
     finishTriangle(s, tri, b1, b2, transformed ? &transform : nullptr);
+    readExtraUvSets(tables, s, b1, b2);
     return s;
 }
 

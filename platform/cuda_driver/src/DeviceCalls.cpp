@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <tbb/info.h>
+
 namespace cpudriver::entry {
 namespace {
 
@@ -45,7 +47,7 @@ int attributeValue(const Device& d, int attribute, CUdevice handle, bool* known)
         case 10: return 32;                       // warp size
         case 12: return 65536;                    // registers per block
         case 13: return 1500000;                  // clock rate, kHz
-        case 16: return int(std::max(1u, std::thread::hardware_concurrency()));  // multiprocessors
+        case 16: return std::max(1, tbb::info::default_concurrency());  // multiprocessors
         case 17: return 0;                        // kernel run time limit
         case 18: return 0;                        // integrated
         case 33: return handle + 1;               // PCI bus id

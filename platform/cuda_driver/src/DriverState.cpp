@@ -8,6 +8,8 @@
 #include <new>
 #include <thread>
 
+#include <tbb/info.h>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -175,7 +177,9 @@ void resetState(State& s, const CpuDriverConfig& config) {
     }
     s.initialized = false;
     s.allocationAllowance.reset();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The processors the process may run on (TBB reads its CPU affinity): an arena wider than that only makes
+    // TBB warn and run fewer workers.
+    const unsigned cores = unsigned(std::max(1, tbb::info::default_concurrency()));
     s.workerCount = config.workerCount ? config.workerCount : cores;
     s.arena = std::make_unique<tbb::task_arena>(int(s.workerCount));
     s.arena->initialize();  // before any launch, so that concurrent launches never race to set it up

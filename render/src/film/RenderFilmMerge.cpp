@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "foundation/Log.h"
+#include "foundation/SystemInfo.h"
 #include "foundation/WorkerThreadPool.h"
 #include "render/film/FilmBlendTasks.h"
 #include "render/film/RenderFilm.h"
@@ -22,7 +23,7 @@ double monotonicSeconds() {
 }  // namespace
 
 WorkerThreadPool& filmWorkerPool() {
-    static WorkerThreadPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    static WorkerThreadPool pool(usableProcessorCount());
     return pool;
 }
 

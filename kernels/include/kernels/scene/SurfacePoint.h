@@ -21,6 +21,8 @@ struct SurfacePoint {
     Vec3f geometricNormal;  // unit, as the primitive is wound (outwards for spheres)
     Vec3f shadingNormal;    // unit, on the geometric normal's side
     Vec2f uv;
+    // UV sets 2 and 3; a primitive that stores none (and every sphere and hair segment) gives the primary set.
+    Vec2f extraUv[2];
     uint32_t materialSlot = 0;
     uint32_t objectIndex = 0;
     uint32_t primitive = 0;     // merged primitive reference
@@ -67,6 +69,10 @@ SurfacePoint triangleSurfacePointAt(const traversal::SceneTables& tables, uint32
 // transform's average axis length); objectRadius, when given, receives the record's own radius.
 void sphereAt(const traversal::SceneTables& tables, uint32_t primitive, int32_t instanceOffset, float time,
               Vec3f& centre, float& radius, uint32_t& materialSlot, float* objectRadius = nullptr);
+
+// Fills p.extraUv from the UV sets 2 and 3 of a triangle or displaced triangle at the barycentric weights b1, b2
+// (the primary set where the record names none); p.uv, p.primitive and p.instanceOffset are already set.
+void readExtraUvSets(const traversal::SceneTables& tables, SurfacePoint& p, float b1, float b2);
 
 // The world corners of a triangle primitive at time with their primary UVs; false for other kinds.
 struct TriangleCorners {

@@ -37,6 +37,10 @@ struct SceneTables {
     size_t displacementCount = 0;
     const uint32_t* displacementIndex = nullptr;
     size_t displacementIndexCount = 0;
+    // "tri_extra_data_tex" (float2 units): UV sets 2 and 3 of the triangles that have them, read by surface
+    // points only; without it every point reads its primary set in their place.
+    const float* uvSets = nullptr;
+    size_t uvSetFloat2Count = 0;
 };
 
 struct SceneHit {
