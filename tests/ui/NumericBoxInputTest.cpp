@@ -224,8 +224,12 @@ TEST_F(NumericBoxInput, RelativeDragsStepOneQuantumPerPixel) {
     drag(box, 50, 9);
     EXPECT_DOUBLE_EQ(box.getValue(), 246.0);
     release(box, 50, 9);
+}
 
-    // The right button drags relatively also with soft limits set.
+// In a window of its own: a drag that hid the pointer leaves the window system's pointer to be put back, which
+// the next drag in the same window could meet.
+TEST_F(NumericBoxInput, TheRightButtonDragsRelativelyAlsoWithSoftLimits) {
+    NumericBox& box = showBoxes(1);
     box.setLimits(-1000.0, 1000.0, 0.0, 1.0);
     box.setValue(0.5, false);
     recorder.started = recorder.ended = 0;
