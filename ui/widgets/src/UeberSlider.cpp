@@ -49,7 +49,9 @@ void UeberSlider::setLimits(double sliderMin, double sliderMax, double minValue,
     if (!(sliderMax <= maxValue)) logError("maxValue(%f) < sliderMaxValue(%f)", maxValue, sliderMax);
     minValue_ = minValue;
     maxValue_ = maxValue;
-    slider_.setRange(sliderMin, sliderMax, interval);
+    // The toolkit slider divides by its range: an empty or reversed one would put its thumb nowhere, so it
+    // keeps the range it had.
+    if (sliderMin < sliderMax) slider_.setRange(sliderMin, sliderMax, interval);
     slider_.repaint();
     box_.setStep(interval);
     box_.setLimits(minValue, maxValue, sliderMin, sliderMax);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "SystemKeyboard.h"
+#include "SystemInput.h"
 
 namespace testsupport {
 
@@ -177,6 +177,25 @@ void GuiTest::typeSystemKey(const juce::KeyPress& keyPress) {
     runLoopFor(20);
     ASSERT_TRUE(sendSystemKey(keysym, false));
     runLoopFor(20);
+}
+
+void GuiTest::systemPointer(juce::Component& component, float x, float y) {
+    ASSERT_TRUE(component.isShowing()) << "point only at what shows";
+    const juce::Point<int> screen = component.localPointToGlobal(juce::Point<float>(x, y)).roundToInt();
+    ASSERT_TRUE(sendSystemPointer(screen.x, screen.y)) << "the window system's pointer did not move (XTest)";
+}
+
+void GuiTest::systemButton(bool down) {
+    ASSERT_TRUE(sendSystemButton(down)) << "the window system took no button event (XTest)";
+}
+
+void GuiTest::systemClick(juce::Component& component, float x, float y) {
+    systemPointer(component, x, y);
+    runLoopFor(30);
+    systemButton(true);
+    runLoopFor(30);
+    systemButton(false);
+    runLoopFor(30);
 }
 
 juce::Colour GuiTest::pixel(juce::Component& component, int x, int y) {

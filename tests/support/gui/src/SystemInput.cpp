@@ -1,6 +1,6 @@
-// Key presses on the window system's own keyboard through the XTest extension. Kept apart from the toolkit's
+// Keys and buttons of the window system's own keyboard and pointer through the XTest extension. Kept apart from the toolkit's
 // headers: Xlib's macros clash with its names.
-#include "SystemKeyboard.h"
+#include "SystemInput.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -22,6 +22,22 @@ bool sendSystemKey(unsigned long keysym, bool down) {
     const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keysym));
     if (code == 0) return false;
     const bool sent = XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime) != 0;
+    XSync(display, False);
+    return sent;
+}
+
+bool sendSystemPointer(int x, int y) {
+    Display* display = systemDisplay();
+    if (display == nullptr) return false;
+    const bool sent = XTestFakeMotionEvent(display, -1, x, y, CurrentTime) != 0;
+    XSync(display, False);
+    return sent;
+}
+
+bool sendSystemButton(bool down) {
+    Display* display = systemDisplay();
+    if (display == nullptr) return false;
+    const bool sent = XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime) != 0;
     XSync(display, False);
     return sent;
 }
