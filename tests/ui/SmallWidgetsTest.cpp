@@ -192,15 +192,20 @@ TEST_F(SmallWidgets, IconComboBoxPopupChoosesAnEntryByClick) {
         Steps clicker;
         bool shown = false;
         juce::Component* item = nullptr;
+        // Aims until the pointer is over the component: the window manager may still move the window.
+        auto aimAt = [this](juce::Component& target) {
+            systemPointer(target, 10.0f, static_cast<float>(target.getHeight()) / 2.0f);
+            runLoopFor(20);
+            return juce::Desktop::getInstance().findComponentAt(juce::Desktop::getMousePosition()) == &target;
+        };
         clicker.steps = {
-            [&] { systemPointer(combo, 12, 12); return true; },
+            [&] { return aimAt(combo); },
             [&] { systemButton(true); return true; },
             [&] { return shown = menuShowing(); },
             [&] { systemButton(false); return true; },
             [&] {
                 item = juce::Component::getCurrentlyModalComponent()->getChildComponent(entry);
-                systemPointer(*item, 10.0f, static_cast<float>(item->getHeight()) / 2.0f);
-                return true;
+                return aimAt(*item);
             },
             [&] { return true; },
             [&] { systemButton(true); return true; },

@@ -74,7 +74,8 @@ bool GuiTest::parkPointer() {
     if (display == nullptr) return false;
     const juce::Point<int> corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
     if (juce::Desktop::getMousePosition() == corner) return false;
-    juce::Desktop::setMousePosition(corner);
+    // Through the same connection as the system pointer's other moves, so that no move overtakes another.
+    if (!sendSystemPointer(corner.x, corner.y)) juce::Desktop::setMousePosition(corner);
     return true;
 }
 
