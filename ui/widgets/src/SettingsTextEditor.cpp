@@ -3,6 +3,12 @@
 
 namespace Veltra {
 
+SettingsTextEditor::SettingsTextEditor(const juce::String& name) : juce::TextEditor(name) {
+    // The dialog's buttons take Return and Escape as shortcuts, which fire on the key's state: an editor that
+    // consumed that state would keep both keys from them.
+    setEscapeAndReturnKeysConsumed(false);
+}
+
 bool SettingsTextEditor::keyPressed(const juce::KeyPress& key) {
     const juce::ModifierKeys modifiers = key.getModifiers();
     if (key.getKeyCode() == juce::KeyPress::returnKey && !modifiers.isShiftDown() && !modifiers.isCtrlDown() &&
