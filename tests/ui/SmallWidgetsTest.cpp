@@ -213,7 +213,13 @@ TEST_F(SmallWidgets, IconComboBoxPopupChoosesAnEntryByClick) {
         };
         clicker.startTimer(120);
         // Should a click not reach the menu, the menu goes after a while and the test fails.
-        juce::Timer::callAfterDelay(6000, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+        struct Dismisser : juce::Timer {
+            void timerCallback() override {
+                stopTimer();
+                juce::PopupMenu::dismissAllActiveMenus();
+            }
+        } dismisser;
+        dismisser.startTimer(6000);
         ASSERT_TRUE(runLoopUntil([&] { return clicker.next == clicker.steps.size() && !menuShowing(); }, 8000))
             << "stuck at step " << clicker.next << " of entry " << entry;
         // Past the double-click time, so that the next press is a click of its own.

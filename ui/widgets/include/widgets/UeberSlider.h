@@ -3,6 +3,7 @@
 // hard limits. Listeners are told of every change, in the order they were added. Message thread only.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
