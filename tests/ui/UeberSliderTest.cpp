@@ -155,6 +155,25 @@ TEST_F(UeberSliderInput, DragOnTheSliderNotifiesEveryStepAndEndsOnce) {
     screenshot();
 }
 
+TEST_F(UeberSliderInput, LogarithmicDragKeepsTheThumbUnderThePointer) {
+    UeberSlider& slider = showSlider();
+    slider.setLimits(0.01, 100.0, 0.001);
+    slider.setLogarithmic(true);
+    slider.setLinearLimit(1.0);
+    Veltra::LogLinSlider& track = slider.getSlider();
+    const auto start = static_cast<float>(track.getPositionOfValue(0.01));
+    const auto middle = static_cast<float>(track.getPositionOfValue(0.01 + 0.5 * (100.0 - 0.01)));
+    move(track, start, 10);
+    press(track, start, 10);
+    drag(track, (start + middle) / 2.0f, 10);
+    drag(track, middle, 10);
+    release(track, middle, 10);
+    EXPECT_NEAR(slider.getValue(), 9.487, 0.15) << "the middle of the travel";
+    EXPECT_EQ(slider.getNumericBox().getValue(), slider.getValue());
+    EXPECT_NEAR(track.getPositionOfValue(track.valueToSlider(slider.getValue())), middle, 1.0)
+        << "the thumb is drawn where the pointer let go";
+}
+
 TEST_F(UeberSliderInput, KindsAndStatesLookFinished) {
     column = std::make_unique<SliderColumn>();
     auto linear = std::make_unique<UeberSlider>(false);
