@@ -57,6 +57,14 @@ bool canWrite(const FileName& name) { return name.isAbsolute() && name.hasWriteA
 
 VeltraFileChooser* setVeltraFileChooser(VeltraFileChooser* chooser) { return std::exchange(installedChooser, chooser); }
 
+VeltraFileChooser* installedVeltraFileChooser() { return installedChooser; }
+
+std::vector<FileName> VeltraFileChooser::showFiles(const VeltraFileChooserRequest& request) {
+    FileName chosen = show(request);
+    if (chosen.isEmpty()) return {};
+    return {chosen};
+}
+
 void toExistingAncestor(FileName& name) {
     while (!name.isEmpty()) {
         if (name.exists()) return;  // a relative name reports that it cannot be tested

@@ -166,4 +166,13 @@ TEST_F(FileChoosersTest, NodeModelChooserSeamReachesTheApplicationChooser) {
     EXPECT_EQ(Veltra::browseForFile("Mesh", "*.obj", true, A_UNKNOWN, FileName()), at("m.obj"));
 }
 
+TEST_F(FileChoosersTest, ChoosersWithoutSeveralNamesGiveTheOneTheyChoose) {
+    VeltraFileChooserRequest several{"Open", FileName(), "*.vls", VeltraFileChooserRequest::OPEN};
+    several.multiple = true;
+    chooser.answers = {at("a.vls")};
+    EXPECT_EQ(chooser.showFiles(several), (std::vector<FileName>{at("a.vls")}));
+    EXPECT_TRUE(chooser.showFiles(several).empty()) << "cancelled";
+    EXPECT_EQ(installedVeltraFileChooser(), &chooser);
+}
+
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include "StartupFixture.h"
 #include "app/VeltraApp.h"
+#include "app/FileChoosers.h"
+#include "nodes/Node.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgets/ToolkitFileChooser.h"
 #include "workspace/DesktopServiceFactory.h"
 
 namespace {
@@ -91,6 +94,22 @@ TEST_F(LookAndFeelStartup, MadeBeforeTheResourceDataFileIsRead) {
     EXPECT_TRUE(defaultAtFailure);
     EXPECT_EQ(lookAndFeelFactory.events, (std::vector<std::string>{"+LookAndFeel", "-LookAndFeel"}));
     EXPECT_EQ(veltraApp.lookAndFeel, nullptr);
+}
+
+// The desktop start-up installs the toolkit's file chooser, which asks the local preference whether the dialog is
+// the platform's own; the shut-down takes it away again.
+TEST_F(LookAndFeelStartup, InstallsTheFileChooserThatFollowsThePreference) {
+    lookAndFeelFactory.folder = factory.folder;
+    ASSERT_TRUE(start({}));
+    EXPECT_NE(dynamic_cast<ToolkitFileChooser*>(installedVeltraFileChooser()), nullptr);
+    Node* preferences = veltraApp.localPreferences();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(ToolkitFileChooser::usesNativeDialog()) << "on by default";
+    preferences->attributes().attribute(A_USE_NATIVE_FILE_DIALOG).setBool(false);
+    EXPECT_FALSE(ToolkitFileChooser::usesNativeDialog());
+    veltraApp.shutdown();
+    EXPECT_EQ(installedVeltraFileChooser(), nullptr);
+    EXPECT_FALSE(ToolkitFileChooser::usesNativeDialog()) << "without preferences the toolkit's own";
 }
 
 }  // namespace

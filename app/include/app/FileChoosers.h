@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/FileName.h"
 #include "nodes/FileChooser.h"
@@ -21,6 +22,10 @@ struct VeltraFileChooserRequest {
     FileName start;
     std::string wildcards;
     Mode mode = OPEN;
+    // OPEN: several files may be chosen (showFiles gives them all).
+    bool multiple = false;
+    // SAVE: the chooser asks before it returns a file that exists.
+    bool warnAboutOverwriting = false;
 };
 
 class VeltraFileChooser {
@@ -28,7 +33,13 @@ public:
     virtual ~VeltraFileChooser() = default;
     // Shows the chooser; the chosen name, or the empty name when the user cancelled.
     virtual FileName show(const VeltraFileChooserRequest& request) = 0;
+    // Shows the chooser for a request that may choose several files; every chosen name in the chooser's order,
+    // none when the user cancelled. Without an override: the one name show chooses.
+    virtual std::vector<FileName> showFiles(const VeltraFileChooserRequest& request);
 };
+
+// The installed chooser, or null.
+VeltraFileChooser* installedVeltraFileChooser();
 
 // Installs the chooser (null: none); returns the previous one.
 VeltraFileChooser* setVeltraFileChooser(VeltraFileChooser* chooser);

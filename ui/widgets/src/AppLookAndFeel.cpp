@@ -92,6 +92,11 @@ void AppLookAndFeel::applyColourScheme() {
         {juce::ListBox::textColourId, textColour_},
         {juce::DirectoryContentsDisplayComponent::textColourId, textColour_},
         {juce::FileChooserDialogBox::titleTextColourId, textColour_},
+        // The file name box and the folder box of the toolkit's file chooser, like other editors and combos.
+        {juce::FileBrowserComponent::filenameBoxBackgroundColourId, juce::Colours::darkgrey},
+        {juce::FileBrowserComponent::filenameBoxTextColourId, textColour_},
+        {juce::FileBrowserComponent::currentPathBoxTextColourId, textColour_},
+        {juce::FileBrowserComponent::currentPathBoxArrowColourId, textColour_},
         {juce::Toolbar::buttonMouseOverBackgroundColourId, brightTextColour_.withAlpha(juce::uint8(5))},
         {juce::Toolbar::buttonMouseDownBackgroundColourId, brightTextColour_.withAlpha(juce::uint8(9))},
         {juce::Toolbar::backgroundColourId, backgroundColour_},

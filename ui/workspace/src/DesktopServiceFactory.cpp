@@ -1,13 +1,17 @@
 // The desktop run's service factory, registered with the application when the program links the user interface.
 #include "workspace/DesktopServiceFactory.h"
 
+#include "app/FileChoosers.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgets/ToolkitFileChooser.h"
 
 namespace Veltra {
 
 namespace {
 
 DesktopServiceFactory desktopFactory;
+// Every file dialog of a run with a window.
+ToolkitFileChooser desktopFileChooser;
 
 [[maybe_unused]] const bool registered = [] {
     registerDesktopServiceFactory(&desktopFactory);
@@ -23,11 +27,13 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);
     // Typefaces resolved before now came from the toolkit's own look-and-feel.
     juce::Typeface::clearTypefaceCache();
+    setVeltraFileChooser(&desktopFileChooser);
     return lookAndFeel;
 }
 
 void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (service == nullptr) return;
+    if (installedVeltraFileChooser() == &desktopFileChooser) setVeltraFileChooser(nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == service) juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     delete service;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "SystemInput.h"
+
 namespace testsupport {
 
 namespace {
@@ -72,7 +74,8 @@ bool GuiTest::parkPointer() {
     if (display == nullptr) return false;
     const juce::Point<int> corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
     if (juce::Desktop::getMousePosition() == corner) return false;
-    juce::Desktop::setMousePosition(corner);
+    // Through the same connection as the system pointer's other moves, so that no move overtakes another.
+    if (!sendSystemPointer(corner.x, corner.y)) juce::Desktop::setMousePosition(corner);
     return true;
 }
 
@@ -90,7 +93,8 @@ juce::int64 GuiTest::nextEventTime() {
 juce::ComponentPeer* GuiTest::peer() const { return window_ != nullptr ? window_->getPeer() : nullptr; }
 
 void GuiTest::sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers) {
-    juce::ComponentPeer* target = peer();
+    // A component in a window of its own (a dialog) gets the events of that window.
+    juce::ComponentPeer* target = component.getPeer() != nullptr ? component.getPeer() : peer();
     ASSERT_NE(target, nullptr) << "show a component first";
     const juce::Point<float> position = target->getComponent().getLocalPoint(&component, juce::Point<float>(x, y));
     juce::ModifierKeys::currentModifiers = modifiers;
@@ -156,12 +160,59 @@ void GuiTest::key(const juce::KeyPress& keyPress) {
     runLoopFor(5);
 }
 
+void GuiTest::typeSystemKey(const juce::KeyPress& keyPress) {
+    unsigned long keysym = 0;
+    const int code = keyPress.getKeyCode();
+    if (code == juce::KeyPress::returnKey)
+        keysym = 0xff0d;
+    else if (code == juce::KeyPress::escapeKey)
+        keysym = 0xff1b;
+    else if (code == juce::KeyPress::tabKey)
+        keysym = 0xff09;
+    else if (code == juce::KeyPress::backspaceKey)
+        keysym = 0xff08;
+    else if (code >= 0x20 && code < 0x7f)
+        keysym = static_cast<unsigned long>(keyPress.getTextCharacter() != 0 ? keyPress.getTextCharacter() : code);
+    ASSERT_NE(keysym, 0u) << "no system key for " << keyPress.getTextDescription();
+    ASSERT_TRUE(sendSystemKey(keysym, true)) << "the window system took no key (XTest)";
+    runLoopFor(20);
+    ASSERT_TRUE(sendSystemKey(keysym, false));
+    runLoopFor(20);
+}
+
+void GuiTest::systemPointer(juce::Component& component, float x, float y) {
+    ASSERT_TRUE(component.isShowing()) << "point only at what shows";
+    const juce::Point<int> screen = component.localPointToGlobal(juce::Point<float>(x, y)).roundToInt();
+    ASSERT_TRUE(sendSystemPointer(screen.x, screen.y)) << "the window system's pointer did not move (XTest)";
+}
+
+void GuiTest::systemButton(bool down) {
+    ASSERT_TRUE(sendSystemButton(down)) << "the window system took no button event (XTest)";
+}
+
+void GuiTest::systemClick(juce::Component& component, float x, float y) {
+    systemPointer(component, x, y);
+    runLoopFor(30);
+    systemButton(true);
+    runLoopFor(30);
+    systemButton(false);
+    runLoopFor(30);
+}
+
 juce::Colour GuiTest::pixel(juce::Component& component, int x, int y) {
     const juce::Image snapshot = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
     return snapshot.getPixelAt(x, y);
 }
 
 juce::File GuiTest::screenshot(const std::string& name) {
+    if (shown_ == nullptr) {
+        ADD_FAILURE() << "show a component before taking a screenshot";
+        return {};
+    }
+    return screenshotOf(*shown_, name);
+}
+
+juce::File GuiTest::screenshotOf(juce::Component& component, const std::string& name) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string fileName = std::string(test->test_suite_name()) + "." + test->name();
     if (!name.empty()) fileName += "-" + name;
@@ -170,11 +221,7 @@ juce::File GuiTest::screenshot(const std::string& name) {
     const juce::File folder(VELTRA_GUI_SCREENSHOT_DIR);
     folder.createDirectory();
     const juce::File file = folder.getChildFile(juce::String(fileName) + ".png");
-    if (shown_ == nullptr) {
-        ADD_FAILURE() << "show a component before taking a screenshot";
-        return file;
-    }
-    const juce::Image image = shown_->createComponentSnapshot(shown_->getLocalBounds(), true, 1.0f);
+    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;

@@ -4,9 +4,23 @@
 // reaches it through getAppLookAndFeel. Message thread only.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Veltra {
+
+class MiniIconButton;
+class NumericBox;
+class TitleComponent;
+class UeberSlider;
+
+// One entry of a combo box made by the factory: its text (UTF-8) and item id.
+struct ComboBoxItem {
+    std::string text;
+    int id = 0;
+};
 
 // The application's own colour id of the fill bar inside field-style labels.
 constexpr int fieldFillColourId = 0x100001;
@@ -72,6 +86,36 @@ public:
     void styleLabelAsField(juce::Label& label) const;
     // The native title bar, resizable or not, without a corner resizer.
     static void prepareWindow(juce::ResizableWindow& window, bool resizable);
+
+    // ---- widget factories: sized from the metrics and, with a parent, added to it as visible children
+    std::unique_ptr<juce::Label> createLabel(juce::Component* parent, const juce::String& text);
+    void setupLabel(juce::Label& label, juce::Component* parent, const juce::String& text);
+    std::unique_ptr<juce::TextEditor> createTextEditor(juce::Component* parent, int width, int lines);
+    void setupTextEditor(juce::TextEditor& editor, juce::Component* parent, int width, int lines);
+    // Only a negative width or height takes the default.
+    std::unique_ptr<juce::TextButton> createTextButton(juce::Component* parent, const juce::String& text,
+                                                       const juce::String& tooltip, int width = -1,
+                                                       int height = -1);
+    std::unique_ptr<juce::ToggleButton> createToggleButton(juce::Component* parent, const juce::String& text,
+                                                           const juce::String& tooltip);
+    void setupToggleButton(juce::ToggleButton& button, juce::Component* parent, const juce::String& text,
+                           const juce::String& tooltip);
+    // Items with an empty text are left out.
+    std::unique_ptr<juce::ComboBox> createComboBox(juce::Component* parent, const juce::String& tooltip,
+                                                   const ComboBoxItem* items, int count);
+    // Only a step above 0 replaces the default step 0.001.
+    std::unique_ptr<NumericBox> createNumericBox(juce::Component* parent, double step = 0.0);
+    void setupNumericBox(NumericBox& box, juce::Component* parent, double step);
+    std::unique_ptr<TitleComponent> createTitle(juce::Component* parent, const juce::String& text);
+    std::unique_ptr<juce::ListBox> createListBox(juce::Component* parent);
+    std::unique_ptr<juce::TableListBox> createTableListBox(juce::Component* parent);
+    std::unique_ptr<UeberSlider> createUeberSlider(juce::Component* parent);
+    std::unique_ptr<juce::Component> createComponent(juce::Component* parent);
+    std::unique_ptr<MiniIconButton> createMiniIconButton(juce::Component* parent, const juce::Image& image,
+                                                         const juce::String& tooltip);
+    // The bar reads the value, which must outlive it; the text replaces the percentage.
+    std::unique_ptr<juce::ProgressBar> createProgressBar(double& progress, juce::Component* parent,
+                                                         const juce::String& text);
 
     // ---- shared drawing routines of the own widgets
     void drawBevelBox(juce::Graphics& g, bool isMouseOver, bool isDown, bool isEnabled, juce::Rectangle<int> area,

@@ -32,11 +32,24 @@ protected:
     void wheel(juce::Component& component, float x, float y, float deltaX, float deltaY);
     // A key press for the focused component of the window.
     void key(const juce::KeyPress& keyPress);
+    // The window system's own pointer moved to a point of the component and its left button clicked there, for
+    // windows that follow the pointer themselves (popup menus). The pointer stays there.
+    void systemClick(juce::Component& component, float x, float y);
+    // Its parts, for presses that open a modal loop of their own: the pointer moved (the events follow once
+    // the loop runs), the left button going down or up.
+    void systemPointer(juce::Component& component, float x, float y);
+    void systemButton(bool down);
+    // A key pressed and released on the window system's keyboard: the server sends it to the window with the
+    // keyboard focus, so the toolkit's key state, shortcuts and key releases see it as a person's key. Return,
+    // Escape, Tab, Backspace and the printable characters without modifiers.
+    void typeSystemKey(const juce::KeyPress& keyPress);
 
     // The colour at a point of the component as it paints itself now.
     juce::Colour pixel(juce::Component& component, int x, int y);
     // Writes the shown component as gui-screenshots/<suite>.<case>[-name].png in the build folder; returns the file.
     juce::File screenshot(const std::string& name = {});
+    // The same for any component that is showing, such as a dialog in a window of its own.
+    juce::File screenshotOf(juce::Component& component, const std::string& name = {});
 
     juce::ComponentPeer* peer() const;
 
