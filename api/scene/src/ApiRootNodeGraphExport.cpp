@@ -20,7 +20,7 @@ const char* ApiRootNodeGraph::exportToString(const char* folder, bool relativePa
         RootNodeGraph empty(static_cast<Project*>(nullptr));
         const VlsWriter writer(empty, out, FileName(), false, RefPtr<Package>(), nullptr);
     }
-    text = out.str();
+    text.assign(out.view());  // in the buffer of the last export when it fits
     return text.c_str();
 }
 
