@@ -132,6 +132,7 @@ void RootNodeGraph::takeContentOf(RootNodeGraph& source, bool notifyUpdate) {
     if (&source == this) return;
     clear(false);
     setVersion(source.version());
+    copyAttributesFrom(source.attributes(), 0);
     std::vector<NodeItem*> moved;
     moved.reserve(source.items().size());
     for (const auto& entry : source.items()) moved.push_back(entry.first);

@@ -175,7 +175,7 @@ public:
     void convertAndEvaluate(bool notifyUpdate);
     // Replaces this tree's items by those of source, which is left empty: the items move with their ids,
     // values and connections, take this graph's time, and their animators move to this registry; this
-    // graph takes source's scene version. Each moved item is announced as added here.
+    // graph takes source's scene version and attribute values. Each moved item is announced as added here.
     void takeContentOf(RootNodeGraph& source, bool notifyUpdate);
 
     // One use less of oldAnimator, one more of newAnimator; a changed interval is told to the time observers.
