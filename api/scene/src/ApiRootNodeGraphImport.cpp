@@ -138,18 +138,18 @@ bool ApiRootNodeGraph::import(const char* /*name*/, uint32_t& version, ReadCallb
                               void* readUserData, AssetCallback assetCallback, void* assetUserData) {
     RootNodeGraph* root = rootgraphsupport::rootOrNull(this);
     if (root == nullptr || readCallback == nullptr) return false;
-    return rootgraphimport::importPackageData(*root, version, assetCallback, assetUserData, [&](const FileName& folder) {
+    const auto open = [&](const FileName& folder) {
         return TarqPackage::openFromCallback(folder, readCallback, readUserData, true);
-    });
+    };
+    return rootgraphimport::importPackageData(*root, version, assetCallback, assetUserData, open);
 }
 
 bool ApiRootNodeGraph::import(const char* /*name*/, uint32_t& version, const void* data, size_t size,
                               AssetCallback assetCallback, void* assetUserData) {
     RootNodeGraph* root = rootgraphsupport::rootOrNull(this);
     if (root == nullptr || data == nullptr || size == 0) return false;
-    return rootgraphimport::importPackageData(*root, version, assetCallback, assetUserData, [&](const FileName& folder) {
-        return TarqPackage::openFromMemory(folder, data, size, true);
-    });
+    const auto open = [&](const FileName& folder) { return TarqPackage::openFromMemory(folder, data, size, true); };
+    return rootgraphimport::importPackageData(*root, version, assetCallback, assetUserData, open);
 }
 
 }  // namespace Veltra

@@ -114,7 +114,8 @@ TEST_F(AnimationWritingTest, KeysAndTheirLines) {
     // A missing attribute: named under the flag, reported by the model in every case; nothing is attached.
     EXPECT_EQ(linesOf(false, [&] { item(texture)->setAnim(A_VERTICES, sampling, three, 3, true); }),
               Lines{"Tried to access attribute via invalid ID A_VERTICES (" + std::to_string(int(A_VERTICES)) + ")"});
-    const Lines missing = linesOf(true, [&] { item(texture)->setAnim("nothing", sampling, static_cast<const float*>(nullptr), 5, false); });
+    const float* none = nullptr;
+    const Lines missing = linesOf(true, [&] { item(texture)->setAnim("nothing", sampling, none, 5, false); });
     EXPECT_EQ(missing, (Lines{"setting animation of attribute 'nothing' of " + grey + " to float array " +
                                   pointerText(nullptr) + " with size 5",
                               grey + " doesn't have an attribute 'nothing'",

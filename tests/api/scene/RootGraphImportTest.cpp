@@ -25,7 +25,8 @@ std::string packageBytes(const fs::path& file, const Entries& entries) {
     RefPtr<TarqPackage> package = TarqPackage::open(FileName(file.string()), Package::WRITE, false);
     EXPECT_TRUE(package);
     if (!package) return {};
-    for (const auto& [name, bytes] : entries) EXPECT_TRUE(package->writeFile(FileName(name), bytes.data(), bytes.size()));
+    for (const auto& [name, bytes] : entries)
+        EXPECT_TRUE(package->writeFile(FileName(name), bytes.data(), bytes.size()));
     EXPECT_TRUE(package->close());
     return testsupport::readFileBytes(file);
 }
@@ -101,8 +102,9 @@ TEST_F(RootGraphImportTest, EachRoadChecksAndNamesItsFailures) {
         {"package file without a project",
          [&](uint32_t& v) { return scene->import((folder / "empty.tarq").c_str(), v, nullptr, nullptr); }, false,
          {"package \"" + (folder / "empty.tarq").string() + "\" doesn't contain a project file"}},
-        {"package bytes", [&](uint32_t& v) { return scene->import("p", v, package.data(), package.size(), nullptr, nullptr); },
-         true, {}},
+        {"package bytes",
+         [&](uint32_t& v) { return scene->import("p", v, package.data(), package.size(), nullptr, nullptr); }, true,
+         {}},
         {"no bytes", [&](uint32_t& v) { return scene->import("p", v, package.data(), 0, nullptr, nullptr); }, false,
          {}},
         {"bytes without a project",
@@ -143,9 +145,10 @@ TEST_F(RootGraphImportTest, EachRoadChecksAndNamesItsFailures) {
     EXPECT_EQ(noPackage.back(), "invalid package data");
     EXPECT_TRUE(linesOf(false, [&] { EXPECT_FALSE(scene->import("p", version, nullptr, nullptr, nullptr, nullptr)); })
                     .empty());
-    const Lines fake = linesOf(false, [&] { scene->import((folder / "fake.tarq").c_str(), version, nullptr, nullptr); });
+    const std::string fakePath = (folder / "fake.tarq").string();
+    const Lines fake = linesOf(false, [&] { scene->import(fakePath.c_str(), version, nullptr, nullptr); });
     ASSERT_FALSE(fake.empty());
-    EXPECT_EQ(fake.back(), "invalid package file \"" + (folder / "fake.tarq").string() + "\"");
+    EXPECT_EQ(fake.back(), "invalid package file \"" + fakePath + "\"");
     // Failed imports leave no private folder behind.
     EXPECT_EQ(importFolders().size(), 1u);  // the one successful package import
 }
@@ -173,7 +176,9 @@ TEST_F(RootGraphImportTest, AFailedReadKeepsTheScene) {
     text.replace(id, text.find('\'', id + 4) - id + 1, "id='bad'");
 
     uint32_t version = 0;
-    const Lines lines = linesOf(false, [&] { EXPECT_FALSE(scene->import(text.c_str(), text.size(), nullptr, version, nullptr, nullptr)); });
+    const Lines lines = linesOf(false, [&] {
+        EXPECT_FALSE(scene->import(text.c_str(), text.size(), nullptr, version, nullptr, nullptr));
+    });
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "failed to read .vls: \"XML error (missing attribute)\"");
 
@@ -219,7 +224,7 @@ TEST_F(RootGraphImportTest, PackagesFromMemoryResolveInTheirPrivateFolder) {
         }
     } reader{&bytes};
     const bool fromMemory = scene->import("mesh.tarq", version, bytes.data(), bytes.size(), nullptr, nullptr);
-    const std::string memoryFile = fromMemory ? std::string(scene->findFirstNode(NT_GEO_MESH)->getString(A_FILENAME)) : "";
+    const std::string memoryFile = fromMemory ? scene->findFirstNode(NT_GEO_MESH)->getString(A_FILENAME) : "";
     const bool fromCallback = scene->import("mesh.tarq", version, &Reader::next, &reader, nullptr, nullptr);
     fs::current_path(working);
     ASSERT_TRUE(fromMemory);

@@ -71,14 +71,13 @@ TEST_F(RootGraphTest, ANullHandleChangesNothing) {
               Lines{"Tried to access null node graph"});
     uint32_t version = 7;
     const char text[] = "<VLS2 version='3040000'/>";
-    EXPECT_EQ(linesOf(false, [&] { EXPECT_FALSE(none->import(text, sizeof text, nullptr, version, nullptr, nullptr)); }),
-              Lines{"Tried to access null node graph"});
+    const Lines imported =
+        linesOf(false, [&] { EXPECT_FALSE(none->import(text, sizeof text, nullptr, version, nullptr, nullptr)); });
+    EXPECT_EQ(imported, Lines{"Tried to access null node graph"});
     EXPECT_EQ(version, 7u);
-    for (const auto& call : {std::function<void()>([&] { none->init(1); }), std::function<void()>([&] {
-                                 none->updateTime(3, true);
-                             }),
-                             std::function<void()>([&] { none->convertAndEvaluate(); })})
-        EXPECT_EQ(linesOf(true, call), Lines{"Tried to access null node graph"});
+    const std::function<void()> calls[] = {[&] { none->init(1); }, [&] { none->updateTime(3, true); },
+                                           [&] { none->convertAndEvaluate(); }};
+    for (const auto& call : calls) EXPECT_EQ(linesOf(true, call), Lines{"Tried to access null node graph"});
     const std::string empty = none->exportToString(nullptr, false);
     EXPECT_EQ(empty.rfind("<?xml version='1.0' encoding='utf-8'?>\n<VLS2 version='3040000'>", 0), 0u);
     EXPECT_EQ(empty.find("<node"), std::string::npos);
