@@ -13,10 +13,12 @@
 #include "veltra/ApiItem.h"
 #include "veltra/ApiNode.h"
 #include "veltra/ApiNodeGraph.h"
+#include "veltra/ApiRootNodeGraph.h"
 
 namespace Veltra {
 
-static_assert(std::is_empty_v<ApiItem> && std::is_empty_v<ApiNode> && std::is_empty_v<ApiNodeGraph>,
+static_assert(std::is_empty_v<ApiItem> && std::is_empty_v<ApiNode> && std::is_empty_v<ApiNodeGraph> &&
+                  std::is_empty_v<ApiRootNodeGraph>,
               "a handle carries no data of its own");
 static_assert(!std::is_polymorphic_v<ApiNode> && !std::is_polymorphic_v<ApiNodeGraph>,
               "a handle has no virtual members: its address is the item's");
@@ -30,6 +32,10 @@ inline Node* modelNode(const ApiNode* handle) {
 }
 inline NodeGraph* modelGraph(const ApiNodeGraph* handle) {
     return static_cast<NodeGraph*>(const_cast<NodeItem*>(modelItem(handle)));
+}
+// A root graph handle only ever comes from a root graph (ApiRootNodeGraph::create, ApiItem::rootGraph).
+inline RootNodeGraph* modelRootGraph(const ApiRootNodeGraph* handle) {
+    return static_cast<RootNodeGraph*>(modelGraph(handle));
 }
 
 // The address of a handle passed by reference, which a plug-in may have bound through a null pointer: hidden

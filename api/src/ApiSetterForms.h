@@ -32,20 +32,21 @@ namespace Veltra::setterforms {
       double(v.m[2][2]), double(v.m[2][3]))                                                                    \
     X(Text, const char*, setString, 1024, "'%s'", v != nullptr ? v : "")
 
-// X(form name, element type, type name in the action line, array store operation of Attribute).
-#define VELTRA_API_ARRAY_SETTER_FORMS(X)                      \
-    X(BoolArray, bool, "bool", setBoolArray)                  \
-    X(IntArray, int, "int32_t", setIntArray)                  \
-    X(Int2Array, Vec2<int>, "int32_2", setInt2Array)          \
-    X(Int3Array, Vec3<int>, "int32_3", setInt3Array)          \
-    X(Int4Array, Vec4<int>, "int32_4", setInt4Array)          \
-    X(FloatArray, float, "float", setFloatArray)              \
-    X(Float2Array, Vec2<float>, "float_2", setFloat2Array)    \
-    X(Float3Array, Vec3<float>, "float_3", setFloat3Array)    \
-    X(Float4Array, Vec4<float>, "float_4", setFloat4Array)    \
-    X(MatrixArray, Matrix<float>, "matrix", setMatrixArray)   \
-    X(TextArray, const char*, "string", setStringArray)       \
-    X(ByteArray, uint8_t, "uint8_t", setByteArray)
+// X(form name, element type, type name in action lines, array store operation of Attribute, attribute value
+// type of the elements). The animation members (ApiItemAnimation.cpp) take their types from this table too.
+#define VELTRA_API_ARRAY_SETTER_FORMS(X)                                \
+    X(BoolArray, bool, "bool", setBoolArray, AT_BOOL)                   \
+    X(IntArray, int, "int32_t", setIntArray, AT_INT)                    \
+    X(Int2Array, Vec2<int>, "int32_2", setInt2Array, AT_INT2)           \
+    X(Int3Array, Vec3<int>, "int32_3", setInt3Array, AT_INT3)           \
+    X(Int4Array, Vec4<int>, "int32_4", setInt4Array, AT_INT4)           \
+    X(FloatArray, float, "float", setFloatArray, AT_FLOAT)              \
+    X(Float2Array, Vec2<float>, "float_2", setFloat2Array, AT_FLOAT2)   \
+    X(Float3Array, Vec3<float>, "float_3", setFloat3Array, AT_FLOAT3)   \
+    X(Float4Array, Vec4<float>, "float_4", setFloat4Array, AT_FLOAT4)   \
+    X(MatrixArray, Matrix<float>, "matrix", setMatrixArray, AT_MATRIX)  \
+    X(TextArray, const char*, "string", setStringArray, AT_STRING)      \
+    X(ByteArray, uint8_t, "uint8_t", setByteArray, AT_BYTE)
 
 // Hands a value to a store operation; a text goes with its size counting the terminating zero (0 for null).
 template <typename Store, typename Value>
@@ -67,11 +68,12 @@ inline void store(void (*operation)(Attribute&, const char*, uint64_t), Attribut
 VELTRA_API_SCALAR_SETTER_FORMS(VELTRA_API_SCALAR_FORM_STRUCT)
 #undef VELTRA_API_SCALAR_FORM_STRUCT
 
-// One struct per array form: Element, kTypeName and store(attribute, array).
-#define VELTRA_API_ARRAY_FORM_STRUCT(Name, ElementType, TypeName, Operation)                         \
+// One struct per array form: Element, kTypeName, kType and store(attribute, array).
+#define VELTRA_API_ARRAY_FORM_STRUCT(Name, ElementType, TypeName, Operation, AttrType)               \
     struct Name##Form {                                                                               \
         using Element = ElementType;                                                                  \
         static constexpr const char* kTypeName = TypeName;                                            \
+        static constexpr AttributeType kType = AttrType;                                              \
         static void store(Attribute& a, const RefPtr<ConstRefArray<Element>>& array) { a.Operation(array); } \
     };
 VELTRA_API_ARRAY_SETTER_FORMS(VELTRA_API_ARRAY_FORM_STRUCT)

@@ -215,7 +215,8 @@ void NodeItem::evaluateForLevel(int level) {
 
 template <typename Lookup, typename Change>
 void NodeItem::changeAttribute(Lookup lookup, Change change, int level) {
-    const RefPtr<AttributeAnimator> oldAnimator = lookup().animator();
+    // The change itself reports a missing attribute: the look at the old animator stays quiet.
+    const RefPtr<AttributeAnimator> oldAnimator = lookup.quiet().animator();
     change();
     evaluateForLevel(level);
     if (RootNodeGraph* root = rootGraph()) {

@@ -137,6 +137,15 @@ void setArray(Attribute& a, const RefPtr<ConstRefArray<Vec3<float>>>& v) { a.set
 void setArray(Attribute& a, const RefPtr<ConstRefArray<Vec4<float>>>& v) { a.setFloat4Array(v); }
 void setArray(Attribute& a, const RefPtr<ConstRefArray<Matrix<float>>>& v) { a.setMatrixArray(v); }
 
+// Whether values of the type, one per sample (numTimes 0) or in blocks of arrays, can drive the attribute.
+// Texts drive text and file name attributes alike.
+bool fitsAttribute(AttributeType dataType, uint64_t numTimes, const Attribute& attribute) {
+    const AttributeInfo& info = attribute.info();
+    if (info.isArray != (numTimes != 0)) return false;
+    const auto isText = [](uint32_t type) { return type == AT_STRING || type == AT_FILENAME; };
+    return isText(dataType) ? isText(info.type) : info.type == dataType;
+}
+
 void writeNumber(std::ostream& out, float v) {
     char text[kNumberTextCapacity];
     out.write(text, formatFloat(text, v) - text);
@@ -281,6 +290,9 @@ void RegularAnimator::apply(const float& time, bool, Attribute& attribute) {
             lastTime_ = c;
         }
     }
+    // An animator that does not fit the attribute leaves its value as it is and never reads its values as
+    // the attribute's type.
+    if (!fitsAttribute(dataType_, numTimes_, attribute)) return;
     switch (dataType_) {
         case AT_BOOL: writeValue<bool>(attribute); break;
         case AT_INT: writeValue<int>(attribute); break;

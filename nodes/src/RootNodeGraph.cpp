@@ -31,6 +31,21 @@ RootGraphList& rootGraphList() {
     return *list;
 }
 
+// Calls the function with every animator in the item and in what it owns.
+template <typename Function>
+void forEachAnimator(NodeItem& item, const Function& function) {
+    AttributeSet& attributes = item.attributes();
+    for (uint32_t i = 0; i < attributes.count(); ++i)
+        if (const RefPtr<AttributeAnimator>& animator = attributes.attributeIx(i).animator()) function(animator);
+    if (item.isNode()) {
+        const Node& node = static_cast<const Node&>(item);
+        for (uint32_t i = 0; i < node.pinCount(); ++i)
+            if (NodeItem* owned = node.pinIx(i)->ownedItem()) forEachAnimator(*owned, function);
+    } else {
+        for (const auto& entry : static_cast<const NodeGraph&>(item).items()) forEachAnimator(*entry.first, function);
+    }
+}
+
 }  // namespace
 
 const NodeGraphInfo& rootGraphInfo() { return rootDescription; }
@@ -111,6 +126,30 @@ void RootNodeGraph::evaluateTime(NodeItem& item, float time) {
     }
     item.attributes().setTime(time);
     if (!item.isLinkerNode()) item.evaluate(false, false);
+}
+
+void RootNodeGraph::takeContentOf(RootNodeGraph& source, bool notifyUpdate) {
+    if (&source == this) return;
+    clear(false);
+    setVersion(source.version());
+    copyAttributesFrom(source.attributes(), 0);
+    std::vector<NodeItem*> moved;
+    moved.reserve(source.items().size());
+    for (const auto& entry : source.items()) moved.push_back(entry.first);
+    source.forgetItems();
+    for (NodeItem* item : moved) {
+        item->owner_ = asOwner();
+        insertItem(item);
+        forEachAnimator(*item, [&](const RefPtr<AttributeAnimator>& animator) {
+            replaceAnimator(nullptr, animator);
+            source.replaceAnimator(animator, nullptr);
+        });
+    }
+    const float time = attributes().time();
+    if (time != source.attributes().time())
+        for (NodeItem* item : moved) evaluateTime(*item, time);
+    for (NodeItem* item : moved) events::itemAdded(*item);
+    if (notifyUpdate) events::notifyUpdate();
 }
 
 // ---- conversion of older scene versions

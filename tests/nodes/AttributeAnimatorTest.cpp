@@ -137,6 +137,31 @@ TEST(RegularAnimatorTest, ArrayAttributesGetANewArrayEachTime) {
     EXPECT_FALSE(a.changed());
 }
 
+// Values that do not fit the attribute (another type, arrays for a plain attribute) leave it as it was,
+// silently and without reading the values as the attribute's type.
+TEST(RegularAnimatorTest, MismatchedValuesLeaveTheAttribute) {
+    const AttributeInfo intInfo(A_INDEX, "", 7, 0, kEndVersionNever);
+    auto floatValues = floats(ANIMATION_LOOP, 10, {1.5f, 2.5f});
+    auto block = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
+    block->setData(arrayOf<int>({1, 2, 3, 4}), 2, ANIMATION_ONCE);
+    testsupport::LogCapture capture;
+    for (RegularAnimator* animator : {floatValues.get(), block.get()}) {
+        Attribute i(intInfo);
+        for (float t : {0.0f, 0.5f, 1.0f, 3.0f}) animator->apply(t, t == 0, i);
+        EXPECT_EQ(i.getInt(), 7);
+        EXPECT_FALSE(i.changed());
+    }
+    EXPECT_TRUE(capture.lines().empty());
+
+    auto texts = makeRef<RegularAnimator>(std::vector<float>{0}, 1.0f, 10.0f);
+    const char* names[] = {"a", "b"};
+    texts->setData(makeRef<ConstRefArray<char const*>>(names, 2), ANIMATION_ONCE);
+    const AttributeInfo fileInfo(A_FILENAME, "", 0u, 0, kEndVersionNever, false);
+    Attribute f(fileInfo);
+    texts->apply(1.0f, true, f);
+    EXPECT_STREQ(f.getString(), "b");
+}
+
 TEST(RegularAnimatorTest, FailuresAreLogged) {
     const AttributeInfo info(A_VALUE, "", 4.0f, 0, kEndVersionNever);
     Attribute a(info);

@@ -160,8 +160,8 @@ TEST_F(EvaluationTest, AnimatorsAreRegisteredWithTheRootGraph) {
     EXPECT_EQ(root.animators().animationTimeSpan(), (Vec2<float>{1.0f, 4.0f}));
     {
         testsupport::LogCapture log;
-        node->setAnimator(A_SCRIPT, animator, 0);  // no such attribute: reported twice, nothing registered
-        EXPECT_EQ(log.lines().size(), 2u);
+        node->setAnimator(A_SCRIPT, animator, 0);  // no such attribute: reported once, nothing registered
+        EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(root.animators().useCount(animator.get()), 1u);
     }
     root.deleteItem(node, false);

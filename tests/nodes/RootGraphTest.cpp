@@ -388,5 +388,33 @@ TEST_F(RootGraphTest, AnimatedItemsRegisterAndLeaveWithTheirAnimators) {
                                                     TimeChangeEvent::INTERVAL_CHANGED}));
 }
 
+
+// The content of another root graph moves in whole: ids, owners, animators and the interval, this graph's time.
+TEST_F(RootGraphTest, TakingTheContentOfAnotherRootMovesItsItems) {
+    add(NT_FLOAT, "replaced");
+    root.attributes().setTime(4);
+    RootNodeGraph other(standardGraphInfo(), "Other", 2000000);
+    Node* moved = other.createNode(NT_FLOAT, 0, "moved", false, false, {0, 0});
+    NodeGraph* nested = other.createGraph(GT_STANDARD, 0, "nested", false, {1, 0});
+    Node* inner = nested->createNode(NT_FLOAT, 0, "inner", false, false, {0, 0});
+    inner->setAnimator(A_VALUE, RefPtr<AttributeAnimator>(new ClockAnimator), 0);
+    const uint32_t movedId = moved->id();
+    ASSERT_EQ(other.animationTimeSpan(), (Vec2<float>{0, 10}));
+
+    root.takeContentOf(other, false);
+    EXPECT_TRUE(other.items().empty());
+    EXPECT_EQ(other.animationTimeSpan(), (Vec2<float>{0, 0}));
+    ASSERT_EQ(root.items().size(), 2u);
+    EXPECT_TRUE(root.owns(moved) && root.owns(nested));
+    EXPECT_EQ(moved->id(), movedId);
+    EXPECT_EQ(moved->owner(), root.asOwner());
+    EXPECT_EQ(inner->rootGraph(), &root);
+    EXPECT_EQ(root.version(), 2000000u);
+    EXPECT_EQ(root.animationTimeSpan(), (Vec2<float>{0, 10}));
+    EXPECT_EQ(inner->attributes().attribute(A_VALUE).getFloat3(), (Vec3<float>{4, 4, 4}));
+    root.deleteItem(nested, false);
+    EXPECT_EQ(root.animationTimeSpan(), (Vec2<float>{0, 0}));
+}
+
 }  // namespace
 }  // namespace Veltra::fixtures

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "veltra/ApiAnimValueKinds.h"
 #include "veltra/ApiArrays.h"
+#include "veltra/ApiTimeSampling.h"
 #include "veltra/ApiTypes.h"
 #include "veltra/ApiValueKinds.h"
 
@@ -211,6 +213,49 @@ public:
     void setIx(uint32_t index, const Matrix<float>* data, uint64_t count, bool evaluate);
     void setIx(uint32_t index, const char* const* data, uint64_t count, bool evaluate);
     void setIx(uint32_t index, const uint8_t* data, uint64_t count, bool evaluate);
+
+    // Animation, by id, by plain name or, for the members ending in Ix, by index, for every type of
+    // veltra/ApiAnimValueKinds.h. setAnim gives the attribute a new animator of the time sampling and a copy
+    // of the values (replacing any earlier one): one value per time sample, or, with a timeSampleCount n
+    // above 0 (for array attributes), the n samples of element 0, then those of element 1, and so on. Texts
+    // are stored as AT_STRING. With evaluate the item and its dependents are evaluated (the update observers
+    // are not told). Values of another type than the attribute's, or of the other form, are attached but
+    // leave the attribute's value as it is (named under apiNodeSystem). A null name, a null text among the
+    // values or a null pattern with a non-zero size is refused with a logged error and changes nothing.
+    // getAnim borrows the animator's own pattern and values (valid while the attribute keeps that animator)
+    // and fills every field of the sampling; an attribute without such values gives null, 0, period 0,
+    // ANIMATION_ONCE and ApiTimeSampling::endTimeAuto(), with timeSampleCount 0.
+#define VELTRA_API_DECLARE_ANIMATION(Type)                                                                   \
+    void setAnim(AttributeId id, const ApiTimeSampling& sampling, Type const* values, uint64_t count,          \
+                 bool evaluate);                                                                             \
+    void setAnim(AttributeId id, const ApiTimeSampling& sampling, uint64_t timeSampleCount, Type const* values, \
+                 uint64_t count, bool evaluate);                                                             \
+    void setAnim(const char* name, const ApiTimeSampling& sampling, Type const* values, uint64_t count,        \
+                 bool evaluate);                                                                             \
+    void setAnim(const char* name, const ApiTimeSampling& sampling, uint64_t timeSampleCount,                 \
+                 Type const* values, uint64_t count, bool evaluate);                                         \
+    void setAnimIx(uint32_t index, const ApiTimeSampling& sampling, Type const* values, uint64_t count,        \
+                   bool evaluate);                                                                           \
+    void setAnimIx(uint32_t index, const ApiTimeSampling& sampling, uint64_t timeSampleCount,                 \
+                   Type const* values, uint64_t count, bool evaluate);                                       \
+    void getAnim(AttributeId id, ApiTimeSampling& sampling, ApiArray<Type>& values) const;                    \
+    void getAnim(AttributeId id, ApiTimeSampling& sampling, size_t& timeSampleCount, ApiArray<Type>& values)  \
+        const;                                                                                               \
+    void getAnim(const char* name, ApiTimeSampling& sampling, ApiArray<Type>& values) const;                  \
+    void getAnim(const char* name, ApiTimeSampling& sampling, size_t& timeSampleCount,                        \
+                 ApiArray<Type>& values) const;                                                              \
+    void getAnimIx(uint32_t index, ApiTimeSampling& sampling, ApiArray<Type>& values) const;                  \
+    void getAnimIx(uint32_t index, ApiTimeSampling& sampling, size_t& timeSampleCount,                        \
+                   ApiArray<Type>& values) const;
+    VELTRA_API_ANIM_VALUE_KINDS(VELTRA_API_DECLARE_ANIMATION)
+#undef VELTRA_API_DECLARE_ANIMATION
+
+    // Removes the attribute's animator; the attribute keeps the value it last took. Nothing is evaluated.
+    void clearAnim(AttributeId id);
+    void clearAnim(const char* name);
+    void clearAnimIx(uint32_t index);
+    // Evaluates the item and the items it feeds, without telling the update observers.
+    void evaluate();
 };
 
 }  // namespace Veltra

@@ -10,18 +10,12 @@
 #include "foundation/RefArrays.h"
 #include "foundation/RefCounter.h"
 #include "foundation/VectorTypes.h"
+#include "nodes/AnimationType.h"
 #include "nodes/ModelTypes.h"
 
 namespace Veltra {
 
 class Attribute;
-
-// How sample numbers map to value indexes.
-enum AnimationType : uint32_t {
-    ANIMATION_LOOP = 1,
-    ANIMATION_PINGPONG = 2,
-    ANIMATION_ONCE = 3,
-};
 
 // The automatic end time: the lowest float.
 inline constexpr float kEndTimeAuto = -3.4028235e38f;

@@ -129,11 +129,12 @@ public:
 protected:
     // Forgets the items without deleting them.
     void forgetItems();
+    // Enters an item that this graph owns now into its map (and a linker into its list).
+    void insertItem(NodeItem* item);
 
 private:
     std::vector<Node*>& linkerList(const Node& linker);
     void renumberLinkers(std::vector<Node*>& list, size_t from);
-    void insertItem(NodeItem* item);
 
     const NodeGraphInfo* info_;
     ItemMap items_;
@@ -172,6 +173,10 @@ public:
     static void evaluateTime(NodeItem& item, float time);
     // Converts every item to the current scene version and evaluates each once, sources first.
     void convertAndEvaluate(bool notifyUpdate);
+    // Replaces this tree's items by those of source, which is left empty: the items move with their ids,
+    // values and connections, take this graph's time, and their animators move to this registry; this
+    // graph takes source's scene version and attribute values. Each moved item is announced as added here.
+    void takeContentOf(RootNodeGraph& source, bool notifyUpdate);
 
     // One use less of oldAnimator, one more of newAnimator; a changed interval is told to the time observers.
     void replaceAnimator(const RefPtr<AttributeAnimator>& oldAnimator, const RefPtr<AttributeAnimator>& newAnimator);
