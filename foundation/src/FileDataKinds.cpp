@@ -6,8 +6,3 @@ bool ScatterFile::save(std::ostream&, FileDataProgressCallback, void*) {
     logLine(std::string("We don't create geometry scatter file archives"));
     return false;
 }
-
-bool AlembicFileArchive::save(std::ostream&, FileDataProgressCallback, void*) {
-    logLine(std::string("We don't create geometry archives with only attributes and can't save them"));
-    return false;
-}

@@ -707,21 +707,10 @@ TEST(FileDataKinds, KindsThatAreNeverWrittenSayWhy) {
         void load(FileDataProgressCallback, void*) override {}
         bool isValid() const override { return false; }
     };
-    struct Archive : AlembicFileArchive {
-        using AlembicFileArchive::AlembicFileArchive;
-        void load(FileDataProgressCallback, void*) override {}
-        bool canOpen() const override { return true; }
-        bool writeArchive(std::ostream&) const override { return true; }
-    };
     FileDataRef<Scatter> scatter(new Scatter(nullptr, plain("/fd/kinds/a.txt")));
-    FileDataRef<Archive> archive(new Archive(nullptr, plain("/fd/kinds/a.abc")));
     std::ostringstream out;
     LogCapture log;
     EXPECT_FALSE(scatter->save(out, nullptr, nullptr));
-    EXPECT_FALSE(archive->save(out, nullptr, nullptr));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"We don't create geometry scatter file archives",
-                                                     "We don't create geometry archives with only attributes and "
-                                                     "can't save them"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"We don't create geometry scatter file archives"}));
     EXPECT_EQ(scatter->kind(), "");
-    EXPECT_TRUE(archive->isValid());
 }

@@ -1,5 +1,6 @@
 // The kinds of file resource. Their loaders and writers live with the libraries that read the formats;
-// what every resource of a kind shares is fixed here.
+// what every resource of a kind shares is fixed here. The Alembic archive resource is the importer's own
+// (importers/alembic/AlembicFileArchive.h).
 #pragma once
 
 #include <string>
@@ -56,20 +57,4 @@ protected:
 
 private:
     bool mLoaded = false;
-};
-
-// An Alembic archive; always valid. Never written as a resource.
-class AlembicFileArchive : public FileData {
-public:
-    AlembicFileArchive(const Veltra::AttributeInfoTable* settingsTable, const PackagedFileName& name)
-        : FileData(settingsTable, name, std::string()) {}
-    bool reportsProgress() const override { return false; }
-    bool isValid() const override { return true; }
-    // Logs "We don't create geometry archives with only attributes and can't save them" and returns false.
-    bool save(std::ostream& stream, FileDataProgressCallback callback, void* context) override;
-
-    // Whether the archive can be opened.
-    virtual bool canOpen() const = 0;
-    // Writes the archive's bytes to stream.
-    virtual bool writeArchive(std::ostream& stream) const = 0;
 };

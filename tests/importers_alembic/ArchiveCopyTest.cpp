@@ -1,0 +1,51 @@
+// The copy of an archive written through the archive writer: every fixture reads back with the same
+// objects, properties, data types, metadata, time samplings and samples.
+#include <sstream>
+
+#include "ImportTestSupport.h"
+#include "WriterTestSupport.h"
+#include "importers/alembic/AlembicArchive.h"
+#include "importers/alembic/AlembicFileArchive.h"
+
+namespace {
+
+using namespace importtest;
+using Veltra::AlembicArchive;
+
+std::shared_ptr<abc::ArchiveReader> copyOf(const std::string& fixture) {
+    const auto archive = makeRef<AlembicArchive>(fixtureName(fixture));
+    EXPECT_TRUE(archive->isOpen());
+    std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+    EXPECT_TRUE(archive->writeCopy(out));
+    return abctest::readBack(abctest::toBytes(out.str()), fixture);
+}
+
+TEST(AlembicArchiveCopy, EveryFixtureReadsBackEqual) {
+    for (const char* fixture : abctest::kFixtureFiles) {
+        SCOPED_TRACE(fixture);
+        const auto copy = copyOf(fixture);
+        const auto original = abc::ArchiveReader::openFile(abctest::fixturePath(fixture));
+        abctest::expectSameArchive(*original, *copy);
+    }
+}
+
+TEST(AlembicArchiveCopy, TimeSamplingsKeepTheirIndices) {
+    const auto samplings = copyOf("time_samplings.abc");
+    ASSERT_EQ(samplings->getNumTimeSamplings(), 4u);
+    EXPECT_TRUE(samplings->getTimeSampling(1)->getTimeSamplingType().isAcyclic());
+    EXPECT_TRUE(samplings->getTimeSampling(2)->getTimeSamplingType().isCyclic());
+    EXPECT_EQ(samplings->getTimeSampling(3)->getStoredTimes(), std::vector<double>{10.0});
+    EXPECT_EQ(copyOf("empty.abc")->getNumTimeSamplings(), 1u);
+}
+
+TEST(AlembicArchiveCopy, AClosedArchiveWritesNothing) {
+    const auto fileArchive = Veltra::AlembicFileArchive::create(fixtureName("cube_static.abc"));
+    std::stringstream out;
+    EXPECT_FALSE(fileArchive->writeCopy(out));
+    ASSERT_TRUE(fileArchive->openArchive());
+    fileArchive->archive()->close();
+    EXPECT_FALSE(fileArchive->writeCopy(out));
+    EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
