@@ -2,16 +2,17 @@
 // kernels' entry point, intersectScene over kind-0 triangle records, with the eight-way layout derived from it
 // as the kernels derive it) against Embree 3's rtcIntersect1 on the same triangles, and any hits (occludedScene
 // against rtcOccluded1) on the same rays, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted
-// bounce rays, on the Cornell box and the bumpy cube-sphere, on 1 and 8 threads. Threads pull chunks of 256
-// rays from an atomic counter with denormals flushed. Prints Mrays/s of both, their ratio and how many rays
-// agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer). Then the two
+// bounce rays, on the Cornell box, the bumpy cube-sphere and the height field, on 1 and 8 threads. Threads pull
+// chunks of 256 rays from an atomic counter with denormals flushed. Prints Mrays/s of both, their ratio and how
+// many rays agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer). Then the two
 // kinds no peer has in this form, compiled by the mesh compiler and walked the same way: a plane of displaced
 // triangles over a sine height map and a ball of hair strands, closest and any hits of primary rays (Mrays/s).
 //   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj] [--two-way 1]
 //                       [--scene TEXT] [--row TEXT] [--threads N]
 // --two-way 1 walks the two-way hierarchy as uploaded instead of the derived layout. --scene runs only the scenes
-// whose name contains TEXT ("cube", "Cornell", "hair"), --row only the rows whose "kind set" name contains TEXT
-// ("closest bounce", "any hit", "primary"), --threads only the rows of that thread count (1 or 8).
+// whose name contains TEXT ("cube", "height", "Cornell", "hair"), --row only the rows whose "kind set" name
+// contains TEXT ("closest bounce", "any hit", "primary"), --threads only the rows of that thread count (1 or 8).
+// VELTRA_TRAVERSAL_ISA=sse4 or avx2 caps the traversal's instruction-set build (the first line names it).
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
@@ -583,6 +584,8 @@ int main(int argc, char** argv) {
     if (wanted("Cornell box", options.scene)) runScene(loadObjMesh(options.cornell), cornellCamera, options);
     if (wanted("cube-sphere", options.scene))
         runScene(benchscenes::makeCubeSphere(), benchscenes::cubeSphereCamera(), options);
+    if (wanted("height field", options.scene))
+        runScene(benchscenes::makeHeightField(), benchscenes::heightFieldCamera(), options);
     if (wanted("displaced plane", options.scene)) {
         ListSource source;
         std::vector<Veltra::DisplacementMaterialData> maps;

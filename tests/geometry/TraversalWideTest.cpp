@@ -129,7 +129,7 @@ TEST(TraversalWide, RaysThroughSharedCornersAndEdgesHitWhereTheTwoWayWalkHits) {
     int pairedLeaves = 0;
     for (size_t n = 0; n < wide->nodes.size(); ++n)
         for (const uint32_t child : wide->nodes[n].child)
-            if (traversal::wide::childKind(child) == traversal::wide::kPacketChild)
+            if (traversal::wide::packetKind(traversal::wide::childKind(child)))
                 pairedLeaves += !(wide->packets[traversal::wide::childIndex(child)].ids[3] & traversal::wide::kLastPacketBit);
     EXPECT_GT(pairedLeaves, 0);
     const traversal::SceneTables twoWay = scene.tables(), eightWay = scene.tables(wide.get());
@@ -161,6 +161,41 @@ TEST(TraversalWide, RaysThroughSharedCornersAndEdgesHitWhereTheTwoWayWalkHits) {
                 EXPECT_EQ(actual.v, v) << i << "," << j;
             }
     EXPECT_EQ(misses, 0);
+}
+
+// Leaves become runs of one packet, of two (one pass of eight lanes) and of more (twelve triangles through one box,
+// each tilted its own way, which no split separates): each kind of run finds exactly the hits of the two-way walk.
+TEST(TraversalWide, RunsOfOneTwoAndMorePacketsFindExactlyTheHitsOfTheTwoWayWalk) {
+    RecordScene scene;
+    const hierarchytest::TriangleScene small = hierarchytest::randomTriangles(3000, 5);
+    for (size_t i = 0; i < small.triangles.size(); ++i) {
+        const float* v = &small.vertices[9 * i];
+        scene.add({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
+    }
+    for (int k = 0; k < 12; ++k)
+        scene.add({0.2f, 0.2f, 0.4f}, {0.8f, 0.5f, 0.6f}, {0.5f, 0.8f, 0.4f + 0.2f * float(k) / 11.0f});
+    scene.build();
+    const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+    ASSERT_NE(wide, nullptr);
+    int runs[3] = {};
+    for (size_t n = 0; n < wide->nodes.size(); ++n)
+        for (const uint32_t child : wide->nodes[n].child) {
+            const uint32_t kind = traversal::wide::childKind(child);
+            runs[0] += kind == traversal::wide::kOnePacketChild;
+            runs[1] += kind == traversal::wide::kTwoPacketsChild;
+            runs[2] += kind == traversal::wide::kPacketChild;
+        }
+    EXPECT_GT(runs[0], 0);
+    EXPECT_GT(runs[1], 0);
+    EXPECT_GT(runs[2], 0);
+    std::vector<traversal::Ray> rays = randomRays(10000, 11);
+    // Rays down through the twelve, each finding the one nearest above its point.
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            rays.push_back({{0.35f + 0.015f * float(i), 0.35f + 0.015f * float(j), 2.0f}, {0.0f, 0.0f, -1.0f}, 0.0f,
+                            INFINITY});
+    const int hits = expectTheHitsOfTheTwoWayWalk(scene.tables(), scene.tables(wide.get()), rays, 0.4f);
+    EXPECT_GT(hits, 2000);
 }
 
 TEST(TraversalWide, LayoutIsTheSameWhateverTheThreadCount) {

@@ -1,6 +1,6 @@
-// The public traversal entry points: each goes to the AVX2 build when the processor has AVX2 and FMA, to the
-// SSE4 build otherwise. The choice is made once; VELTRA_TRAVERSAL_ISA=sse4 in the environment forces the
-// baseline (for checks and benchmarks).
+// The public traversal entry points: each goes to the AVX-512 build when the processor has AVX-512 (F, VL, BW,
+// DQ), to the AVX2 build when it has AVX2 and FMA, to the SSE4 build otherwise. The choice is made once;
+// VELTRA_TRAVERSAL_ISA=sse4 or =avx2 in the environment caps it at that build (for checks and benchmarks).
 #include <cstdlib>
 #include <cstring>
 
@@ -22,8 +22,14 @@ struct EntryPoints {
 EntryPoints chooseEntryPoints() {
     const char* forced = std::getenv("VELTRA_TRAVERSAL_ISA");
     const bool baselineForced = forced && std::strcmp(forced, "sse4") == 0;
+    const bool avx2Forced = forced && std::strcmp(forced, "avx2") == 0;
     __builtin_cpu_init();
-    if (!baselineForced && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    if (!baselineForced && !avx2Forced && avx512)
+        return {avx512::closestTriangles, avx512::anyTriangle, avx512::closestScene, avx512::anyScene, "avx512"};
+    if (!baselineForced && avx2)
         return {avx2::closestTriangles, avx2::anyTriangle, avx2::closestScene, avx2::anyScene, "avx2"};
     return {sse4::closestTriangles, sse4::anyTriangle, sse4::closestScene, sse4::anyScene, "sse4"};
 }

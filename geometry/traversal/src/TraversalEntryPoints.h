@@ -1,5 +1,5 @@
-// The entry points that each instruction-set build of the traversal defines (namespaces sse4 and avx2); the
-// public functions dispatch to one of them by the processor.
+// The entry points that each instruction-set build of the traversal defines (namespaces sse4, avx2 and avx512);
+// the public functions dispatch to one of them by the processor.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +20,4 @@
 
 VELTRA_TRAVERSAL_DECLARE_ENTRY_POINTS(sse4)
 VELTRA_TRAVERSAL_DECLARE_ENTRY_POINTS(avx2)
+VELTRA_TRAVERSAL_DECLARE_ENTRY_POINTS(avx512)

@@ -425,9 +425,11 @@ struct SceneWalk {
         return best;
     }
 
-    // A leaf's run of packets. The closest hit so far is kept here and written to hit once, when the run
-    // ends: the walk's distance limit stays in a register rather than being read again after every store.
-    template <bool anyHit>
+    // A leaf's run of packets: of one packet, of two, or (packets 0) of any number up to the one marked last,
+    // taken two at a time. The closest hit so far is kept here and written to hit once, when the run ends: the
+    // walk's distance limit stays in a register rather than being read again after every store. Runs of one
+    // and two packets are told by their reference, so their loads start without waiting for the mark.
+    template <bool anyHit, int packets>
     __attribute__((always_inline)) bool testPackets(uint32_t first, const WideWalkRay& ray, float& tMax,
                                                     int32_t instanceOffset, SceneHit* hit, bool& found) const {
         const float tMin = ray.ray->tMin;
@@ -445,66 +447,71 @@ struct SceneWalk {
             bestPacket = &p, bestLane = lane.lane, bestU = lane.u, bestV = lane.v;
             return true;
         };
-        const wide::TrianglePacket* packet = &tables.wide->packets[first];
-        for (;; ++packet) {
-#ifdef __AVX2__
-            if (!(packet->ids[3] & wide::kLastPacketBit)) {
-                // Two packets in one pass, lanes in packet order.
-                const auto both = [&](const float(&first)[3][4], const float(&second)[3][4], int a) {
-                    return _mm256_setr_m128(_mm_load_ps(first[a]), _mm_load_ps(second[a]));
-                };
-                const wide::TrianglePacket& next = packet[1];
-                const Triangles8 group{
-                    {both(packet->a, next.a, kx), both(packet->a, next.a, ky), both(packet->a, next.a, kz)},
-                    {both(packet->b, next.b, kx), both(packet->b, next.b, ky), both(packet->b, next.b, kz)},
-                    {both(packet->c, next.c, kx), both(packet->c, next.c, ky), both(packet->c, next.c, kz)}};
-                const Group8Result result = intersect8(ray.sheared, group, tMin, limit);
-                if (__builtin_expect(result.scalar, 0)) {
-                    if (!scalar(*packet) || !scalar(next)) {
-                        found = true;
-                        return true;
-                    }
-                } else if (result.hitMask != 0) {
-                    if (anyHit) {
-                        found = true;
-                        return true;
-                    }
-                    const int best = nearestLane(result.t, result.hitMask);
-                    const __m256i at = _mm256_set1_epi32(best);
-                    limit = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.t, at));
-                    bestU = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.u, at));
-                    bestV = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.v, at));
-                    bestPacket = best < 4 ? packet : &next, bestLane = best & 3;
-                }
-                ++packet;
-                if (packet->ids[3] & wide::kLastPacketBit) break;
-                continue;
-            }
-#endif
+        // One packet in one pass; true when an any hit was found.
+        const auto testOne = [&](const wide::TrianglePacket* packet) __attribute__((always_inline)) {
             const Triangles4 group{
                 {_mm_load_ps(packet->a[kx]), _mm_load_ps(packet->a[ky]), _mm_load_ps(packet->a[kz])},
                 {_mm_load_ps(packet->b[kx]), _mm_load_ps(packet->b[ky]), _mm_load_ps(packet->b[kz])},
                 {_mm_load_ps(packet->c[kx]), _mm_load_ps(packet->c[ky]), _mm_load_ps(packet->c[kz])}};
             const Group4Result result = intersect4(ray.sheared, group, tMin, limit);
-            if (__builtin_expect(result.scalar, 0)) {
-                if (!scalar(*packet)) {
-                    found = true;
-                    return true;
+            if (__builtin_expect(result.scalar, 0)) return !scalar(*packet);
+            if (result.hitMask == 0) return false;
+            if (anyHit) return true;
+            const int best = nearestLane(result.t, result.hitMask);
+            alignas(16) float t[4], u[4], v[4];
+            _mm_store_ps(t, result.t);
+            _mm_store_ps(u, result.u);
+            _mm_store_ps(v, result.v);
+            limit = t[best], bestU = u[best], bestV = v[best];
+            bestPacket = packet, bestLane = best;
+            return false;
+        };
+        // Two packets, lanes in packet order: one AVX2 pass, or one packet after the other.
+        const auto testTwo = [&](const wide::TrianglePacket* packet) __attribute__((always_inline)) {
+#ifdef __AVX2__
+            const auto both = [&](const float(&first)[3][4], const float(&second)[3][4], int a) {
+                return _mm256_setr_m128(_mm_load_ps(first[a]), _mm_load_ps(second[a]));
+            };
+            const wide::TrianglePacket& next = packet[1];
+            const Triangles8 group{
+                {both(packet->a, next.a, kx), both(packet->a, next.a, ky), both(packet->a, next.a, kz)},
+                {both(packet->b, next.b, kx), both(packet->b, next.b, ky), both(packet->b, next.b, kz)},
+                {both(packet->c, next.c, kx), both(packet->c, next.c, ky), both(packet->c, next.c, kz)}};
+            const Group8Result result = intersect8(ray.sheared, group, tMin, limit);
+            if (__builtin_expect(result.scalar, 0)) return !scalar(*packet) || !scalar(next);
+            if (result.hitMask == 0) return false;
+            if (anyHit) return true;
+            const int best = nearestLane(result.t, result.hitMask);
+            const __m256i at = _mm256_set1_epi32(best);
+            limit = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.t, at));
+            bestU = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.u, at));
+            bestV = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.v, at));
+            bestPacket = best < 4 ? packet : &next, bestLane = best & 3;
+            return false;
+#else
+            return testOne(packet) || testOne(packet + 1);
+#endif
+        };
+        const wide::TrianglePacket* packet = &tables.wide->packets[first];
+        bool ended;
+        if (packets == 1) {
+            ended = testOne(packet);
+        } else if (packets == 2) {
+            ended = testTwo(packet);
+        } else {
+            for (;;) {
+                if (packet->ids[3] & wide::kLastPacketBit) {
+                    ended = testOne(packet);
+                    break;
                 }
-            } else if (result.hitMask != 0) {
-                if (anyHit) {
-                    found = true;
-                    return true;
-                }
-                const int best = nearestLane(result.t, result.hitMask);
-                alignas(16) float t[4], u[4], v[4];
-                _mm_store_ps(t, result.t);
-                _mm_store_ps(u, result.u);
-                _mm_store_ps(v, result.v);
-                limit = t[best], bestU = u[best], bestV = v[best];
-                bestPacket = packet, bestLane = best;
+                ended = testTwo(packet);
+                if (ended || (packet[1].ids[3] & wide::kLastPacketBit)) break;
+                packet += 2;
             }
-            if (packet->ids[3] & wide::kLastPacketBit) break;
+        }
+        if (ended) {
+            found = true;
+            return true;
         }
         if (!anyHit && bestPacket) {
             found = true;
@@ -512,6 +519,21 @@ struct SceneWalk {
             *hit = {limit, bestPacket->ids[bestLane] & ~7u, instanceOffset, bestU, bestV};
         }
         return false;
+    }
+
+    // The packet run a child reference names (a packet kind).
+    template <bool anyHit>
+    __attribute__((always_inline)) bool testRun(uint32_t reference, const WideWalkRay& ray, float& tMax,
+                                                int32_t instanceOffset, SceneHit* hit, bool& found) const {
+        const uint32_t first = wide::childIndex(reference);
+        switch (wide::childKind(reference)) {
+            case wide::kOnePacketChild:
+                return testPackets<anyHit, 1>(first, ray, tMax, instanceOffset, hit, found);
+            case wide::kTwoPacketsChild:
+                return testPackets<anyHit, 2>(first, ray, tMax, instanceOffset, hit, found);
+            default:
+                return testPackets<anyHit, 0>(first, ray, tMax, instanceOffset, hit, found);
+        }
     }
 
     // Walks the eight-way layout from reference with the ray of its space; instance children are walked with
@@ -525,26 +547,24 @@ struct SceneWalk {
         return walkWidePrepared<anyHit>(reference, walkRay, tMax, instanceOffset, hit, found);
     }
 
-    // Starts loading what a child reference names, so that the loads of several children overlap.
+    // Starts loading the first four cache lines of what a child reference names: a node, or a leaf's packets (a
+    // packet spans three lines, two packets five or six). The address is chosen without a branch; for the
+    // kinds that are neither, it names some other memory, which is harmless: a prefetch never faults and
+    // reads nothing into the walk. Written as the instruction itself, since the compiler drops the prefetch
+    // built-in from this walk.
     void prefetchChild(uint32_t reference) const {
-        const char* p;
-        switch (wide::childKind(reference)) {
-            case wide::kInnerChild:
-                p = reinterpret_cast<const char*>(&tables.wide->nodes[wide::childIndex(reference)]);
-                _mm_prefetch(p, _MM_HINT_T0);
-                _mm_prefetch(p + 64, _MM_HINT_T0);
-                _mm_prefetch(p + 128, _MM_HINT_T0);
-                _mm_prefetch(p + 192, _MM_HINT_T0);
-                break;
-            case wide::kPacketChild:
-                p = reinterpret_cast<const char*>(&tables.wide->packets[wide::childIndex(reference)]);
-                _mm_prefetch(p, _MM_HINT_T0);
-                _mm_prefetch(p + 64, _MM_HINT_T0);
-                _mm_prefetch(p + 128, _MM_HINT_T0);
-                break;
-            default:
-                break;
-        }
+        const uintptr_t index = wide::childIndex(reference);
+        const uintptr_t node = reinterpret_cast<uintptr_t>(tables.wide->nodes.data()) + index * sizeof(wide::WideNode);
+        const uintptr_t packets =
+            reinterpret_cast<uintptr_t>(tables.wide->packets.data()) + index * sizeof(wide::TrianglePacket);
+        const uintptr_t address = wide::childKind(reference) == wide::kInnerChild ? node : packets;
+        asm volatile(
+            "prefetcht0 (%0)\n\t"
+            "prefetcht0 64(%0)\n\t"
+            "prefetcht0 128(%0)\n\t"
+            "prefetcht0 192(%0)"
+            :
+            : "r"(address));
     }
 
     template <bool anyHit>
@@ -572,9 +592,7 @@ struct SceneWalk {
                     reference = node.child[first];
                     continue;
                 }
-                for (unsigned bits = mask; bits != 0; bits &= bits - 1)
-                    prefetchChild(node.child[__builtin_ctz(bits)]);
-                prefetchChild(node.child[first]);
+                // The children that wait are prefetched (the one walked next is loaded at once anyway).
                 Waiting near{node.child[first], entry[first]};
                 {
                     const int k = __builtin_ctz(mask);
@@ -582,6 +600,7 @@ struct SceneWalk {
                     Waiting far{node.child[k], entry[k]};
                     // Equal entries keep the slot order; any hits walk the later slot first.
                     if (anyHit || far.entry < near.entry) std::swap(near, far);
+                    prefetchChild(far.reference);
                     if (__builtin_expect(mask == 0, 1)) {
                         if (top == kWideStackSize) {
                             // No room left: the farther child is walked here.
@@ -600,10 +619,12 @@ struct SceneWalk {
                     entered[0] = far;
                     entered[1] = near;
                     int count = 2;
+                    prefetchChild(near.reference);
                     do {
                         const int j = __builtin_ctz(mask);
                         mask &= mask - 1;
                         Waiting next{node.child[j], entry[j]};
+                        prefetchChild(next.reference);
                         int at = count;
                         if (!anyHit)
                             for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
@@ -625,8 +646,16 @@ struct SceneWalk {
                 }
             }
             switch (wide::childKind(reference)) {
+                case wide::kOnePacketChild:
+                    if (testPackets<anyHit, 1>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
+                        return true;
+                    break;
+                case wide::kTwoPacketsChild:
+                    if (testPackets<anyHit, 2>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
+                        return true;
+                    break;
                 case wide::kPacketChild:
-                    if (testPackets<anyHit>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
+                    if (testPackets<anyHit, 0>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
                         return true;
                     break;
                 case wide::kIdListChild:
@@ -695,7 +724,7 @@ struct SceneWalk {
         }
         for (int j = count - 1; j >= 0; --j)
             if (order[j].entry <= tMax &&
-                testPackets<anyHit>(wide::childIndex(order[j].reference), ray, tMax, instanceOffset, hit, found))
+                testRun<anyHit>(order[j].reference, ray, tMax, instanceOffset, hit, found))
                 return true;
         return false;
     }

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "WideLayout.h"
@@ -21,8 +22,9 @@ namespace {
 constexpr float kUnitRoundoff = 0x1p-24f;
 
 struct WideRay {
-    int nearPlane[3];
-    int farPlane[3];
+    // Per axis, the byte offsets in a node of the planes the ray meets first and last.
+    size_t nearPlane[3];
+    size_t farPlane[3];
 #ifdef __AVX2__
     // Per axis, broadcast where a node is tested (a broadcast from memory costs what a load does), so that
     // setting a ray up stores three vectors instead of nine.
@@ -50,11 +52,15 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     const __m128 nearOffset = _mm_xor_ps(_mm_add_ps(scaled, margin), signMask);
     const __m128 farOffset = _mm_sub_ps(margin, scaled);
     const int negative = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_setzero_ps()));
-    for (int a = 0; a < 3; ++a) {
-        const int flip = 3 * (negative >> a & 1);
-        prepared.nearPlane[a] = a + flip;
-        prepared.farPlane[a] = a + 3 - flip;
-    }
+    constexpr size_t kPlaneBytes = sizeof(wide::WideNode::planes[0]);
+    const size_t flipX = 3 * size_t(negative & 1), flipY = 3 * size_t(negative >> 1 & 1),
+                 flipZ = 3 * size_t(negative >> 2 & 1);
+    prepared.nearPlane[0] = kPlaneBytes * flipX;
+    prepared.nearPlane[1] = kPlaneBytes * (1 + flipY);
+    prepared.nearPlane[2] = kPlaneBytes * (2 + flipZ);
+    prepared.farPlane[0] = kPlaneBytes * (3 - flipX);
+    prepared.farPlane[1] = kPlaneBytes * (4 - flipY);
+    prepared.farPlane[2] = kPlaneBytes * (5 - flipZ);
 #ifdef __AVX2__
     _mm_store_ps(prepared.inverse, inverse);
     _mm_store_ps(prepared.nearOffset, nearOffset);
@@ -73,12 +79,17 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     return prepared;
 }
 
+// The plane at a byte offset of the node.
+inline const float* planeAt(const wide::WideNode& node, size_t bytes) {
+    return reinterpret_cast<const float*>(reinterpret_cast<const char*>(node.planes) + bytes);
+}
+
 // The entry distances into the eight children within [tMin, tMax] and the bits of the children entered.
 inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, float tMin, float tMax,
                                  float* entry) {
 #ifdef __AVX2__
-    const auto slab = [&](int plane, int axis, const float* offset) {
-        return _mm256_fmadd_ps(_mm256_load_ps(node.planes[plane]), _mm256_broadcast_ss(&r.inverse[axis]),
+    const auto slab = [&](size_t plane, int axis, const float* offset) {
+        return _mm256_fmadd_ps(_mm256_load_ps(planeAt(node, plane)), _mm256_broadcast_ss(&r.inverse[axis]),
                                _mm256_broadcast_ss(&offset[axis]));
     };
     const __m256 nearT =
@@ -93,8 +104,8 @@ inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, f
     unsigned mask = 0;
     for (int half = 0; half < 2; ++half) {
         const int lane = 4 * half;
-        const auto slab = [&](int plane, int axis, const __m128* offset) {
-            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(node.planes[plane] + lane), r.inverse[axis]), offset[axis]);
+        const auto slab = [&](size_t plane, int axis, const __m128* offset) {
+            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(planeAt(node, plane) + lane), r.inverse[axis]), offset[axis]);
         };
         const __m128 nearT =
             _mm_max_ps(_mm_max_ps(slab(r.nearPlane[0], 0, r.nearOffset), slab(r.nearPlane[1], 1, r.nearOffset)),

@@ -445,9 +445,7 @@ private:
             if (c.flags & kEmpty) {
                 known = childReference(0, kEmptyChild);
             } else if (c.flags & kAsLeaf) {
-                uint32_t first;
-                if (!packetRun(int32_t(binary) * devicedata::BxhNode3::kNodeUnits, topLevel, first)) return false;
-                known = childReference(first, kPacketChild);
+                if (!packetRun(int32_t(binary) * devicedata::BxhNode3::kNodeUnits, topLevel, known)) return false;
             } else {
                 if (places_.size() >= kMaxChildIndex) return false;
                 known = childReference(uint32_t(places_.size()), kInnerChild);
@@ -478,7 +476,7 @@ private:
             case Item::packets: {
                 uint32_t& known = leafRunOf_[2 * size_t(item.parent) + item.slot];
                 if (known == kUnassigned && !packetRun(item.reference, topLevel, known)) return false;
-                reference = childReference(known, kPacketChild);
+                reference = known;
                 return true;
             }
             case Item::idList:
@@ -495,7 +493,7 @@ private:
     uint32_t assigned(const Item& item) const {
         switch (item.kind) {
             case Item::inner: return referenceOf_[item.node];
-            case Item::packets: return childReference(leafRunOf_[2 * size_t(item.parent) + item.slot], kPacketChild);
+            case Item::packets: return leafRunOf_[2 * size_t(item.parent) + item.slot];
             case Item::idList: return childReference(uint32_t(~item.reference), kIdListChild);
             case Item::instance: return childReference(instanceOf_[item.node], kInstanceChild);
         }
@@ -519,15 +517,18 @@ private:
         return true;
     }
 
-    // A new run of packets for the static triangles below a two-way reference; first is its first packet.
-    bool packetRun(int32_t reference, bool topLevel, uint32_t& first) {
+    // A new run of packets for the static triangles below a two-way reference, and the child reference that
+    // names it (its kind tells runs of one and of two packets).
+    bool packetRun(int32_t reference, bool topLevel, uint32_t& run) {
         const size_t idStart = mergedIds_.size();
         if (!gatherIds(reference, topLevel, idStart)) return false;
         const uint32_t count = uint32_t(mergedIds_.size() - idStart);
         const uint64_t next = uint64_t(packetCount_) + (count + 3) / 4;
         if (count == 0 || next > kMaxChildIndex || mergedIds_.size() > UINT32_MAX) return false;
         runs_.push_back({uint32_t(idStart), count, packetCount_});
-        first = packetCount_;
+        const uint32_t packets = (count + 3) / 4;
+        const ChildKind kind = packets == 1 ? kOnePacketChild : packets == 2 ? kTwoPacketsChild : kPacketChild;
+        run = childReference(packetCount_, kind);
         packetCount_ = uint32_t(next);
         return true;
     }
@@ -585,7 +586,7 @@ private:
     LargeArray<NodeCosts> costs_;
     LargeArray<uint32_t> referenceOf_;
     LargeArray<uint32_t> instanceOf_;
-    LargeArray<uint32_t> leafRunOf_;  // two per node: the packet runs of its leaf children
+    LargeArray<uint32_t> leafRunOf_;  // two per node: the references of the packet runs of its leaf children
     struct Place {
         uint32_t binary;
         bool topLevel;
@@ -612,7 +613,7 @@ void chooseStart(WideHierarchy& h) {
     if (childKind(h.start) != kInnerChild) return;
     const WideNode& node = h.nodes[childIndex(h.start)];
     h.flatStart = std::all_of(std::begin(node.child), std::end(node.child), [](uint32_t child) {
-        return childKind(child) == kPacketChild || childKind(child) == kEmptyChild;
+        return packetKind(childKind(child)) || childKind(child) == kEmptyChild;
     });
 }
 

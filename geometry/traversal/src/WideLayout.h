@@ -17,9 +17,11 @@ namespace traversal::wide {
 enum ChildKind : uint32_t {
     kEmptyChild = 0,     // an unused slot; its box is empty, so it is never entered
     kInnerChild = 1,     // index of a WideNode
-    kPacketChild = 2,    // index of the leaf's first TrianglePacket; the last one is marked
-    kIdListChild = 3,    // position in "bvh_id_tex" of a leaf tested primitive by primitive
-    kInstanceChild = 4,  // index of a WideInstance
+    kPacketChild = 2,      // index of the first TrianglePacket of a leaf of three or more; the last one is marked
+    kIdListChild = 3,      // position in "bvh_id_tex" of a leaf tested primitive by primitive
+    kInstanceChild = 4,    // index of a WideInstance
+    kOnePacketChild = 5,   // index of the one TrianglePacket of a leaf (marked last too)
+    kTwoPacketsChild = 6,  // index of the first of the two TrianglePackets of a leaf (the second marked last)
 };
 inline constexpr uint32_t kChildKindBits = 3;
 inline constexpr uint32_t kChildKindMask = 7;
@@ -28,6 +30,9 @@ inline constexpr uint32_t kMaxChildIndex = (uint32_t(1) << (32 - kChildKindBits)
 constexpr uint32_t childReference(uint32_t index, ChildKind kind) { return index << kChildKindBits | kind; }
 constexpr uint32_t childIndex(uint32_t reference) { return reference >> kChildKindBits; }
 constexpr uint32_t childKind(uint32_t reference) { return reference & kChildKindMask; }
+constexpr bool packetKind(uint32_t kind) {
+    return kind == kPacketChild || kind == kOnePacketChild || kind == kTwoPacketsChild;
+}
 
 inline constexpr int kWidth = 8;
 
