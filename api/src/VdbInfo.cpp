@@ -66,10 +66,8 @@ std::unique_ptr<VdbGridInfo> describeGrid(const std::string& name, const openvdb
     return std::make_unique<VdbGridInfo>(nameCopy, typeCopy, resolution, bounds, indexToWorld(grid.transform()));
 }
 
-// Every grid of the file in name order; throws OpenVDB's exceptions.
-std::vector<std::unique_ptr<VdbGridInfo>> listGrids(const char* path) {
-    openvdb::io::File file(path);
-    file.open(/*delayLoad=*/true);
+// Every grid of the open file in name order; throws OpenVDB's exceptions.
+std::vector<std::unique_ptr<VdbGridInfo>> listGrids(openvdb::io::File& file) {
     std::vector<std::unique_ptr<VdbGridInfo>> grids;
     try {
         for (auto it = file.beginName(); it != file.endName(); ++it) {
@@ -89,11 +87,20 @@ std::vector<std::unique_ptr<VdbGridInfo>> listGrids(const char* path) {
 
 VdbInfo::VdbInfo(const char* path) : valid_(false), gridCount_(0), grids_(nullptr) {
     const std::string text = path != nullptr ? path : "";
-    std::vector<std::unique_ptr<VdbGridInfo>> grids;
+    std::unique_ptr<openvdb::io::File> file;
     try {
         openvdb::initialize();
-        grids = listGrids(text.c_str());
+        file = std::make_unique<openvdb::io::File>(text);
+        file->open(/*delayLoad=*/true);
+    } catch (const std::exception&) {
+        logErrorFmt("Could not open file \"%s\".", text.c_str());
+        return;
+    }
+    std::vector<std::unique_ptr<VdbGridInfo>> grids;
+    try {
+        grids = listGrids(*file);
     } catch (const std::exception& error) {
+        // The file opened, but a grid in it could not be read.
         logErrorFmt("Could not open file \"%s\".", text.c_str());
         logErrorFmt("%s", error.what());
         return;

@@ -93,7 +93,7 @@ TEST_F(VdbInfoTest, UnreadableFilesGiveNoGrids) {
         const VdbInfo info(missing.c_str());
         EXPECT_FALSE(info.valid());
         EXPECT_EQ(info.gridCount(), 0u);
-        EXPECT_EQ(log.count("Could not open file \"" + missing + "\"."), 1);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Could not open file \"" + missing + "\"."});
         log.clear();
         EXPECT_EQ(info.checkName(A_VOLUME_ABSORPTION_ID, "density"), nullptr);
         EXPECT_EQ(log.lines(), std::vector<std::string>{"could not check name because the vdb has not been loaded."});
