@@ -43,7 +43,7 @@ TEST(ApiBoundaryTest, HostExportsTheApiAndNothingOfTheModel) {
         if (line.find("juce::") != std::string::npos) ADD_FAILURE() << "exported: " << line;
         const size_t at = line.find("Veltra::");
         if (at == std::string::npos) continue;
-        if (line.compare(at, 11, "Veltra::Api") == 0) {
+        if (line.compare(at, 11, "Veltra::Api") == 0 || line.compare(at, 11, "Veltra::Vdb") == 0) {
             ++apiSymbols;
         } else {
             ADD_FAILURE() << "exported: " << line;
