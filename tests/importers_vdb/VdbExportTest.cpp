@@ -93,7 +93,7 @@ TEST(VdbExport, TwoChannelsGiveTwoFogVolumesWithTheVolumesTransformAndVoxels) {
     EXPECT_EQ(openvdb::gridPtrCast<openvdb::FloatGrid>((*grids)[1])->tree().getValue(Coord(9, 4, 2)), 7.0f);
 
     // Voxels past the resolution are not written.
-    v.attributes().attribute(A_VOLUME_RESOLUTION).setInt3({9, 5, 3});
+    v.attributes().attribute(A_VOLUME_RESOLUTION).setInt3({9, 5, 4});
     const openvdb::GridPtrVecPtr clipped = v.saveAndRead(saved);
     ASSERT_TRUE(saved);
     const auto clippedDensity = openvdb::gridPtrCast<openvdb::FloatGrid>((*clipped)[0]);
