@@ -1,10 +1,14 @@
 // The placement and conversion steps of an OpenVDB volume import on a sparse grid (smooth blobs, 10 % of a
 // size^3 box occupied, its box starting at (-37, 5, 130)): the resampling to index (0, 0, 0) and the tree
 // conversion into the flattened voxel grid, on all cores and on one, beside OpenVDB's own deep copy of the
-// same tree (one pass over the same nodes, all cores), in active voxels per second.
+// same tree (one pass over the same nodes, all cores), in active voxels per second. Then the load pipeline of a
+// dense 256^3 fog volume written by OpenVDB, on 8 and on 2 threads: OpenVDB's read of the file, the peer
+// (OpenVDB's copyToDense of the read grid into a 256^3 float array) and the import after the read, stage by
+// stage (assemble, resample, convert and flatten, copy into the attributes), with the peak resident size.
 //   vdb_import_benchmark [size] [repeats]   (default 384 3)
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Dense.h>
+#include <sys/resource.h>
 #include <tbb/global_control.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
+#include "vdb/VdbFileVolume.h"
 #include "vdb/VdbImporter.h"
 
 namespace {
@@ -51,6 +56,75 @@ std::vector<float> blobGrid(int size, double occupancy) {
                 }
     }
     return values;
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The load pipeline of a 256^3 fog volume on the given number of threads, best of repeats per stage.
+void loadPipeline(const std::string& file, int threads, int repeats) {
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
+    constexpr int kSize = 256;
+    double read = 1e30, dense = 1e30, assemble = 1e30, resample = 1e30, convert = 1e30, copy = 1e30, whole = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        auto t = std::chrono::steady_clock::now();
+        std::istringstream in(file);
+        openvdb::io::Stream stream(in, false);
+        read = std::min(read, seconds(t));
+
+        const openvdb::FloatGrid::Ptr grid = openvdb::gridPtrCast<openvdb::FloatGrid>(stream.getGrids()->front());
+        std::vector<float> values(size_t(kSize) * kSize * kSize);
+        openvdb::tools::Dense<float, openvdb::tools::LayoutXYZ> target(
+            openvdb::CoordBBox(openvdb::Coord(0), openvdb::Coord(kSize - 1)), values.data());
+        t = std::chrono::steady_clock::now();
+        openvdb::tools::copyToDense(*grid, target);
+        dense = std::min(dense, seconds(t));
+
+        // The stages, through the importer's steps on a private copy of the read grids.
+        static const AttributeInfoTable table =
+            AttributeInfoTable::merged(volumeImportAttributeInfos(), volumeDataAttributeInfos());
+        AttributeSet resource(table.infoSetForVersion(kCurrentSceneVersion));
+        std::istringstream again(file);
+        openvdb::io::Stream reread(again, false);
+        vdb::VdbImporter importer(resource, reread, "benchmark.vdb");
+        openvdb::FloatGrid::Ptr filled;
+        t = std::chrono::steady_clock::now();
+        importer.loadSingleGrid(filled);
+        assemble = std::min(assemble, seconds(t));
+        const openvdb::Coord dim = filled->evalActiveVoxelDim();
+        importer.setChannelOffsets({0, 0, 0, -1, -1, -1});
+        importer.setChannelLayout(0x10000007u);
+        importer.setResolution({dim.x(), dim.y(), dim.z()});
+        t = std::chrono::steady_clock::now();
+        importer.resampleToOrigin<1>(filled);
+        resample = std::min(resample, seconds(t));
+        RefVector<unsigned int> nodes;
+        RefVector<float> leaves;
+        t = std::chrono::steady_clock::now();
+        importer.convertTree<1>(filled->tree().root(), nodes, leaves);
+        convert = std::min(convert, seconds(t));
+        t = std::chrono::steady_clock::now();
+        resource.attribute(A_VOLUME_NODES)
+            .setIntArray(makeRef<ConstRefArray<int>>(reinterpret_cast<const int*>(nodes.data()), nodes.size()));
+        resource.attribute(A_VOLUME_LEAVES).setFloatArray(makeRef<ConstRefArray<float>>(leaves.data(), leaves.size()));
+        copy = std::min(copy, seconds(t));
+
+        // The whole import after the read, as a load runs it.
+        std::istringstream third(file);
+        openvdb::io::Stream stream3(third, false);
+        vdb::VdbFileVolume volume(PackagedFileName(), "");
+        t = std::chrono::steady_clock::now();
+        if (volume.settings() != nullptr) volume.importStream(stream3);
+        whole = std::min(whole, seconds(t));
+    }
+    const double stages = assemble + resample + convert + copy;
+    std::printf("  %d threads: OpenVDB read %.3f s | peer copyToDense %.3f s | import %.3f s (x %.2f of the peer;"
+                " stages %.3f: assemble %.3f, resample %.3f, convert and flatten %.3f, copy %.3f) | peak RSS %.0f MB\n",
+                threads, read, dense, whole, whole / dense, stages, assemble, resample, convert, copy,
+                peakResidentMegabytes());
 }
 
 }  // namespace
@@ -129,5 +203,21 @@ int main(int argc, char** argv) {
                 active / copy / 1e6);
     std::printf("  flattened: %zu node words, %zu voxel floats%s\n", words, floats,
                 words == words1 && floats == floats1 ? "" : "  (one thread gave other sizes!)");
+
+    // A dense 256^3 fog volume of the blobs, written by OpenVDB.
+    const std::vector<float> fog = blobGrid(256, 0.5);
+    openvdb::tools::Dense<const float, openvdb::tools::LayoutXYZ> fogDense(
+        openvdb::CoordBBox(openvdb::Coord(0), openvdb::Coord(255)), fog.data());
+    openvdb::FloatGrid::Ptr fogGrid = openvdb::FloatGrid::create(0.0f);
+    openvdb::tools::copyFromDense(fogDense, *fogGrid, 0.0f);
+    fogGrid->setName("density");
+    fogGrid->setGridClass(openvdb::GRID_FOG_VOLUME);
+    std::ostringstream file;
+    openvdb::io::Stream(file).write(openvdb::GridPtrVec{fogGrid});
+    std::printf("load pipeline: 256^3 fog volume, %.1f M active voxels, %.1f MB file, best of %d\n",
+                double(fogGrid->activeVoxelCount()) / 1e6, double(file.str().size()) / 1e6, repeats);
+    vdb::installVdbVolumeImport();
+    loadPipeline(file.str(), 8, repeats);
+    loadPipeline(file.str(), 2, repeats);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <OpenEXR/ImfRgbaFile.h>
+#include <openvdb/openvdb.h>
 
 #include "foundation/FileName.h"
 #include "files/ObjWriter.h"
@@ -256,6 +257,35 @@ void listSeeds() {
 }
 
 // The fixture archives small enough for the fuzzer's input limit.
+// Volume files as the volume tests write them: smoke (two float grids and a vector grid), a lone density grid,
+// and a level set.
+void vdbSeeds() {
+    openvdb::initialize();
+    auto floatGrid = [](const char* name, float value) {
+        openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(0.0f);
+        grid->setName(name);
+        grid->setGridClass(openvdb::GRID_FOG_VOLUME);
+        grid->tree().setValueOn(openvdb::Coord(-3, 0, 2), value);
+        grid->tree().setValueOn(openvdb::Coord(4, 9, 2), value * 2);
+        return grid;
+    };
+    openvdb::Vec3SGrid::Ptr velocity = openvdb::Vec3SGrid::create(openvdb::Vec3s(0.0f));
+    velocity->setName("v");
+    velocity->tree().setValueOn(openvdb::Coord(1, 1, 3), openvdb::Vec3s(1, -2, 3));
+    openvdb::FloatGrid::Ptr levelSet = floatGrid("density", -1.0f);
+    levelSet->setGridClass(openvdb::GRID_LEVEL_SET);
+    const std::pair<const char*, openvdb::GridPtrVec> files[] = {
+        {"smoke.vdb", {floatGrid("density", 0.5f), floatGrid("temperature", 300.0f), velocity}},
+        {"density.vdb", {floatGrid("density", 1.0f)}},
+        {"level_set.vdb", {levelSet}},
+    };
+    for (const auto& [name, grids] : files) {
+        std::ostringstream bytes;
+        openvdb::io::Stream(bytes).write(grids);
+        put("fuzz_vdb_import", name, bytes.str());
+    }
+}
+
 void alembicSeeds() {
     const fs::path folder = VELTRA_ALEMBIC_FIXTURES;
     std::error_code error;
@@ -461,6 +491,7 @@ int main(int argc, char** argv) {
     filmStateSeeds();
     listSeeds();
     alembicSeeds();
+    vdbSeeds();
     sceneSeeds();
     meshSeeds();
     binaryTableSeeds();

@@ -46,6 +46,7 @@
 #include "nodetypes/preview/MaterialPreviewManager.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/target/RenderTarget.h"
+#include "vdb/VdbFileVolume.h"
 
 namespace Veltra {
 
@@ -133,6 +134,8 @@ bool VeltraApp::startup(std::string& error) {
 
     // 10. The icon set comes with the user interface.
     installResourceRecordBinding();
+    // ".vdb" files load as volumes.
+    vdb::installVdbVolumeImport();
     if (!loadResourceDataFile(error, applicationFolder)) {
         showMessageBox("Binary Data Failure", "Failed to load binary data:\n" + error, nullptr, MESSAGE_BOX_WARNING);
         return failStartup(kFailureReturnValue);

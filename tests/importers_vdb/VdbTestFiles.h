@@ -79,6 +79,17 @@ private:
     std::unique_ptr<openvdb::io::Stream> stream_;
 };
 
+// The bytes of an OpenVDB file of these grids, as OpenVDB's stream writer writes them.
+inline std::string vdbBytes(const openvdb::GridPtrVec& grids) {
+    openvdb::initialize();
+    std::ostringstream bytes;
+    {
+        openvdb::io::Stream writer(static_cast<std::ostream&>(bytes));
+        writer.write(grids);
+    }
+    return bytes.str();
+}
+
 // The attribute set of a volume file resource: the import settings followed by the volume data, at defaults.
 inline const Veltra::AttributeInfoTable& volumeResourceTable() {
     static const Veltra::AttributeInfoTable table =

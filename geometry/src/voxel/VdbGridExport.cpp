@@ -93,7 +93,7 @@ private:
 };
 
 template <typename V, typename Channel>
-typename Channel::GridType::Ptr exportGrid(const Veltra::NodeItem& volumeNode, const std::string& gridName,
+typename Channel::GridType::Ptr exportGrid(const Veltra::AttributeSet& attributes, const std::string& gridName,
                                            int32_t channelOffset, const HRoot<V>& root, const char* kind) {
     using GridType = typename Channel::GridType;
     if (channelOffset < 0 || uint64_t(channelOffset) + Channel::kWidth > V::kFloatCount) {
@@ -102,7 +102,6 @@ typename Channel::GridType::Ptr exportGrid(const Veltra::NodeItem& volumeNode, c
         return nullptr;
     }
     initializeOpenVdb();
-    const Veltra::AttributeSet& attributes = volumeNode.attributes();
     const Veltra::Matrix<float> m = attributes.attribute(Veltra::A_TRANSFORM).getMatrix();
     const Veltra::Vec3<int> resolution = attributes.attribute(Veltra::A_VOLUME_RESOLUTION).getInt3();
 
@@ -138,18 +137,34 @@ void initializeOpenVdb() {
 }
 
 template <typename V>
+openvdb::FloatGrid::Ptr hgridToFloatVdbGrid(const Veltra::AttributeSet& attributes, const std::string& gridName,
+                                            int32_t channelOffset, const HRoot<V>& root) {
+    return exportGrid<V, FloatChannel<V>>(attributes, gridName, channelOffset, root, "float");
+}
+
+template <typename V>
 openvdb::FloatGrid::Ptr hgridToFloatVdbGrid(const Veltra::NodeItem& volumeNode, const std::string& gridName,
                                             int32_t channelOffset, const HRoot<V>& root) {
-    return exportGrid<V, FloatChannel<V>>(volumeNode, gridName, channelOffset, root, "float");
+    return hgridToFloatVdbGrid(volumeNode.attributes(), gridName, channelOffset, root);
+}
+
+template <typename V>
+openvdb::Vec3SGrid::Ptr hgridToVec3VdbGrid(const Veltra::AttributeSet& attributes, const std::string& gridName,
+                                           int32_t channelOffset, const HRoot<V>& root) {
+    return exportGrid<V, Vec3Channel<V>>(attributes, gridName, channelOffset, root, "vector");
 }
 
 template <typename V>
 openvdb::Vec3SGrid::Ptr hgridToVec3VdbGrid(const Veltra::NodeItem& volumeNode, const std::string& gridName,
                                            int32_t channelOffset, const HRoot<V>& root) {
-    return exportGrid<V, Vec3Channel<V>>(volumeNode, gridName, channelOffset, root, "vector");
+    return hgridToVec3VdbGrid(volumeNode.attributes(), gridName, channelOffset, root);
 }
 
 #define VELTRA_VDB_EXPORT(N)                                                                                    \
+    template openvdb::FloatGrid::Ptr hgridToFloatVdbGrid<Voxel<N>>(const Veltra::AttributeSet&, const std::string&, \
+                                                                   int32_t, const HRoot<Voxel<N>>&);            \
+    template openvdb::Vec3SGrid::Ptr hgridToVec3VdbGrid<Voxel<N>>(const Veltra::AttributeSet&, const std::string&,  \
+                                                                  int32_t, const HRoot<Voxel<N>>&);             \
     template openvdb::FloatGrid::Ptr hgridToFloatVdbGrid<Voxel<N>>(const Veltra::NodeItem&, const std::string&, \
                                                                    int32_t, const HRoot<Voxel<N>>&);            \
     template openvdb::Vec3SGrid::Ptr hgridToVec3VdbGrid<Voxel<N>>(const Veltra::NodeItem&, const std::string&,  \

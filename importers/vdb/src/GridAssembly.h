@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "LogText.h"
 #include "foundation/Log.h"
@@ -233,6 +235,26 @@ AssembledGrid VdbImporter::compactChannels(const typename GridT::Ptr& grid) {
          ...);
     }(std::make_integer_sequence<int, kChannels - 1>{});
     return result;
+}
+
+// The assembled grid of C' channels (the assembly drops the channels no offset names) to storeVolume<C'>.
+inline bool storeAssembledVolume(VdbImporter& importer, const AssembledGrid& assembled) {
+    return std::visit(
+        [&importer](const auto& grid) -> bool {
+            using Held = std::decay_t<decltype(grid)>;
+            if constexpr (std::is_same_v<Held, std::monostate>) {
+                return false;
+            } else {
+                constexpr int kChannels = channelsOf<typename Held::element_type::ValueType>;
+                return importer.storeVolume<kChannels>(grid);
+            }
+        },
+        assembled);
+}
+
+template <int C>
+bool VdbImporter::importVolume() {
+    return storeAssembledVolume(*this, assembleChannelGrids<C>());
 }
 
 template <int C>

@@ -4,6 +4,7 @@
 namespace vdb {
 
 template AssembledGrid VdbImporter::assembleChannelGrids<6>();
+template bool VdbImporter::importVolume<6>();
 template void VdbImporter::loadChannelGrids<ChannelGrid<6>>(const ChannelGrid<6>::Ptr&);
 
 }  // namespace vdb

@@ -77,6 +77,12 @@ void VdbImporter::writeResourceFloat(AttributeId id, float value) {
     resourceAttributes_->markDirty(attribute.changed());
 }
 
+void VdbImporter::writeResourceInt(AttributeId id, int32_t value) {
+    Attribute& attribute = resourceAttributes_->attribute(id);
+    attribute.setInt(value);
+    resourceAttributes_->markDirty(attribute.changed());
+}
+
 float VdbImporter::resourceFloat(AttributeId id) const { return resourceAttributes_->attribute(id).getFloat(); }
 
 openvdb::GridBase::Ptr VdbImporter::findGrid(const std::string& name) const {

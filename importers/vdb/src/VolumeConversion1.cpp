@@ -1,5 +1,6 @@
-// The transform, resampling and tree conversion of volumes of 1 float channel.
+// The transform, resampling, tree conversion and storing of volumes of 1 float channel.
 #include "TreeConversion.h"
+#include "VolumeStore.h"
 #include "VolumeTransform.h"
 
 namespace vdb {
@@ -9,5 +10,7 @@ template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<1>(const Chan
 template void VdbImporter::resampleToOrigin<1>(const ChannelGrid<1>::Ptr&) const;
 template bool VdbImporter::convertTree<1>(const ChannelGrid<1>::TreeType::RootNodeType&, RefVector<unsigned int>&,
                                            RefVector<float>&) const;
+
+template bool VdbImporter::storeVolume<1>(const ChannelGrid<1>::Ptr&);
 
 }  // namespace vdb

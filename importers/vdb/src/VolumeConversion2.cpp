@@ -1,5 +1,6 @@
-// The transform, resampling and tree conversion of volumes of 2 float channels.
+// The transform, resampling, tree conversion and storing of volumes of 2 float channels.
 #include "TreeConversion.h"
+#include "VolumeStore.h"
 #include "VolumeTransform.h"
 
 namespace vdb {
@@ -9,5 +10,7 @@ template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<2>(const Chan
 template void VdbImporter::resampleToOrigin<2>(const ChannelGrid<2>::Ptr&) const;
 template bool VdbImporter::convertTree<2>(const ChannelGrid<2>::TreeType::RootNodeType&, RefVector<unsigned int>&,
                                            RefVector<float>&) const;
+
+template bool VdbImporter::storeVolume<2>(const ChannelGrid<2>::Ptr&);
 
 }  // namespace vdb

@@ -1,5 +1,6 @@
-// The transform, resampling and tree conversion of volumes of 3 float channels.
+// The transform, resampling, tree conversion and storing of volumes of 3 float channels.
 #include "TreeConversion.h"
+#include "VolumeStore.h"
 #include "VolumeTransform.h"
 
 namespace vdb {
@@ -9,5 +10,7 @@ template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<3>(const Chan
 template void VdbImporter::resampleToOrigin<3>(const ChannelGrid<3>::Ptr&) const;
 template bool VdbImporter::convertTree<3>(const ChannelGrid<3>::TreeType::RootNodeType&, RefVector<unsigned int>&,
                                            RefVector<float>&) const;
+
+template bool VdbImporter::storeVolume<3>(const ChannelGrid<3>::Ptr&);
 
 }  // namespace vdb

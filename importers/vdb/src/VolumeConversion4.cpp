@@ -1,5 +1,6 @@
-// The transform, resampling and tree conversion of volumes of 4 float channels.
+// The transform, resampling, tree conversion and storing of volumes of 4 float channels.
 #include "TreeConversion.h"
+#include "VolumeStore.h"
 #include "VolumeTransform.h"
 
 namespace vdb {
@@ -9,5 +10,7 @@ template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<4>(const Chan
 template void VdbImporter::resampleToOrigin<4>(const ChannelGrid<4>::Ptr&) const;
 template bool VdbImporter::convertTree<4>(const ChannelGrid<4>::TreeType::RootNodeType&, RefVector<unsigned int>&,
                                            RefVector<float>&) const;
+
+template bool VdbImporter::storeVolume<4>(const ChannelGrid<4>::Ptr&);
 
 }  // namespace vdb

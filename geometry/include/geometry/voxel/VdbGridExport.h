@@ -11,6 +11,7 @@
 #include "geometry/voxel/HRoot.h"
 
 namespace Veltra {
+class AttributeSet;
 class NodeItem;
 }
 
@@ -19,12 +20,19 @@ namespace geometry {
 // Runs openvdb::initialize() once per process.
 void initializeOpenVdb();
 
-// The float at channelOffset of every voxel. An offset outside the voxel, or a node transform OpenVDB
+// The float at channelOffset of every voxel, placed by the A_TRANSFORM and clipped to the A_VOLUME_RESOLUTION
+// of the attribute set (a volume node's or a volume file resource's). An offset outside the voxel, or a node transform OpenVDB
 // refuses, is logged and gives a null grid.
+template <typename V>
+openvdb::FloatGrid::Ptr hgridToFloatVdbGrid(const Veltra::AttributeSet& attributes, const std::string& gridName,
+                                            int32_t channelOffset, const HRoot<V>& root);
 template <typename V>
 openvdb::FloatGrid::Ptr hgridToFloatVdbGrid(const Veltra::NodeItem& volumeNode, const std::string& gridName,
                                             int32_t channelOffset, const HRoot<V>& root);
 // The floats at channelOffset, + 1 and + 2 as x, y and z; null (logged) unless channelOffset + 3 <= N.
+template <typename V>
+openvdb::Vec3SGrid::Ptr hgridToVec3VdbGrid(const Veltra::AttributeSet& attributes, const std::string& gridName,
+                                           int32_t channelOffset, const HRoot<V>& root);
 template <typename V>
 openvdb::Vec3SGrid::Ptr hgridToVec3VdbGrid(const Veltra::NodeItem& volumeNode, const std::string& gridName,
                                            int32_t channelOffset, const HRoot<V>& root);

@@ -88,6 +88,24 @@ public:
     bool convertTree(const typename ChannelGrid<C>::TreeType::RootNodeType& root,
                      RefVector<unsigned int>& nodes, RefVector<float>& leaves) const;
 
+    // The load of a grid of C = 1 to 6 channels: builds and fills the grid (loadSingleGrid for C = 1, the
+    // multi-channel assembly otherwise), then storeVolume of the grid it gives. False when nothing could be
+    // loaded or converted (logged). One instance per C.
+    template <int C>
+    bool importVolume();
+    // The fill of a single-channel volume: the first float grid of the file that one of the three scalar
+    // settings names, else the file's first grid when it is a float grid. A level set becomes a fog volume
+    // (cutoff the isovalue). The grid pointer then shares the file's grid; the offsets of scattering,
+    // absorption and emission become 0 and the three maxima the grid's largest active value. False (logged)
+    // when no grid loads.
+    bool loadSingleGrid(openvdb::FloatGrid::Ptr& grid);
+    // What follows the fill for a grid of C channels: the layout word and the six offsets, the active box
+    // and its dimensions as the resolution; with a non-zero extent the transform, the resampling, the
+    // conversion and the two arrays. A grid without active voxels writes resolution (0, 0, 0) and is a
+    // success. False when the conversion is refused. One instance per C.
+    template <int C>
+    bool storeVolume(const typename ChannelGrid<C>::Ptr& grid);
+
     // What the load pipeline stores for the conversion: the offsets (in ChannelSlot order), the resolution in
     // voxels and the channel layout word.
     void setChannelOffsets(const std::array<int32_t, kChannelSlots>& offsets) { offsets_ = offsets; }
@@ -127,6 +145,7 @@ private:
     std::string stringSetting(Veltra::AttributeId id) const;
     void setStringSetting(Veltra::AttributeId id, const std::string& value);
     void writeResourceFloat(Veltra::AttributeId id, float value);
+    void writeResourceInt(Veltra::AttributeId id, int32_t value);
     float resourceFloat(Veltra::AttributeId id) const;
 
     uint32_t channelLayout_ = 0;
@@ -138,5 +157,9 @@ private:
     openvdb::GridPtrVecPtr grids_;
     std::string volumeName_;
 };
+
+// The single-channel load fills its grid from one grid of the file (loadSingleGrid).
+template <>
+bool VdbImporter::importVolume<1>();
 
 }  // namespace vdb

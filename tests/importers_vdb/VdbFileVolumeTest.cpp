@@ -1,0 +1,160 @@
+// The OpenVDB volume file resource end to end: files on disk and inside a packaged scene, the volume loader's
+// dispatch, reuse and embedded volumes, and the failure table of a load (missing, truncated and damaged files,
+// missing package entries) with its exact log lines and untouched volume data.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "VolumeFiles.h"
+#include "foundation/FileData.h"
+#include "nodetypes/services/FileLoaders.h"
+#include "package/TarqPackage.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using namespace Veltra;
+using openvdb::Coord;
+using testsupport::LogCapture;
+using testsupport::TempDir;
+using testsupport::writeFileBytes;
+using vdbtest::VolumeData;
+
+const vdbtest::VolumeImportInstalled installed;
+
+PackagedFileName onDisk(const std::filesystem::path& path) {
+    return PackagedFileName(FileName(path.string()), FileName());
+}
+
+struct Progress {
+    std::vector<int> calls;
+    static bool record(void* context, int percentage) {
+        static_cast<Progress*>(context)->calls.push_back(percentage);
+        return false;  // a cancel request does not stop the load
+    }
+};
+
+TEST(VdbFileVolume, LoadsAFileAndCallsTheProgressOnceWithoutAFraction) {
+    TempDir dir;
+    writeFileBytes(dir / "smoke.vdb", vdbtest::vdbBytes(vdbtest::smokeGrids()));
+    vdb::VdbFileVolume volume(onDisk(dir / "smoke.vdb"), "");
+    Progress progress;
+    LogCapture log;
+    volume.load(&Progress::record, &progress);
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(progress.calls, std::vector<int>{-1});
+    EXPECT_TRUE(volume.isValid());
+    EXPECT_EQ(VolumeData::of(*volume.settings()).offsets, (std::vector<int>{0, 0, 1, 2, 3, 4}));
+}
+
+TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
+    TempDir dir;
+    const std::string good = vdbtest::vdbBytes(
+        {vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}})});
+    writeFileBytes(dir / "truncated.vdb", good.substr(0, good.size() / 2));
+    writeFileBytes(dir / "header.vdb", good.substr(0, 12));
+    std::string flipped = good;
+    flipped[flipped.size() - 40] = char(flipped[flipped.size() - 40] ^ 0x5A);
+    writeFileBytes(dir / "flipped.vdb", flipped);
+    writeFileBytes(dir / "garbage.vdb", std::string(64, '\x7f'));
+
+    struct Case {
+        const char* file;
+        std::string line;  // the exact line, or its start when prefix is set
+        bool prefix;
+    };
+    const std::string missing = (dir / "missing.vdb").string();
+    const Case cases[] = {
+        {"missing.vdb", "failed to load " + missing, false},
+        {"truncated.vdb", "OpenVDB failed to load: ", true},
+        // OpenVDB reads a file cut after its header as one without grids.
+        {"header.vdb", "Invalid number of channels: 0.", false},
+        {"flipped.vdb", "OpenVDB failed to load: ", true},
+        {"garbage.vdb", "OpenVDB failed to load: ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        vdb::VdbFileVolume volume(onDisk(dir / c.file), "");
+        const VolumeData before = VolumeData::of(*volume.settings());
+        Progress progress;
+        LogCapture log;
+        volume.load(&Progress::record, &progress);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        if (c.prefix) {
+            EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+            EXPECT_GT(lines[0].size(), c.line.size());
+        } else {
+            EXPECT_EQ(lines[0], c.line);
+            if (std::string(c.file) == "missing.vdb") {
+                EXPECT_TRUE(progress.calls.empty());
+            }
+        }
+        EXPECT_FALSE(volume.isValid());
+        EXPECT_EQ(VolumeData::of(*volume.settings()), before);
+    }
+}
+
+TEST(VdbFileVolume, TheLoaderDispatchesReusesAndMakesEmbeddedVolumes) {
+    TempDir dir;
+    writeFileBytes(dir / "Cloud.VDB", vdbtest::vdbBytes(vdbtest::smokeGrids()));
+    const PackagedFileName name = onDisk(dir / "Cloud.VDB");
+    const FileDataRef<FileVolume> volume = loadVolumeFile(name, "", nullptr, true);
+    ASSERT_TRUE(volume);
+    EXPECT_NE(dynamic_cast<vdb::VdbFileVolume*>(volume.get()), nullptr);
+    EXPECT_TRUE(FileData::isRegistered(name, ""));
+    EXPECT_EQ(loadVolumeFile(name, "", nullptr, true).get(), volume.get());
+
+    const FileDataRef<FileVolume> embedded = createEmbeddedVolumeFile();
+    ASSERT_TRUE(embedded);
+    EXPECT_NE(dynamic_cast<vdb::VdbFileVolume*>(embedded.get()), nullptr);
+    EXPECT_FALSE(FileData::isRegistered(embedded->name(), ""));
+
+    // A file that does not load is not registered and gives no resource.
+    writeFileBytes(dir / "broken.vdb", "not a volume");
+    EXPECT_FALSE(loadVolumeFile(onDisk(dir / "broken.vdb"), "", nullptr, true));
+    EXPECT_FALSE(FileData::isRegistered(onDisk(dir / "broken.vdb"), ""));
+}
+
+TEST(VdbFileVolume, APackagedFileLoadsLikeTheFileOnDisk) {
+    TempDir dir;
+    const std::string bytes = vdbtest::vdbBytes(vdbtest::smokeGrids());
+    writeFileBytes(dir / "smoke.vdb", bytes);
+    const FileName packagePath((dir / "scene.tarq").string());
+    {
+        const RefPtr<TarqPackage> package = TarqPackage::open(packagePath, 1, false);
+        ASSERT_TRUE(package);
+        ASSERT_TRUE(package->writeFile(FileName("assets/smoke.vdb"), bytes.data(), bytes.size()));
+        ASSERT_TRUE(package->close());
+    }
+    vdb::VdbFileVolume plain(onDisk(dir / "smoke.vdb"), "");
+    plain.load(nullptr, nullptr);
+    vdb::VdbFileVolume packaged(PackagedFileName(FileName("assets/smoke.vdb"), packagePath), "");
+    packaged.load(nullptr, nullptr);
+    ASSERT_TRUE(packaged.isValid());
+    EXPECT_EQ(VolumeData::of(*packaged.settings()), VolumeData::of(*plain.settings()));
+
+    struct Case {
+        PackagedFileName name;
+        std::string line;
+    };
+    const Case cases[] = {
+        {PackagedFileName(FileName("assets/none.vdb"), packagePath),
+         packagePath.getFullString() + "::assets/none.vdb"},
+        {PackagedFileName(FileName("assets/smoke.vdb"), FileName((dir / "none.tarq").string())),
+         (dir / "none.tarq").string() + "::assets/smoke.vdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        vdb::VdbFileVolume volume(c.name, "");
+        LogCapture log;
+        volume.load(nullptr, nullptr);
+        EXPECT_EQ(log.count("failed to load " + c.line), 1) << ::testing::PrintToString(log.lines());
+        EXPECT_FALSE(volume.isValid());
+    }
+}
+
+}  // namespace
