@@ -2,6 +2,7 @@
 // read at the same or another time does (nothing, the same arrays), objects of no geometry schema, time NaN,
 // the cache rule of the array reads, the mesh-data reset and the copy-outs.
 #include "GeometryReaderSupport.h"
+#include "importers/alembic/CopyArraySample.h"
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
@@ -302,6 +303,18 @@ TEST(AlembicGeometryReader, ValuesAreCopiedOutOfTheReader) {
     log.clear();
     reader->copyAttributeToItem(nullptr, A_VERTICES);
     EXPECT_TRUE(log.contains("Tried to access null node"));
+}
+
+TEST(AlembicGeometryReader, CopyArraySampleCopiesTheElementsInOrder) {
+    const abc::IPolyMeshSchema schema = abc::IPolyMesh(fixtureObject("cube_static.abc", kCube)).getSchema();
+    const auto points = schema.getPositionsProperty().getValue();
+    const RefPtr<ConstRefArray<Vec3<float>>> copied = copyArraySample<Vec3<float>>(points);
+    EXPECT_EQ(std::vector<Vec3<float>>(copied->begin(), copied->end()),
+              toVec3(std::vector<Imath::V3f>(points.begin(), points.end())));
+    const auto indices = schema.getUVsParam().getIndexed().getIndices();
+    const RefPtr<ConstRefArray<int>> bits = copyArraySample<int>(indices);
+    EXPECT_EQ(std::vector<int>(bits->begin(), bits->end()), std::vector<int>(indices.begin(), indices.end()));
+    EXPECT_TRUE(copyArraySample<float>(abc::TypedArraySample<abc::Float32TPTraits>())->empty());
 }
 
 }  // namespace
