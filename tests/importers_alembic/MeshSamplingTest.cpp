@@ -136,4 +136,19 @@ TEST(AlembicMeshSampling, AnExactSampleAfterAnInterpolatedWriteIsStored) {
     EXPECT_EQ(vec3s(*reader, A_VERTICES), toVec3(second.positions));
 }
 
+TEST(AlembicMeshSampling, TwoSamplesOfOneTimeAreNotBlended) {
+    // An acyclic sampling that gives samples 1 and 2 the same time: no weight lies between them.
+    testsupport::AbcFixtureBuilder builder;
+    const uint32_t sampling = builder.sampling(abc::TimeSampling(abc::TimeSamplingType::acyclic(), {0.0, 1.0, 1.0, 2.0}));
+    std::vector<testsupport::MeshSample> samples;
+    for (int i = 0; i < 4; ++i) samples.push_back(quadStrip(1, float(i)));
+    builder.polyMesh(builder.top(), "mesh", samples, {}, sampling);
+    const abc::IObject object = memoryTop(builder.finish()).getChild("mesh");
+    const auto reader = meshReader();
+    ASSERT_EQ(reader->readSample(object, 1.0f), Veltra::kAlembicOk);
+    const std::vector<Vec3<float>> positions = vec3s(*reader, A_VERTICES);
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_EQ(positions[0].y, 2.0f);  // the floor sample of the time, as read
+}
+
 }  // namespace

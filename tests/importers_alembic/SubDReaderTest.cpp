@@ -61,6 +61,18 @@ TEST(AlembicSubDReader, SchemeNamesAndBoundaryValuesAreTranslated) {
     }
 }
 
+TEST(AlembicSubDReader, TheLargestBoundaryValueIsKeptRatherThanOverflow) {
+    testsupport::SubDSample sample;
+    static_cast<testsupport::MeshSample&>(sample) = quadStrip(1);
+    sample.interpolateBoundary = std::numeric_limits<int32_t>::max();
+    testsupport::AbcFixtureBuilder builder;
+    builder.subD(builder.top(), "surface", {sample});
+    const auto reader = meshReader();
+    ASSERT_EQ(reader->readSample(memoryTop(builder.finish()).getChild("surface"), 0.0f), Veltra::kAlembicOk);
+    EXPECT_EQ(reader->attributes.attribute(A_SUBD_BOUND_INTERP).getInt(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(reader->attributes.attribute(A_SUBD_FVR_BOUND_INTERP).getInt(), 1);
+}
+
 TEST(AlembicSubDReader, ALevelOfAnotherTypeIsIgnored) {
     testsupport::SubDSample sample;
     static_cast<testsupport::MeshSample&>(sample) = quadStrip(2);
