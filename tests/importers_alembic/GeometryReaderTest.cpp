@@ -98,13 +98,15 @@ TEST(AlembicGeometryReader, TheStaticCubeEqualsTheManifest) {
         // The indices as the file has them.
         const abc::IPolyMesh mesh(cube);
         const auto stored = mesh.getSchema().getUVsParam().getIndexed();
-        EXPECT_EQ(ints(*reader, A_POLY_UVW_INDICES), std::vector<int>(stored.getIndices().begin(), stored.getIndices().end()));
+        EXPECT_EQ(ints(*reader, A_POLY_UVW_INDICES),
+                  std::vector<int>(stored.getIndices().begin(), stored.getIndices().end()));
         EXPECT_EQ(ints(*reader, A_POLY_UVW_INDICES).size(), 24u);
         EXPECT_TRUE(reader->attributes.attribute(A_CONSTANT_TOPOLOGY).getBool());
 
         if (loadNormals) {
-            EXPECT_EQ(flatten(vec3s(*reader, A_NORMALS)), manifestNumbers(manifestProperty(object, {".geom", "N", ".vals"})
-                                                                              .get_child("sample_facts..values")));
+            const abctest::ptree& normalValues = manifestProperty(object, {".geom", "N", ".vals"});
+            EXPECT_EQ(flatten(vec3s(*reader, A_NORMALS)),
+                      manifestNumbers(normalValues.get_child("sample_facts..values")));
             const auto normals = mesh.getSchema().getNormalsParam().getIndexed();
             EXPECT_EQ(ints(*reader, A_POLY_NORMAL_INDICES),
                       std::vector<int>(normals.getIndices().begin(), normals.getIndices().end()));
@@ -240,7 +242,8 @@ TEST(AlembicGeometryReader, ArrayReadsFollowTheCacheRule) {
     // An empty constant sample is stored as none each time and the attribute stays empty and unchanged.
     for (int i = 0; i < 2; ++i) {
         reader->attributes.clearChangedFlags();
-        reader->readArrayProperty<Vec3<float>>(schema.getUVsParam().getValueProperty(), abc::ISampleSelector(0), A_UVWS);
+        reader->readArrayProperty<Vec3<float>>(schema.getUVsParam().getValueProperty(), abc::ISampleSelector(0),
+                                               A_UVWS);
         EXPECT_FALSE(holds(*reader, A_UVWS));
         EXPECT_FALSE(reader->attributes.attribute(A_UVWS).changed());
     }

@@ -57,7 +57,8 @@ TEST(AlembicLargeMeshArrays, ChunkedConversionsEqualTheOneThreadLoops) {
     const std::vector<int> byPoint = ints(*reader, A_POLY_UVW_INDICES_2);
     ASSERT_EQ(byPoint.size(), faceVertices.size());
     size_t wrongByPoint = 0;
-    for (size_t i = 0; i < byPoint.size(); ++i) wrongByPoint += byPoint[i] != int(pointIndices[size_t(faceVertices[i])]);
+    for (size_t i = 0; i < byPoint.size(); ++i)
+        wrongByPoint += byPoint[i] != int(pointIndices[size_t(faceVertices[i])]);
     EXPECT_EQ(wrongByPoint, 0u);
 
     const std::vector<Vec3<float>> uvs = vec3s(*reader, A_UVWS_2);

@@ -7,7 +7,7 @@ namespace {
 
 using namespace geometrytest;
 
-// The Part of the reader's formula: a in double converted to float, s0 (1 - a) + s1 a in float.
+// The reader's blend: the weight a in double converted to float, then s0 (1 - a) + s1 a in float.
 std::vector<Vec3<float>> blend(const std::vector<Vec3<float>>& s0, const std::vector<Vec3<float>>& s1, float time,
                                double t0, double t1) {
     const float a = float((double(time) - t0) / (t1 - t0));
@@ -44,7 +44,8 @@ TEST(AlembicMeshSampling, AHomogeneousMeshInterpolatesBetweenItsSamples) {
         const double t0 = sampling->getSampleTime(k), t1 = sampling->getSampleTime(k + 1);
         const float halfway = float((t0 + t1) / 2);
         ASSERT_EQ(reader->readSample(object, halfway), Veltra::kAlembicOk);
-        EXPECT_EQ(vec3s(*reader, A_VERTICES), blend(positionsAt(schema, k), positionsAt(schema, k + 1), halfway, t0, t1))
+        EXPECT_EQ(vec3s(*reader, A_VERTICES),
+                  blend(positionsAt(schema, k), positionsAt(schema, k + 1), halfway, t0, t1))
             << k;
         EXPECT_NE(vec3s(*reader, A_VERTICES), positionsAt(schema, k));
         EXPECT_EQ(reader->sampleCache[A_VERTICES].lastKey, abc::ArraySampleKey{});
@@ -139,7 +140,8 @@ TEST(AlembicMeshSampling, AnExactSampleAfterAnInterpolatedWriteIsStored) {
 TEST(AlembicMeshSampling, TwoSamplesOfOneTimeAreNotBlended) {
     // An acyclic sampling that gives samples 1 and 2 the same time: no weight lies between them.
     testsupport::AbcFixtureBuilder builder;
-    const uint32_t sampling = builder.sampling(abc::TimeSampling(abc::TimeSamplingType::acyclic(), {0.0, 1.0, 1.0, 2.0}));
+    const uint32_t sampling =
+        builder.sampling(abc::TimeSampling(abc::TimeSamplingType::acyclic(), {0.0, 1.0, 1.0, 2.0}));
     std::vector<testsupport::MeshSample> samples;
     for (int i = 0; i < 4; ++i) samples.push_back(quadStrip(1, float(i)));
     builder.polyMesh(builder.top(), "mesh", samples, {}, sampling);

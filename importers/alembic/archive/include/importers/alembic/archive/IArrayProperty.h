@@ -39,7 +39,8 @@ public:
     // The selected sample of a numeric type read straight into the block allocate(n) gives for its n elements
     // (not called without elements): one copy from the file. Gives the sample's dimensions; none for an
     // invalid property or, quietly, a failed read.
-    Dimensions readValues(const ISampleSelector& selector, const std::function<void*(uint64_t elements)>& allocate) const;
+    Dimensions readValues(const ISampleSelector& selector,
+                          const std::function<void*(uint64_t elements)>& allocate) const;
 
     const std::shared_ptr<ArrayPropertyReader>& getReader() const { return mReader; }
 
