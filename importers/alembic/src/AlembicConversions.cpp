@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "ParallelChunks.h"
 #include "foundation/Log.h"
 #include "nodes/Attribute.h"
 
@@ -69,15 +71,21 @@ RefPtr<ConstRefArray<Vec3<float>>> vec3ArrayFromUvSample(const abc::ArraySampleP
         return makeRef<ConstRefArray<Vec3<float>>>(nullptr, 0);
     uint64_t count = elementCount(*sample);
     if (count > sample->numBytes() / (2 * sizeof(float))) count = sample->numBytes() / (2 * sizeof(float));
-    SourceArray<Vec3<float>> values;
-    values.resize(count);
+    if (count == 0) return makeRef<ConstRefArray<Vec3<float>>>(nullptr, 0);
+    auto values = std::make_unique_for_overwrite<Vec3<float>[]>(count);
     const auto* uv = static_cast<const uint8_t*>(sample->getData());
-    for (uint64_t i = 0; i < count; ++i) {
-        float pair[2];
-        std::memcpy(pair, uv + i * sizeof(pair), sizeof(pair));
-        values[i] = {pair[0], pair[1], 0.0f};
-    }
-    return adoptSourceArray(values);
+    Vec3<float>* out = values.get();
+    alembic_chunks::forEachChunk(count, [&](uint64_t, uint64_t begin, uint64_t end) {
+        for (uint64_t i = begin; i < end; ++i) {
+            float pair[2];
+            std::memcpy(pair, uv + i * sizeof(pair), sizeof(pair));
+            out[i] = {pair[0], pair[1], 0.0f};
+        }
+    });
+    RefPtr<ConstRefArray<Vec3<float>>> array =
+        makeRef<ConstRefArray<Vec3<float>>>(adoptBuffer, values.get(), count, count);
+    values.release();
+    return array;
 }
 
 void writeStringArrayProperty(abc::OArrayProperty& property, const Attribute& attribute) {

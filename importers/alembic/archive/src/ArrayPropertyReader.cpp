@@ -117,6 +117,27 @@ ArraySamplePtr ArrayPropertyReader::readSample(size_t index) const {
                                                detail::splitStrings<wchar_t>(context, text, textSize, count, at));
 }
 
+Dimensions ArrayPropertyReader::readValues(size_t index,
+                                           const std::function<void*(uint64_t elements)>& allocate) const {
+    return mContext->errors.guard(Dimensions(), [&] {
+        const DataType& type = mHeader->dataType;
+        if (isStringPod(type.getPod()))
+            throw Exception("Alembic archive '" + mContext->fileName + "': the strings of property '" +
+                            mHeader->name + "' cannot be read as a block of values");
+        const Stored stored = locate(index);
+        Dimensions dimensions = readDimensions(*mContext, *mHeader, stored.values, stored.dimensions, nullptr);
+        const uint64_t size = stored.values.size();
+        if (size <= kArrayDigestBytes) return dimensions;
+        // Whole elements: readDimensions checked the values' bytes against the element size.
+        const uint64_t valueBytes = size - kArrayDigestBytes;
+        auto* block = static_cast<uint8_t*>(allocate(valueBytes / type.getNumBytes()));
+        stored.values.read(kArrayDigestBytes, valueBytes, block, mContext->pool);
+        if (type.getPod() == kBooleanPOD)
+            for (uint64_t i = 0; i < valueBytes; ++i) block[i] = block[i] != 0;
+        return dimensions;
+    });
+}
+
 ArraySampleKey ArrayPropertyReader::getKey(size_t index) const {
     return mContext->errors.guard(ArraySampleKey(), [&] {
         const Stored stored = locate(index);

@@ -44,6 +44,12 @@ Dimensions IArrayProperty::getDimensions(const ISampleSelector& selector) const 
     return guard(Dimensions(), [&] { return mReader->getDimensions(size_t(getSampleIndex(selector))); });
 }
 
+Dimensions IArrayProperty::readValues(const ISampleSelector& selector,
+                                      const std::function<void*(uint64_t elements)>& allocate) const {
+    if (!valid()) return {};
+    return guard(Dimensions(), [&] { return mReader->readValues(size_t(getSampleIndex(selector)), allocate); });
+}
+
 void IArrayProperty::requireMatch(bool matched, const std::string& wanted) {
     if (!valid() || matched) return;
     fail("is " + mHeader->dataType.text() + ", not " + wanted);

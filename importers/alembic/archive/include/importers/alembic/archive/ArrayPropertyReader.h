@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "importers/alembic/archive/ArraySample.h"
@@ -18,6 +20,10 @@ public:
     // Reads the digest and the dimensions only.
     ArraySampleKey getKey(size_t index) const;
     Dimensions getDimensions(size_t index) const;
+    // Reads the values of a numeric sample (without its digest) straight into the block allocate(n) gives for
+    // its n elements, once its dimensions were checked against the stored bytes; allocate is not called for a
+    // sample without elements. Gives the dimensions (none, quietly, for a failed read).
+    Dimensions readValues(size_t index, const std::function<void*(uint64_t elements)>& allocate) const;
 
     ArrayPropertyReader(std::shared_ptr<detail::ArchiveContext> context,
                         std::shared_ptr<const PropertyHeader> header, ogawa::IGroup parent, size_t index);

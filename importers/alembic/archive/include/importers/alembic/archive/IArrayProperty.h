@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,11 @@ public:
     // Read without the values: the byte count, the data type and the stored digest.
     ArraySampleKey getKey(const ISampleSelector& selector = {}) const;
     Dimensions getDimensions(const ISampleSelector& selector = {}) const;
+    // The selected sample of a numeric type read straight into the block allocate(n) gives for its n elements
+    // (not called without elements): one copy from the file. Gives the sample's dimensions; none for an
+    // invalid property or, quietly, a failed read.
+    Dimensions readValues(const ISampleSelector& selector,
+                          const std::function<void*(uint64_t elements)>& allocate) const;
 
     const std::shared_ptr<ArrayPropertyReader>& getReader() const { return mReader; }
 
