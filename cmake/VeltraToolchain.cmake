@@ -22,6 +22,13 @@ endif()
 # file that reads or writes JSON; keeping its global placeholders (the behaviour the header has always had) silences it.
 add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS)
 
+# Static libraries are thin archives: they name their objects instead of holding a second copy of them, which
+# halves the size of a build folder (the sanitizer builds' objects are large).
+foreach(language C CXX)
+  set(CMAKE_${language}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${language}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # LLVM's linker links the large test programs several times faster than the default one.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VELTRA_HAVE_LLD)
