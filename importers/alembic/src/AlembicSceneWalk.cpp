@@ -130,7 +130,9 @@ NodeItem* AlembicSceneImporter::walkObject(const abc::IObject& visited, bool ski
         try {
             const abc::IXform xform(object);
             const abc::IXformSchema& schema = xform.getSchema();
-            if (!schema.isConstantIdentity() && schema.getNumSamples() > 0) {
+            // A constant identity needs no node, unless the object's visibility can hide what it holds.
+            const bool needed = !schema.isConstantIdentity() || abc::GetVisibilityProperty(object).valid();
+            if (needed && schema.getNumSamples() > 0) {
                 if (Node* transform = createTransformNode(schema)) {
                     connect(*transform, P_GEOMETRY, item);
                     item = transform;
