@@ -128,8 +128,6 @@ void setPinSamples(NodePin& pin, const std::vector<T>& values, const std::vector
     node->setAnimator(A_VALUE, animator, 3);
 }
 
-void logAlembicError(const abc::Exception& error) { logErrorFmt("%s", error.what()); }
-
 }  // namespace
 
 void setFloatPinSamples(NodePin& pin, const std::vector<float>& values, const std::vector<float>& times,
@@ -164,7 +162,7 @@ AlembicStatus loadAlembicCamera(const abc::IObject& object, Node& cameraNode, fl
         else if (count >= 2)
             sampling = schema.getTimeSampling();
     } catch (const abc::Exception& error) {
-        logAlembicError(error);
+        logErrorFmt("%s", error.what());
         return kAlembicError;
     }
 
@@ -174,7 +172,7 @@ AlembicStatus loadAlembicCamera(const abc::IObject& object, Node& cameraNode, fl
         try {
             schema.get(sample, abc::ISampleSelector(i));
         } catch (const abc::Exception& error) {
-            logAlembicError(error);
+            logErrorFmt("%s", error.what());
             if (i == 0) return kAlembicError;
             count = i;
             break;
@@ -191,7 +189,7 @@ AlembicStatus loadAlembicCamera(const abc::IObject& object, Node& cameraNode, fl
                 return kAlembicUnsupportedSampling;
             }
         } catch (const abc::Exception& error) {
-            logAlembicError(error);
+            logErrorFmt("%s", error.what());
             if (k == 0) return kAlembicError;
             break;
         }

@@ -14,6 +14,7 @@
 
 #include "foundation/RefCounter.h"
 #include "importers/alembic/AlembicArchive.h"
+#include "importers/alembic/AlembicGeometryReader.h"
 #include "importers/alembic/AlembicStatus.h"
 #include "importers/alembic/archive/ArraySample.h"
 #include "importers/alembic/archive/ICurves.h"
@@ -29,7 +30,6 @@ class ThreadWithStatus;
 
 namespace Veltra {
 
-class AlembicGeometryReader;
 class Node;
 class NodeGraph;
 class NodeItem;
@@ -90,18 +90,6 @@ public:
     void setCurrentThread(ThreadWithStatus* thread) { currentThread = thread; }
     bool stopRequested() const;
 
-    // The shared reader of an instance id, or null. The readers are held as counted objects so that this
-    // header needs no reader definition; the loaders that make them store them with shareReader.
-    template <typename Reader = AlembicGeometryReader>
-    RefPtr<Reader> sharedReader(uint32_t instanceId) const {
-        const auto found = sharedReaders.find(instanceId);
-        return found != sharedReaders.end() ? RefPtr<Reader>(static_cast<Reader*>(found->second.get())) : nullptr;
-    }
-    template <typename Reader = AlembicGeometryReader>
-    void shareReader(uint32_t instanceId, const RefPtr<Reader>& reader) {
-        sharedReaders[instanceId] = RefPtr<RefCounter>(reader.get());
-    }
-
     const std::string displayName;
     RefPtr<AlembicArchive> archive;
     NodeGraph* targetGraph = nullptr;
@@ -114,7 +102,7 @@ public:
     std::vector<NodeItem*> inputLinkersToPlace;
     std::vector<NodeItem*> outputLinkersToPlace;
     std::vector<PendingGeometry> pendingGeometry;
-    std::map<uint32_t, RefPtr<RefCounter>> sharedReaders;
+    std::map<uint32_t, RefPtr<AlembicGeometryReader>> sharedReaders;
     std::map<MeshSampleKeys, uint32_t> checksumInstanceIds;
     std::map<std::string, NodeItem*> itemsByFullName;
 
