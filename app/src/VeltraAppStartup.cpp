@@ -35,6 +35,7 @@
 #include "foundation/WorkerThreadPool.h"
 #include "imaging/ExrThreads.h"
 #include "imaging/ImageSaving.h"
+#include "importers/alembic/AlembicSceneArchive.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/FileChooser.h"
@@ -54,6 +55,12 @@ namespace {
 
 constexpr uint64_t kMemoryLogLines = 5000;
 constexpr int kImageSavingThreads = 2;
+
+// The importer of the geometry archive graphs' scene archives, registered while the application runs.
+AlembicSceneArchiveImporter& sceneArchiveImporter() {
+    static AlembicSceneArchiveImporter importer;
+    return importer;
+}
 
 // Usage and version texts are what the user asked for: they go to standard output as they are.
 void writeToStandardOutput(const std::string& text) {
@@ -162,6 +169,7 @@ bool VeltraApp::startup(std::string& error) {
     // 16. and 17. The services.
     changeManager = factory.createChangeManager();
     AppServices::setChangeManager(changeManager);
+    SceneArchiveImport::setImporter(&sceneArchiveImporter());
     createApplicationSettings();
     statistics = factory.createStatistics();
     AppServices::setStatistics(statistics);
@@ -275,6 +283,7 @@ void VeltraApp::shutdown() {
     }
 
     // 7.
+    if (SceneArchiveImport::importer() == &sceneArchiveImporter()) SceneArchiveImport::setImporter(nullptr);
     destroyService(factory, clipboard);
     if (AppServices::changeManager() == changeManager) AppServices::setChangeManager(nullptr);
     destroyService(factory, changeManager);

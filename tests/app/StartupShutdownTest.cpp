@@ -17,6 +17,7 @@
 #include "foundation/Log.h"
 #include "foundation/WorkerThreadPool.h"
 #include "imaging/ImageSaving.h"
+#include "importers/alembic/AlembicSceneArchive.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
@@ -59,6 +60,7 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     EXPECT_EQ(AppServices::fileChooser(), veltraApp.fileChooser);
     EXPECT_EQ(AppServices::undoHistory(), &ApplicationUndoHistory::instance());
     EXPECT_EQ(renderDeviceManager(), veltraApp.renderDeviceManager);
+    EXPECT_NE(dynamic_cast<AlembicSceneArchiveImporter*>(SceneArchiveImport::importer()), nullptr);
     EXPECT_NE(AppServices::localPreferences(), nullptr);
     EXPECT_EQ(veltraApp.renderTarget->materialPreviewManager(), veltraApp.materialPreviewManager);
     EXPECT_EQ(veltraApp.workerPool->threadCount(), 3u);
@@ -87,6 +89,7 @@ TEST_F(StartupTest, ServicesAppearInOrderAndGoInOrder) {
     EXPECT_EQ(AppServices::projectManager(), nullptr);
     EXPECT_EQ(AppServices::fileChooser(), nullptr);
     EXPECT_EQ(renderDeviceManager(), nullptr);
+    EXPECT_EQ(SceneArchiveImport::importer(), nullptr);
     // The resource data is gone, and no entry still points into it.
     for (const ResourceRecordEntry& entry : resourceRecordTable) {
         EXPECT_EQ(entry.data, nullptr);

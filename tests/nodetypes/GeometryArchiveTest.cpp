@@ -83,6 +83,9 @@ TEST_F(GeometryArchiveTest, OnlyImportShapingSettingsImportAgain) {
     setInt(A_SUBD_LEVEL, 3);
     archive->evaluate(false, false);
     EXPECT_EQ(importer.imports, 2);
+    setInt(A_GEOIMP_DEFAULT_HAIR_INTERPOLATION, 1);
+    archive->evaluate(false, false);
+    EXPECT_EQ(importer.imports, 3);
 }
 
 TEST_F(GeometryArchiveTest, AFailedOpenRestoresTheNameAndKeepsTheContent) {

@@ -1,6 +1,5 @@
-// The scene archive reader and importer as the geometry archive graph uses them. No archive library is
-// packaged for this system yet: the geometry library installs the real reader when it has one; without it
-// every archive fails to open.
+// The scene archive reader and importer as the geometry archive graph uses them. The application registers
+// the Alembic importer at start-up; without a registered importer every archive fails to open.
 #pragma once
 
 #include <memory>

@@ -23,13 +23,16 @@ private:
     PackagedFileName mFileName;
 };
 
-// Opens scene archives as registered Alembic file archives. The scene import itself (importScene) is
-// added by the importer that builds the graph's nodes.
+// Opens scene archives as registered Alembic file archives and imports their scenes into geometry archive
+// graphs; the application registers one at start-up.
 class AlembicSceneArchiveImporter : public SceneArchiveImporter {
 public:
     // The registered file archive of name (made and registered when there is none) once its archive is
     // open; null when it does not open.
     std::shared_ptr<SceneArchive> openArchive(const PackagedFileName& name) override;
+    // Runs an AlembicSceneImporter named rootName over the archive into graph; false when the archive is
+    // closed or the import stopped (everything it made is gone again).
+    bool importScene(SceneArchive& archive, const std::string& rootName, NodeGraph& graph) override;
 };
 
 }  // namespace Veltra

@@ -1,0 +1,139 @@
+// The state of one Alembic import into a geometry archive graph: the scene walk that turns the archive's
+// object tree into group, scatter, mesh, object-layer, camera and linker items, the queue of geometry
+// objects that the geometry loading fills afterwards, and the end of the import, which either replaces the
+// graph's previous content (keeping the linkers asked for again) or deletes everything it made.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/RefCounter.h"
+#include "importers/alembic/AlembicArchive.h"
+#include "importers/alembic/AlembicGeometryReader.h"
+#include "importers/alembic/AlembicStatus.h"
+#include "importers/alembic/archive/ArraySample.h"
+#include "importers/alembic/archive/ICurves.h"
+#include "importers/alembic/archive/IObject.h"
+#include "importers/alembic/archive/IPoints.h"
+#include "importers/alembic/archive/IPolyMesh.h"
+#include "importers/alembic/archive/ISampleSelector.h"
+#include "importers/alembic/archive/ISubD.h"
+#include "importers/alembic/archive/IXform.h"
+#include "nodes/ModelTypes.h"
+
+class ThreadWithStatus;
+
+namespace Veltra {
+
+class Node;
+class NodeGraph;
+class NodeItem;
+
+// A geometry object the walk met and the empty mesh node it made for it.
+struct PendingGeometry {
+    abc::IObject object;
+    Node* meshNode = nullptr;
+};
+
+// Linkers and named inputs by (node type, name): by type first, then by name.
+using NamedItemKey = std::pair<NodeType, std::string>;
+using NamedItemMap = std::map<NamedItemKey, NodeItem*>;
+
+// The seven sample keys of a polygon mesh that tell instances apart (see polyMeshSampleKeys), compared one
+// after the other.
+using MeshSampleKeys = std::array<abc::ArraySampleKey, 7>;
+
+class AlembicSceneImporter {
+public:
+    // displayName: the archive file's name without its folders.
+    AlembicSceneImporter(std::string displayName, RefPtr<AlembicArchive> archive);
+    ~AlembicSceneImporter();
+    AlembicSceneImporter(const AlembicSceneImporter&) = delete;
+    AlembicSceneImporter& operator=(const AlembicSceneImporter&) = delete;
+
+    // Imports the archive into graph. Afterwards aborted == 0 means the graph holds the new scene; otherwise
+    // everything the import created is gone again. A closed archive is logged and changes nothing.
+    void import(NodeGraph& graph);
+
+    // The item that stands for object (null when it gives nothing). skipTransform leaves out the object's own
+    // transform node (the first child of a scatter marker).
+    NodeItem* walkObject(const abc::IObject& object, bool skipTransform);
+    // The loader of the object's schema for its mesh node: 0 success, 1 stop the loading, else this object
+    // failed.
+    AlembicStatus loadObjectGeometry(const abc::IObject& object, Node* meshNode);
+
+    // The reused item of (type, name) from reuseIndex (the entry is removed), or a new node in the target
+    // graph, entered in createdItems; null when the type cannot be made.
+    NodeItem* findOrCreateItem(const std::string& name, NodeType type, NamedItemMap& reuseIndex);
+
+    // The camera import: a thin-lens camera with its output linker (and the extra inputs when the graph asks
+    // for them); false when the camera could not be read, leaving no node.
+    bool importCamera(const abc::IObject& camera);
+
+    // The loaders of the four geometry schemas, each filling the mesh node from its object (7: the schema
+    // has no samples, the node stays as the walk left it).
+    AlembicStatus loadPolyMesh(const abc::IPolyMesh& object, Node* meshNode);
+    AlembicStatus loadSubD(const abc::ISubD& object, Node* meshNode);
+    AlembicStatus loadCurves(const abc::ICurves& object, Node* meshNode);
+    AlembicStatus loadPoints(const abc::IPoints& object, Node* meshNode);
+
+    // The two phases: on the message thread each in a loader thread with progress, elsewhere directly.
+    NodeItem* runSceneWalk(const abc::IObject& top);
+    AlembicStatus runGeometryLoading(NodeItem** root);
+
+    // The thread of the running phase, whose stop request the walk and the loading honour (null outside one).
+    void setCurrentThread(ThreadWithStatus* thread) { currentThread = thread; }
+    bool stopRequested() const;
+
+    const std::string displayName;
+    RefPtr<AlembicArchive> archive;
+    NodeGraph* targetGraph = nullptr;
+    std::vector<NodeItem*> oldItems;
+    NamedItemMap oldInputLinkers;
+    NamedItemMap oldOutputLinkers;
+    std::vector<NodeItem*> createdItems;
+    int32_t aborted = 0;
+    NamedItemMap namedInputs;
+    std::vector<NodeItem*> inputLinkersToPlace;
+    std::vector<NodeItem*> outputLinkersToPlace;
+    std::vector<PendingGeometry> pendingGeometry;
+    std::map<uint32_t, RefPtr<AlembicGeometryReader>> sharedReaders;
+    std::map<MeshSampleKeys, uint32_t> checksumInstanceIds;
+    std::map<std::string, NodeItem*> itemsByFullName;
+
+private:
+    void indexExistingItems();
+    NodeItem* importScatter(const abc::IObject& marker);
+    NodeItem* importGeometryInput(const abc::IObject& marker);
+    Node* createTransformNode(const abc::IXformSchema& schema);
+    // Makes the mesh node (and the object layer map) of a geometry object and queues it; the item that goes
+    // into the parent's child list.
+    NodeItem* createGeometryNode(const abc::IObject& object, bool isSubD);
+    // A new node of type in the target graph, entered in createdItems.
+    Node* createNode(NodeType type, const std::string& name);
+    // The geometry import's unit: metres per file unit.
+    float unitScale() const;
+    bool graphBool(AttributeId id) const;
+    void deleteCreatedItems();
+    void finishImport();
+
+    ThreadWithStatus* currentThread = nullptr;
+    // Full names of the objects whose walk has not ended yet: a visit of one of them is an instance cycle.
+    std::set<std::string> walksInProgress;
+};
+
+// The constant top-level string property name of object (read at sample 0) into value; false when there is
+// none (an archive error is logged).
+bool readStringProperty(const abc::IObject& object, const std::string& name, std::string& value);
+
+// The sample keys of a polygon mesh at selector: face counts, face indices, positions, normal indices and
+// values, UV indices and values; keys not stored stay zero. False for a mesh without faces there.
+bool polyMeshSampleKeys(const abc::IPolyMeshSchema& schema, const abc::ISampleSelector& selector,
+                        MeshSampleKeys& keys);
+
+}  // namespace Veltra
