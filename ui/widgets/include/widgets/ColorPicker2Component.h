@@ -41,6 +41,9 @@ public:
 
     void updateHexText();
     void updateSliderGradients();
+    // The three RGB or HSV sliders from the fields, without notification.
+    void setRgbSliders();
+    void setHsvSliders();
     static void setSliderGradient(UeberSlider& slider, const ColorF& a, const ColorF& b, float gamma);
 
     const ColorF& pickerColor() const { return color_; }
@@ -71,8 +74,6 @@ public:
 private:
     enum SliderIndex { R = 0, G, B, H, S, V };
 
-    void setRgbSliders();
-    void setHsvSliders();
     // The slider, gradient, repaint, hex and message steps after the colour changed.
     void colorChanged();
     void dragStep(float x, float y);
