@@ -1,5 +1,6 @@
 #include "foundation/ThreadWithStatus.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <juce_events/juce_events.h>
@@ -12,8 +13,8 @@ namespace {
 class HeadlessProgressRunner : public ProgressRunner {
 public:
     bool runWithProgress(ThreadWithStatus& task) override {
-        task.run();
-        return !task.threadShouldExit();
+        task.runBody();
+        return !task.threadShouldExit() && !task.isCancelled();
     }
     void postStatus(ThreadWithStatus&, const std::string&, int) override {}
     void postDone(ThreadWithStatus&) override {}
@@ -50,14 +51,48 @@ bool ThreadWithStatus::runWithProgress() {
     return currentRunner().runWithProgress(*this);
 }
 
-void ThreadWithStatus::setStatus(const std::string& text, int percentage) {
-    const int64_t now = nowMs();
-    if (percentage >= 0) {
-        const int64_t last = mLastPostMs.load();
-        if (last != INT64_MIN && now - last < minimumPostIntervalMs) return;
+void ThreadWithStatus::markBodyStarting() {
+    const std::lock_guard<std::mutex> lock(mBodyLock);
+    mBodyRunning = true;
+}
+
+void ThreadWithStatus::runBody() {
+    markBodyStarting();
+    run();
+    {
+        const std::lock_guard<std::mutex> lock(mBodyLock);
+        mBodyRunning = false;
     }
-    mLastPostMs.store(now);
+    mBodyEnded.notify_all();
+}
+
+void ThreadWithStatus::setStatus(const std::string& text, int percentage) {
+    if (percentage >= 0) {
+        const int64_t now = nowMs();
+        if (mLastPostMs != INT64_MIN && now - mLastPostMs < minimumPostIntervalMs) return;
+        mLastPostMs = now;
+    } else {
+        // A text without a value: the value after it always gets through.
+        mLastPostMs = INT64_MIN;
+    }
     currentRunner().postStatus(*this, text, percentage);
 }
 
 void ThreadWithStatus::signalDone() { currentRunner().postDone(*this); }
+
+void ThreadWithStatus::cancel() {
+    mCancelled.store(true);
+    mStopRequested.store(true);
+}
+
+bool ThreadWithStatus::stop(int timeoutMs) {
+    cancel();
+    std::unique_lock<std::mutex> lock(mBodyLock);
+    return mBodyEnded.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                               [this] { return !mBodyRunning; });
+}
+
+bool ThreadWithStatus::isBodyRunning() const {
+    const std::lock_guard<std::mutex> lock(mBodyLock);
+    return mBodyRunning;
+}

@@ -128,7 +128,7 @@ public:
         names.push_back(task.threadName());
         determinate.push_back(task.isDeterminate());
         if (cancel) task.requestStop();
-        std::thread worker([&] { task.run(); });
+        std::thread worker([&] { task.runBody(); });
         worker.join();
         return !task.threadShouldExit();
     }
@@ -550,7 +550,9 @@ TEST(ThreadWithStatus, StatusUpdatesAreRateLimitedExceptBusy) {
     task.setStatus("a", 1);
     task.setStatus("b", 2);   // too soon: dropped
     task.setStatus("c", -1);  // busy: always posted
-    EXPECT_EQ(runner.statuses, (std::vector<std::pair<std::string, int>>{{"a", 1}, {"c", -1}}));
+    task.setStatus("d", 3);   // the value after a text without one: never dropped
+    task.setStatus("e", 4);   // too soon after d
+    EXPECT_EQ(runner.statuses, (std::vector<std::pair<std::string, int>>{{"a", 1}, {"c", -1}, {"d", 3}}));
 }
 
 // ---- saving beside a scene

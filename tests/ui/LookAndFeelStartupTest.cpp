@@ -10,6 +10,7 @@
 #include "app/FileChoosers.h"
 #include "nodes/Node.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgets/StatusBarProgressRunner.h"
 #include "widgets/ToolkitFileChooser.h"
 #include "workspace/DesktopServiceFactory.h"
 
@@ -110,6 +111,21 @@ TEST_F(LookAndFeelStartup, InstallsTheFileChooserThatFollowsThePreference) {
     veltraApp.shutdown();
     EXPECT_EQ(installedVeltraFileChooser(), nullptr);
     EXPECT_FALSE(ToolkitFileChooser::usesNativeDialog()) << "without preferences the toolkit's own";
+}
+
+// The desktop start-up runs tasks with progress on worker threads with a status-bar item; the shut-down
+// restores the headless runner.
+TEST_F(LookAndFeelStartup, InstallsTheStatusBarProgressRunner) {
+    const auto installedRunner = [] {
+        ProgressRunner* runner = setProgressRunner(nullptr);
+        setProgressRunner(runner);
+        return runner;
+    };
+    lookAndFeelFactory.folder = factory.folder;
+    ASSERT_TRUE(start({}));
+    EXPECT_NE(dynamic_cast<StatusBarProgressRunner*>(installedRunner()), nullptr);
+    veltraApp.shutdown();
+    EXPECT_EQ(installedRunner(), nullptr);
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+#include "foundation/CancelableTask.h"
 
 class ThreadWithStatus;
 
 // What shows the progress of a ThreadWithStatus and runs its body. Implementations must call
-// ThreadWithStatus::run() exactly once per runWithProgress() (on any thread) and return only when it ended.
+// ThreadWithStatus::runBody() exactly once per runWithProgress() (on any thread) and return only when it ended.
 class ProgressRunner {
 public:
     virtual ~ProgressRunner() = default;
@@ -26,11 +30,11 @@ public:
 // The runner must outlive every run that uses it.
 ProgressRunner* setProgressRunner(ProgressRunner* runner);
 
-class ThreadWithStatus {
+class ThreadWithStatus : public CancelableTask {
 public:
     // cancellable: the user may ask the body to stop; determinate: the percentage is shown, otherwise a busy bar.
     ThreadWithStatus(std::string threadName, bool cancellable, bool determinate);
-    virtual ~ThreadWithStatus() = default;
+    ~ThreadWithStatus() override = default;
     ThreadWithStatus(const ThreadWithStatus&) = delete;
     ThreadWithStatus& operator=(const ThreadWithStatus&) = delete;
 
@@ -42,14 +46,27 @@ public:
     // cancelled.
     bool runWithProgress();
 
-    // Posts text and percentage to the runner. A negative percentage (busy) is always posted; other updates
-    // closer than 101 ms to the previously posted one are dropped.
+    // Runs the body and marks it ended, for the runners (once per run). A runner that starts the body on
+    // another thread calls markBodyStarting() first, so that stop() waits for a body that has not begun yet.
+    void runBody();
+    void markBodyStarting();
+
+    // Posts text and percentage to the runner. A negative percentage (busy) is always posted and lets the next
+    // value through; other values closer than 101 ms to the previously posted value are dropped.
     void setStatus(const std::string& text, int percentage);
     void signalDone();
 
-    // Asks the body to stop (the Cancel button); the body polls threadShouldExit().
+    // Asks the body to stop without counting as a cancellation; the body polls threadShouldExit().
     void requestStop() { mStopRequested.store(true); }
     bool threadShouldExit() const { return mStopRequested.load(); }
+
+    // The user's cancellation: runWithProgress then answers false, even when the body finished its work.
+    void cancel() override;
+    // Cancels, then waits up to timeoutMs for a running body to end; true when no body is running any more.
+    bool stop(int timeoutMs) override;
+    bool isCancelled() const { return mCancelled.load(); }
+    // True from the start of runBody() until the body returned.
+    bool isBodyRunning() const;
 
     const std::string& threadName() const { return mThreadName; }
     bool isCancellable() const { return mCancellable; }
@@ -60,5 +77,10 @@ private:
     bool mCancellable;
     bool mDeterminate;
     std::atomic<bool> mStopRequested{false};
-    std::atomic<int64_t> mLastPostMs{INT64_MIN};
+    std::atomic<bool> mCancelled{false};
+    // Written and read by the worker only (setStatus runs there).
+    int64_t mLastPostMs = INT64_MIN;
+    mutable std::mutex mBodyLock;
+    std::condition_variable mBodyEnded;
+    bool mBodyRunning = false;
 };

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CancelableTask;
 
 namespace Veltra {
 
@@ -20,19 +23,51 @@ protected:
     StatusBarItem& operator=(const StatusBarItem&) = delete;
 };
 
-// A progress bar with a text; built without a cancelable task.
+// A progress bar with a text ("Status Label") and, when cancellable, a "Cancel" action for its task. The
+// status bar draws it; this is its state, the posting of progress from any thread and its modal loop.
 class ProgressBarItem : public StatusBarItem {
 public:
-    ProgressBarItem() = default;
+    // An indeterminate item without a task or a Cancel action.
+    ProgressBarItem();
+    // A determinate item shows a percentage, an indeterminate one a busy bar; the task is not owned.
+    ProgressBarItem(bool determinate, bool cancellable, CancelableTask* task);
+    ~ProgressBarItem() override;
 
-    // A negative fraction shows a busy bar without a fraction.
+    // On the message thread. A negative fraction shows a busy bar without a fraction, else 0..1.
     virtual void setProgress(const std::string& text, double fraction);
     const std::string& text() const { return text_; }
     double progress() const { return progress_; }
+    bool isDeterminate() const { return determinate_; }
+    bool isCancellable() const { return cancellable_; }
+
+    // Safe from any thread: on the message thread, in posting order, the text and the value (percent, clamped
+    // to 0..100; negative: busy) reach setProgress as text and fraction. Posts that arrive after the item was
+    // deleted are dropped.
+    void postProgress(const std::string& text, float percent);
+    // Safe from any thread: the task ended; ends runModalLoop once the message thread handles it.
+    void postDone();
+    bool isDone() const { return done_; }
+
+    // The Cancel button: cancels the task once and disables itself.
+    void cancel();
+    bool isCancelEnabled() const { return cancelEnabled_; }
+
+    // On the message thread: disables an enabled workspace, runs the message loop in 10 ms steps until the end
+    // is posted and enables the workspace again. When the application is told to quit meanwhile, the task is
+    // stopped (stop(5000) until it answers true) and the loop ends. True when the task ended normally.
+    bool runModalLoop();
 
 private:
+    struct Liveness;
+
     std::string text_;
     double progress_ = 0.0;
+    bool determinate_ = false;
+    bool cancellable_ = false;
+    CancelableTask* task_ = nullptr;
+    bool cancelEnabled_ = false;
+    bool done_ = false;
+    std::shared_ptr<Liveness> liveness_;
 };
 
 class StatusBarComponent {

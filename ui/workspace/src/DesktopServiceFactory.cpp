@@ -3,6 +3,7 @@
 
 #include "app/FileChoosers.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgets/StatusBarProgressRunner.h"
 #include "widgets/ToolkitFileChooser.h"
 
 namespace Veltra {
@@ -12,6 +13,8 @@ namespace {
 DesktopServiceFactory desktopFactory;
 // Every file dialog of a run with a window.
 ToolkitFileChooser desktopFileChooser;
+// Every task run with progress, on a thread of its own with an item in the status bar.
+StatusBarProgressRunner desktopProgressRunner;
 
 [[maybe_unused]] const bool registered = [] {
     registerDesktopServiceFactory(&desktopFactory);
@@ -28,12 +31,15 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
     // Typefaces resolved before now came from the toolkit's own look-and-feel.
     juce::Typeface::clearTypefaceCache();
     setVeltraFileChooser(&desktopFileChooser);
+    setProgressRunner(&desktopProgressRunner);
     return lookAndFeel;
 }
 
 void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (service == nullptr) return;
     if (installedVeltraFileChooser() == &desktopFileChooser) setVeltraFileChooser(nullptr);
+    if (ProgressRunner* previous = setProgressRunner(nullptr); previous != &desktopProgressRunner)
+        setProgressRunner(previous);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == service) juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     delete service;
 }
