@@ -21,10 +21,19 @@ void PreferencesTest::SetUp() {
 
 void PreferencesTest::TearDown() {
     GuiTest::TearDown();
+    backdrop_.reset();
     setVeltraFileChooser(previousChooser_);
     graph.reset();
     services.reset();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+void PreferencesTest::showOnDialogBackground(juce::Component& page) {
+    backdrop_ = std::make_unique<Backdrop>();
+    const juce::Rectangle<int> area = page.getLocalBounds();
+    backdrop_->addAndMakeVisible(page);
+    show(*backdrop_, area.getWidth(), area.getHeight());
+    page.setBounds(area);
 }
 
 void PreferencesTest::settle() {
@@ -98,6 +107,16 @@ void PreferencesTest::typeInto(juce::Label& box, const juce::String& text) {
 }
 
 void PreferencesTest::chooseWithMouse(juce::ComboBox& box, int index) {
+    // The window system's pointer and the menu's own timers race on a loaded machine: a click that did not
+    // reach the item is tried again, and only the last try counts.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) fprintf(stderr, "choice %d in %s not made: again\n", index, box.getText().toRawUTF8());
+        if (chooseOnceWithMouse(box, index) && box.getSelectedItemIndex() == index) return;
+    }
+    ADD_FAILURE() << "item " << index << " of the combo box was not chosen";
+}
+
+bool PreferencesTest::chooseOnceWithMouse(juce::ComboBox& box, int index) {
     // The press opens the menu, which follows the window system's pointer: each step is taken by a timer.
     struct Steps : juce::Timer {
         std::vector<std::function<bool()>> steps;
@@ -133,7 +152,7 @@ void PreferencesTest::chooseWithMouse(juce::ComboBox& box, int index) {
             return true;
         },
         // The menu highlights the item under the pointer on a timer of its own: the press waits for it.
-        [&] { return juce::Time::getMillisecondCounter() - aimed > 200; },
+        [&] { return juce::Time::getMillisecondCounter() - aimed > 300; },
         [&] { systemButton(true); return true; },
         [&] { systemButton(false); return true; },
     };
@@ -145,11 +164,13 @@ void PreferencesTest::chooseWithMouse(juce::ComboBox& box, int index) {
         }
     } dismisser;
     dismisser.startTimer(6000);
-    ASSERT_TRUE(runLoopUntil([&] { return clicker.next == clicker.steps.size() && menu() == nullptr; }, 8000))
-        << "stuck at step " << clicker.next;
-    ASSERT_TRUE(shown) << "the menu did not show";
+    const bool done = runLoopUntil([&] { return clicker.next == clicker.steps.size() && menu() == nullptr; }, 8000);
+    clicker.stopTimer();
+    if (!done) fprintf(stderr, "stuck at step %zu, menu %p\n", clicker.next, (void*)menu());
+    if (menu() != nullptr) juce::PopupMenu::dismissAllActiveMenus();
     // Past the double-click time, so that the next press is a click of its own.
     runLoopFor(300);
+    return done && shown;
 }
 
 }  // namespace prefs_test

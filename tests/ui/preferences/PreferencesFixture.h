@@ -52,6 +52,8 @@ std::vector<Kind*> findChildren(juce::Component& parent) {
 
 class PreferencesTest : public testsupport::GuiTest {
 protected:
+    // Shows the page on the dialog's background, as the preferences dialog does, at the page's own size.
+    void showOnDialogBackground(juce::Component& page);
     void SetUp() override;
     void TearDown() override;
 
@@ -81,6 +83,7 @@ protected:
     void typeInto(juce::Label& box, const juce::String& text);
     // Opens the combo box's menu and clicks its item at the index, with the window system's pointer.
     void chooseWithMouse(juce::ComboBox& box, int index);
+    bool chooseOnceWithMouse(juce::ComboBox& box, int index);
 
     Veltra::AppLookAndFeel lookAndFeel;
     Veltra::ChangeManager changes;
@@ -91,6 +94,11 @@ protected:
     ChooserDouble chooser;
 
 private:
+    class Backdrop : public juce::Component {
+    public:
+        void paint(juce::Graphics& g) override { g.fillAll(Veltra::getAppLookAndFeel().getDialogBackgroundColour()); }
+    };
+    std::unique_ptr<Backdrop> backdrop_;
     Veltra::Node* preferences_ = nullptr;
     Veltra::VeltraFileChooser* previousChooser_ = nullptr;
 };
