@@ -18,8 +18,8 @@ namespace {
 // The preference stores pixels per metre; the page shows pixels per inch.
 constexpr double kMetresPerInch = 0.0254;
 
-std::string toUtf8(const juce::String& text) { return text.toStdString(); }
-juce::String fromUtf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
+std::string applicationPageUtf8(const juce::String& text) { return text.toStdString(); }
+juce::String applicationPageText(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
 // The absolute path juce::File makes of a typed folder; a relative one is taken from the working folder. An
 // empty text stays empty.
@@ -28,10 +28,10 @@ std::string absoluteFolder(const juce::String& text) {
     const juce::File folder = juce::File::isAbsolutePath(text)
                                   ? juce::File(text)
                                   : juce::File::getCurrentWorkingDirectory().getChildFile(text);
-    return toUtf8(folder.getFullPathName());
+    return applicationPageUtf8(folder.getFullPathName());
 }
 
-int truncated(const NumericBox& box) { return static_cast<int>(box.getValue()); }
+int truncatedValue(const NumericBox& box) { return static_cast<int>(box.getValue()); }
 
 }  // namespace
 
@@ -188,9 +188,9 @@ void ApplicationPreferencesComponent::loadSettings() {
     textureModeBox_->setSelectedId(settings().getAttributeValue<int32_t>(A_TEX_PREVIEW_SHAPE), juce::dontSendNotification);
     pixelDensityBox_->setValue(settings().getAttributeValue<float>(A_MAT_PREVIEW_DPI) * kMetresPerInch, false);
     samplesBox_->setValue(settings().getAttributeValue<int32_t>(A_MAT_PREVIEW_SAMPLES_PER_PIXEL), false);
-    scriptFolderEditor_->setText(fromUtf8(settings().getAttributeValue<std::string>(A_SCRIPT_DIRECTORY)), false);
-    localDbEditor_->setText(fromUtf8(settings().getAttributeValue<std::string>(A_LOCALDB_DIR)), false);
-    layoutsFolderEditor_->setText(fromUtf8(settings().getAttributeValue<std::string>(A_WORKSPACE_LAYOUTS_DIR)), false);
+    scriptFolderEditor_->setText(applicationPageText(settings().getAttributeValue<std::string>(A_SCRIPT_DIRECTORY)), false);
+    localDbEditor_->setText(applicationPageText(settings().getAttributeValue<std::string>(A_LOCALDB_DIR)), false);
+    layoutsFolderEditor_->setText(applicationPageText(settings().getAttributeValue<std::string>(A_WORKSPACE_LAYOUTS_DIR)), false);
     undoStepsBox_->setValue(settings().getAttributeValue<int32_t>(A_UNDO_STEPS_COUNT), false);
     const Vec2<int> gridSpacing = settings().getAttributeValue<Vec2<int>>(A_GRID_SNAP_DIMENSION);
     gridXBox_->setValue(gridSpacing.x, false);
@@ -208,16 +208,16 @@ void ApplicationPreferencesComponent::applySettings() {
     node.setAttributeValue(A_WORKSPACE_LAYOUTS_DIR, absoluteFolder(layoutsFolderEditor_->getText()));
     node.setAttributeValue(A_USE_RELATIVE_PATHS, relativePathsToggle_->getToggleState());
     node.setAttributeValue(A_COLOR_PICKER_SPACE, int32_t{colourSpaceBox_->getSelectedId()});
-    node.setAttributeValue(A_MAT_PREVIEW_IMG_SIZE, int32_t{truncated(*imageSizeBox_)});
+    node.setAttributeValue(A_MAT_PREVIEW_IMG_SIZE, int32_t{truncatedValue(*imageSizeBox_)});
     node.setAttributeValue(A_MAT_PREVIEW_DPI, static_cast<float>(pixelDensityBox_->getValue() / kMetresPerInch));
     node.setAttributeValue(A_MAT_PREVIEW_SHAPE, int32_t{materialModeBox_->getSelectedId()});
     node.setAttributeValue(A_TEX_PREVIEW_SHAPE, int32_t{textureModeBox_->getSelectedId()});
-    node.setAttributeValue(A_MAT_PREVIEW_SAMPLES_PER_PIXEL, int32_t{truncated(*samplesBox_)});
-    node.setAttributeValue(A_UNDO_STEPS_COUNT, int32_t{truncated(*undoStepsBox_)});
-    node.setAttributeValue(A_GRID_SNAP_DIMENSION, Vec2<int>{truncated(*gridXBox_), truncated(*gridYBox_)});
+    node.setAttributeValue(A_MAT_PREVIEW_SAMPLES_PER_PIXEL, int32_t{truncatedValue(*samplesBox_)});
+    node.setAttributeValue(A_UNDO_STEPS_COUNT, int32_t{truncatedValue(*undoStepsBox_)});
+    node.setAttributeValue(A_GRID_SNAP_DIMENSION, Vec2<int>{truncatedValue(*gridXBox_), truncatedValue(*gridYBox_)});
     node.setAttributeValue(A_SCRIPT_DEVELOPER_MODE, scriptDeveloperToggle_->getToggleState());
     node.setAttributeValue(A_USE_NATIVE_FILE_DIALOG, nativeDialogsToggle_->getToggleState());
-    node.setAttributeValue(A_MAX_CONCURRENT_NUB_UPLOADS, int32_t{truncated(*uploadsBox_)});
+    node.setAttributeValue(A_MAX_CONCURRENT_NUB_UPLOADS, int32_t{truncatedValue(*uploadsBox_)});
 }
 
 void ApplicationPreferencesComponent::resized() { layout_->update(); }
@@ -238,14 +238,14 @@ void ApplicationPreferencesComponent::browseForFolder(const juce::String& title,
     VeltraFileChooser* chooser = installedVeltraFileChooser();
     if (chooser == nullptr) return;
     VeltraFileChooserRequest request;
-    request.title = toUtf8(title);
+    request.title = applicationPageUtf8(title);
     const FileName stored(settings().getAttributeValue<std::string>(preference));
     if (stored.isAbsolute()) request.start = stored;
     request.mode = VeltraFileChooserRequest::DIRECTORY;
     const FileName chosen = chooser->show(request);
     if (chosen.isEmpty()) return;
-    const juce::File folder(fromUtf8(chosen.getFullString()));
-    if (!juce::File::isAbsolutePath(fromUtf8(chosen.getFullString())) || !folder.isDirectory()) return;
+    const juce::File folder(applicationPageText(chosen.getFullString()));
+    if (!juce::File::isAbsolutePath(applicationPageText(chosen.getFullString())) || !folder.isDirectory()) return;
     editor.setText(folder.getFullPathName(), true);
 }
 
