@@ -158,6 +158,19 @@ public:
     void copyAttributesFrom(const AttributeSet& source, int level);
     void copyAttributeStateFrom(const NodeItem* other);
 
+    // Typed access by id, for editors that show and store single values (T: bool, int32_t, Vec2<int>, float or
+    // std::string). An id the item lacks is reported and reads the null attribute's neutral value. A write stores
+    // the value (clearing the animated mark), marks the attribute changed when the value differs and then ORs
+    // that into the dirty flag of the item's attributes; a write to a missing id changes nothing. Neither
+    // evaluates the item.
+    template <typename T>
+    T getAttributeValue(AttributeId id) const;
+    void setAttributeValue(AttributeId id, bool value);
+    void setAttributeValue(AttributeId id, int32_t value);
+    void setAttributeValue(AttributeId id, Vec2<int> value);
+    void setAttributeValue(AttributeId id, float value);
+    void setAttributeValue(AttributeId id, const std::string& value);
+
     // The default name of the item's type description.
     const char* typeDefaultName() const;
     bool hasDefaultName() const;
@@ -203,6 +216,17 @@ private:
     AttributeSet attributes_;
     FileDataRef<> fileData_;
 };
+
+template <>
+bool NodeItem::getAttributeValue<bool>(AttributeId id) const;
+template <>
+int32_t NodeItem::getAttributeValue<int32_t>(AttributeId id) const;
+template <>
+Vec2<int> NodeItem::getAttributeValue<Vec2<int>>(AttributeId id) const;
+template <>
+float NodeItem::getAttributeValue<float>(AttributeId id) const;
+template <>
+std::string NodeItem::getAttributeValue<std::string>(AttributeId id) const;
 
 // Draws the next process-wide item id (never 0).
 uint32_t drawItemId();
