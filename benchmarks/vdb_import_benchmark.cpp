@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         copy = std::min(copy, seconds(t));
     }
 
-    std::printf("  resampleToOrigin (GridTransformer, PointSampler, prune)  %8.3f s  %8.1f M voxels/s\n", resample,
+    std::printf("  resampleToOrigin (whole-voxel shift, prune)              %8.3f s  %8.1f M voxels/s\n", resample,
                 active / resample / 1e6);
     std::printf("  convertTree, %2zu threads                                 %8.3f s  %8.1f M voxels/s\n", cores,
                 convertAll, active / convertAll / 1e6);

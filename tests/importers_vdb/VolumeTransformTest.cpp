@@ -164,6 +164,54 @@ TEST(Resample, ActiveTileArrivesAsActiveValuesShiftedByMinusTheMinimum) {
     EXPECT_FALSE(accessor.isValueOn(Coord(21, 15, 12)));
 }
 
+// Every voxel of a grid with scattered leaves, inactive values and tiles of both states arrives at its place
+// moved by minus the minimum, value and state, whether the move keeps leaves on the leaf lattice or not.
+TEST(Resample, EveryVoxelMovesWithItsValueAndStateOnAndOffTheLeafLattice) {
+    struct Case {
+        const char* name;
+        Coord minimum;
+    };
+    const Case cases[] = {{"on the lattice", Coord(-16, 8, 24)}, {"off the lattice", Coord(-13, 5, 27)},
+                          {"off on one axis", Coord(8, 8, 3)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(0.25f);
+        auto accessor = grid->getAccessor();
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> offset(0, 30);
+        std::uniform_real_distribution<float> value(1.0f, 2.0f);
+        accessor.setValueOn(c.minimum, 5.0f);
+        for (int i = 0; i < 600; ++i) {
+            const Coord p = c.minimum.offsetBy(offset(rng), offset(rng), offset(rng));
+            if (i % 5 == 0) accessor.setValueOff(p, value(rng));
+            else accessor.setValueOn(p, value(rng));
+        }
+        vdbtest::addTile(*grid, 0, Coord(64, 64, 64), 3.0f, true);   // leaf-sized tiles, active and inactive
+        vdbtest::addTile(*grid, 0, Coord(72, 64, 64), 7.0f, false);
+        const openvdb::FloatGrid::Ptr source = grid->deepCopy();
+        const openvdb::Index64 active = source->activeVoxelCount();
+
+        ImportFixture f({});
+        f.importer.resampleToOrigin<1>(grid);
+
+        EXPECT_EQ(grid->activeVoxelCount(), active);
+        EXPECT_EQ(grid->background(), 0.25f);
+        const auto from = source->getConstAccessor();
+        const auto to = grid->getConstAccessor();
+        const Coord shift = -c.minimum;
+        const openvdb::CoordBBox region(c.minimum.offsetBy(-8), Coord(88, 80, 80));
+        size_t mismatches = 0;
+        for (auto p = region.begin(); p && mismatches < 5; ++p) {
+            const Coord q = *p + shift;
+            if (from.isValueOn(*p) != to.isValueOn(q) || from.getValue(*p) != to.getValue(q)) {
+                ADD_FAILURE() << *p << " -> " << q << ": " << from.getValue(*p) << " " << from.isValueOn(*p)
+                              << " became " << to.getValue(q) << " " << to.isValueOn(q);
+                ++mismatches;
+            }
+        }
+    }
+}
+
 TEST(Resample, MinimumAtTheOriginStillResamplesAndPrunes) {
     ImportFixture f({});
     openvdb::FloatGrid::Ptr grid = vdbtest::floatGrid("density");

@@ -4,12 +4,34 @@
 // of each channel count, which instantiates VdbImporter::storeVolume<C>.
 #pragma once
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "foundation/Log.h"
 #include "geometry/voxel/VoxelChannelLayout.h"
 #include "nodes/ModelTypes.h"
 #include "vdb/VdbImporter.h"
 
 namespace vdb {
+
+// An attribute array holding a copy of the values, copied in blocks on TBB's workers (a volume's voxel array
+// runs to hundreds of megabytes).
+template <typename T>
+RefPtr<ConstRefArray<T>> copiedInParallel(const T* values, size_t count) {
+    if (count == 0) return makeRef<ConstRefArray<T>>(nullptr, 0);
+    T* copy = new T[count];
+    constexpr size_t kBlock = size_t(1) << 18;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, (count + kBlock - 1) / kBlock),
+                      [&](const tbb::blocked_range<size_t>& blocks) {
+                          const size_t begin = blocks.begin() * kBlock;
+                          const size_t end = std::min(count, blocks.end() * kBlock);
+                          std::memcpy(copy + begin, values + begin, (end - begin) * sizeof(T));
+                      });
+    return makeRef<ConstRefArray<T>>(adoptBuffer, copy, count, count);
+}
 
 template <int C>
 bool VdbImporter::storeVolume(const typename ChannelGrid<C>::Ptr& grid) {
@@ -50,11 +72,10 @@ bool VdbImporter::storeVolume(const typename ChannelGrid<C>::Ptr& grid) {
 
     static_assert(sizeof(int) == sizeof(unsigned int));
     Attribute& nodeArray = resourceAttributes_->attribute(A_VOLUME_NODES);
-    nodeArray.setIntArray(
-        makeRef<ConstRefArray<int>>(reinterpret_cast<const int*>(nodes.data()), uint64_t(nodes.size())));
+    nodeArray.setIntArray(copiedInParallel(reinterpret_cast<const int*>(nodes.data()), nodes.size()));
     resourceAttributes_->markDirty(nodeArray.changed());
     Attribute& leafArray = resourceAttributes_->attribute(A_VOLUME_LEAVES);
-    leafArray.setFloatArray(makeRef<ConstRefArray<float>>(leaves.data(), uint64_t(leaves.size())));
+    leafArray.setFloatArray(copiedInParallel(leaves.data(), leaves.size()));
     resourceAttributes_->markDirty(leafArray.changed());
     return true;
 }

@@ -1,12 +1,12 @@
 // The placement of an imported grid: its voxel-to-world matrix in metres for the volume's index space, and the
-// resampling that moves its active voxels to index (0, 0, 0). Included only by the translation unit of each
-// channel count C, which instantiates both for its C.
+// resampling that moves its active voxels to index (0, 0, 0) by a whole-voxel shift. Included only by the
+// translation unit of each channel count C, which instantiates both for its C.
 #pragma once
 
-#include <openvdb/tools/GridTransformer.h>
 #include <openvdb/tools/Prune.h>
 
 #include "LogText.h"
+#include "WholeVoxelShift.h"
 #include "foundation/Log.h"
 #include "nodetypes/nodes/MeshAttributes.h"
 #include "vdb/VdbImporter.h"
@@ -43,19 +43,10 @@ void VdbImporter::resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) con
     using ValueT = typename GridT::ValueType;
     const openvdb::CoordBBox box = grid->evalActiveVoxelBoundingBox();
     if (box.empty()) return;
-    const openvdb::Coord& minimum = box.min();
-
-    const typename GridT::Ptr resampled = GridT::create(openvdb::zeroVal<ValueT>());
-    openvdb::tools::GridTransformer transformer(
-        openvdb::Vec3R(0.0, 0.0, 0.0), openvdb::Vec3R(1.0, 1.0, 1.0), openvdb::Vec3R(0.0, 0.0, 0.0),
-        openvdb::Vec3R(0.0 - double(minimum.x()), 0.0 - double(minimum.y()), 0.0 - double(minimum.z())), "tsr",
-        "zyx");
-    transformer.setThreaded(true);
-    transformer.setTransformTiles(true);
-    // A whole-voxel translation: the nearest-neighbour sampler copies every value and its active state.
-    transformer.transformGrid<openvdb::tools::PointSampler>(*grid, *resampled);
-    openvdb::tools::prune(resampled->tree(), openvdb::zeroVal<ValueT>());
-    grid->setTree(resampled->treePtr());
+    // A whole-voxel translation: every value and its active state is copied, none is interpolated.
+    const openvdb::Coord shift = -box.min();
+    if (shift != openvdb::Coord(0, 0, 0)) grid->setTree(shiftedTree(grid->tree(), shift));
+    openvdb::tools::prune(grid->tree(), openvdb::zeroVal<ValueT>());
 }
 
 }  // namespace vdb
