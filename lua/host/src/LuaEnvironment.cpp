@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <new>
 
+#include <exception>
+
 #include <juce_events/juce_events.h>
+#include <luajit.h>
 
 #include "ModelHandles.h"
 #include "app/ApplicationProject.h"
@@ -43,23 +46,37 @@ constexpr uint64_t kImageBytesBeforeCollection = 104857600;  // 100 MiB
 constexpr size_t kImagesBeforeCollection = 16;
 constexpr size_t kErrorBufferSize = 10000;
 
-// The metatables of the object kinds with the modules whose functions they hold, in module name order.
+// The metatables of the object kinds with the modules whose functions they hold, in module name order, and
+// the module whose availability decides whether the state has the metatable.
 struct MetatableModule {
     const char* metatable;
     const char* module;
+    const char* availableWith;
 };
 constexpr MetatableModule kMetatables[] = {
-    {kGridLayoutMetatable, "gridlayout"}, {kComponentMetatable, "gui"},       {kImageMetatable, "image"},
-    {kNodeMetatable, "node"},             {kNodeGraphMetatable, "nodegraph"}, {kGraphScriptMetatable, "scriptgraph"},
-    {kTimerMetatable, "timer"},
+    {kGridLayoutMetatable, "gridlayout", "gui"},
+    {kComponentMetatable, "gui", "gui"},
+    {kImageMetatable, "image", "image"},
+    {kNodeMetatable, "node", "node"},
+    {kNodeGraphMetatable, "nodegraph", "nodegraph"},
+    {kGraphScriptMetatable, "scriptgraph", "scriptgraph"},
+    {kTimerMetatable, "timer", "timer"},
 };
 
-// Stops a killed script and ends a script when the application quits.
+// Stops a killed script and ends a script when the application quits. Once it raised, it runs before every
+// interpreted instruction as well, so that a script retrying in a protected call cannot go on: the next
+// instruction outside the protected call raises again.
 void callHook(lua_State* state, lua_Debug*) {
     const LuaEnvironment* environment = luaEnvironment(state);
-    if (environment != nullptr && environment->isKilled()) luaL_error(state, "Script killed.");
+    if (environment != nullptr && environment->isKilled()) {
+        LuaEnvironment::installCallHook(state, true);
+        luaL_error(state, "Script killed.");
+    }
     const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages != nullptr && messages->hasStopMessageBeenSent()) luaL_error(state, "Application killed.");
+    if (messages != nullptr && messages->hasStopMessageBeenSent()) {
+        LuaEnvironment::installCallHook(state, true);
+        luaL_error(state, "Application killed.");
+    }
 }
 
 // An image userdata's reference goes when the userdata is collected (the image module may add its own).
@@ -71,6 +88,17 @@ int releaseImageUserdata(lua_State* state) {
     image->~RefPtr<ImageBuffer>();
     new (image) RefPtr<ImageBuffer>();
     return 0;
+}
+
+// Every native function is called through this: a C++ exception leaving it becomes a Lua error with its
+// text. Lua's own errors are no std::exception and pass through untouched.
+int callNativeFunction(lua_State* state, lua_CFunction function) {
+    try {
+        return function(state);
+    } catch (const std::exception& exception) {
+        lua_pushstring(state, exception.what());
+    }
+    return lua_error(state);
 }
 
 void openLibrary(lua_State* state, lua_CFunction open, const char* name) {
@@ -151,6 +179,9 @@ LuaEnvironment::LuaEnvironment(lua_State* state, LuaScript* script, int scriptin
     renderHandler_ = std::make_unique<LuaRenderCallbackHandler>(*this);
     lua_pushlightuserdata(state_, this);
     lua_setfield(state_, LUA_REGISTRYINDEX, kLuaApiRegistryKey);
+    lua_pushlightuserdata(state_, reinterpret_cast<void*>(&callNativeFunction));
+    luaJIT_setmode(state_, -1, LUAJIT_MODE_WRAPCFUNC | LUAJIT_MODE_ON);
+    lua_pop(state_, 1);
     openLibraries();
     buildVeltraTable();
     installCallHook(state_, false);
@@ -233,7 +264,7 @@ void LuaEnvironment::buildVeltraTable() {
 void LuaEnvironment::buildMetatables() {
     const LuaApiRegistry& registry = LuaApiRegistry::instance();
     for (const MetatableModule& entry : kMetatables) {
-        if (!isModuleAvailable(entry.module)) continue;
+        if (!isModuleAvailable(entry.availableWith)) continue;
         if (luaL_newmetatable(state_, entry.metatable)) {
             for (const std::string& name : registry.functionNames(entry.module)) {
                 const lua_CFunction function = registry.findFunction(entry.module, name).function;

@@ -122,7 +122,7 @@ void LuaScript::updateStatus(const std::string& message, bool showProgress, floa
 
 void LuaScript::setKilled(bool killed) {
     killed_ = killed;
-    if (state_ != nullptr) LuaEnvironment::installCallHook(state_, killed);
+    if (!killed && state_ != nullptr) LuaEnvironment::installCallHook(state_, false);
 }
 
 }  // namespace Veltra

@@ -104,8 +104,8 @@ public:
     // To the listener; nothing without one.
     void updateStatus(const std::string& message, bool showProgress, float progress);
     bool isKilled() const;
-    // The call hook of every state; with everyInstruction it also runs before each interpreted instruction,
-    // so that a killed script stops also inside loops that catch the error in a protected call.
+    // The call hook of every state; with everyInstruction it also runs before each interpreted instruction
+    // (once it has stopped a script, so that a loop that catches the error cannot go on).
     static void installCallHook(lua_State* state, bool everyInstruction);
 
     // ---- the script's render

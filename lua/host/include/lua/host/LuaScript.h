@@ -48,8 +48,8 @@ public:
     const std::string& scriptId() const { return scriptId_; }
     const FileName& moduleFolder() const { return moduleFolder_; }
     bool isKilled() const { return killed_; }
-    // Stops the script: its next Lua call (and, in interpreted code, its next instruction) raises
-    // "Script killed.".
+    // Stops the script: its next Lua call raises "Script killed.", and so does every instruction after that
+    // until the script's outermost call has ended.
     void setKilled(bool killed);
 
     static constexpr const char* kNoStateText = "failed to allocate Lua state.";
