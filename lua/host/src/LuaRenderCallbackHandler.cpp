@@ -1,8 +1,6 @@
 // The render handler of a script: its idle state and the stop that ends a tracked render.
 #include "lua/host/LuaRenderCallbackHandler.h"
 
-#include "veltra/ApiRenderEngine.h"
-
 namespace Veltra {
 
 LuaRenderCallbackHandler::LuaRenderCallbackHandler(LuaEnvironment& environment) : environment_(environment) {}
@@ -11,13 +9,11 @@ LuaRenderCallbackHandler::~LuaRenderCallbackHandler() { stop(false, "script ende
 
 void LuaRenderCallbackHandler::stop(bool failed, const std::string& reason) {
     if (trackedChangeLevel_ == 0) return;
+    // Only a render started by the handler is tracked; the render itself (its engine callbacks and the pause
+    // that ends it) comes with the script renders.
     failed_ = failed;
     stopReason_ = reason;
-    ApiRenderEngine::setOnNewImageCallback(nullptr, nullptr);
-    ApiRenderEngine::setOnNewStatisticsCallback(nullptr, nullptr);
-    ApiRenderEngine::setOnRenderFailureCallback(nullptr, nullptr);
     trackedChangeLevel_ = 0;
-    ApiRenderEngine::pauseRendering();
 }
 
 }  // namespace Veltra

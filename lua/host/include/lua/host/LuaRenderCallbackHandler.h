@@ -19,8 +19,7 @@ public:
     LuaRenderCallbackHandler(const LuaRenderCallbackHandler&) = delete;
     LuaRenderCallbackHandler& operator=(const LuaRenderCallbackHandler&) = delete;
 
-    // Ends the tracked render: records the flag and the reason, detaches the engine's callbacks and pauses
-    // the engine. Nothing at all while no render is tracked.
+    // Ends the tracked render, recording the flag and the reason. Nothing at all while no render is tracked.
     void stop(bool failed, const std::string& reason);
 
     bool isTracking() const { return trackedChangeLevel_ != 0; }
