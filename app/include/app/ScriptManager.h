@@ -1,6 +1,6 @@
-// The script list entries and the script manager as the application sees it: running a script from its
-// source or from a file, and the list of scripts. The scripting host implements the manager; a build
-// without one uses UnavailableScriptManager.
+// The script list entries, the listener of a running script and the script manager as the application sees
+// it: running a script from its source or from a file, and the list of scripts. The scripting host
+// implements the manager; a build without one uses UnavailableScriptManager.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,18 @@
 
 namespace Veltra {
 
-class LuaScriptListener;
 class ScriptingContext;
+
+// Where a running script's printed text and status messages go. The defaults write one log line under the
+// prefix "LUA"; the script editor and the status bar override them. Never deleted through this interface.
+class LuaScriptListener {
+public:
+    virtual void print(const std::string& text);
+    virtual void updateStatus(const std::string& message, bool showProgress, float progress);
+
+protected:
+    ~LuaScriptListener() = default;
+};
 
 // One entry of the script list: a built-in script (its source in a resource record) or a script file.
 struct ScriptEntry {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace juce {
 class Image;
@@ -20,6 +21,15 @@ public:
     virtual const juce::Image& image(int iconId) const = 0;
     // The blank 1 x 1 image given for an id out of range.
     virtual const juce::Image& fallbackImage() const = 0;
+    // A new ARGB image of the size from premultiplied pixels, top row first, 4 bytes each in the toolkit's
+    // memory order (blue, green, red, alpha); null when the set cannot make images.
+    virtual std::shared_ptr<const juce::Image> imageFromPixels(uint32_t width, uint32_t height,
+                                                               const uint8_t* bgra) const {
+        (void)width;
+        (void)height;
+        (void)bgra;
+        return nullptr;
+    }
 };
 
 // The image of an icon id in the application's icon set: the set's fallback image, with "Unknown icon ID %d"

@@ -3,9 +3,15 @@
 // replaced (nor an input linker while the input node is locked).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/FileData.h"
+#include "foundation/FileDataKinds.h"
+#include "foundation/FileName.h"
+#include "foundation/ImageType.h"
 #include "foundation/RefCounter.h"
 #include "nodes/NodeGraph.h"
 #include "nodetypes/graphs/ScriptedGraphInputNode.h"
@@ -14,8 +20,25 @@
 
 namespace Veltra {
 
+class GraphScript;
+
 class ScriptedGraph : public NodeGraph {
 public:
+    // The pixels of an image handed to setIcon: rows bottom first without gaps, in the layout of the type.
+    struct IconSource {
+        ImageType type = LDR_RGBA;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const uint8_t* pixels = nullptr;
+    };
+    // An icon a script gave: rows top first, 4 premultiplied bytes per pixel in the toolkit's ARGB memory
+    // order (blue, green, red, alpha).
+    struct IconPixels {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> bgra;
+    };
+
     static constexpr const char* kInputNodeName = "__inputs__";
     static constexpr Vec2<float> kInputNodePosition{100.0f, -70.0f};
 
@@ -41,6 +64,33 @@ public:
     Node* replaceByNode(NodeItem* item, NodeType type, bool notify, bool recordUndo, bool configurePins) override;
     NodeGraph* replaceByGraph(NodeItem* item, NodeGraphType type, bool notify, bool recordUndo) override;
 
+    // The script's icon when it gave one, else the graph type's icon.
+    const juce::Image* icon() const override;
+    // Null: the graph type's icon again. An LDR_RGBA image becomes the icon, turned upside down and
+    // premultiplied; any other type logs "Need a LDR RGBA image" and leaves the icon as it is.
+    void setIcon(const IconSource* source);
+    // The script's icon; null while the graph shows its type's icon.
+    const IconPixels* scriptIcon() const { return scriptIcon_.get(); }
+
+    // The text file resource the script was read from; null for a script typed into the graph.
+    const FileDataRef<TextFile>& scriptFile() const { return scriptFile_; }
+    void setScriptFile(const FileDataRef<TextFile>& file) { scriptFile_ = file; }
+    // Whether the script was read from a file on disk (not from a package, not typed in).
+    bool isPlainFileScript() const;
+
+    // Module lookup for require, while script runs: for a plain-file script the module file next to it is
+    // recorded and nothing is loaded (the Lua path finds it); otherwise the listed module file of the same
+    // name is loaded into the script's state. True when a chunk (or a load error) was left there.
+    bool loadModule(const std::string& moduleName, GraphScript& script);
+    // The folder of A_FILENAME joined with the module's file path ("lib.util" is lib/util.lua) when that file
+    // exists; else empty.
+    FileName moduleFileNextToScript(const std::string& moduleName) const;
+    // The first entry of A_REQUIRED_LUA_FILENAMES whose last component is that of the module's file path;
+    // else empty.
+    FileName moduleFileFromList(const std::string& moduleName) const;
+    // Appends the file to A_REQUIRED_LUA_FILENAMES unless its full text is there already.
+    void addRequiredModuleFile(const FileName& file);
+
     ScriptedGraphInputNode* inputNode() const { return inputNode_; }
     // Entry i describes pin i of the input node; null means the standard description of its linker's type.
     const std::vector<RefPtr<ScriptedPinInfo>>& inputPinInfos() const { return inputPinInfos_; }
@@ -55,6 +105,10 @@ private:
 
     ScriptedGraphInputNode* inputNode_ = nullptr;
     std::vector<RefPtr<ScriptedPinInfo>> inputPinInfos_;
+    std::unique_ptr<IconPixels> scriptIcon_;
+    // The toolkit image of scriptIcon_, when the icon set can make one.
+    std::shared_ptr<const juce::Image> scriptIconImage_;
+    FileDataRef<TextFile> scriptFile_;
 };
 
 }  // namespace Veltra

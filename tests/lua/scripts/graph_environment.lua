@@ -1,0 +1,16 @@
+-- What a graph script sees of its environment.
+assert(veltra.scriptingMode == 1, "scriptingMode")
+assert(veltra.gui == nil, "no gui module")
+assert(type(veltra.scriptgraph) == "table", "scriptgraph module")
+assert(veltra.benchmark == nil, "benchmark only while it runs")
+assert(io == nil and ffi == nil and debug == nil and jit == nil, "no io, ffi, debug or jit")
+assert(not pcall(require, "ffi"), "ffi cannot be required")
+assert(not pcall(require, "io"), "io cannot be required")
+assert(package.loadlib == nil and package.cpath == "", "no native loading")
+assert(#package.loaders == 3, "preload, veltraLoader and the Lua path searcher")
+assert(os.execute == nil and os.remove == nil and os.getenv == nil, "os is time, clock and date")
+assert(type(os.time()) == "number" and type(os.clock()) == "number" and type(os.date()) == "string", "os")
+assert(require("os").execute == nil, "package.loaded holds the reduced os")
+assert(type(bit.band) == "function" and type(string.format) == "function", "bit and string")
+assert(arg == nil, "no arguments")
+return {}
