@@ -4,6 +4,7 @@
 #include "app/FileChoosers.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/ToolkitFileChooser.h"
+#include "workspace/DesktopServices.h"
 
 namespace Veltra {
 
@@ -28,11 +29,13 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
     // Typefaces resolved before now came from the toolkit's own look-and-feel.
     juce::Typeface::clearTypefaceCache();
     setVeltraFileChooser(&desktopFileChooser);
+    installDesktopServices();
     return lookAndFeel;
 }
 
 void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (service == nullptr) return;
+    removeDesktopServices();
     if (installedVeltraFileChooser() == &desktopFileChooser) setVeltraFileChooser(nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == service) juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     delete service;
