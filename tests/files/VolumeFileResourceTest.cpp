@@ -10,6 +10,7 @@
 #include "files/ObjFileMesh.h"
 #include "files/VolumeFileResource.h"
 #include "foundation/FileData.h"
+#include "foundation/RefArrays.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
@@ -100,8 +101,11 @@ class ScriptedDialog : public SettingsDialogRunner {
 public:
     int answer = 0;
     std::vector<std::string> titles;
-    int showSettingsDialog(const std::string& title, AttributeSet& values, bool, bool) override {
+    std::vector<ImportSettingsContext> contexts;
+    int showSettingsDialog(const std::string& title, AttributeSet& values, bool, bool,
+                           const ImportSettingsContext& context) override {
         titles.push_back(title);
+        contexts.push_back(context);
         values.attribute(A_GEOIMP_SCALE_UNIT).setInt(2);
         return answer;
     }
@@ -126,6 +130,13 @@ TEST_F(ImportDialogTest, OkTakesTheEditedSettingsAndCancelLoadsNothing) {
     EXPECT_EQ(target.attribute(A_GEOIMP_SCALE_UNIT).getInt(), 2);
     ASSERT_EQ(dialog.titles.size(), 2u);
     EXPECT_EQ(dialog.titles[0], "Import settings for tri.obj");
+    EXPECT_EQ(dialog.contexts[0].file, mesh.name());
+    EXPECT_FALSE(dialog.contexts[0].smoothGroupsOnly);
+    // A mesh that already names its materials asks only for the smoothing groups.
+    const char* names[] = {"red"};
+    mesh.settings()->attribute(A_MATERIAL_NAMES).setStringArray(makeRef<ConstRefArray<char const*>>(names, 1));
+    EXPECT_TRUE(mesh.showImportSettings(&target));
+    EXPECT_TRUE(dialog.contexts.back().smoothGroupsOnly);
 }
 
 // Imports without a node take the import preferences and, when the local preferences ask for it, the dialog.

@@ -186,8 +186,11 @@ class DialogDouble : public SettingsDialogRunner {
 public:
     int answer = kOk;
     std::string title;
-    int showSettingsDialog(const std::string& dialogTitle, AttributeSet& values, bool, bool) override {
+    ImportSettingsContext context;
+    int showSettingsDialog(const std::string& dialogTitle, AttributeSet& values, bool, bool,
+                           const ImportSettingsContext& importContext) override {
         title = dialogTitle;
+        context = importContext;
         values.attribute(A_GEOIMP_SCALE_UNIT).setInt(7);
         return answer;
     }
@@ -207,6 +210,9 @@ TEST_F(ImportSettingsDialogTest, OkAppliesTheEditedValues) {
     EXPECT_TRUE(showImportSettingsDialog(mesh));
     EXPECT_EQ(dialog.title, "Import settings for file.obj");
     EXPECT_EQ(scaleUnit(), 7);
+    // The dialog learns the item's file and offers only the smoothing-groups choice of the OBJ options.
+    EXPECT_EQ(dialog.context.file.toString(), "/models/cars/file.obj");
+    EXPECT_TRUE(dialog.context.smoothGroupsOnly);
 }
 
 TEST_F(ImportSettingsDialogTest, CancelOrNoDialogLeavesTheItemUnchanged) {

@@ -152,11 +152,15 @@ void saveRenderDeviceConfig(Node& preferences) {
 bool showImportSettingsDialog(NodeItem* item) {
     NodeItem& target = orNull(item);
     AttributeSet values(target.attributes());
-    const std::string fileName = FileName(std::string(target.attributes().attribute(A_FILENAME).getString()))
-                                     .getFileString();
+    ImportSettingsContext context;
+    context.file = PackagedFileName(FileName(std::string(values.attribute(A_FILENAME).getString())),
+                                    FileName(std::string(values.attribute(A_PACKAGE).getString())));
+    // The archive's settings hold no OBJ options: the flag keeps any that a set may hold to the one choice.
+    context.smoothGroupsOnly = true;
+    const std::string fileName = context.file.file.getFileString();
     SettingsDialogRunner* runner = SettingsServices::dialogRunner();
     if (runner == nullptr) return false;
-    if (runner->showSettingsDialog("Import settings for " + fileName, values, true, false) !=
+    if (runner->showSettingsDialog("Import settings for " + fileName, values, true, false, context) !=
         SettingsDialogRunner::kOk)
         return false;
     target.attributes().assignFrom(values);

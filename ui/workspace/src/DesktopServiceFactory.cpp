@@ -5,6 +5,7 @@
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/StatusBarProgressRunner.h"
 #include "widgets/ToolkitFileChooser.h"
+#include "workspace/DesktopServices.h"
 
 namespace Veltra {
 
@@ -32,11 +33,13 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
     juce::Typeface::clearTypefaceCache();
     setVeltraFileChooser(&desktopFileChooser);
     setProgressRunner(&desktopProgressRunner);
+    installDesktopServices();
     return lookAndFeel;
 }
 
 void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (service == nullptr) return;
+    removeDesktopServices();
     if (installedVeltraFileChooser() == &desktopFileChooser) setVeltraFileChooser(nullptr);
     if (ProgressRunner* previous = setProgressRunner(nullptr); previous != &desktopProgressRunner)
         setProgressRunner(previous);

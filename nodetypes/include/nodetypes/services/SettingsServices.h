@@ -6,18 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileName.h"
+
 namespace Veltra {
 
 class AttributeSet;
 
+// What an import settings dialog needs beyond the attributes: the file the settings are for (empty for none),
+// whose grids a volume dialog lists, and whether the OBJ options shrink to the smoothing-groups choice.
+struct ImportSettingsContext {
+    PackagedFileName file;
+    bool smoothGroupsOnly = false;
+};
+
 // Runs a modal settings dialog over a working copy of an item's attributes and answers 1 for OK, anything
-// else for Cancel or a closed window. The dialog edits only the copy.
+// else for Cancel or a closed window. The dialog edits only the copy; the context says which file the
+// attributes are the import settings of.
 class SettingsDialogRunner {
 public:
     static constexpr int kOk = 1;
     virtual ~SettingsDialogRunner() = default;
     virtual int showSettingsDialog(const std::string& title, AttributeSet& values, bool resizable,
-                                   bool alwaysOnTop) = 0;
+                                   bool alwaysOnTop, const ImportSettingsContext& context) = 0;
 };
 
 // The part of the render device manager the preferences and the material previews use: the device
