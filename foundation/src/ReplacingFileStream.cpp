@@ -41,3 +41,9 @@ std::streamsize ReplacingFileBuffer::xsputn(const char* data, std::streamsize co
 }
 
 int ReplacingFileBuffer::sync() { return drain() ? 0 : -1; }
+
+bool ReplacingFileStream::commit() {
+    flush();
+    if (!good()) mFile.fail();
+    return mFile.commit();
+}

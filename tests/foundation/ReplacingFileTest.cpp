@@ -113,9 +113,8 @@ TEST(ReplacingFileTest, AStreamWritesInChunksAndStopsAtTheFirstFailedOne) {
         out.put(content[0]);
         out << content.substr(1, 3);
         out.write(content.data() + 4, std::streamsize(content.size() - 4));
-        out.flush();
         EXPECT_TRUE(out.good());
-        EXPECT_TRUE(file.commit());
+        EXPECT_TRUE(out.commit());
     }
     EXPECT_EQ(testsupport::readFileBytes(target), content);
 
@@ -127,7 +126,7 @@ TEST(ReplacingFileTest, AStreamWritesInChunksAndStopsAtTheFirstFailedOne) {
     out << "new" << content;
     EXPECT_TRUE(out.bad());
     EXPECT_EQ(fault.failures(), 1);
-    EXPECT_FALSE(file.commit());
+    EXPECT_FALSE(out.commit());
     EXPECT_EQ(testsupport::readFileBytes(target), content);
     EXPECT_EQ(entries(dir.path()), 1u);
     EXPECT_TRUE(log.contains("could not write"));

@@ -119,7 +119,5 @@ bool writeBinaryTableFile(std::string_view magic, uint32_t contentVersion, const
     if (!target.ok()) return false;
     ReplacingFileStream out(target);
     if (!writeBinaryTableFile(magic, contentVersion, table, out)) return false;
-    // A failed last chunk is logged by the file and fails its commit.
-    out.flush();
-    return target.commit();
+    return out.commit();
 }

@@ -32,10 +32,18 @@ private:
     std::vector<char> mBuffer;
 };
 
+// Bytes still buffered are not written when the stream goes away: commit() through the stream.
 class ReplacingFileStream : public std::ostream {
 public:
-    explicit ReplacingFileStream(ReplacingFile& file) : std::ostream(nullptr), mBuffer(file) { rdbuf(&mBuffer); }
+    explicit ReplacingFileStream(ReplacingFile& file)
+        : std::ostream(nullptr), mFile(file), mBuffer(file) {
+        rdbuf(&mBuffer);
+    }
+
+    // Hands the buffered bytes to the file and commits it (false, logged, when any write failed).
+    bool commit();
 
 private:
+    ReplacingFile& mFile;
     ReplacingFileBuffer mBuffer;
 };
