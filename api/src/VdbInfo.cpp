@@ -5,11 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <openvdb/openvdb.h>
 
+#include "VdbFileLayout.h"
 #include "foundation/Log.h"
 
 namespace Veltra {
@@ -87,6 +89,11 @@ std::vector<std::unique_ptr<VdbGridInfo>> listGrids(openvdb::io::File& file) {
 
 VdbInfo::VdbInfo(const char* path) : valid_(false), gridCount_(0), grids_(nullptr) {
     const std::string text = path != nullptr ? path : "";
+    if (const std::optional<std::string> problem = vdbFileLayoutProblem(text)) {
+        logErrorFmt("Could not open file \"%s\".", text.c_str());
+        logErrorFmt("%s", problem->c_str());
+        return;
+    }
     std::unique_ptr<openvdb::io::File> file;
     try {
         openvdb::initialize();

@@ -1,6 +1,8 @@
 // ApiBinaryTable and ApiBinaryGroup: every value type through a file and back, the header bytes, the
 // semantics of repeated ids, popped elements and nesting by reference, refused cycles and failed files.
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "files/binary/BinaryTableFile.h"
+#include "foundation/ReplacingFileStream.h"
 #include "testsupport/FileFaults.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
@@ -226,9 +229,9 @@ TEST_F(BinaryTableTest, BadPathsAndFailedWritesKeepTheOldFile) {
     t.set(1, 1.0);
     testsupport::LogCapture log;
     EXPECT_FALSE(t.write("relative/table.bin"));
-    unsigned version = 77;
-    EXPECT_EQ(ApiBinaryTable::read(dir.str().c_str(), version), nullptr);
-    EXPECT_EQ(version, 77u);
+    unsigned untouched = 77;
+    EXPECT_EQ(ApiBinaryTable::read(dir.str().c_str(), untouched), nullptr);
+    EXPECT_EQ(untouched, 77u);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"failed to write binary table, invalid path 'relative/table.bin'",
                                                      "failed to read binary table, invalid path '" + dir.str() + "'"}));
 
@@ -236,14 +239,36 @@ TEST_F(BinaryTableTest, BadPathsAndFailedWritesKeepTheOldFile) {
     ASSERT_TRUE(t.write(path.c_str()));
     const std::vector<unsigned char> before = fileBytes(path);
     t.erase(1);
-    t.set(2, "a longer content than before");
-    // The container writes through a stream on the temporary file: its steps are the file's creation, the
-    // flush and the rename.
-    for (FileStep step : {FileStep::CREATE_TEMPORARY, FileStep::SYNC, FileStep::RENAME}) {
-        const testsupport::ScopedFileFault fault(step);
-        EXPECT_FALSE(t.write(path.c_str())) << testsupport::fileStepName(step);
-        EXPECT_EQ(fileBytes(path), before) << testsupport::fileStepName(step);
+    // Content of several write chunks, so that a write can fail after part of it reached the disk.
+    const std::string longText(3 * ReplacingFileBuffer::kChunkBytes, 'v');
+    t.set(2, longText.c_str());
+    struct Fault {
+        FileStep step;
+        int successesFirst;
+    };
+    for (const Fault& f : {Fault{FileStep::CREATE_TEMPORARY, 0}, Fault{FileStep::WRITE, 0}, Fault{FileStep::WRITE, 1},
+                           Fault{FileStep::WRITE, 2}, Fault{FileStep::SYNC, 0}, Fault{FileStep::RENAME, 0}}) {
+        const std::string name = testsupport::fileStepName(f.step) + (" after " + std::to_string(f.successesFirst));
+        log.clear();
+        {
+            const testsupport::ScopedFileFault fault(f.step, ENOSPC, f.successesFirst);
+            EXPECT_FALSE(t.write(path.c_str())) << name;
+            EXPECT_EQ(fault.failures(), 1) << name;
+        }
+        EXPECT_EQ(fileBytes(path), before) << name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << name << ": a file left";
+        EXPECT_FALSE(log.lines().empty()) << name;
     }
+    // Without a fault the chunks make up the whole content.
+    ASSERT_TRUE(t.write(path.c_str()));
+    unsigned version = 0;
+    ApiBinaryTable* back = ApiBinaryTable::read(path.c_str(), version);
+    ASSERT_NE(back, nullptr);
+    tables.push_back(back);
+    const char* text = nullptr;
+    ASSERT_TRUE(back->get(2, text));
+    EXPECT_EQ(text, longText);
+    ApiBinaryTable::cleanupString(text);
 }
 
 }  // namespace

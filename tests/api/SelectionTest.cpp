@@ -118,12 +118,11 @@ TEST_F(SelectionTest, ACallbackMayRemoveItselfAndChangeTheSelection) {
 TEST_F(SelectionTest, ARemovalRacingAWorkersNotificationsIsClean) {
     Counter counter;
     Selection::addSelectionObserver(counter.record);
-    std::atomic<bool> started{false};
     std::thread worker([&] {
-        started = true;
         for (int i = 0; i < 1000; ++i) changes.notifySelectionChanged(false);
     });
-    while (!started) std::this_thread::yield();
+    // The removal starts once the worker's notifications reach the adapter.
+    while (counter.calls == 0) std::this_thread::yield();
     Selection::removeSelectionObserver(counter.record);
     const int afterRemoval = counter.calls;
     worker.join();

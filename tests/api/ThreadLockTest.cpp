@@ -52,7 +52,6 @@ TEST(ApiThreadTest, StopEndsAPollingThreadAndNeverKillsOneThatDoesNotPoll) {
     EXPECT_TRUE(stubborn.thread->waitForThreadToExit(-1));
     EXPECT_TRUE(stubborn.finished);
     stubborn.thread->destroy();
-
 }
 
 TEST(ApiThreadTest, OneNotifyReleasesOneWaitEvenBeforeIt) {

@@ -102,14 +102,19 @@ TEST_F(VdbInfoTest, UnreadableFilesGiveNoGrids) {
     auto grid = floatGrid("density");
     grid->fill(openvdb::CoordBBox(openvdb::Coord(0), openvdb::Coord(40)), 1.0f, true);
     const std::string whole = write("whole.vdb", {grid});
-    const std::string truncated = (dir / "truncated.vdb").string();
-    std::filesystem::copy_file(whole, truncated);
-    std::filesystem::resize_file(truncated, 100);
-    testsupport::LogCapture log;
-    const VdbInfo info(truncated.c_str());
-    EXPECT_FALSE(info.valid());
-    EXPECT_EQ(info.gridCount(), 0u);
-    EXPECT_EQ(log.count("Could not open file \"" + truncated + "\"."), 1);
+    const uintmax_t size = std::filesystem::file_size(whole);
+    // Cut inside the header, the grid's descriptor, its data and before the last byte: OpenVDB alone would
+    // take lengths from beyond the end and allocate gigabytes before failing.
+    for (const uintmax_t cut : {uintmax_t(20), uintmax_t(100), size / 2, size - 1}) {
+        const std::string truncated = (dir / ("truncated" + std::to_string(cut) + ".vdb")).string();
+        std::filesystem::copy_file(whole, truncated);
+        std::filesystem::resize_file(truncated, cut);
+        testsupport::LogCapture log;
+        const VdbInfo info(truncated.c_str());
+        EXPECT_FALSE(info.valid()) << cut;
+        EXPECT_EQ(info.gridCount(), 0u) << cut;
+        EXPECT_EQ(log.count("Could not open file \"" + truncated + "\"."), 1) << cut;
+    }
 
     const VdbInfo empty(write("empty.vdb", {}).c_str());
     EXPECT_TRUE(empty.valid());

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "foundation/ReplacingFile.h"
+#include "foundation/ReplacingFileStream.h"
 #include "testsupport/FileFaults.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
@@ -97,6 +99,37 @@ TEST(ReplacingFileTest, WritesAtOffsetsAndReportsAFailedFolderSync) {
     EXPECT_TRUE(log.contains("could not flush the folder of"));
     EXPECT_EQ(testsupport::readFileBytes(target), "new");
     EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplacingFileTest, AStreamWritesInChunksAndStopsAtTheFirstFailedOne) {
+    testsupport::TempDir dir;
+    const auto target = dir / "out.bin";
+    // Characters, a block larger than a chunk and a tail: every byte in order.
+    std::string content = "head";
+    for (size_t i = 0; i < 2 * ReplacingFileBuffer::kChunkBytes + 7; ++i) content += char('a' + i % 26);
+    {
+        ReplacingFile file(target.string());
+        ReplacingFileStream out(file);
+        out.put(content[0]);
+        out << content.substr(1, 3);
+        out.write(content.data() + 4, std::streamsize(content.size() - 4));
+        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(out.commit());
+    }
+    EXPECT_EQ(testsupport::readFileBytes(target), content);
+
+    // The second chunk fails: the stream goes bad there and the old file stays.
+    testsupport::LogCapture log;
+    testsupport::ScopedFileFault fault(FileStep::WRITE, ENOSPC, 1);
+    ReplacingFile file(target.string());
+    ReplacingFileStream out(file);
+    out << "new" << content;
+    EXPECT_TRUE(out.bad());
+    EXPECT_EQ(fault.failures(), 1);
+    EXPECT_FALSE(out.commit());
+    EXPECT_EQ(testsupport::readFileBytes(target), content);
+    EXPECT_EQ(entries(dir.path()), 1u);
+    EXPECT_TRUE(log.contains("could not write"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "files/binary/BinaryStream.h"
 #include "foundation/Log.h"
 #include "foundation/ReplacingFile.h"
+#include "foundation/ReplacingFileStream.h"
 
 namespace {
 
@@ -116,18 +117,7 @@ bool writeBinaryTableFile(std::string_view magic, uint32_t contentVersion, const
                           const std::string& path) {
     ReplacingFile target(path);
     if (!target.ok()) return false;
-    {
-        std::ofstream out(target.tempPath(), std::ios::binary | std::ios::trunc);
-        if (!out) {
-            logError("failed to open binary file '%s' for writing", target.tempPath().c_str());
-            return false;
-        }
-        if (!writeBinaryTableFile(magic, contentVersion, table, out)) return false;
-        out.close();
-        if (!out) {
-            logError("failed to write binary file '%s'", path.c_str());
-            return false;
-        }
-    }
-    return target.commit();
+    ReplacingFileStream out(target);
+    if (!writeBinaryTableFile(magic, contentVersion, table, out)) return false;
+    return out.commit();
 }

@@ -1,0 +1,111 @@
+// The walk over a volume file's header, file metadata and grid descriptors, in OpenVDB's file format:
+//   int64 magic, uint32 format version, uint32 x2 library version, char has-grid-offsets flag, a compression
+//   byte in versions 220 and 221, the UUID (36 characters from version 218 on, 16 bytes before), the file
+//   metadata (int32 count; per entry name and type strings and a uint32-sized value), int32 grid count and,
+//   in a file with grid offsets, per grid a descriptor (name, type and, from version 216 on, instance parent
+//   strings, then int64 grid, block and end positions) with the grid's data up to the end position after it.
+// A string is a uint32 length and its bytes.
+#include "VdbFileLayout.h"
+
+#include <cstdint>
+#include <fstream>
+
+#include <openvdb/version.h>
+
+namespace Veltra {
+
+namespace {
+
+// The oldest version of the layout above (the first with the grid-offsets flag).
+constexpr uint32_t kFirstWalkedVersion = 212;
+
+class BoundedReader {
+public:
+    BoundedReader(std::ifstream& in, uint64_t size) : in_(in), size_(size) {}
+
+    uint64_t position() const { return position_; }
+    uint64_t left() const { return size_ - position_; }
+
+    template <typename T>
+    bool read(T& value) {
+        if (left() < sizeof(T)) return false;
+        in_.read(reinterpret_cast<char*>(&value), sizeof(T));
+        position_ += sizeof(T);
+        return bool(in_);
+    }
+    bool skip(uint64_t count) {
+        if (left() < count) return false;
+        position_ += count;
+        in_.seekg(static_cast<std::streamoff>(position_));
+        return bool(in_);
+    }
+    bool skipString() {
+        uint32_t length = 0;
+        return read(length) && skip(length);
+    }
+    bool seek(uint64_t position) {
+        if (position > size_) return false;
+        position_ = position;
+        in_.seekg(static_cast<std::streamoff>(position_));
+        return bool(in_);
+    }
+
+private:
+    std::ifstream& in_;
+    uint64_t size_;
+    uint64_t position_ = 0;
+};
+
+std::optional<std::string> walk(BoundedReader& file) {
+    int64_t magic = 0;
+    uint32_t version = 0;
+    if (!file.read(magic) || magic != openvdb::OPENVDB_MAGIC) return std::nullopt;
+    if (!file.read(version)) return "the file ends inside its header";
+    if (version < kFirstWalkedVersion || version > openvdb::OPENVDB_FILE_VERSION) return std::nullopt;
+
+    char hasGridOffsets = 0;
+    const bool compressionByte = version >= openvdb::OPENVDB_FILE_VERSION_SELECTIVE_COMPRESSION &&
+                                 version < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION;
+    const uint64_t uuidBytes = version >= openvdb::OPENVDB_FILE_VERSION_BOOST_UUID ? 36 : 16;
+    if (!file.skip(2 * sizeof(uint32_t)) || !file.read(hasGridOffsets) || !file.skip(compressionByte ? 1 : 0) ||
+        !file.skip(uuidBytes))
+        return "the file ends inside its header";
+
+    int32_t metadataCount = 0;
+    if (!file.read(metadataCount) || metadataCount < 0) return "the file ends inside its metadata";
+    for (int32_t i = 0; i < metadataCount; ++i) {
+        uint32_t valueBytes = 0;
+        if (!file.skipString() || !file.skipString() || !file.read(valueBytes) || !file.skip(valueBytes))
+            return "the file ends inside its metadata";
+    }
+
+    int32_t gridCount = 0;
+    if (!file.read(gridCount) || gridCount < 0) return "the file ends before its grid count";
+    // A streamed file keeps its grids without positions; OpenVDB reads them whole.
+    if (hasGridOffsets == 0) return std::nullopt;
+    const bool instanceParent = version >= openvdb::OPENVDB_FILE_VERSION_GRID_INSTANCING;
+    for (int32_t i = 0; i < gridCount; ++i) {
+        int64_t gridPos = 0, blockPos = 0, endPos = 0;
+        if (!file.skipString() || !file.skipString() || (instanceParent && !file.skipString()) ||
+            !file.read(gridPos) || !file.read(blockPos) || !file.read(endPos))
+            return "the file ends inside the descriptor of grid " + std::to_string(i);
+        const auto here = static_cast<int64_t>(file.position());
+        if (gridPos < here || blockPos < gridPos || endPos < blockPos || !file.seek(static_cast<uint64_t>(endPos)))
+            return "grid " + std::to_string(i) + " reaches beyond the end of the file";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> vdbFileLayoutProblem(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    in.seekg(0);
+    BoundedReader file(in, static_cast<uint64_t>(size));
+    return walk(file);
+}
+
+}  // namespace Veltra

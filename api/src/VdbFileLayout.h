@@ -1,0 +1,16 @@
+// A check of a volume file's layout before OpenVDB reads it. OpenVDB trusts the lengths and positions the
+// file records, and a read that runs past the end leaves its length variable unset, so a cut-off file makes
+// it allocate and fill gigabytes before it fails. This walk reads only the header, the file metadata and the
+// grid descriptors, with every length and position checked against the file's size.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Veltra {
+
+// What in the file lies beyond its end (or does not make sense), or nothing when the layout fits, the file
+// cannot be opened, or its format version is one this walk does not know: OpenVDB reports those itself.
+std::optional<std::string> vdbFileLayoutProblem(const std::string& path);
+
+}  // namespace Veltra
