@@ -11,7 +11,7 @@
 
 #include <openvdb/openvdb.h>
 
-#include "VdbFileLayout.h"
+#include "files/VdbFileLayout.h"
 #include "foundation/Log.h"
 
 namespace Veltra {

@@ -60,6 +60,12 @@ TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
     flipped[flipped.size() - 40] = char(flipped[flipped.size() - 40] ^ 0x5A);
     writeFileBytes(dir / "flipped.vdb", flipped);
     writeFileBytes(dir / "garbage.vdb", std::string(64, '\x7f'));
+    // A file with grid positions, cut inside a grid's descriptor and one byte short: refused before OpenVDB
+    // reads a length from beyond the end (it would allocate and fill that much first).
+    const std::string positioned = vdbtest::vdbFileBytes(
+        dir / "positioned.vdb", {vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}})});
+    writeFileBytes(dir / "cut-descriptor.vdb", positioned.substr(0, 90));
+    writeFileBytes(dir / "cut-short.vdb", positioned.substr(0, positioned.size() - 1));
 
     struct Case {
         const char* file;
@@ -70,8 +76,9 @@ TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
     const Case cases[] = {
         {"missing.vdb", "failed to load " + missing, false},
         {"truncated.vdb", "OpenVDB failed to load: ", true},
-        // OpenVDB reads a file cut after its header as one without grids.
-        {"header.vdb", "Invalid number of channels: 0.", false},
+        {"header.vdb", "OpenVDB failed to load: the file ends inside its header", false},
+        {"cut-descriptor.vdb", "OpenVDB failed to load: the file ends inside the descriptor of grid 0", false},
+        {"cut-short.vdb", "OpenVDB failed to load: grid 0 reaches beyond the end of the file", false},
         {"flipped.vdb", "OpenVDB failed to load: ", true},
         {"garbage.vdb", "OpenVDB failed to load: ", true},
     };

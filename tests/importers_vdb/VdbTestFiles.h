@@ -6,6 +6,9 @@
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/LevelSetSphere.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -88,6 +91,18 @@ inline std::string vdbBytes(const openvdb::GridPtrVec& grids) {
         writer.write(grids);
     }
     return bytes.str();
+}
+
+// The bytes of the grids written as a file with grid positions (OpenVDB's file writer, at `path`).
+inline std::string vdbFileBytes(const std::filesystem::path& path, const openvdb::GridPtrVec& grids) {
+    openvdb::initialize();
+    {
+        openvdb::io::File file(path.string());
+        file.write(grids);
+        file.close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The attribute set of a volume file resource: the import settings followed by the volume data, at defaults.

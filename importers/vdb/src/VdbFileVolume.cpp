@@ -6,8 +6,11 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "foundation/Log.h"
+#include "files/VdbFileLayout.h"
 #include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
@@ -90,6 +93,11 @@ void VdbFileVolume::load(FileDataProgressCallback callback, void* context) {
     }
     if (size > physicalMemoryBytes()) {
         logError("volume file '%s' is too large to load", shownName.c_str());
+        return;
+    }
+    // OpenVDB trusts the lengths a file records: a cut-off file would make it allocate gigabytes first.
+    if (const std::optional<std::string> problem = vdbStreamLayoutProblem(*input, size)) {
+        logErrorFmt("OpenVDB failed to load: %s", problem->c_str());
         return;
     }
     if (callback != nullptr) callback(context, -1);

@@ -5,7 +5,7 @@
 //   in a file with grid offsets, per grid a descriptor (name, type and, from version 216 on, instance parent
 //   strings, then int64 grid, block and end positions) with the grid's data up to the end position after it.
 // A string is a uint32 length and its bytes.
-#include "VdbFileLayout.h"
+#include "files/VdbFileLayout.h"
 
 #include <cstdint>
 #include <fstream>
@@ -21,7 +21,7 @@ constexpr uint32_t kFirstWalkedVersion = 212;
 
 class BoundedReader {
 public:
-    BoundedReader(std::ifstream& in, uint64_t size) : in_(in), size_(size) {}
+    BoundedReader(std::istream& in, uint64_t size) : in_(in), start_(in.tellg()), size_(size) {}
 
     uint64_t position() const { return position_; }
     uint64_t left() const { return size_ - position_; }
@@ -36,8 +36,7 @@ public:
     bool skip(uint64_t count) {
         if (left() < count) return false;
         position_ += count;
-        in_.seekg(static_cast<std::streamoff>(position_));
-        return bool(in_);
+        return seekTo(position_);
     }
     bool skipString() {
         uint32_t length = 0;
@@ -46,12 +45,22 @@ public:
     bool seek(uint64_t position) {
         if (position > size_) return false;
         position_ = position;
-        in_.seekg(static_cast<std::streamoff>(position_));
-        return bool(in_);
+        return seekTo(position_);
+    }
+    // Back to where the file starts, the error state cleared.
+    void rewind() {
+        in_.clear();
+        in_.seekg(start_);
     }
 
 private:
-    std::ifstream& in_;
+    bool seekTo(uint64_t position) {
+        in_.seekg(start_ + static_cast<std::streamoff>(position));
+        return bool(in_);
+    }
+
+    std::istream& in_;
+    std::istream::pos_type start_;
     uint64_t size_;
     uint64_t position_ = 0;
 };
@@ -104,8 +113,15 @@ std::optional<std::string> vdbFileLayoutProblem(const std::string& path) {
     const std::streamoff size = in.tellg();
     if (size < 0) return std::nullopt;
     in.seekg(0);
-    BoundedReader file(in, static_cast<uint64_t>(size));
-    return walk(file);
+    return vdbStreamLayoutProblem(in, static_cast<uint64_t>(size));
+}
+
+std::optional<std::string> vdbStreamLayoutProblem(std::istream& in, uint64_t size) {
+    if (!in || in.tellg() < 0) return std::nullopt;
+    BoundedReader file(in, size);
+    std::optional<std::string> problem = walk(file);
+    file.rewind();
+    return problem;
 }
 
 }  // namespace Veltra
