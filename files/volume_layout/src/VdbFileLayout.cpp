@@ -5,7 +5,7 @@
 //   in a file with grid offsets, per grid a descriptor (name, type and, from version 216 on, instance parent
 //   strings, then int64 grid, block and end positions) with the grid's data up to the end position after it.
 // A string is a uint32 length and its bytes.
-#include "files/VdbFileLayout.h"
+#include "files/volume_layout/VdbFileLayout.h"
 
 #include <cstdint>
 #include <fstream>
