@@ -143,6 +143,8 @@ TEST_F(Workspace, MaximiseThroughTheMenuAndRestoreEveryBound) {
     for (juce::Component* child : workspace.dockedLayout().getChildren()) before.emplace_back(child, child->getBounds());
     ASSERT_EQ(before.size(), 4u + 3u) << "four panes and three spacers";
 
+    // A menu closes when no window of the application has the keyboard focus: the window manager gives it first.
+    ASSERT_TRUE(runLoopUntil([this] { return peer() != nullptr && peer()->isFocused(); }, 3000));
     // An unmoved click on the handle opens the menu; a click on its first entry maximises.
     WorkPaneManipulator& handle = viewport->titleComponent()->manipulator();
     click(handle, 3.0f, 3.0f);
