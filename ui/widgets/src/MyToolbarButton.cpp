@@ -4,7 +4,7 @@
 namespace Veltra {
 
 namespace {
-constexpr float kDisabledOpacity = 0.15f;
+constexpr float kDisabledToolbarButtonOpacity = 0.15f;
 }
 
 MyToolbarButton::MyToolbarButton(int itemId, const juce::String& label, const juce::Image& normalImage,
@@ -26,7 +26,7 @@ void MyToolbarButton::paintImage(juce::Graphics& g, int width, int height) {
     const juce::Image& image = getToggleState() ? toggledImage_ : normalImage_;
     if (!image.isValid()) return;
     const bool customising = getEditingMode() != normalMode;
-    g.setOpacity(isEnabled() || customising ? 1.0f : kDisabledOpacity);
+    g.setOpacity(isEnabled() || customising ? 1.0f : kDisabledToolbarButtonOpacity);
     g.drawImageWithin(image, 0, 0, width, height,
                       juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
     g.setOpacity(1.0f);

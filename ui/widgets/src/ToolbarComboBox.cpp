@@ -10,7 +10,7 @@ namespace Veltra {
 
 namespace {
 
-juce::Image iconOrEmpty(int iconId) {
+juce::Image comboItemIcon(int iconId) {
     const juce::Image* image = iconImage(iconId);
     return image != nullptr ? *image : juce::Image();
 }
@@ -21,7 +21,7 @@ ToolbarComboBox::ToolbarComboBox(const juce::String& label, int toolbarItemId, s
                                  int selectedId)
     : MyToolbarButton(toolbarItemId, label, juce::Image(), juce::Image()), items_(std::move(items)) {
     images_.reserve(items_.size());
-    for (const ToolbarComboBoxItem& item : items_) images_.push_back(iconOrEmpty(item.iconId));
+    for (const ToolbarComboBoxItem& item : items_) images_.push_back(comboItemIcon(item.iconId));
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].id != selectedId) continue;
         selectedIndex_ = static_cast<int>(i);

@@ -7,7 +7,7 @@ namespace Veltra {
 
 namespace {
 
-juce::Image closeImage() {
+juce::Image tabCloseImage() {
     const unsigned char* data = nullptr;
     int32_t size = 0;
     if (!binaryResource(TabCloseButton::kImageRecord, data, size) || data == nullptr || size <= 0) return {};
@@ -17,7 +17,7 @@ juce::Image closeImage() {
 }  // namespace
 
 TabCloseButton::TabCloseButton() : juce::ImageButton(juce::String()) {
-    const juce::Image image = closeImage();
+    const juce::Image image = tabCloseImage();
     const juce::Colour none = juce::Colours::transparentBlack;
     setImages(true, false, true, image, 0.5f, none, image, 1.0f, none, image, 1.0f, none, 0.0f);
 }

@@ -12,7 +12,7 @@ namespace Veltra {
 
 namespace {
 
-juce::Image commandIcon(int32_t iconId) {
+juce::Image toolbarCommandIcon(int32_t iconId) {
     const juce::Image* image = iconImage(iconId);
     return image != nullptr ? *image : juce::Image();
 }
@@ -56,7 +56,7 @@ juce::ToolbarItemComponent* WorkPaneModule::createItem(int itemId) {
     const VeltraCommandInfo* info = ModuleRegistry::instance().findCommandInfo(itemId);
     if (info == nullptr) return nullptr;
     auto* button = new MyToolbarButton(itemId, juce::String::fromUTF8(info->name.c_str()),
-                                       commandIcon(info->normalIconId), commandIcon(info->toggledIconId));
+                                       toolbarCommandIcon(info->normalIconId), toolbarCommandIcon(info->toggledIconId));
     button->setTooltip(juce::String::fromUTF8(info->description.c_str()));
     juce::Component::SafePointer<juce::Component> self(this);
     button->onClick = [self, itemId] {

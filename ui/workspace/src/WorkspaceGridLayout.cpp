@@ -10,10 +10,10 @@ namespace Veltra {
 
 namespace {
 
-constexpr int32_t kRenderViewportModule = 80;
-constexpr int32_t kNodeGraphEditorModule = 77;
-constexpr int32_t kSceneOutlinerModule = 79;
-constexpr int32_t kNodeInspectorModule = 78;
+constexpr int32_t kDefaultViewportPane = 80;
+constexpr int32_t kDefaultGraphEditorPane = 77;
+constexpr int32_t kDefaultOutlinerPane = 79;
+constexpr int32_t kDefaultInspectorPane = 78;
 
 }  // namespace
 
@@ -41,10 +41,10 @@ void WorkspaceGridLayout::buildDefaultLayout() {
     auto leaf = [this](int32_t moduleId, int32_t placement) {
         return RefPtr<GridBase>(new GridLeaf(this, new WorkPaneComponent(workspace_, moduleId, placement)));
     };
-    RefPtr<GridBase> viewport = leaf(kRenderViewportModule, kToolbarBottom);
-    RefPtr<GridBase> graphEditor = leaf(kNodeGraphEditorModule, kToolbarLeft);
-    RefPtr<GridBase> outliner = leaf(kSceneOutlinerModule, kToolbarTop);
-    RefPtr<GridBase> inspector = leaf(kNodeInspectorModule, kToolbarLeft);
+    RefPtr<GridBase> viewport = leaf(kDefaultViewportPane, kToolbarBottom);
+    RefPtr<GridBase> graphEditor = leaf(kDefaultGraphEditorPane, kToolbarLeft);
+    RefPtr<GridBase> outliner = leaf(kDefaultOutlinerPane, kToolbarTop);
+    RefPtr<GridBase> inspector = leaf(kDefaultInspectorPane, kToolbarLeft);
     RefPtr<InternalGrid> column(new InternalGrid(this, false));
     column->addChild(viewport, 0.6f);
     column->addChild(graphEditor, 0.4f);

@@ -15,13 +15,13 @@ namespace Veltra {
 
 namespace {
 
-constexpr int kAllTitleBarButtons = juce::DocumentWindow::allButtons;
+constexpr int kWorkspaceWindowButtons = juce::DocumentWindow::allButtons;
 
 }  // namespace
 
 // The window joins the desktop in the body, so that the peer is made with this class's style flags.
 WorkspaceWindow::WorkspaceWindow(ProjectWorkspaceComponent* workspace, WorkPaneComponent* pane)
-    : juce::DocumentWindow(juce::String(), getAppLookAndFeel().getBackgroundColour(), kAllTitleBarButtons, false),
+    : juce::DocumentWindow(juce::String(), getAppLookAndFeel().getBackgroundColour(), kWorkspaceWindowButtons, false),
       workspace_(workspace) {
     addToDesktop();
     AppLookAndFeel::prepareWindow(*this, true);
