@@ -77,6 +77,15 @@ bool ShortcutRouter::route(const KeyPress& key, const std::vector<ShortcutHandle
     return false;
 }
 
+void ShortcutRouter::addHandler(ShortcutHandler* handler) {
+    if (handler == nullptr || std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) return;
+    handlers_.push_back(handler);
+}
+
+void ShortcutRouter::removeHandler(ShortcutHandler* handler) {
+    handlers_.erase(std::remove(handlers_.begin(), handlers_.end(), handler), handlers_.end());
+}
+
 ptree ShortcutRouter::writeMapping(const ShortcutMapping& mapping, const KeyPress& defaultKey) {
     ptree tree;
     tree.put("commandId", std::to_string(mapping.commandId));

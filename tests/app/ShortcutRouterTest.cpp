@@ -168,3 +168,20 @@ TEST(ShortcutMappingReader, FailuresAreReportedAndKeepWhatWasRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShortcutRouterHandlers, RegisteredOnceInOrderUntilRemoved) {
+    ShortcutRouter router;
+    RecordingHandler first({1}), second({2});
+    router.addHandler(&first);
+    router.addHandler(&second);
+    router.addHandler(&first);
+    router.addHandler(nullptr);
+    EXPECT_EQ(router.handlers(), (std::vector<ShortcutHandler*>{&first, &second}));
+    router.removeHandler(&first);
+    router.removeHandler(&first);
+    EXPECT_EQ(router.handlers(), (std::vector<ShortcutHandler*>{&second}));
+}
+
+}  // namespace

@@ -51,6 +51,12 @@ public:
     // was executed.
     bool route(const KeyPress& key, const std::vector<ShortcutHandler*>& candidates) const;
 
+    // The handlers registered for key routing (the undocked pane windows), in registration order; a handler is
+    // registered once and must unregister before it goes.
+    void addHandler(ShortcutHandler* handler);
+    void removeHandler(ShortcutHandler* handler);
+    const std::vector<ShortcutHandler*>& handlers() const { return handlers_; }
+
     boost::property_tree::ptree writeMappings() const;
     static boost::property_tree::ptree writeMapping(const ShortcutMapping& mapping, const KeyPress& defaultKey);
     // Reads a tree that writeMappings wrote into the map; false at the first mapping that fails (those read
@@ -62,6 +68,7 @@ private:
     std::unordered_map<KeyPress, std::vector<uint32_t>, KeyPressHash> keyTable_;
     std::unordered_map<int32_t, uint32_t> commandTable_;
     std::map<int32_t, KeyPress> commands_;  // every command seen, with its default key
+    std::vector<ShortcutHandler*> handlers_;
 };
 
 }  // namespace Veltra

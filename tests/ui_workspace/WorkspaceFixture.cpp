@@ -1,0 +1,69 @@
+// The workspace tests' module registrations.
+#include "WorkspaceFixture.h"
+
+#include "widgets/WorkPaneToolbar.h"
+
+namespace workspacetest {
+
+namespace {
+
+class RecordingCustomiseCommand : public VeltraCommand {
+public:
+    RecordingCustomiseCommand(const VeltraModuleInfo& info, Recorder& recorder) : VeltraCommand(info), recorder_(recorder) {}
+    bool execute(CommandParameters& parameters) override {
+        auto found = parameters.values.find(2);
+        WorkPaneComponent* const* pane =
+            found != parameters.values.end() ? std::any_cast<WorkPaneComponent*>(&found->second) : nullptr;
+        recorder_.customised.push_back(pane != nullptr ? *pane : nullptr);
+        return true;
+    }
+
+private:
+    Recorder& recorder_;
+};
+
+class NoCommand : public VeltraCommand {
+public:
+    using VeltraCommand::VeltraCommand;
+    bool execute(CommandParameters&) override { return true; }
+};
+
+}  // namespace
+
+void WorkspaceTest::SetUp() {
+    GuiTest::SetUp();
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    struct Pane {
+        int32_t id;
+        int32_t limit;
+        const char* name;
+    };
+    const Pane panes[] = {{kGraphEditor, 4, "Nodegraph editor"}, {kInspector, 1, "Node inspector"},
+                          {kOutliner, 3, "Scene outliner"},      {kViewport, 1, "Render viewport"},
+                          {kLogViewer, 1, "Log viewer"},         {kFreePane, -1, "Test pane"}};
+    for (const Pane& pane : panes) {
+        Recorder* log = &recorder;
+        panes_.push_back(std::make_unique<WorkPaneModuleInfo>(
+            pane.id, FileName(), [log](const VeltraModuleInfo& info) { return new TestPaneModule(info, *log); },
+            pane.limit, pane.name, "a test pane", true, true));
+    }
+    Recorder* log = &recorder;
+    commands_.push_back(std::make_unique<VeltraCommandInfo>(
+        71, [log](const VeltraModuleInfo& info) { return new RecordingCustomiseCommand(info, *log); },
+        "Customize toolbar", "Customizes the toolbar of the work pane.", "Work pane", "Customize toolbar", -1, 0, 0,
+        0));
+    commands_.push_back(std::make_unique<VeltraCommandInfo>(
+        kToolbarCommand, [](const VeltraModuleInfo& info) { return new NoCommand(info); }, "Toolbar test",
+        "A toolbar item", "Test", "Toolbar test", -1, 0, 0, 0));
+}
+
+void WorkspaceTest::TearDown() {
+    GuiTest::TearDown();
+    juce::PopupMenu::dismissAllActiveMenus();
+    runLoopFor(20);
+    commands_.clear();
+    panes_.clear();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+}  // namespace workspacetest

@@ -1,0 +1,70 @@
+// The workspace tests' fixture: the application look-and-feel, test pane modules registered under the built-in
+// pane ids with their instance limits (77 to 80 and 102) and an unlimited one, a test command for the toolbars
+// and the commands the panes offer, and a recording customise-toolbar command 71.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/Module.h"
+#include "app/ModuleRegistry.h"
+#include "guitestsupport/GuiTest.h"
+#include "widgets/AppLookAndFeel.h"
+#include "workspace/WorkPaneComponent.h"
+#include "workspace/WorkPaneModule.h"
+
+namespace workspacetest {
+
+using namespace Veltra;
+
+constexpr int32_t kGraphEditor = 77, kInspector = 78, kOutliner = 79, kViewport = 80, kLogViewer = 102;
+constexpr int32_t kFreePane = 901;       // no instance limit
+constexpr int32_t kToolbarCommand = 902;  // the one item of every test pane's toolbar
+constexpr int32_t kPaneCommand = 903;     // offered by every test pane
+
+// What the test modules and the recording command saw, in order.
+struct Recorder {
+    std::vector<int32_t> refreshed;                        // module ids, per refreshContent
+    std::vector<std::pair<WorkPaneModule*, int32_t>> handled;  // handleCommand calls
+    std::vector<WorkPaneComponent*> customised;            // panes given to command 71
+};
+
+class TestPaneModule : public WorkPaneModule {
+public:
+    TestPaneModule(const VeltraModuleInfo& info, Recorder& recorder) : WorkPaneModule(info), recorder_(recorder) {}
+
+    void getCommandIds(juce::Array<int>& ids) override { ids.add(kPaneCommand); }
+    void getDefaultToolbarItemIds(juce::Array<int>& ids) override { ids.add(kToolbarCommand); }
+    void updateToolbarState() override {}
+    void refreshContent() override { recorder_.refreshed.push_back(moduleId()); }
+    void handleCommand(int32_t commandId) override { recorder_.handled.emplace_back(this, commandId); }
+    void paint(juce::Graphics& g) override {
+        g.fillAll(juce::Colour::fromHSV(static_cast<float>(moduleId() % 7) / 7.0f, 0.35f, 0.45f, 1.0f));
+    }
+
+private:
+    Recorder& recorder_;
+};
+
+class WorkspaceTest : public testsupport::GuiTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The pane hosting a module.
+    static WorkPaneComponent* paneOf(WorkPaneModule* module) {
+        return module != nullptr ? dynamic_cast<WorkPaneComponent*>(module->getParentComponent()) : nullptr;
+    }
+
+    AppLookAndFeel lookAndFeel;
+    Recorder recorder;
+
+private:
+    std::vector<std::unique_ptr<WorkPaneModuleInfo>> panes_;
+    std::vector<std::unique_ptr<VeltraCommandInfo>> commands_;
+};
+
+}  // namespace workspacetest
