@@ -133,6 +133,8 @@ TEST_F(Layout, PanelStackGrowsWithItsPanels) {
     stack->setOpen(1, false);
     EXPECT_FALSE(panels.getPanel(1)->isOpen());
     stack->setOpen(5, false);  // holds no panel
+    EXPECT_TRUE(panels.getPanel(0)->isOpen());
+    EXPECT_FALSE(panels.getPanel(1)->isOpen());
     show(componentOf(stack), stack->width(), stack->height());
     screenshot();
     stack->clear();
