@@ -123,8 +123,7 @@ TEST_F(Controls, ComboBoxChangesArriveFromTheQueue) {
     EXPECT_EQ(counter.calls, 0) << "not inside the call";
     EXPECT_EQ(combo->selectedId(), 2);
     EXPECT_STREQ(combo->text(), "Two");
-    runLoopFor(50);
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_TRUE(runLoopUntil([&] { return counter.calls == 1; })) << "from the queue";
     combo->setSelectedId(2, true);
     runLoopFor(50);
     EXPECT_EQ(counter.calls, 1) << "the shown item again";
@@ -161,18 +160,31 @@ TEST_F(Controls, TextEditorQueuesOneCallbackPerEdit) {
     CallCounter counter;
     ApiTextEditor* editor = ApiTextEditor::create(1, CallCounter::count<ApiTextEditor>, &counter);
     show(componentOf(editor), 200, 18);
-    componentOf(editor).grabKeyboardFocus();
+    // A click gives the editor the focus once the window system has focused the window, which the test's window
+    // manager may take away again between keys.
+    juce::Component& field = componentOf(editor);
+    const auto focus = [&] {
+        return runLoopUntil([&] {
+            if (!field.hasKeyboardFocus(false)) click(field, 20, 9);
+            return field.hasKeyboardFocus(false);
+        });
+    };
+    ASSERT_TRUE(focus());
     runLoopFor(50);
+    counter.calls = 0;
     key(juce::KeyPress('a', 0, 'a'));
+    ASSERT_TRUE(focus());
     key(juce::KeyPress('b', 0, 'b'));
-    runLoopFor(50);
     EXPECT_STREQ(editor->text(), "ab");
+    EXPECT_TRUE(runLoopUntil([&] { return counter.calls >= 2; }));
+    runLoopFor(50);
     EXPECT_EQ(counter.calls, 2);
 
     const char* copy = editor->text();
+    ASSERT_TRUE(focus());
     key(juce::KeyPress('c', 0, 'c'));
     EXPECT_STREQ(copy, "ab") << "the text handed out is a copy";
-    runLoopFor(50);
+    ASSERT_TRUE(runLoopUntil([&] { return counter.calls == 3; })) << counter.calls << " calls, text " << editor->text();
     counter.calls = 0;
 
     editor->setText("abc", true);
@@ -180,8 +192,7 @@ TEST_F(Controls, TextEditorQueuesOneCallbackPerEdit) {
     EXPECT_EQ(counter.calls, 0) << "the same text";
     editor->setText("xyz", true);
     EXPECT_EQ(counter.calls, 0) << "queued";
-    runLoopFor(50);
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_TRUE(runLoopUntil([&] { return counter.calls == 1; }));
     editor->clear();
     runLoopFor(50);
     EXPECT_EQ(counter.calls, 1) << "clear reports nothing";
