@@ -40,6 +40,19 @@ struct PendingGeometry {
     Node* meshNode = nullptr;
 };
 
+class AlembicMeshAnimator;
+
+// A geometry object made ready for its first read: the animator over its reader, and what the node needs
+// afterwards. status 0: ready; otherwise the loader's result (7 no samples, 2 an id without a reader).
+struct PreparedGeometry {
+    AlembicStatus status = kAlembicOk;
+    RefPtr<AlembicMeshAnimator> animator;
+    abc::IObject object;
+    abc::ICompoundProperty userProperties;
+    // The reader was made for this object (not taken from an earlier object of its instance id).
+    bool ownReader = true;
+};
+
 // Linkers and named inputs by (node type, name): by type first, then by name.
 using NamedItemKey = std::pair<NodeType, std::string>;
 using NamedItemMap = std::map<NamedItemKey, NodeItem*>;
@@ -82,6 +95,25 @@ public:
     AlembicStatus loadCurves(const abc::ICurves& object, Node* meshNode);
     AlembicStatus loadPoints(const abc::IPoints& object, Node* meshNode);
 
+    // The loaders in three steps: the instance id, the reader (new, or shared by the id) and the animator;
+    // the animator's first read at the graph's time (thread-safe for objects of their own readers); the
+    // names of a hidden object and the node's values, animator and inputs. Only the first and last step
+    // touch the importer's state.
+    PreparedGeometry prepareGeometry(const abc::IObject& object, Node* meshNode);
+    static AlembicStatus firstUpdate(const PreparedGeometry& prepared, float time);
+    void finishGeometry(const PreparedGeometry& prepared, Node* meshNode);
+    // The time the geometry is loaded at: the target graph's current time.
+    float loadTime() const;
+
+    // The node gets the animator on the attributes that change over time (all of them when the object's
+    // visibility is animated) and the values read on the others; then its material and object inputs.
+    void assignMeshAttributes(Node* meshNode, const RefPtr<AlembicMeshAnimator>& animator,
+                              const abc::ICompoundProperty& userProperties);
+    void assignMaterialsAndObjects(const abc::ICompoundProperty& userProperties, Node* meshNode);
+    // Connects each dynamic pin of node to the input linker of linkerType named by names (the default name
+    // "Material" or "Object" for a pin without one), prefixed by the node's name and "-" when asked.
+    void connectNamedInputs(const std::vector<std::string>& names, bool prefix, Node* node, NodeType linkerType);
+
     // The two phases: on the message thread each in a loader thread with progress, elsewhere directly.
     NodeItem* runSceneWalk(const abc::IObject& top);
     AlembicStatus runGeometryLoading(NodeItem** root);
@@ -107,6 +139,13 @@ public:
     std::map<std::string, NodeItem*> itemsByFullName;
 
 private:
+    template <typename SchemaObject>
+    PreparedGeometry prepareSchema(const SchemaObject& object, Node* meshNode, bool detectInstances);
+    template <typename SchemaObject>
+    AlembicStatus loadSchema(const SchemaObject& object, Node* meshNode, bool detectInstances);
+    // The id of a polygon mesh among the meshes of equal sample keys met so far; 0 when it has none.
+    uint32_t detectedInstanceId(const abc::IPolyMeshSchema& schema);
+
     void indexExistingItems();
     NodeItem* importScatter(const abc::IObject& marker);
     NodeItem* importGeometryInput(const abc::IObject& marker);
