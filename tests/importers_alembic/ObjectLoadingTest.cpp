@@ -26,13 +26,6 @@ size_t vec3Count(const Node* node, AttributeId id) {
     const auto array = node->attributes().attribute(id).getFloat3Array();
     return array ? array->size() : 0;
 }
-std::vector<std::string> pinSources(const Node* node) {
-    std::vector<std::string> result;
-    for (const DynamicNodePin* pin : node->dynamicPins())
-        result.push_back(pin->source() != nullptr ? pin->source()->name() : "");
-    return result;
-}
-
 class AlembicObjectLoading : public SceneImportTest {
 protected:
     // Imports the archive at path through an importer of the test's own, whose state the test reads.

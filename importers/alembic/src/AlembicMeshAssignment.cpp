@@ -65,6 +65,8 @@ void AlembicSceneImporter::assignMaterialsAndObjects(const abc::ICompoundPropert
                        !graphBool(A_ABCIMP_MERGE_MATERIALS), meshNode, NT_IN_MATERIAL);
     if (!graphBool(A_ABCIMP_LOAD_OBJECTS) || meshNode->destinations().empty()) return;
     Node* layers = &(*meshNode->destinations().begin())->node();
+    // The map makes one pin per object name of the mesh it is fed by.
+    layers->evaluate(false, false);
     connectNamedInputs(assignedNames(userProperties, kObjectAssignProperty, *meshNode, A_OBJECT_NAMES),
                        !graphBool(A_ABCIMP_MERGE_OBJECTS), layers, NT_IN_OBJECTLAYER);
 }
