@@ -72,19 +72,25 @@ uint32_t AlembicSceneImporter::detectedInstanceId(const abc::IPolyMeshSchema& sc
 float AlembicSceneImporter::loadTime() const { return targetGraph->attributes().time(); }
 
 template <typename SchemaObject>
-PreparedGeometry AlembicSceneImporter::prepareSchema(const SchemaObject& object, Node* meshNode, bool detectInstances) {
+uint32_t AlembicSceneImporter::schemaInstanceId(const SchemaObject& object, AlembicStatus& status) {
+    const auto& schema = object.getSchema();
+    status = kAlembicOk;
+    if (hasNoSamples(schema)) {
+        status = kAlembicNoSamples;
+        return 0;
+    }
+    uint32_t id = instanceIdOf(schema.getUserProperties());
+    if constexpr (std::is_same_v<SchemaObject, abc::IPolyMesh>)
+        if (id == 0 && graphBool(A_ABCIMP_DETECT_INSTANCES)) id = detectedInstanceId(schema);
+    return id;
+}
+
+template <typename SchemaObject>
+PreparedGeometry AlembicSceneImporter::prepareSchema(const SchemaObject& object, Node* meshNode, uint32_t id) {
     PreparedGeometry prepared;
     const auto& schema = object.getSchema();
-    if (hasNoSamples(schema)) {
-        prepared.status = kAlembicNoSamples;
-        return prepared;
-    }
     prepared.object = object;
     prepared.userProperties = schema.getUserProperties();
-    uint32_t id = instanceIdOf(prepared.userProperties);
-    if constexpr (std::is_same_v<SchemaObject, abc::IPolyMesh>)
-        if (id == 0 && detectInstances && graphBool(A_ABCIMP_DETECT_INSTANCES)) id = detectedInstanceId(schema);
-
     RefPtr<AlembicGeometryReader> reader;
     if (const auto shared = sharedReaders.find(id); shared != sharedReaders.end()) {
         if (!shared->second) {
@@ -106,15 +112,40 @@ PreparedGeometry AlembicSceneImporter::prepareSchema(const SchemaObject& object,
     return prepared;
 }
 
-PreparedGeometry AlembicSceneImporter::prepareGeometry(const abc::IObject& object, Node* meshNode) {
+namespace {
+
+// Calls use with the schema object of object's schema; false for none of the four.
+template <typename Use>
+bool withGeometrySchema(const abc::IObject& object, Use&& use) {
     const abc::ObjectHeader& header = object.getHeader();
-    if (abc::IPolyMesh::matches(header)) return prepareSchema(abc::IPolyMesh(object), meshNode, true);
-    if (abc::ISubD::matches(header)) return prepareSchema(abc::ISubD(object), meshNode, false);
-    if (abc::ICurves::matches(header)) return prepareSchema(abc::ICurves(object), meshNode, false);
-    if (abc::IPoints::matches(header)) return prepareSchema(abc::IPoints(object), meshNode, false);
-    logError("unsupported Alembic schema");
+    if (abc::IPolyMesh::matches(header)) {
+        use(abc::IPolyMesh(object));
+    } else if (abc::ISubD::matches(header)) {
+        use(abc::ISubD(object));
+    } else if (abc::ICurves::matches(header)) {
+        use(abc::ICurves(object));
+    } else if (abc::IPoints::matches(header)) {
+        use(abc::IPoints(object));
+    } else {
+        logError("unsupported Alembic schema");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t AlembicSceneImporter::geometryInstanceId(const abc::IObject& object, AlembicStatus& status) {
+    uint32_t id = 0;
+    status = kAlembicError;
+    withGeometrySchema(object, [&](const auto& schemaObject) { id = schemaInstanceId(schemaObject, status); });
+    return id;
+}
+
+PreparedGeometry AlembicSceneImporter::prepareGeometry(const abc::IObject& object, Node* meshNode, uint32_t id) {
     PreparedGeometry prepared;
     prepared.status = kAlembicError;
+    withGeometrySchema(object, [&](const auto& schemaObject) { prepared = prepareSchema(schemaObject, meshNode, id); });
     return prepared;
 }
 
@@ -129,29 +160,32 @@ void AlembicSceneImporter::finishGeometry(const PreparedGeometry& prepared, Node
 }
 
 template <typename SchemaObject>
-AlembicStatus AlembicSceneImporter::loadSchema(const SchemaObject& object, Node* meshNode, bool detectInstances) {
-    const PreparedGeometry prepared = prepareSchema(object, meshNode, detectInstances);
+AlembicStatus AlembicSceneImporter::loadSchema(const SchemaObject& object, Node* meshNode) {
+    AlembicStatus status = kAlembicOk;
+    const uint32_t id = schemaInstanceId(object, status);
+    if (status != kAlembicOk) return status;
+    const PreparedGeometry prepared = prepareSchema(object, meshNode, id);
     if (prepared.status != kAlembicOk) return prepared.status;
-    const AlembicStatus status = firstUpdate(prepared, loadTime());
+    status = firstUpdate(prepared, loadTime());
     if (status != kAlembicOk) return status;
     finishGeometry(prepared, meshNode);
     return kAlembicOk;
 }
 
 AlembicStatus AlembicSceneImporter::loadPolyMesh(const abc::IPolyMesh& object, Node* meshNode) {
-    return loadSchema(object, meshNode, true);
+    return loadSchema(object, meshNode);
 }
 
 AlembicStatus AlembicSceneImporter::loadSubD(const abc::ISubD& object, Node* meshNode) {
-    return loadSchema(object, meshNode, false);
+    return loadSchema(object, meshNode);
 }
 
 AlembicStatus AlembicSceneImporter::loadCurves(const abc::ICurves& object, Node* meshNode) {
-    return loadSchema(object, meshNode, false);
+    return loadSchema(object, meshNode);
 }
 
 AlembicStatus AlembicSceneImporter::loadPoints(const abc::IPoints& object, Node* meshNode) {
-    return loadSchema(object, meshNode, false);
+    return loadSchema(object, meshNode);
 }
 
 }  // namespace Veltra

@@ -27,6 +27,7 @@
 #include "nodes/ModelTypes.h"
 
 class ThreadWithStatus;
+class WorkerThreadPool;
 
 namespace Veltra {
 
@@ -95,11 +96,13 @@ public:
     AlembicStatus loadCurves(const abc::ICurves& object, Node* meshNode);
     AlembicStatus loadPoints(const abc::IPoints& object, Node* meshNode);
 
-    // The loaders in three steps: the instance id, the reader (new, or shared by the id) and the animator;
-    // the animator's first read at the graph's time (thread-safe for objects of their own readers); the
-    // names of a hidden object and the node's values, animator and inputs. Only the first and last step
-    // touch the importer's state.
-    PreparedGeometry prepareGeometry(const abc::IObject& object, Node* meshNode);
+    // The loaders in four steps: the instance id (kAlembicNoSamples in status for an object without
+    // samples); the reader (new, or shared by the id) with its extra UV sets and the animator; the animator's
+    // first read at the graph's time (thread-safe for objects of their own readers); the names of a hidden
+    // object and the node's values, animator and inputs. Only the first, second and last step touch the
+    // importer's state. Archive errors pass as abc::Exception.
+    uint32_t geometryInstanceId(const abc::IObject& object, AlembicStatus& status);
+    PreparedGeometry prepareGeometry(const abc::IObject& object, Node* meshNode, uint32_t instanceId);
     static AlembicStatus firstUpdate(const PreparedGeometry& prepared, float time);
     void finishGeometry(const PreparedGeometry& prepared, Node* meshNode);
     // The time the geometry is loaded at: the target graph's current time.
@@ -137,12 +140,16 @@ public:
     std::map<uint32_t, RefPtr<AlembicGeometryReader>> sharedReaders;
     std::map<MeshSampleKeys, uint32_t> checksumInstanceIds;
     std::map<std::string, NodeItem*> itemsByFullName;
+    // The workers of the geometry loading's first reads; null reads every object on the loading thread.
+    WorkerThreadPool* workers = nullptr;
 
 private:
     template <typename SchemaObject>
-    PreparedGeometry prepareSchema(const SchemaObject& object, Node* meshNode, bool detectInstances);
+    uint32_t schemaInstanceId(const SchemaObject& object, AlembicStatus& status);
     template <typename SchemaObject>
-    AlembicStatus loadSchema(const SchemaObject& object, Node* meshNode, bool detectInstances);
+    PreparedGeometry prepareSchema(const SchemaObject& object, Node* meshNode, uint32_t instanceId);
+    template <typename SchemaObject>
+    AlembicStatus loadSchema(const SchemaObject& object, Node* meshNode);
     // The id of a polygon mesh among the meshes of equal sample keys met so far; 0 when it has none.
     uint32_t detectedInstanceId(const abc::IPolyMeshSchema& schema);
 
