@@ -2,7 +2,12 @@
 // and normals as an archive and as an OBJ, then times reading every array of the archive through the polygon
 // mesh schema (positions, counts, indices, UV and normal values and indices) against parseObjFile and
 // tinyobjloader (when found at build time) on the same mesh, and against the raw read of the archive's bytes.
+// Then the scene import: an archive of 16 meshes of 250,000 quads each imported into a geometry archive graph
+// with one worker (one thread in all) and with every processor as workers, against tinyobjloader reading the same 16 meshes as OBJ
+// files.
 #include <Imath/ImathVec.h>
+#include <sched.h>
+#include <tbb/global_control.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,9 +23,15 @@
 #include "files/ObjReader.h"
 #include "files/ObjWriter.h"
 #include "foundation/WorkerThreadPool.h"
+#include "ServiceDoubles.h"
+#include "importers/alembic/AlembicArchive.h"
+#include "importers/alembic/AlembicSceneImporter.h"
 #include "importers/alembic/archive/IArchive.h"
 #include "importers/alembic/archive/IObject.h"
 #include "importers/alembic/archive/IPolyMesh.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/NodeGraph.h"
+#include "nodetypes/descriptions/GraphTypes.h"
 
 #ifdef VELTRA_HAVE_TINYOBJLOADER
 #include <tiny_obj_loader.h>
@@ -63,6 +74,13 @@ Grid makeGrid(int side) {
     return grid;
 }
 
+// The grid's points moved by (offset, 0, 0), so that no two meshes of an archive store equal positions.
+Grid shifted(const Grid& grid, float offset) {
+    Grid moved = grid;
+    for (auto& p : moved.points) p.x += offset;
+    return moved;
+}
+
 void writeArchive(const Grid& grid, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     testsupport::AbcFixtureBuilder builder(out);
@@ -89,6 +107,45 @@ void writeObj(const Grid& grid, const std::string& path) {
     mesh.polyNormalIndices = grid.indices;
     mesh.polyUvwIndices = grid.indices;
     if (!saveObjFile(mesh, path)) std::exit(1);
+}
+
+// An archive of count meshes of the grid (each shifted), with their UVs and normals.
+void writeSceneArchive(const Grid& grid, int count, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    testsupport::AbcFixtureBuilder builder(out);
+    const std::vector<uint32_t> corners(grid.indices.begin(), grid.indices.end());
+    for (int i = 0; i < count; ++i) {
+        const Grid mesh = shifted(grid, float(i) * 10.0f);
+        testsupport::GeomParam uv{"uv", abc::DataType(abc::kFloat32POD, 2), "fvr", "vector",
+                                  {testsupport::ParamSample::of(mesh.uvs, corners)}};
+        testsupport::GeomParam normals{"N", abc::DataType(abc::kFloat32POD, 3), "fvr", "normal",
+                                       {testsupport::ParamSample::of(mesh.normals, corners)}};
+        builder.polyMesh(builder.top(), "mesh" + std::to_string(i), {{mesh.points, mesh.counts, mesh.indices, {}}},
+                         {uv, normals});
+    }
+    builder.finish();
+}
+
+// Imports the archive into a new geometry archive graph with the workers (null: the loading thread alone);
+// the seconds of the import.
+double importScene(const std::string& path, WorkerThreadPool* workers) {
+    Veltra::ChangeManager changes;
+    testdoubles::RecordingProjectManager projects;
+    testdoubles::ScopedServices services{&changes, &projects};
+    Veltra::RootNodeGraph root{Veltra::standardGraphInfo(), "Scene", Veltra::kCurrentSceneVersion};
+    Veltra::NodeGraph* graph = root.createGraph(Veltra::GT_GEOMETRYARCHIVE, 0, "archive", false, {0, 0});
+    const auto start = std::chrono::steady_clock::now();
+    const auto archive = makeRef<Veltra::AlembicArchive>(
+        PackagedFileName(FileName(path), FileName()));
+    Veltra::AlembicSceneImporter importer("scene.abc", archive);
+    importer.workers = workers;
+    importer.import(*graph);
+    const double seconds = secondsSince(start);
+    if (importer.aborted != 0) {
+        std::fprintf(stderr, "the import of %s failed\n", path.c_str());
+        std::exit(1);
+    }
+    return seconds;
 }
 
 // Reads every array of the mesh; returns the number of values read.
@@ -178,5 +235,49 @@ int main(int argc, char** argv) {
 #endif
     std::filesystem::remove(abcPath);
     std::filesystem::remove(objPath);
+
+    // The scene import of 16 meshes of 250,000 quads.
+    constexpr int kSceneMeshes = 16;
+    const Grid sceneGrid = makeGrid(500);
+    const std::string scenePath = (folder / "veltra_alembic_scene_benchmark.abc").string();
+    writeSceneArchive(sceneGrid, kSceneMeshes, scenePath);
+    std::vector<std::string> objPaths;
+    for (int i = 0; i < kSceneMeshes; ++i) {
+        objPaths.push_back((folder / ("veltra_alembic_scene_benchmark_" + std::to_string(i) + ".obj")).string());
+        writeObj(shifted(sceneGrid, float(i) * 10.0f), objPaths.back());
+    }
+    // The processors this process may run on (taskset narrows them).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const unsigned processors = sched_getaffinity(0, sizeof(allowed), &allowed) == 0
+                                    ? unsigned(std::max(1, CPU_COUNT(&allowed)))
+                                    : std::max(1u, std::thread::hardware_concurrency());
+    WorkerThreadPool oneWorker(1), allWorkers(processors);
+    rawRead(scenePath);
+    // One worker is one thread: the reader's own element loops run on it alone too.
+    const double importOne = best([&] {
+        const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+        return importScene(scenePath, &oneWorker);
+    });
+    const double importAll = best([&] { return importScene(scenePath, &allWorkers); });
+    std::printf("scene import, %d meshes of %d quads: one worker %.3f s, %u workers %.3f s (ratio %.2f)\n",
+                kSceneMeshes, 500 * 500, importOne, processors, importAll, importOne / importAll);
+#ifdef VELTRA_HAVE_TINYOBJLOADER
+    const double peerScene = best([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string& file : objPaths) {
+            tinyobj::attrib_t attrib;
+            std::vector<tinyobj::shape_t> shapes;
+            std::vector<tinyobj::material_t> materials;
+            std::string warn, err;
+            tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, file.c_str(), nullptr, false);
+        }
+        return secondsSince(start);
+    });
+    std::printf("tinyobjloader, the same %d meshes as OBJ: %.3f s (ratio tinyobjloader / import with all: %.1f)\n",
+                kSceneMeshes, peerScene, peerScene / importAll);
+#endif
+    std::filesystem::remove(scenePath);
+    for (const std::string& file : objPaths) std::filesystem::remove(file);
     return 0;
 }

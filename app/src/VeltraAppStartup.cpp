@@ -214,6 +214,7 @@ bool VeltraApp::startup(std::string& error) {
 
     // 22. Half the processors work for the pool (21, the splash screen, belongs to the user interface).
     workerPool = factory.createWorkerPool(static_cast<unsigned>(std::max(1, factory.processorCount() / 2)));
+    sceneArchiveImporter().setWorkerPool(workerPool);
 
     // 23. The run's work.
     if (options->benchmark.getValue()) {
@@ -270,6 +271,7 @@ void VeltraApp::shutdown() {
     if (Veltra::renderDeviceManager() == renderDeviceManager) setRenderDeviceManager(nullptr);
     destroyService(factory, renderDeviceManager);
     destroyService(factory, renderTarget);
+    sceneArchiveImporter().setWorkerPool(nullptr);
     destroyService(factory, workerPool);
     destroyService(factory, scriptManager);
     if (AppServices::statistics() == statistics) AppServices::setStatistics(nullptr);

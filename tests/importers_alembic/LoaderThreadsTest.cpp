@@ -7,6 +7,7 @@
 #include "ImportTestSupport.h"
 #include "SceneImportSupport.h"
 #include "foundation/ThreadWithStatus.h"
+#include "foundation/WorkerThreadPool.h"
 #include "importers/alembic/AlembicLoaderThreads.h"
 #include "importers/alembic/AlembicSceneImporter.h"
 #include "nodes/ChangeManager.h"
@@ -144,6 +145,20 @@ TEST_F(AlembicLoaderThreads, AStopDuringTheLoadingEndsItAfterTheObjectBeingRead)
     EXPECT_FALSE(importFourMeshes());
     EXPECT_TRUE(progress.posts.empty());
     EXPECT_EQ(itemIds(), before);
+}
+
+TEST_F(AlembicLoaderThreads, AStopWithReadsOnTheWorkersWaitsForThemAndDiscardsThem) {
+    WorkerThreadPool workers(3);
+    importer.setWorkerPool(&workers);
+    ASSERT_TRUE(importFixture("markers.abc"));
+    const std::set<uint32_t> before = itemIds();
+    ProgressRecorder progress;
+    runner.cancelRun = 3;
+    EXPECT_FALSE(importFourMeshes());
+    EXPECT_TRUE(progress.posts.empty());
+    EXPECT_EQ(itemIds(), before);
+    EXPECT_EQ(workers.pendingTaskCount(), 0u);
+    importer.setWorkerPool(nullptr);
 }
 
 TEST_F(AlembicLoaderThreads, AnImportOffTheMessageThreadShowsNothing) {

@@ -47,6 +47,15 @@ inline abc::XformSample translation(double x, double y, double z, bool inherits 
     return sample;
 }
 
+// The names of what feeds the node's dynamic pins (material or object-layer pins), in pin order.
+inline std::vector<std::string> pinSources(const Node* node) {
+    std::vector<std::string> result;
+    if (node == nullptr) return result;
+    for (const DynamicNodePin* pin : node->dynamicPins())
+        result.push_back(pin->source() != nullptr ? pin->source()->name() : "");
+    return result;
+}
+
 class SceneImportTest : public nodetypes_test::SceneTest {
 protected:
     AlembicSceneArchiveImporter importer;

@@ -31,6 +31,7 @@ AlembicGeometryReader::~AlembicGeometryReader() = default;
 
 AlembicStatus AlembicGeometryReader::readSample(const abc::IObject& object, float time) {
     std::lock_guard lock(mMutex);
+    sampleRequests.fetch_add(1, std::memory_order_relaxed);
     if (time == lastTime) return kAlembicOk;  // NaN never equals
     lastTime = time;
     try {

@@ -77,24 +77,6 @@ void reportGeometryProgress(ThreadWithStatus& thread, const std::string& objectN
     thread.setStatus(text, percentage);
 }
 
-AlembicStatus loadPendingGeometry(AlembicSceneImporter& importer, NodeItem** root, ThreadWithStatus* thread) {
-    const size_t count = importer.pendingGeometry.size();
-    for (size_t i = 0; i < count; ++i) {
-        // A copy: the loaders may queue nothing, but they must not see the entry move under them.
-        const PendingGeometry entry = importer.pendingGeometry[i];
-        const AlembicStatus status = importer.loadObjectGeometry(entry.object, entry.meshNode);
-        if (thread != nullptr) {
-            if (thread->threadShouldExit()) return kAlembicCancelled;
-            reportGeometryProgress(*thread, entry.object.getName(), i, count);
-        }
-        if (status != kAlembicOk) {
-            if (root != nullptr && *root == entry.meshNode) *root = nullptr;
-            if (status == kAlembicCancelled) return kAlembicCancelled;
-        }
-    }
-    return kAlembicOk;
-}
-
 NodeItem* AlembicSceneImporter::runSceneWalk(const abc::IObject& top) {
     if (!onMessageThread()) return walkObject(top, false);
     AbcSceneLoaderThread thread(*this, top);

@@ -31,6 +31,7 @@ bool AlembicSceneArchiveImporter::importScene(SceneArchive& archive, const std::
     // A closed archive is reported by the import, which then changes nothing: that is no successful import.
     const bool open = opened && opened->isOpen();
     AlembicSceneImporter importer(rootName, std::move(opened));
+    importer.workers = mWorkers;
     importer.import(graph);
     // The items were made without notification: the update observers hear of the new content once.
     if (ChangeManager* changes = AppServices::changeManager()) changes->notifyUpdate();

@@ -6,6 +6,7 @@
 // and copies in one go takes itself (inside its own lock, always in that order).
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,15 @@ public:
     void readIntProperty(const abc::IInt32Property& property, const abc::ISampleSelector& selector, AttributeId id);
     void readIntPropertyPlusOne(const abc::IInt32Property& property, const abc::ISampleSelector& selector,
                                 AttributeId id);
+    // The second and third UV sets of a schema: the UV parameters of its arbitrary geometry parameters (when
+    // there are none, those of its own compound but "uv"), "uv1", "uv2" and "uv3" preferred in that order and
+    // then by name. Names set before stay unless replaced.
+    void chooseExtraUvSets(const abc::ICompoundProperty& ownCompound, const abc::ICompoundProperty& geomParams);
+    // The material and object names of object at sample 0 into A_MATERIAL_NAMES and A_OBJECT_NAMES, for an
+    // object whose first read stored none because it is hidden or empty: the face-set children, else
+    // ".materialnames" beside ".materialids", else the "veltrarender_materialids" parameter; the objects from
+    // "veltrarender_objectids". 0, or 2 after an archive error (logged). Holds the mutex.
+    AlembicStatus readMaterialAndObjectNames(const abc::IObject& object);
     // Every mesh-data attribute back to its default; the cache stays.
     void resetMeshData();
     // The entry's varying flag; false for an id without an entry.
@@ -120,6 +130,8 @@ public:
     // UV parameters for A_UVWS_2 / A_POLY_UVW_INDICES_2 and A_UVWS_3 / A_POLY_UVW_INDICES_3 (empty: none).
     std::string secondUvSetName;
     std::string thirdUvSetName;
+    // How often readSample was called, for tests that count the reads of an object.
+    std::atomic<uint64_t> sampleRequests{0};
     // The time of the last readSample.
     float lastTime = std::numeric_limits<float>::quiet_NaN();
 

@@ -48,9 +48,11 @@ private:
     AlembicStatus mResult = kAlembicOk;
 };
 
-// Loads every pending object in the walk's order. With a thread, a stop request ends the loading after the
-// object being read (1) and the progress is posted after each object. A failed object whose mesh node is
-// *root clears *root; a loader's 1 stops the loading.
+// Loads every pending object with the result of the walk's order. With a thread, a stop request ends the
+// loading after the object being read (1) and the progress is posted after each object. A failed object whose
+// mesh node is *root clears *root; a loader's 1 stops the loading. With the importer's workers the first reads
+// of objects that start a reader of their own run on the workers, at most one per worker ahead of the
+// loading thread, which takes the results in walk order (a stop waits for the reads in flight).
 AlembicStatus loadPendingGeometry(AlembicSceneImporter& importer, NodeItem** root, ThreadWithStatus* thread);
 
 // Posts "Loading <name>" at index × 100 / count percent.

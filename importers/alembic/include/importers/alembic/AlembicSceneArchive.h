@@ -8,6 +8,8 @@
 #include "importers/alembic/AlembicFileArchive.h"
 #include "nodetypes/services/SceneArchiveImport.h"
 
+class WorkerThreadPool;
+
 namespace Veltra {
 
 class AlembicSceneArchive : public SceneArchive {
@@ -33,6 +35,12 @@ public:
     // Runs an AlembicSceneImporter named rootName over the archive into graph; false when the archive is
     // closed or the import stopped (everything it made is gone again).
     bool importScene(SceneArchive& archive, const std::string& rootName, NodeGraph& graph) override;
+    // The workers of the imports' first geometry reads (null: the loading thread reads alone). The pool
+    // must outlive every import that runs while it is set.
+    void setWorkerPool(WorkerThreadPool* pool) { mWorkers = pool; }
+
+private:
+    WorkerThreadPool* mWorkers = nullptr;
 };
 
 }  // namespace Veltra

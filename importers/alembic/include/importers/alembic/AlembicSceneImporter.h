@@ -27,6 +27,7 @@
 #include "nodes/ModelTypes.h"
 
 class ThreadWithStatus;
+class WorkerThreadPool;
 
 namespace Veltra {
 
@@ -38,6 +39,19 @@ class NodeItem;
 struct PendingGeometry {
     abc::IObject object;
     Node* meshNode = nullptr;
+};
+
+class AlembicMeshAnimator;
+
+// A geometry object made ready for its first read: the animator over its reader, and what the node needs
+// afterwards. status 0: ready; otherwise the loader's result (7 no samples, 2 an id without a reader).
+struct PreparedGeometry {
+    AlembicStatus status = kAlembicOk;
+    RefPtr<AlembicMeshAnimator> animator;
+    abc::IObject object;
+    abc::ICompoundProperty userProperties;
+    // The reader was made for this object (not taken from an earlier object of its instance id).
+    bool ownReader = true;
 };
 
 // Linkers and named inputs by (node type, name): by type first, then by name.
@@ -82,6 +96,27 @@ public:
     AlembicStatus loadCurves(const abc::ICurves& object, Node* meshNode);
     AlembicStatus loadPoints(const abc::IPoints& object, Node* meshNode);
 
+    // The loaders in four steps: the instance id (kAlembicNoSamples in status for an object without
+    // samples); the reader (new, or shared by the id) with its extra UV sets and the animator; the animator's
+    // first read at the graph's time (thread-safe for objects of their own readers); the names of a hidden
+    // object and the node's values, animator and inputs. Only the first, second and last step touch the
+    // importer's state. Archive errors pass as abc::Exception.
+    uint32_t geometryInstanceId(const abc::IObject& object, AlembicStatus& status);
+    PreparedGeometry prepareGeometry(const abc::IObject& object, Node* meshNode, uint32_t instanceId);
+    static AlembicStatus firstUpdate(const PreparedGeometry& prepared, float time);
+    void finishGeometry(const PreparedGeometry& prepared, Node* meshNode);
+    // The time the geometry is loaded at: the target graph's current time.
+    float loadTime() const;
+
+    // The node gets the animator on the attributes that change over time (all of them when the object's
+    // visibility is animated) and the values read on the others; then its material and object inputs.
+    void assignMeshAttributes(Node* meshNode, const RefPtr<AlembicMeshAnimator>& animator,
+                              const abc::ICompoundProperty& userProperties);
+    void assignMaterialsAndObjects(const abc::ICompoundProperty& userProperties, Node* meshNode);
+    // Connects each dynamic pin of node to the input linker of linkerType named by names (the default name
+    // "Material" or "Object" for a pin without one), prefixed by the node's name and "-" when asked.
+    void connectNamedInputs(const std::vector<std::string>& names, bool prefix, Node* node, NodeType linkerType);
+
     // The two phases: on the message thread each in a loader thread with progress, elsewhere directly.
     NodeItem* runSceneWalk(const abc::IObject& top);
     AlembicStatus runGeometryLoading(NodeItem** root);
@@ -105,8 +140,19 @@ public:
     std::map<uint32_t, RefPtr<AlembicGeometryReader>> sharedReaders;
     std::map<MeshSampleKeys, uint32_t> checksumInstanceIds;
     std::map<std::string, NodeItem*> itemsByFullName;
+    // The workers of the geometry loading's first reads; null reads every object on the loading thread.
+    WorkerThreadPool* workers = nullptr;
 
 private:
+    template <typename SchemaObject>
+    uint32_t schemaInstanceId(const SchemaObject& object, AlembicStatus& status);
+    template <typename SchemaObject>
+    PreparedGeometry prepareSchema(const SchemaObject& object, Node* meshNode, uint32_t instanceId);
+    template <typename SchemaObject>
+    AlembicStatus loadSchema(const SchemaObject& object, Node* meshNode);
+    // The id of a polygon mesh among the meshes of equal sample keys met so far; 0 when it has none.
+    uint32_t detectedInstanceId(const abc::IPolyMeshSchema& schema);
+
     void indexExistingItems();
     NodeItem* importScatter(const abc::IObject& marker);
     NodeItem* importGeometryInput(const abc::IObject& marker);
