@@ -33,11 +33,16 @@ struct RgbColor {
     float r = 0.0f, g = 0.0f, b = 0.0f;
 };
 
+struct WavelengthDistribution;
+
 // Views of the uploaded tables (any may be null only in tests that do not use it).
 struct SpectralTables {
     const float* transfer[3] = {nullptr, nullptr, nullptr};  // kTransferEntries floats each
     const float* basis[7] = {};                              // kBasisSpectrumEntries floats each
     float xyzToRgb[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // row 0 first
+    // The density camera paths draw their wavelengths from, built from the tables above where they are
+    // bound; null: the visible-range density.
+    const WavelengthDistribution* wavelengths = nullptr;
 };
 
 // From the host colour matching table (kColorMatchingEntries x (x, y, z, 0)): each bin is the mean of its four
