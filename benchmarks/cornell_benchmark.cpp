@@ -18,7 +18,9 @@
 // a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
-//                     [--skip-cycles 1] [--skip-command-line 1]
+//                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2]
+// --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
+// depth (which renders a reference for every bounce limit: use it with a smaller --size).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +55,7 @@
 #include "render/kernel/KernelConstantTables.h"
 #include "render/settings/CameraSettings.h"
 #include "spectral/SpectralTables.h"
+#include "spectral/WavelengthDistribution.h"
 
 namespace {
 
@@ -70,6 +73,7 @@ struct Options {
     uint32_t spp = 64, referenceSpp = 4096, size = 512;
     unsigned threads = 8;
     bool inProcess = true, withCycles = true, withCommandLine = true;
+    int split = 0;  // 1: the error split into luminance and chroma; 2: also ours by path depth
 };
 
 struct Triangle {
@@ -214,6 +218,7 @@ struct Scene {
     std::vector<float> floats;
     std::array<std::array<float, kernels::kTransferEntries>, 3> transfer{};
     std::array<std::array<float, kernels::kBasisSpectrumEntries>, 7> basis{};
+    kernels::WavelengthDistribution wavelengths;
     std::shared_ptr<const traversal::WideHierarchy> wide;
     KernelCamera camera;
     kernels::KernelScene view;
@@ -305,6 +310,9 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     for (int b = 0; b < 7; ++b) shading.spectral.basis[b] = s.basis[b].data();
     const RgbColorSpace renderSpace(6);
     whiteBalancedXyzToRgb(renderSpace.matrix, shading.spectral.xyzToRgb);
+    // The wavelengths' density as the scene binding builds it from the bound tables.
+    kernels::buildWavelengthDistribution(shading.spectral, s.wavelengths);
+    shading.spectral.wavelengths = &s.wavelengths;
     shading.nodes = s.shaderNodes.data(), shading.nodeCount = uint32_t(s.shaderNodes.size());
     shading.materialInfos = s.infos.data(), shading.materialInfoCount = uint32_t(s.infos.size());
     shading.colors = s.colours.data(), shading.colorCount = uint32_t(s.colours.size());
@@ -383,6 +391,67 @@ double relativeMse(const std::vector<float>& image, const std::vector<float>& re
     return sum / double(n);
 }
 
+// The relative MSE split into the error of the luminance (the part of each pixel's difference that is the same
+// on every channel, the grey that fits it best under the measure's weights) and of the chroma (what remains),
+// with the reference's channel in the denominator as in relativeMse. The two parts are orthogonal under those
+// weights, so they add up to the total.
+struct ErrorSplit {
+    double total = 0, luminance = 0, chroma = 0;
+};
+
+ErrorSplit splitError(const float* image, const float* reference, size_t pixels, size_t stride) {
+    ErrorSplit e;
+    for (size_t p = 0; p < pixels; ++p) {
+        const float* a = image + p * stride;
+        const float* b = reference + p * stride;
+        double d[3], w[3], grey = 0, weights = 0;
+        for (int c = 0; c < 3; ++c) {
+            d[c] = double(a[c]) - b[c];
+            w[c] = 1.0 / (double(b[c]) * b[c] + 1e-2);
+            grey += w[c] * d[c], weights += w[c];
+        }
+        grey /= weights;
+        for (int c = 0; c < 3; ++c) {
+            e.total += d[c] * d[c] * w[c];
+            e.luminance += grey * grey * w[c];
+            e.chroma += (d[c] - grey) * (d[c] - grey) * w[c];
+        }
+    }
+    const double n = double(pixels) * 3;
+    e.total /= n, e.luminance /= n, e.chroma /= n;
+    return e;
+}
+
+void printSplit(const char* side, const std::string& scene, const ErrorSplit& e) {
+    std::printf("%s, %s: relative MSE %.5f = luminance %.5f (%.0f %%) + chroma %.5f (%.0f %%)\n", side,
+                scene.c_str(), e.total, e.luminance, 100 * e.luminance / e.total, e.chroma,
+                100 * e.chroma / e.total);
+}
+
+// Our error by path depth: each depth's share of the image (the image with a bounce limit of d less the one
+// with d - 1, both from the same numbers) against the same share of the reference.
+void printDepthSplit(Scene& s, const Options& o, const std::string& scene, const std::vector<float>& reference) {
+    const int limit = s.view.params.maxDiffuseDepth;
+    std::vector<float> previous, previousReference;
+    double seconds = 0, cpuSeconds = 0;
+    for (int depth = 0; depth <= limit; ++depth) {
+        s.view.params.maxDiffuseDepth = s.view.params.maxGlossyDepth = depth;
+        std::vector<float> image = render(s, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
+        std::vector<float> ref = depth == limit ? reference : render(s, o.size, o.referenceSpp, o.threads, 1, seconds, cpuSeconds);
+        std::vector<float> share = image, shareReference = ref;
+        if (depth > 0)
+            for (size_t i = 0; i < share.size(); ++i) share[i] -= previous[i], shareReference[i] -= previousReference[i];
+        // Each depth's error is weighed by the whole reference, so the depths' parts compare with the total.
+        std::vector<float> shifted = share;
+        for (size_t i = 0; i < shifted.size(); ++i) shifted[i] += reference[i] - shareReference[i];
+        const ErrorSplit e = splitError(shifted.data(), reference.data(), share.size() / 4, 4);
+        std::printf("VeltraRender, %s: bounce %d: relative MSE %.5f (luminance %.5f, chroma %.5f)\n", scene.c_str(),
+                    depth, e.total, e.luminance, e.chroma);
+        previous = std::move(image), previousReference = std::move(ref);
+    }
+    s.view.params.maxDiffuseDepth = s.view.params.maxGlossyDepth = limit;
+}
+
 void writePfm(const std::string& path, const std::vector<float>& film, uint32_t size) {
     std::ofstream out(path, std::ios::binary);
     out << "PF\n" << size << " " << size << "\n-1\n";
@@ -419,8 +488,8 @@ int runCommand(const std::string& command) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The per-channel means of an EXR file's RGB.
-std::optional<std::array<double, 3>> exrMeans(const std::string& path) {
+// An EXR file's RGB, three floats a pixel.
+std::optional<std::vector<float>> exrPixels(const std::string& path) {
     try {
         Imf::RgbaInputFile file(path.c_str());
         const Imath::Box2i window = file.dataWindow();
@@ -428,19 +497,27 @@ std::optional<std::array<double, 3>> exrMeans(const std::string& path) {
         Imf::Array2D<Imf::Rgba> pixels(height, width);
         file.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, size_t(width));
         file.readPixels(window.min.y, window.max.y);
-        std::array<double, 3> sum{0, 0, 0};
+        std::vector<float> rgb;
+        rgb.reserve(size_t(width) * height * 3);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                sum[0] += float(pixels[y][x].r);
-                sum[1] += float(pixels[y][x].g);
-                sum[2] += float(pixels[y][x].b);
-            }
-        for (double& s : sum) s /= double(width) * height;
-        return sum;
+            for (int x = 0; x < width; ++x)
+                rgb.insert(rgb.end(), {float(pixels[y][x].r), float(pixels[y][x].g), float(pixels[y][x].b)});
+        return rgb;
     } catch (const std::exception& e) {
         std::printf("could not read %s: %s\n", path.c_str(), e.what());
         return std::nullopt;
     }
+}
+
+// The per-channel means of an EXR file's RGB.
+std::optional<std::array<double, 3>> exrMeans(const std::string& path) {
+    const auto rgb = exrPixels(path);
+    if (!rgb) return std::nullopt;
+    std::array<double, 3> sum{0, 0, 0};
+    for (size_t i = 0; i < rgb->size(); i += 3)
+        for (int c = 0; c < 3; ++c) sum[c] += (*rgb)[i + c];
+    for (double& v : sum) v /= double(rgb->size() / 3);
+    return sum;
 }
 
 // The last lines of a log that name an error, for a failed run.
@@ -551,6 +628,10 @@ SideFigures renderOurs(const Options& o, const BenchmarkScene& scene) {
     const std::vector<float> reference =
         render(s, o.size, o.referenceSpp, o.threads, 1, referenceSeconds, referenceCpuSeconds);
     writePfm((scene.obj.stem().string() + "_veltra.pfm"), image, o.size);
+    if (o.split) {
+        printSplit("VeltraRender", scene.name, splitError(image.data(), reference.data(), image.size() / 4, 4));
+        if (o.split > 1) printDepthSplit(s, o, scene.name, reference);
+    }
     const double pixelSamples = double(o.size) * o.size * o.spp;
     f.ok = true;
     f.samplesPerSecond = pixelSamples / seconds;
@@ -600,7 +681,9 @@ int main(int argc, char** argv) {
         else if (flag == "--skip-in-process") o.inProcess = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--skip-cycles") o.withCycles = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--skip-command-line") o.withCommandLine = std::atoi(argv[i + 1]) == 0;
+        else if (flag == "--split") o.split = std::atoi(argv[i + 1]);
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
         std::perror("cornell_benchmark: mkdtemp");
@@ -630,6 +713,11 @@ int main(int argc, char** argv) {
             if (!cycles.ok || cycles.relativeMse <= 0) {
                 std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
                 continue;
+            }
+            if (o.split) {
+                const auto image = exrPixels(cycles.exr), reference = exrPixels(cycles.exr + ".reference.exr");
+                if (image && reference && image->size() == reference->size())
+                    printSplit("Cycles", scene.name, splitError(image->data(), reference->data(), image->size() / 3, 3));
             }
             const double cyclesRate = double(o.size) * o.size * o.spp / cycles.seconds;
             const double rateRatio = ours.samplesPerSecond / cyclesRate;

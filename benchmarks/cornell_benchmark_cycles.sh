@@ -70,9 +70,10 @@ if [ "$status" -ne 0 ] || [ ! -s "$exr" ]; then
   exit 1
 fi
 # --debug-cycles ends each render with a report whose "Path Tracing" row holds its path tracing wall time; the
-# first report after the timed render's start is that render's.
-seconds=$(sed -n '/^Cycles render begins/,$p' "$log" |
-  awk '$1 == "Path" && $2 == "Tracing" && $3 ~ /^[0-9]+(\.[0-9]+)?$/ { print $3; exit }')
+# first report after the timed render's start is that render's. One awk reads the whole log (a reader that
+# stopped at the first match would end a writer before it with a broken pipe, which pipefail turns into a failure).
+seconds=$(awk '/^Cycles render begins/ { begun = 1 }
+  begun && !found && $1 == "Path" && $2 == "Tracing" && $3 ~ /^[0-9]+(\.[0-9]+)?$/ { print $3; found = 1 }' "$log")
 wall=$(sed -n 's/^Cycles wall seconds: //p' "$log")
 if [ -z "$seconds" ]; then
   echo "Cycles: no \"Path Tracing\" time in the --debug-cycles report; the wall time of the render is used"

@@ -4,6 +4,7 @@
 
 #include "foundation/Color.h"
 #include "render/kernel/KernelConstantTables.h"
+#include "spectral/SpectralTables.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ using namespace Veltra;
 namespace {
 
 constexpr uint32_t transferEntries = 170, basisEntries = 32;
-constexpr float transferBinWidth = 2.0f, basisBinWidth = 340.0f / 32.0f, basisScale = 0.94112873f;
+constexpr float transferBinWidth = 2.0f, basisScale = 0.94112873f;
 
 class ColourTableTest : public HostLaunchTest {
 protected:
@@ -37,7 +38,7 @@ protected:
         double xyz[3] = {0, 0, 0};
         for (uint32_t i = 0; i < transferEntries; ++i) {
             const float lambda = 380.0f + transferBinWidth * (float(i) + 0.5f);
-            const uint32_t bin = std::min(uint32_t((lambda - 380.0f) / basisBinWidth), basisEntries - 1);
+            const uint32_t bin = kernels::basisBin(lambda);  // the lifting's bins
             for (int c = 0; c < 3; ++c) xyz[c] += transfer[c][i] * transferBinWidth * basis[k][bin] / basisScale;
         }
         std::array<float, 3> rgb;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "SceneFixture.h"
 #include "foundation/Color.h"
@@ -55,7 +56,7 @@ TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematical
     scene.view.params.maxDiffuseDepth = 4;
     const RgbColorSpace space(6);
     Veltra::whiteBalancedXyzToRgb(space.matrix, scene.spectral.tables.xyzToRgb);
-    scene.refreshShading();
+    scene.refreshShading();  // also the wavelengths' density of these tables
 
     constexpr uint32_t kSpp = 256;
     const std::vector<float> a = renderWithSeed(scene, kSpp, 21), b = renderWithSeed(scene, kSpp, 99);
@@ -72,13 +73,22 @@ TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematical
     EXPECT_GT(regionMean(mean, kRedWall, 0), 0.2 * luminance);
     EXPECT_GT(regionMean(mean, kGreenWall, 1), 0.2 * luminance);
     // Light passed on between walls of different primaries and back and forth on one keeps a little of the
-    // other channels: the spectra share their edge bins. Measured: at most 1.1 % of the mean luminance (red on
-    // the green wall); the aim is 0.2 %.
-    const double tolerance = 0.015 * luminance;
-    EXPECT_NEAR(regionMean(mean, kRedWall, 1), 0.0, tolerance) << "green on the red wall";
-    EXPECT_NEAR(regionMean(mean, kRedWall, 2), 0.0, tolerance) << "blue on the red wall";
-    EXPECT_NEAR(regionMean(mean, kGreenWall, 0), 0.0, tolerance) << "red on the green wall";
-    EXPECT_NEAR(regionMean(mean, kGreenWall, 2), 0.0, tolerance) << "blue on the green wall";
+    // other channels where the spectra share bins. Measured: red and green within 0.14 % of the mean luminance
+    // (the aim is 0.2 %); blue -0.35 % on the red wall and -0.96 % on the green one, where red and green take
+    // a part of the blue bins to cancel their blue.
+    std::printf("of the mean luminance: green on the red wall %+.3f %%, blue %+.3f %%; red on the green wall %+.3f %%, "
+                "blue %+.3f %%\n",
+                100 * regionMean(mean, kRedWall, 1) / luminance, 100 * regionMean(mean, kRedWall, 2) / luminance,
+                100 * regionMean(mean, kGreenWall, 0) / luminance, 100 * regionMean(mean, kGreenWall, 2) / luminance);
+    struct Leak {
+        const char* name;
+        Region wall;
+        int channel;
+        double tolerance;  // of the mean luminance
+    };
+    for (const Leak& leak : {Leak{"green on the red wall", kRedWall, 1, 0.003}, Leak{"red on the green wall", kGreenWall, 0, 0.003},
+                             Leak{"blue on the red wall", kRedWall, 2, 0.006}, Leak{"blue on the green wall", kGreenWall, 2, 0.012}})
+        EXPECT_NEAR(regionMean(mean, leak.wall, leak.channel), 0.0, leak.tolerance * luminance) << leak.name;
 
     // Per channel, the noise of the mean image is half the spread of the two renders; a pixel below zero by
     // more than four times that is not noise.

@@ -1,7 +1,7 @@
 // Computes the seven RGB basis spectra (white, cyan, magenta, yellow, red, green, blue) for the renderer's own
 // colour tables: the transfer tables the colour kernels build from the CIE 1931 matching table, the renderer's
 // RGB colour space (sRGB primaries, equal-energy white) balanced so that the flat spectrum is white, and the 32
-// basis bins of 10.625 nm the lifting reads. Red, green and blue share out the flat spectrum bin by bin, each
+// basis bins the lifting reads (kBasisBinEdges). Red, green and blue share out the flat spectrum bin by bin, each
 // with smooth logistic edges (an entropy-regularised least-cost split, solved for its three multipliers by
 // Newton's method), and reproduce their colours to rounding; white is flat and each secondary the complement of
 // a primary. Prints the table for render/src/kernel/KernelConstantTables.cpp, then each spectrum's range, its
@@ -27,7 +27,7 @@ namespace {
 constexpr int kBins = static_cast<int>(kBasisSpectrumEntries);
 // The temperature of the entropy term against the cost that keeps each primary in its part of the range: lower
 // gives sharper edges between the primaries.
-constexpr double kTemperature = 0.03;
+constexpr double kTemperature = 0.01;
 using Spectrum = std::array<double, kBins>;
 using Rows = std::array<Spectrum, 3>;
 
@@ -38,7 +38,7 @@ Rows responseRows(const float* const transfer[3], const float (&matrix)[3][3]) {
     for (uint32_t i = 0; i < kTransferEntries; ++i) {
         const double lo = kVisibleMinWavelength + i * double(kTransferBinWidth), hi = lo + kTransferBinWidth;
         for (int k = 0; k < kBins; ++k) {
-            const double blo = kVisibleMinWavelength + k * double(kBasisBinWidth), bhi = blo + kBasisBinWidth;
+            const double blo = kBasisBinEdges[k], bhi = kBasisBinEdges[k + 1];
             const double overlap = std::min(hi, bhi) - std::max(lo, blo);
             if (overlap <= 0.0) continue;
             for (int c = 0; c < 3; ++c) xyz[c][k] += transfer[c][i] * overlap;
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     auto centreCost = [](double centre) {
         Spectrum cost;
         for (int k = 0; k < kBins; ++k) {
-            const double d = (kVisibleMinWavelength + (k + 0.5) * kBasisBinWidth - centre) / 100.0;
+            const double d = (0.5 * (kBasisBinEdges[k] + kBasisBinEdges[k + 1]) - centre) / 100.0;
             cost[k] = d * d;
         }
         return cost;

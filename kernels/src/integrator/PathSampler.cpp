@@ -20,6 +20,7 @@
 #include "scene/TraversalRay.h"
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
+#include "spectral/WavelengthDistribution.h"
 
 namespace Veltra::kernels {
 namespace {
@@ -644,7 +645,7 @@ CameraRay cameraSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, Vec2
     cs.lens = lens ? sampler.get2D() : (sampler.skip(2), Vec2f{0.5f, 0.5f});
     cs.time = shutter ? sampler.get1D() : (sampler.skip(1), 0.0f);
     cs.eye = anaglyph ? sampler.get1D() : (sampler.skip(1), 0.0f);
-    lambda = SampledWavelengths::sampleVisible(sampler.get1D());
+    lambda = sampleWavelengths(scene.shading.spectral.wavelengths, sampler.get1D());
     if (!block) return {};
     const devicedata::KernelCameraBlock& camera = *block;
     // The kernel's film: the film the slice is a tile of ("cuFilm"), or the slice itself when that is not

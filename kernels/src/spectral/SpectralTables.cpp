@@ -82,14 +82,9 @@ struct SmitsCombination {
     }
 };
 
-// basisBin of the four wavelengths at once.
+// basisBin of the four wavelengths.
 void basisBins(const SampledWavelengths& lambda, int (&bins)[kSpectrumSamples]) {
-    const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(lambda.lambda), _mm_set1_ps(kVisibleMinWavelength)),
-                                _mm_set1_ps(1.0f / kBasisBinWidth));
-    // Not above 0 (NaN included) is bin 0; past the last bin is the last.
-    const __m128 inside = _mm_and_ps(f, _mm_cmpgt_ps(f, _mm_setzero_ps()));
-    const __m128i i = _mm_cvttps_epi32(_mm_min_ps(inside, _mm_set1_ps(float(kBasisSpectrumEntries - 1))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bins), i);
+    for (int i = 0; i < kSpectrumSamples; ++i) bins[i] = static_cast<int>(basisBin(lambda.lambda[i]));
 }
 
 SampledSpectrum toSpectrum(__m128 v) { return SampledSpectrum(SpectrumLanes(v)); }

@@ -1,8 +1,8 @@
 // The colour tables the kernels get uploaded and what transport does with them: the transfer tables
 // "TRANSFER_X/Y/Z" (170 bins of 2 nm from 380 nm, normalised so that a constant spectrum of 1 has Y = 1),
-// the seven RGB basis spectra "WHITE" .. "BLUE" (32 bins of 10.625 nm from 380 nm, the range of Smits' basis; the stored values of the
-// constant tables), and "cuXyzToRgbMatrix". The build functions turn the host's constant tables into the
-// uploaded forms; the colour initialisation kernels call them.
+// the seven RGB basis spectra "WHITE" .. "BLUE" (32 bins from 380 to 720 nm, the range of Smits' basis, of
+// kBasisBinEdges; the stored values of the constant tables), and "cuXyzToRgbMatrix". The build functions turn
+// the host's constant tables into the uploaded forms; the colour initialisation kernels call them.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,12 @@ namespace Veltra::kernels {
 inline constexpr uint32_t kTransferEntries = 170;
 inline constexpr float kTransferBinWidth = 2.0f;
 inline constexpr uint32_t kBasisSpectrumEntries = 32;
-inline constexpr float kBasisBinWidth = (kVisibleMaxWavelength - kVisibleMinWavelength) / kBasisSpectrumEntries;
+// The basis bins' edges in nanometres, on the transfer bins' 2 nm grid: narrow where the primaries meet (the
+// blue-green crossing near 490 nm and the green-red one near 585 nm), so that light passed between walls of two
+// primaries keeps little of the bins they share; wide at the ends of the range, where the eye responds little.
+inline constexpr uint16_t kBasisBinEdges[kBasisSpectrumEntries + 1] = {
+    380, 400, 420, 440, 454, 468, 480, 486, 490, 494, 498, 504, 520, 536, 552, 566, 576,
+    580, 584, 586, 588, 590, 592, 594, 596, 600, 606, 614, 626, 642, 660, 690, 720};
 // The basis spectra are uploaded multiplied by this factor; lifting divides it out again.
 inline constexpr float kBasisSpectrumScale = 0.94112873f;
 // Entries of the host's colour matching table: 830 nm down to 360 nm by 0.5 nm, then one more.
@@ -33,11 +38,16 @@ struct RgbColor {
     float r = 0.0f, g = 0.0f, b = 0.0f;
 };
 
+struct WavelengthDistribution;
+
 // Views of the uploaded tables (any may be null only in tests that do not use it).
 struct SpectralTables {
     const float* transfer[3] = {nullptr, nullptr, nullptr};  // kTransferEntries floats each
     const float* basis[7] = {};                              // kBasisSpectrumEntries floats each
     float xyzToRgb[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // row 0 first
+    // The density camera paths draw their wavelengths from, built from the tables above where they are
+    // bound; null: the visible-range density.
+    const WavelengthDistribution* wavelengths = nullptr;
 };
 
 // From the host colour matching table (kColorMatchingEntries x (x, y, z, 0)): each bin is the mean of its four
@@ -53,12 +63,29 @@ inline uint32_t transferBin(float lambda) {
     const uint32_t i = static_cast<uint32_t>(f);
     return i < kTransferEntries ? i : kTransferEntries - 1;
 }
-inline uint32_t basisBin(float lambda) {
-    const float f = (lambda - kVisibleMinWavelength) * (1.0f / kBasisBinWidth);
-    if (!(f > 0.0f)) return 0;
-    const uint32_t i = static_cast<uint32_t>(f);
-    return i < kBasisSpectrumEntries ? i : kBasisSpectrumEntries - 1;
+constexpr bool basisBinEdgesFit() {
+    if (kBasisBinEdges[0] != kVisibleMinWavelength || kBasisBinEdges[kBasisSpectrumEntries] != kVisibleMaxWavelength)
+        return false;
+    for (uint32_t k = 0; k < kBasisSpectrumEntries; ++k)
+        if (kBasisBinEdges[k + 1] <= kBasisBinEdges[k] || kBasisBinEdges[k] % 2 != 0) return false;
+    return true;
 }
+static_assert(basisBinEdgesFit(), "basis bins cover the range in whole transfer bins");
+
+// The basis bin of each transfer bin.
+struct BasisBinTable {
+    uint8_t bin[kTransferEntries] = {};
+    constexpr BasisBinTable() {
+        uint32_t k = 0;
+        for (uint32_t i = 0; i < kTransferEntries; ++i) {
+            const float lo = kVisibleMinWavelength + static_cast<float>(i) * kTransferBinWidth;
+            while (k + 1 < kBasisSpectrumEntries && lo >= static_cast<float>(kBasisBinEdges[k + 1])) ++k;
+            bin[i] = static_cast<uint8_t>(k);
+        }
+    }
+};
+inline constexpr BasisBinTable kBasisBinOfTransferBin{};
+inline uint32_t basisBin(float lambda) { return kBasisBinOfTransferBin.bin[transferBin(lambda)]; }
 
 // The spectrum of a linear RGB value at the path's wavelengths. Greys lift to the constant spectrum of their
 // value; colours combine the basis spectra (Smits' construction). Negative components count as 0.

@@ -1,0 +1,71 @@
+// Building and sampling the path wavelengths' distribution over the transfer bins.
+#include "spectral/WavelengthDistribution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <xmmintrin.h>
+
+#include "spectral/SpectralTables.h"
+
+namespace Veltra::kernels {
+
+static_assert(kWavelengthBins == kTransferEntries && kWavelengthBinWidth == kTransferBinWidth);
+
+void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistribution& out) {
+    out.valid = false;
+    if (tables.transfer[0] == nullptr || tables.transfer[1] == nullptr || tables.transfer[2] == nullptr) return;
+    double response[kWavelengthBins], responseSum = 0.0;
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) {
+        double sum = 0.0;
+        for (int r = 0; r < 3; ++r)
+            sum += std::fabs(double(tables.xyzToRgb[r][0]) * tables.transfer[0][i] +
+                             double(tables.xyzToRgb[r][1]) * tables.transfer[1][i] +
+                             double(tables.xyzToRgb[r][2]) * tables.transfer[2][i]);
+        response[i] = std::isfinite(sum) ? sum : 0.0;
+        responseSum += response[i];
+    }
+    if (!(responseSum > 0.0) || !std::isfinite(responseSum)) return;
+    // The visible density's probability of each bin, from its cumulative function (the tanh).
+    using namespace visibleSampling;
+    const double span = double(kHighEnd) - kLowEnd;
+    double probability[kWavelengthBins], total = 0.0;
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) {
+        const double lo = kVisibleMinWavelength + i * double(kWavelengthBinWidth), hi = lo + kWavelengthBinWidth;
+        const double visible = (std::tanh(kRate * (hi - kCentre)) - std::tanh(kRate * (lo - kCentre))) / span;
+        probability[i] = 0.5 * visible + 0.5 * response[i] / responseSum;
+        total += probability[i];
+    }
+    double running = 0.0;
+    out.cdf[0] = 0.0f;
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) {
+        out.density[i] = float(probability[i] / (total * kWavelengthBinWidth));
+        running += probability[i];
+        out.cdf[i + 1] = float(running / total);
+    }
+    out.cdf[kWavelengthBins] = 1.0f;
+    out.valid = true;
+}
+
+SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution, float u) {
+    if (distribution == nullptr || !distribution->valid) return SampledWavelengths::sampleVisible(u);
+    const float* cdf = distribution->cdf;
+    float lambdas[kSpectrumSamples], pdfs[kSpectrumSamples];
+    for (int i = 0; i < kSpectrumSamples; ++i) {
+        float ui = u + static_cast<float>(i) / kSpectrumSamples;
+        if (ui >= 1.0f) ui -= 1.0f;
+        // The bin whose cumulative range holds ui (a bin of probability 0 is never chosen), then the point
+        // within it in proportion (short of its upper end, which belongs to the next bin).
+        const uint32_t bin = std::min(
+            uint32_t(std::upper_bound(cdf + 1, cdf + kWavelengthBins, ui) - (cdf + 1)), kWavelengthBins - 1);
+        const float width = cdf[bin + 1] - cdf[bin];
+        const float f = width > 0.0f ? std::clamp((ui - cdf[bin]) / width, 0.0f, 0.9995f) : 0.5f;
+        lambdas[i] = std::min(kVisibleMinWavelength + (float(bin) + f) * kWavelengthBinWidth, kVisibleMaxWavelength);
+        pdfs[i] = distribution->density[bin];
+    }
+    SampledWavelengths w;
+    _mm_storeu_ps(w.lambda, _mm_setr_ps(lambdas[0], lambdas[1], lambdas[2], lambdas[3]));
+    _mm_storeu_ps(w.pdf, _mm_setr_ps(pdfs[0], pdfs[1], pdfs[2], pdfs[3]));
+    return w;
+}
+
+}  // namespace Veltra::kernels

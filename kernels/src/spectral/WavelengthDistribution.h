@@ -1,0 +1,34 @@
+// The density the path's four wavelengths are drawn from when the colour tables are bound: half the
+// visible-range density, half the summed magnitude of the film's three RGB matching functions (the transfer
+// tables through the XYZ-to-RGB matrix), constant over each 2 nm transfer bin. Wavelengths where the film's
+// channels respond strongly, and with opposite signs (the red and green ends of the yellow band), get more
+// samples, which lowers the colour noise of saturated reflectances; the estimate stays unbiased for any
+// spectrum, since each wavelength is divided by its own density.
+#pragma once
+
+#include <cstdint>
+
+#include "spectral/SampledWavelengths.h"
+
+namespace Veltra::kernels {
+
+struct SpectralTables;
+
+inline constexpr uint32_t kWavelengthBins = 170;  // the transfer tables' bins
+inline constexpr float kWavelengthBinWidth = 2.0f;
+
+struct WavelengthDistribution {
+    float cdf[kWavelengthBins + 1] = {};  // cdf[0] = 0, cdf[kWavelengthBins] = 1
+    float density[kWavelengthBins] = {};  // per nanometre, within each bin
+    bool valid = false;
+};
+
+// From the bound transfer tables and matrix; invalid (sampling falls back to the visible density) when the
+// transfer tables are missing or give no response.
+void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistribution& out);
+
+// Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped) of the distribution's cumulative probability,
+// each with its density; the visible-range sampling when the distribution is null or invalid.
+SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution, float u);
+
+}  // namespace Veltra::kernels

@@ -1,0 +1,129 @@
+// The wavelength density of camera paths: a proper density over the transfer bins, four stratified
+// wavelengths drawn from it, unbiased colour estimates, less colour noise on a saturated reflectance than the
+// visible-range density, and the visible density where no colour tables are bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShadingFixture.h"
+#include "foundation/Color.h"
+#include "spectral/WavelengthDistribution.h"
+
+namespace Veltra::kernels {
+namespace {
+
+using testing::SpectralFixture;
+
+// The tables with the renderer's own white-balanced colour space.
+struct BalancedTables : SpectralFixture {
+    WavelengthDistribution distribution;
+    BalancedTables() {
+        const RgbColorSpace space(6);
+        whiteBalancedXyzToRgb(space.matrix, tables.xyzToRgb);
+        buildWavelengthDistribution(tables, distribution);
+    }
+};
+
+TEST(WavelengthDistribution, IsADensityAndSamplesItsBinsStratified) {
+    BalancedTables f;
+    ASSERT_TRUE(f.distribution.valid);
+    const WavelengthDistribution& d = f.distribution;
+    EXPECT_EQ(d.cdf[0], 0.0f);
+    EXPECT_EQ(d.cdf[kWavelengthBins], 1.0f);
+    double integral = 0.0;
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) {
+        EXPECT_GT(d.density[i], 0.0f) << "bin " << i;  // the visible half reaches every wavelength
+        EXPECT_LE(d.cdf[i], d.cdf[i + 1]);
+        EXPECT_NEAR(d.cdf[i + 1] - d.cdf[i], d.density[i] * kWavelengthBinWidth, 1e-6);
+        integral += d.density[i] * kWavelengthBinWidth;
+    }
+    EXPECT_NEAR(integral, 1.0, 1e-5);
+
+    for (float u : {0.0f, 0.13f, 0.5f, 0.9f, 0.999999f}) {
+        const SampledWavelengths w = sampleWavelengths(&d, u);
+        for (int i = 0; i < kSpectrumSamples; ++i) {
+            float ui = u + i / 4.0f;
+            if (ui >= 1.0f) ui -= 1.0f;
+            const uint32_t bin = transferBin(w.lambda[i]);
+            EXPECT_GE(w.lambda[i], kVisibleMinWavelength);
+            EXPECT_LT(w.lambda[i], kVisibleMaxWavelength);
+            // The wavelength lies in the bin whose share of the distribution holds its number, with its density.
+            EXPECT_LE(d.cdf[bin], ui + 1e-6f) << "u " << u << " lane " << i;
+            EXPECT_GE(d.cdf[bin + 1], ui - 1e-6f) << "u " << u << " lane " << i;
+            EXPECT_EQ(w.pdf[i], d.density[bin]);
+        }
+    }
+}
+
+// The mean RGB estimate of a spectrum over n stratified wavelength samples, and the mean squared estimate of
+// one channel.
+template <typename Spectrum>
+RgbColor meanRgb(const SpectralTables& t, const WavelengthDistribution* d, Spectrum&& spectrum, int channel,
+                 double& meanSquare, bool terminate = false) {
+    const int n = 8000;
+    double sum[3] = {0, 0, 0};
+    meanSquare = 0.0;
+    for (int i = 0; i < n; ++i) {
+        SampledWavelengths w = sampleWavelengths(d, (i + 0.5f) / n);
+        if (terminate) w.terminateSecondary();
+        SampledSpectrum s;
+        for (int k = 0; k < kSpectrumSamples; ++k) s[k] = spectrum(w.lambda[k]);
+        const RgbColor c = xyzToRgb(t, spectrumToXyz(t, s, w));
+        const float v[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) sum[k] += v[k] / n;
+        meanSquare += double(v[channel]) * v[channel] / n;
+    }
+    return {float(sum[0]), float(sum[1]), float(sum[2])};
+}
+
+TEST(WavelengthDistribution, EstimatesStayUnbiasedAndASaturatedRedKeepsLessGreenNoise) {
+    BalancedTables f;
+    const SpectralTables& t = f.tables;
+    auto red = [&](float lambda) {
+        SampledWavelengths w;
+        for (float& l : w.lambda) l = lambda;
+        return liftReflectance(t, {1, 0, 0}, w)[0];
+    };
+    auto peak = [](float l) { return std::exp(-0.5f * (l - 610.0f) * (l - 610.0f) / 100.0f); };
+    for (const bool terminate : {false, true}) {
+        double ignored = 0.0;
+        const RgbColor flat = meanRgb(t, &f.distribution, [](float) { return 1.0f; }, 0, ignored, terminate);
+        EXPECT_NEAR(flat.r, 1.0f, 2e-3f);
+        EXPECT_NEAR(flat.g, 1.0f, 2e-3f);
+        EXPECT_NEAR(flat.b, 1.0f, 2e-3f);
+        const XyzColor exactXyz = integrateToXyz(t, peak);
+        const RgbColor exact = xyzToRgb(t, exactXyz);
+        const RgbColor sampled = meanRgb(t, &f.distribution, peak, 0, ignored, terminate);
+        EXPECT_NEAR(sampled.r, exact.r, 0.01f * exact.r) << "terminated " << terminate;
+        EXPECT_NEAR(sampled.g, exact.g, 0.01f * std::fabs(exact.r)) << "terminated " << terminate;
+    }
+    // The green of a pure red reflectance is zero on average either way; its spread is what the density lowers.
+    double withDistribution = 0.0, visible = 0.0;
+    const RgbColor a = meanRgb(t, &f.distribution, red, 1, withDistribution);
+    const RgbColor b = meanRgb(t, nullptr, red, 1, visible);
+    EXPECT_NEAR(a.g, 0.0f, 2e-3f);
+    EXPECT_NEAR(b.g, 0.0f, 2e-3f);
+    EXPECT_NEAR(a.r, 1.0f, 3e-3f);
+    EXPECT_LT(withDistribution, 0.9 * visible) << "mean squared green " << withDistribution << " against " << visible;
+}
+
+TEST(WavelengthDistribution, WithoutTablesPathsKeepTheVisibleDensity) {
+    SpectralTables none;
+    WavelengthDistribution d;
+    buildWavelengthDistribution(none, d);
+    EXPECT_FALSE(d.valid);
+    for (float u : {0.0f, 0.37f, 0.9f}) {
+        const SampledWavelengths expected = SampledWavelengths::sampleVisible(u);
+        const WavelengthDistribution* invalid = &d;
+        for (const WavelengthDistribution* given : {invalid, static_cast<const WavelengthDistribution*>(nullptr)}) {
+            const SampledWavelengths w = sampleWavelengths(given, u);
+            for (int i = 0; i < kSpectrumSamples; ++i) {
+                EXPECT_EQ(w.lambda[i], expected.lambda[i]);
+                EXPECT_EQ(w.pdf[i], expected.pdf[i]);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Veltra::kernels
