@@ -193,6 +193,27 @@ TEST_F(LuaModuleBridgeTest, MarshallingLogsBadTypesAndPushesNothing) {
     pushLuaValue(L, broken);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_TRUE(log.contains("Invalid type 13"));
+    // Inside a table: the element or property is left out, and the stack keeps its height.
+    pushLuaValueArray(L, LuaValueArray(2, static_cast<LuaValue::Type>(13)));
+    EXPECT_EQ(lua_gettop(L), top + 1);
+    EXPECT_EQ(lua_objlen(L, -1), 0u);
+    lua_pop(L, 1);
+    LuaProperties record;
+    record.addProperty("broken", LuaProperties::Property(true, "", broken));
+    record.addProperty("kept", LuaProperties::Property(true, "", LuaValue(int32_t{1})));
+    pushProperties(L, record);
+    EXPECT_EQ(lua_gettop(L), top + 1);
+    lua_getfield(L, -1, "kept");
+    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    lua_pop(L, 2);
+    // Three elements under the keys 1 to 3, an empty array as an empty table.
+    const int32_t three[] = {4, 5, 6};
+    pushLuaValueArray(L, LuaValueArray(three, 3));
+    EXPECT_EQ(lua_objlen(L, -1), 3u);
+    lua_rawgeti(L, -1, 3);
+    EXPECT_EQ(lua_tointeger(L, -1), 6);
+    lua_pop(L, 2);
+    EXPECT_EQ(lua_gettop(L), top);
     lua_pushnil(L);
     for (int type = 1; type <= 12; ++type) {
         LuaValue value(static_cast<LuaValue::Type>(type));

@@ -33,11 +33,24 @@ void pushLuaValue(lua_State* state, const LuaValue& value) {
     logError("Invalid type %d", static_cast<int>(value.type()));
 }
 
+namespace {
+
+// Pushes the value after its key; a value of an invalid type pushes nothing, and its key is taken off again.
+bool pushedValue(lua_State* state, const LuaValue& value) {
+    const int top = lua_gettop(state);
+    pushLuaValue(state, value);
+    if (lua_gettop(state) != top) return true;
+    lua_pop(state, 1);
+    return false;
+}
+
+}  // namespace
+
 void pushLuaValueArray(lua_State* state, const LuaValueArray& values) {
     lua_createtable(state, 0, 0);
     for (size_t k = 0; k < values.size(); ++k) {
         lua_pushinteger(state, static_cast<lua_Integer>(k + 1));
-        pushLuaValue(state, values.at(k));
+        if (!pushedValue(state, values.at(k))) continue;
         lua_settable(state, -3);
     }
 }
@@ -48,8 +61,8 @@ void pushProperties(lua_State* state, const LuaProperties& properties) {
         lua_pushstring(state, name.c_str());
         if (property.isArray())
             pushLuaValueArray(state, property.arrayValue());
-        else
-            pushLuaValue(state, property.value());
+        else if (!pushedValue(state, property.value()))
+            continue;
         lua_settable(state, -3);  // a nil value leaves the key out
     }
 }

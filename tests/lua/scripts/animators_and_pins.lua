@@ -12,6 +12,9 @@ setAnim(bridge, FLOAT, {0, 0.5}, {1, 2}, 1, 1)
 fails("Time difference exceeding the period", setAnim, bridge, FLOAT, 0, {1}, 1, -1)
 fails("First sample time exceeds end time", setAnim, bridge, FLOAT, {1, 2}, {1, 2}, 3, 0, 0.5)
 setAnim(bridge, FLOAT, {1, 2}, {1, 2}, 3, 0)
+setAnim(bridge, FLOAT, {1, 2}, {1, 2}, 2, 0)
+setAnim(bridge, FLOAT, "1", {5}, 1, 0)
+assert(getAnim(bridge, FLOAT)[1] == 1, "a numeric text is one time")
 for _, bad in ipairs({4, -1, 0}) do
   fails("Invalid animation type", setAnim, bridge, FLOAT, {0}, {1}, bad, 0)
 end

@@ -49,6 +49,8 @@ fails("Expecting regular array as argument 3", intArray, 0, 0, {1, 2, nil, 4})
 fails("Expecting regular array as argument 3", intArray, 0, 0, 5)
 fails("Expecting regular array as argument 3", intArray, 0, 0, {[2] = 1})
 fails("number expected, got string", intArray, 0, 0, {1, 2, x = 3})
+fails("number expected, got string", intArray, 0, 0, {1, "x"})  -- the buffer is freed as the error unwinds
+fails("Expecting a 3x4 matrix argument.", setAttr, bridge, veltra.A_CAM_DOLLY_MOUSE_BUTTON, {1})
 local t = {}
 t[3] = 3; t[1] = 1; t[2] = 2
 local read = intArray(0, 0, t)

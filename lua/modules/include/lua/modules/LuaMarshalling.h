@@ -30,7 +30,9 @@ bool readLuaValueArray(lua_State* state, int index, LuaValue::Type type, LuaValu
 // %s instead.".
 void readProperties(lua_State* state, int index, LuaProperties& properties);
 
-// The plain pushes.
+// The plain pushes. A pointer (a text, a handle) would silently become a boolean: wrap it in a LuaValue.
+template <typename T>
+void pushLuaValue(lua_State* state, T* pointer) = delete;
 inline void pushLuaValue(lua_State* state, bool value) { lua_pushboolean(state, value ? 1 : 0); }
 inline void pushLuaValue(lua_State* state, int32_t value) { lua_pushinteger(state, value); }
 inline void pushLuaValue(lua_State* state, int64_t value) { lua_pushinteger(state, static_cast<lua_Integer>(value)); }
