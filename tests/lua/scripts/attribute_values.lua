@@ -11,11 +11,11 @@ end
 
 setAttr(valueNode, "value", {1, 2, 3})
 same(getAttr(valueNode, "value"), {1, 2, 3}, "float3")
+-- The float2 and float setters write only their components: the others keep what the float3 setter wrote.
 setAttr(valueNode, "value", {4, 5})
-local two = getAttr(valueNode, "value")
-assert(two[1] == 4 and two[2] == 5, "float2 setter")
+same(getAttr(valueNode, "value"), {4, 5, 3}, "float2 setter")
 setAttr(valueNode, "value", 1.5)
-assert(getAttr(valueNode, "value")[1] == 1.5, "float setter")
+same(getAttr(valueNode, "value"), {1.5, 5, 3}, "float setter")
 fails("unsupported attribute type: AT_FLOAT3, or value argument is of the wrong type", setAttr, valueNode, "value",
       {1, 2, 3, 4, 5})
 fails("unsupported attribute type: AT_FLOAT3, or value argument is of the wrong type", setAttr, valueNode, "value",

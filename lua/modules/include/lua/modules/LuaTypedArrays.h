@@ -36,15 +36,15 @@ private:
 class LuaStringArrayBuffer {
 public:
     explicit LuaStringArrayBuffer(size_t count) : texts_(count), pointers_(count, "") {}
+    // Moving keeps the pointers valid (a moved vector keeps its elements); a copy would point into the original.
+    LuaStringArrayBuffer(LuaStringArrayBuffer&&) = default;
+    LuaStringArrayBuffer& operator=(LuaStringArrayBuffer&&) = default;
 
     void set(size_t index, const char* text) {
         texts_[index] = text;
         pointers_[index] = texts_[index].c_str();
     }
     const char* const* data() const { return pointers_.data(); }
-    // Moving the buffer keeps the pointers valid (a moved vector keeps its elements), copying would not.
-    LuaStringArrayBuffer(LuaStringArrayBuffer&&) = default;
-    LuaStringArrayBuffer& operator=(LuaStringArrayBuffer&&) = default;
     size_t size() const { return pointers_.size(); }
 
 private:
