@@ -40,11 +40,17 @@ FloatPinInfo fourComponents() {
     info.dimCount = 4;
     return info;
 }
+// Opaque black, ARGB 0xFF000000.
+NodePinInfo blackTextPin() {
+    NodePinInfo pin(P_OPACITY, PT_STRING, "Text", "", "", NT_STRING);
+    pin.colour = 0xFF000000u;
+    return pin;
+}
 const NodePinInfo kBridgePins[] = {
     {P_AMOUNT, "Amount", "", "", FloatPinInfo::initFloat(0, 0.5f, 0, 1, 0, 1, 0.01f), NT_FLOAT},
     {P_BUMP, "Bump", "", "", fourComponents(), NT_FLOAT},
     {P_DIFFUSE, PT_TEXTURE, "Diffuse", "", "", NT_TEX_FLOAT},
-    {P_OPACITY, PT_STRING, "Text", "", "", NT_STRING},
+    blackTextPin(),
 };
 class BridgeNode : public Node {
 public:
@@ -334,13 +340,21 @@ TEST_F(LuaModuleBridgeTest, TypeDescriptionRecords) {
     EXPECT_EQ(emptyAttribute.property("id").value().toInt(), 0);
 }
 
-TEST_F(LuaModuleBridgeTest, PinColourIsTheSignedArgbValue) {
-    const uint32_t colour = apiHandle(bridge)->pinInfoIx(0)->colour;
-    const LuaNodePinInfoProperties pin(apiHandle(bridge), 0);
-    EXPECT_EQ(pin.property("colour").value().toInt(), static_cast<int32_t>(colour));
-    if ((colour >> 24) == 0xFF) {
-        EXPECT_LT(pin.property("colour").value().toInt(), 0);
-    }
+TEST_F(LuaModuleBridgeTest, DynamicPinRecordsTakeTheLabelAsName) {
+    bridge->addDynamicPin(kBridgePins[0], "Extra", false, false);
+    const LuaNodePinInfoProperties dynamicPin(apiHandle(bridge), 4);
+    EXPECT_TRUE(dynamicPin.property("isDynamic").value().toBool());
+    EXPECT_STREQ(dynamicPin.property("name").value().toString(), "Extra");
+    EXPECT_STREQ(dynamicPin.property("label").value().toString(), "Extra");
+    EXPECT_EQ(dynamicPin.property("type").value().toInt(), static_cast<int>(PT_FLOAT));
+    const LuaNodeItemProperties record(apiHandle(bridge));
+    EXPECT_EQ(record.property("pinCount").value().toInt(), 5);
+    EXPECT_EQ(record.property("staticPinCount").value().toInt(), 4);
+}
+
+TEST_F(LuaModuleBridgeTest, OpaqueBlackPinColourReadsAsANegativeInteger) {
+    EXPECT_EQ(LuaNodePinInfoProperties(kBridgeType, 3).property("colour").value().toInt(), -16777216);
+    EXPECT_EQ(LuaNodePinInfoProperties(apiHandle(bridge), 3).property("colour").value().toInt(), -16777216);
 }
 
 }  // namespace
