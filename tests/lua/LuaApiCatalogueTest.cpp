@@ -11,6 +11,7 @@
 #include "ScriptingServiceFactory.h"
 #include "lua/host/LuaApiCatalogue.h"
 #include "lua/host/LuaApiRegistry.h"
+#include "lua/modules/LuaModuleCatalogue.h"
 #include "nodes/TypeRegistry.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "testsupport/LogCapture.h"
@@ -56,6 +57,7 @@ TEST(LuaApiCatalogueTest, TheCatalogueRegistersWithoutAnyMessage) {
     LuaApiRegistry registry;
     LogCapture log;
     addLuaApiCatalogue(registry);
+    addLuaModuleCatalogue(registry);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     EXPECT_EQ(registry.moduleNames(), catalogue().moduleNames());
 }
@@ -64,8 +66,8 @@ TEST(LuaApiCatalogueTest, TheModulesAreThereBeforeMainWithTheirDescriptions) {
     EXPECT_EQ(catalogue().moduleNames(),
               (std::vector<std::string>{"apiinfo", "benchmark", "changemanager", "common", "file", "gridlayout",
                                         "gui", "help", "image", "lunit", "matrix", "node", "nodegraph", "project",
-                                        "render", "renderjobgraph", "scriptgraph", "timer", "util", "vec",
-                                        "veltra"}));
+                                        "render", "renderjobgraph", "scriptgraph", "storage", "timer", "util",
+                                        "vec", "veltra"}));
     for (const std::string& name : catalogue().moduleNames()) {
         EXPECT_EQ(catalogue().findModule(name).name, name);
         EXPECT_FALSE(catalogue().findModule(name).description.empty()) << name;
@@ -81,6 +83,21 @@ TEST(LuaApiCatalogueTest, TheModulesAreThereBeforeMainWithTheirDescriptions) {
                                                                       0),
               0u);
     EXPECT_TRUE(catalogue().functionNames("veltra").empty());
+}
+
+TEST(LuaApiCatalogueTest, TheStorageModuleDocumentsItsTwoTables) {
+    const LuaApiModule& storage = catalogue().findModule("storage");
+    EXPECT_EQ(storage.description.rfind("This module gives access to permanent storage of settings and data.", 0), 0u);
+    EXPECT_NE(storage.description.find("\n\n To have persistent storage available"), std::string::npos);
+    EXPECT_NE(storage.description.find("-- @script-id <id>\n\n"), std::string::npos);
+    EXPECT_TRUE(storage.functions.empty());
+    EXPECT_TRUE(storage.enums.empty());
+    EXPECT_EQ(catalogue().variableNames("storage"), (std::vector<std::string>{"app", "project"}));
+    EXPECT_EQ(catalogue().findVariable("storage", "app").description,
+              "Stores the application-wide settings for this script. Available in all scripts with a valid script id");
+    EXPECT_EQ(catalogue().findVariable("storage", "project").description,
+              "Stores the project-wide settings for this script. Available in scripts with a valid script id, but "
+              "not in scripted graphs.");
 }
 
 TEST(LuaApiCatalogueTest, SeventyEnumerationsHold1222Values) {

@@ -2,6 +2,7 @@
 #include "lua/host/LuaRenderJobGraphScript.h"
 
 #include "ModelHandles.h"
+#include "nodetypes/graphs/ScriptedGraph.h"
 
 namespace Veltra {
 
