@@ -11,6 +11,7 @@
 #include "app/FileChoosers.h"
 #include "foundation/MessageBox.h"
 #include "testsupport/MessageLoop.h"
+#include "widgets/AppLookAndFeel.h"
 
 namespace workspace_test {
 
@@ -54,6 +55,18 @@ public:
 
 private:
     Veltra::VeltraFileChooser* previous_;
+};
+
+// Holds a component at its own size on the dialog background, as a dialog window shows it.
+class Backdrop : public juce::Component {
+public:
+    explicit Backdrop(juce::Component& content) {
+        const juce::Rectangle<int> area = content.getLocalBounds();
+        setSize(area.getWidth(), area.getHeight());
+        addAndMakeVisible(content);
+        content.setBounds(area);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(Veltra::getAppLookAndFeel().getDialogBackgroundColour()); }
 };
 
 inline void drainMessages() {

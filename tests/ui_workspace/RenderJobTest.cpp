@@ -86,6 +86,7 @@ protected:
     void TearDown() override {
         GuiTest::TearDown();
         dialog.reset();
+        backdrop.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     AnsweringJobGraph& makeGraph(int32_t total) {
@@ -96,7 +97,9 @@ protected:
     void open(AnsweringJobGraph& graph, bool inWindow = true) {
         dialog = std::make_unique<Job>(&graph);
         graph.dialog = dialog.get();
-        if (inWindow) show(*dialog, dialog->getWidth(), dialog->getHeight());
+        if (!inWindow) return;
+        backdrop = std::make_unique<workspace_test::Backdrop>(*dialog);
+        show(*backdrop, backdrop->getWidth(), backdrop->getHeight());
     }
     void runUntilIdle() {
         testsupport::runMessageLoopUntil([this] { return !dialog->isRunning(); });
@@ -109,6 +112,7 @@ protected:
     testdoubles::RecordingProjectManager projects;
     testdoubles::ScopedServices services{&changes, &projects};
     AdoptingRoot root{standardGraphInfo(), "Scene", kCurrentSceneVersion};
+    std::unique_ptr<workspace_test::Backdrop> backdrop;
     std::unique_ptr<Job> dialog;
 };
 

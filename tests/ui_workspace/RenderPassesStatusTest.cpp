@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DialogDoubles.h"
 #include "ServiceDoubles.h"
 #include "guitestsupport/GuiTest.h"
 #include "render/passes/RenderPassId.h"
@@ -112,7 +113,8 @@ TEST_F(RenderPassesStatusTest, RowSizeFollowsThePassCount) {
 TEST_F(RenderPassesStatusTest, AClickShowsThePassAndMovesTheHighlight) {
     deliver({RENDER_PASS_BEAUTY, RENDER_PASS_EMIT, RENDER_PASS_DIFFUSE}, 50, 100);
     ASSERT_TRUE(row->passes()[0]->isSelected());  // the target shows the beauty pass by default
-    show(*row, row->getWidth(), row->getHeight());
+    workspace_test::Backdrop backdrop(*row);
+    show(backdrop, backdrop.getWidth(), backdrop.getHeight());
     screenshot();
     PassStatus& emit = *row->passes()[1];
     click(emit, 15, 7);
@@ -125,6 +127,7 @@ TEST_F(RenderPassesStatusTest, AClickShowsThePassAndMovesTheHighlight) {
     EXPECT_TRUE(emit.isSelected());
     EXPECT_EQ(pixel(emit, 1, 1), lookAndFeel.getHighlightColour());
     EXPECT_NE(pixel(*row->passes()[0], 1, 1), lookAndFeel.getHighlightColour());
+    GuiTest::TearDown();
 }
 
 TEST_F(RenderPassesStatusTest, StoppingTheRenderEmptiesTheRow) {

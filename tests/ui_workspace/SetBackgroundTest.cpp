@@ -37,11 +37,16 @@ protected:
     }
     void TearDown() override {
         GuiTest::TearDown();
+        backdrop.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
-    void showDialog(SetBackgroundComponent& dialog) { show(dialog, dialog.getWidth(), dialog.getHeight()); }
+    void showDialog(SetBackgroundComponent& dialog) {
+        backdrop = std::make_unique<workspace_test::Backdrop>(dialog);
+        show(*backdrop, backdrop->getWidth(), backdrop->getHeight());
+    }
 
     AppLookAndFeel lookAndFeel;
+    std::unique_ptr<workspace_test::Backdrop> backdrop;
     testsupport::TempDir folder;
     std::string existing;
     RecordingPresenter presenter;
