@@ -43,6 +43,12 @@ public:
     int calls = 0;
 };
 
+class CountingUpdates : public UpdateObserver {
+public:
+    void update() override { ++count; }
+    int count = 0;
+};
+
 class ProjectManagerOf : public ProjectManager {
 public:
     Project* project = nullptr;
@@ -131,7 +137,11 @@ TEST_F(TimeComponentTest, TypingAFrameMovesBothRootGraphs) {
     make(24, 2.5f, {0, 10}, {0, 0}, TimeComponent::UNIT_FRAME);
     show(*strip, 700, 30);
     screenshot();
+    CountingUpdates updates;
+    changes.addUpdateObserver(&updates);
     typeIntoSliderBox("61");
+    changes.removeUpdateObserver(&updates);
+    EXPECT_EQ(updates.count, 1);  // only the settings graph's move notifies
     const float expected = 61.0f / 24.0f;
     EXPECT_EQ(project->rootGraph()->attributes().time(), expected);
     EXPECT_EQ(project->settingsGraph()->attributes().time(), expected);
