@@ -144,6 +144,11 @@ RenderResultStatistics RenderTarget::getRenderResultStatistics() const {
     return statistics_;
 }
 
+void RenderTarget::setStatisticsForTesting(const RenderResultStatistics& statistics) {
+    RenderLock lock(mutex_);
+    statistics_ = statistics;
+}
+
 uint32_t RenderTarget::maxSamples() const {
     RenderLock lock(mutex_);
     return maxSamples_;

@@ -37,6 +37,12 @@ void RenderTarget::asyncTonemapRenderPasses(RenderPassIdSet& passes) const {
     passes = asyncTonemapPasses_;
 }
 
+RenderPassId RenderTarget::getAsyncTonemapRenderPass() const {
+    RenderLock lock(mutex_);
+    if (asyncTonemapPasses_.empty() || paused_.load()) return RENDER_PASS_BEAUTY;
+    return asyncTonemapPasses_.ids().front();
+}
+
 RenderPassId RenderTarget::currentTonemapRenderPass() const {
     RenderLock lock(mutex_);
     return tonemapPassesInUse_.empty() ? RENDER_PASS_BEAUTY : tonemapPassesInUse_.ids().front();

@@ -191,6 +191,8 @@ public:
     // Replaces the millisecond clock (tests); null restores the steady clock.
     using MillisecondClock = uint32_t (*)();
     void setClockForTesting(MillisecondClock clock) { clock_ = clock; }
+    // Replaces the live statistics record (tests of the statistics' readers); the caller posts the event.
+    void setStatisticsForTesting(const RenderResultStatistics& statistics);
     void setAsyncUpdateHint(int) {}
 
     // ---- picking ----
@@ -210,6 +212,8 @@ public:
     bool setAsyncTonemapRenderPasses(const RenderPassIdSet& passes);
     bool setAsyncTonemapRenderPass(RenderPassId id);
     void asyncTonemapRenderPasses(RenderPassIdSet& passes) const;
+    // The first pass of the set in effect; 0 when the set is empty or rendering is paused.
+    RenderPassId getAsyncTonemapRenderPass() const;
     // The first pass tonemapped at the last distribution, BEAUTY when there is none.
     RenderPassId currentTonemapRenderPass() const;
     // Has a render thread tonemap the requested passes that are rendered and waits for the image; refuses
