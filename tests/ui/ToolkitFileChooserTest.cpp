@@ -52,7 +52,10 @@ protected:
                 juce::Component* modal = juce::Component::getCurrentlyModalComponent();
                 if (++ticks > 200 && modal != nullptr) modal->exitModalState(0);
                 if (next == steps.size() || modal == nullptr || !modal->isShowing()) return;
-                if (steps[next](*modal)) ++next;
+                // A step that opens a modal component of its own (the replace question) runs the next step from
+                // within: that one has advanced already.
+                const size_t step = next;
+                if (steps[step](*modal) && next == step) ++next;
             }
         } driver;
         driver.steps = std::move(steps);
