@@ -2,12 +2,13 @@
 // graph's attributes.
 #include "workspace/RenderJobComponent.h"
 
+#include "ResizableModalDialog.h"
+
 #include <cfloat>
 #include <cstdio>
 
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
-#include "app/VeltraWindow.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
@@ -27,20 +28,7 @@ ChangeManager* changes() { return AppServices::changeManager(); }
 
 RenderJobComponent* RenderJobComponent::showWindow(NodeGraph* graph) {
     auto* content = new RenderJobComponent(graph);
-    AppLookAndFeel& lf = getAppLookAndFeel();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Render job";
-    options.dialogBackgroundColour = lf.getDialogBackgroundColour();
-    options.content.setOwned(content);
-    options.componentToCentreAround = dynamic_cast<juce::Component*>(veltraApp.window);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = true;
-    juce::DialogWindow* window = options.create();
-    window->setTitleBarButtonsRequired(0, false);
-    window->setResizeLimits(window->getWidth(), window->getHeight(), lf.getMaxWindowSize(), lf.getMaxWindowSize());
-    window->enterModalState(true, nullptr, true);
+    showResizableModalDialog(content, "Render job");
     return content;
 }
 

@@ -2,9 +2,10 @@
 // exporter factory on a worker thread.
 #include "workspace/RenderPassesExportComponent.h"
 
+#include "ResizableModalDialog.h"
+
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
-#include "app/VeltraWindow.h"
 #include "foundation/MessageBox.h"
 #include "render/passes/RenderPassTable.h"
 #include "render/target/RenderTarget.h"
@@ -63,20 +64,7 @@ RenderPassesExporterFactory setRenderPassesExporterFactory(RenderPassesExporterF
 
 void RenderPassesExportComponent::showWindow() {
     auto* content = new RenderPassesExportComponent();
-    AppLookAndFeel& lf = getAppLookAndFeel();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Render passes export";
-    options.dialogBackgroundColour = lf.getDialogBackgroundColour();
-    options.content.setOwned(content);
-    options.componentToCentreAround = dynamic_cast<juce::Component*>(veltraApp.window);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = true;
-    juce::DialogWindow* window = options.create();
-    window->setTitleBarButtonsRequired(0, false);
-    window->setResizeLimits(window->getWidth(), window->getHeight(), lf.getMaxWindowSize(), lf.getMaxWindowSize());
-    window->enterModalState(true, nullptr, true);
+    showResizableModalDialog(content, "Render passes export");
 }
 
 RenderPassesExportComponent::RenderPassesExportComponent(RenderTarget* target)
