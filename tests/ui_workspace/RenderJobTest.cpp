@@ -243,4 +243,22 @@ TEST_F(RenderJobTest, ClosingMidJobFinishesIt) {
     workspace_test::drainMessages();
 }
 
+TEST_F(RenderJobTest, TheWindowIsAResizableModalDialogThatEscapeCloses) {
+    AnsweringJobGraph& graph = makeGraph(3);
+    juce::Component::SafePointer<Job> shown(Job::showWindow(&graph));
+    ASSERT_NE(shown.getComponent(), nullptr);
+    auto* window = shown->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Render job");
+    EXPECT_TRUE(window->isCurrentlyModal());
+    EXPECT_TRUE(window->isResizable());
+    EXPECT_EQ(window->getConstrainer()->getMinimumWidth(), window->getWidth());
+    EXPECT_EQ(window->getConstrainer()->getMinimumHeight(), window->getHeight());
+    testsupport::runMessageLoopUntil([window] { return window->hasKeyboardFocus(true); });
+    typeSystemKey(juce::KeyPress(juce::KeyPress::escapeKey));
+    testsupport::runMessageLoopUntil([&shown] { return shown.getComponent() == nullptr; });
+    EXPECT_EQ(shown.getComponent(), nullptr);
+    workspace_test::drainMessages();
+}
+
 }  // namespace
