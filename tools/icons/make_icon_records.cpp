@@ -184,11 +184,8 @@ juce::Typeface::Ptr loadTypeface(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>\n");
-        return 2;
-    }
+// Draws every record into the folder; 0 on success.
+int drawRecords(char** argv) {
     const Fonts fonts{loadTypeface(argv[1]), loadTypeface(argv[2])};
     if (fonts.sans == nullptr || fonts.bold == nullptr) {
         std::fprintf(stderr, "make_icon_records: cannot read the typefaces %s and %s\n", argv[1], argv[2]);
@@ -217,4 +214,14 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>\n");
+        return 2;
+    }
+    // The toolkit's caches of typefaces and glyphs go when it shuts down, after the last typeface is released.
+    const juce::ScopedJuceInitialiser_GUI toolkit;
+    return drawRecords(argv);
 }
