@@ -101,6 +101,29 @@ KeyPress KeyPress::createFromDescription(const std::string& text) {
     return code != 0 ? KeyPress(code, modifiers) : KeyPress();
 }
 
+KeyPress KeyPress::fromTableKey(int keyCode, int modifiers) {
+    if (keyCode <= 0) return KeyPress();
+    // The table's special keys (its function-key range), by the key each one is here.
+    struct TableKey {
+        int tableCode;
+        int code;
+    };
+    static constexpr TableKey kTableKeys[] = {
+        {63232, kUp},   {63233, kDown},   {63234, kLeft},     {63235, kRight},    {63272, kDelete},
+        {63273, kHome}, {63275, kEnd},    {63276, kPageUp},   {63277, kPageDown}, {63302, kInsert},
+        {127, kBackspace},
+    };
+    int code = keyCode;
+    for (const TableKey& key : kTableKeys)
+        if (key.tableCode == keyCode) code = key.code;
+    if (keyCode >= 63236 && keyCode < 63236 + kFunctionKeyCount) code = kF1 + keyCode - 63236;
+    int flags = 0;
+    if ((modifiers & 1) != 0) flags |= kShift;
+    if ((modifiers & (2 | 8)) != 0) flags |= kCtrl;
+    if ((modifiers & 4) != 0) flags |= kAlt;
+    return KeyPress(code, flags);
+}
+
 size_t KeyPressHash::operator()(const KeyPress& key) const { return std::hash<std::string>()(key.textDescription()); }
 
 }  // namespace Veltra

@@ -16,6 +16,8 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/Clipboard.h"
 #include "app/CommandLineOptions.h"
+#include "app/CommandTable.h"
+#include "app/IconSetMaker.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineProject.h"
@@ -139,13 +141,19 @@ bool VeltraApp::startup(std::string& error) {
     // The worker count and the render seed that tests and benchmarks set, before the first driver call.
     applyRunEnvironment();
 
-    // 10. The icon set comes with the user interface.
+    // 10.
     installResourceRecordBinding();
     // ".vdb" files load as volumes.
     vdb::installVdbVolumeImport();
     if (!loadResourceDataFile(error, applicationFolder)) {
         showMessageBox("Binary Data Failure", "Failed to load binary data:\n" + error, nullptr, MESSAGE_BOX_WARNING);
         return failStartup(kFailureReturnValue);
+    }
+    // The icon set, from the bound records; the user interface's libraries make it (also for a run without a
+    // window: decoding images needs no display).
+    if (IconSetMaker makeIconSet = iconSetMaker()) {
+        iconSet = makeIconSet();
+        AppServices::setIconSet(iconSet);
     }
     // 11. What the program builds from the records (the scripting documentation).
     factory.afterResourcesLoaded();
@@ -230,8 +238,8 @@ bool VeltraApp::startup(std::string& error) {
             return false;
         }
     }
-    // The command table with its default keys comes with the module registry.
-    if (shortcutRouter != nullptr) shortcutRouter->buildMappings({});
+    // The default keys of the registered commands.
+    if (shortcutRouter != nullptr) shortcutRouter->buildMappings(defaultCommandShortcuts());
     return true;
 }
 
@@ -293,6 +301,7 @@ void VeltraApp::shutdown() {
     // 8. and 9.
     releaseResourceRecords();
     destroyService(factory, lookAndFeel);
+    if (AppServices::iconSet() == iconSet) AppServices::setIconSet(nullptr);
     delete iconSet;
     iconSet = nullptr;
     delete options;

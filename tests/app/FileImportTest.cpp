@@ -8,6 +8,7 @@
 #include "app/FileImport.h"
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
+#include "files/VolumeFileResource.h"
 #include "foundation/FileLock.h"
 #include "foundation/MessageBox.h"
 #include "nodes/AppServices.h"
@@ -179,11 +180,14 @@ TEST_F(FileImportTest, ImagesAskOnceAndOnlyHdrImagesGetLinearGamma) {
 
 TEST_F(FileImportTest, VolumesAndArchivesMakeNothingWithoutTheirLoaders) {
     testsupport::LogCapture quiet;
+    // A start-up run earlier in the process installs the volume loader and leaves it: none here.
+    const VdbFileVolumeFactory volumeLoader = setVdbFileVolumeFactory(nullptr);
     importDroppedFiles({file("smoke.vdb", "x"), file("city.abc", "x")}, &root, {0, 0});
     EXPECT_TRUE(root.items().empty());
     EXPECT_FALSE(history.canUndo());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], (std::pair<std::string, std::string>{"Scene import", "Can't load city.abc."}));
+    setVdbFileVolumeFactory(volumeLoader);
 }
 
 TEST_F(FileImportTest, OpenDialogImportsIntoTheActivePanelOnly) {

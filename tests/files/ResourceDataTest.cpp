@@ -178,13 +178,18 @@ TEST_F(ResourceDataTest, BindingCallbackDecides) {
     EXPECT_TRUE(load(emptyRecords(190)));
 }
 
-TEST(GeneratedResourceFileTest, LoadsWithModuleDescriptorsAndThePreviewSceneInTheirRecords) {
+TEST(GeneratedResourceFileTest, LoadsWithImagesModuleDescriptorsAndThePreviewSceneInTheirRecords) {
     std::string error;
     ASSERT_TRUE(loadResourceDataFile(error, FileName(VELTRA_RESOURCE_FILE_FOLDER))) << error;
     EXPECT_EQ(resourceRecordCount(), kResourceSlotCount);
     for (int32_t i = 0; i < kResourceSlotCount; ++i) {
         const ResourceSlot slot = resourceSlot(i);
         const bool module = i >= kFirstGpuModuleRecord && i < kFirstGpuModuleRecord + kGpuModuleRecordCount;
+        if (i < 155) {
+            ASSERT_GT(slot.size, 8) << i << ": an image drawn by the build";
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot.data), 8), "\x89PNG\r\n\x1a\n") << i;
+            continue;
+        }
         if (i >= int32_t(Veltra::RECORD_LOGO_IMAGE) && i <= int32_t(Veltra::RECORD_FLOOR_IMAGE)) {
             EXPECT_GT(slot.size, 0) << i << ": a record of the material preview scene";
             continue;

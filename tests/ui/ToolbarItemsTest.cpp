@@ -45,7 +45,7 @@ class ComboRecorder : public ToolbarComboBoxListener {
 public:
     ComboRecorder(int name, std::vector<int>& heard, std::unique_ptr<ToolbarComboBox>* deletes = nullptr)
         : name_(name), heard_(heard), deletes_(deletes) {}
-    void toolbarComboBoxChanged(ToolbarComboBox&) override {
+    void comboBoxChanged(ToolbarComboBox&) override {
         heard_.push_back(name_);
         if (deletes_ != nullptr) deletes_->reset();
     }

@@ -1,26 +1,12 @@
 // The workspace tests' module registrations.
 #include "WorkspaceFixture.h"
 
+#include "app/CommandBodyTable.h"
 #include "widgets/WorkPaneToolbar.h"
 
 namespace workspacetest {
 
 namespace {
-
-class RecordingCustomiseCommand : public VeltraCommand {
-public:
-    RecordingCustomiseCommand(const VeltraModuleInfo& info, Recorder& recorder) : VeltraCommand(info), recorder_(recorder) {}
-    bool execute(CommandParameters& parameters) override {
-        auto found = parameters.values.find(2);
-        WorkPaneComponent* const* pane =
-            found != parameters.values.end() ? std::any_cast<WorkPaneComponent*>(&found->second) : nullptr;
-        recorder_.customised.push_back(pane != nullptr ? *pane : nullptr);
-        return true;
-    }
-
-private:
-    Recorder& recorder_;
-};
 
 class NoCommand : public VeltraCommand {
 public:
@@ -48,10 +34,14 @@ void WorkspaceTest::SetUp() {
             pane.limit, pane.name, "a test pane", true, true));
     }
     Recorder* log = &recorder;
-    commands_.push_back(std::make_unique<VeltraCommandInfo>(
-        71, [log](const VeltraModuleInfo& info) { return new RecordingCustomiseCommand(info, *log); },
-        "Customize toolbar", "Customizes the toolbar of the work pane.", "Work pane", "Customize toolbar", -1, 0, 0,
-        0));
+    // The command table's "Customize toolbar" (71) runs the body installed for it: a recording one.
+    CommandBodyTable::instance().install(71, [log](CommandParameters& parameters) {
+        auto found = parameters.values.find(2);
+        WorkPaneComponent* const* pane =
+            found != parameters.values.end() ? std::any_cast<WorkPaneComponent*>(&found->second) : nullptr;
+        log->customised.push_back(pane != nullptr ? *pane : nullptr);
+        return true;
+    });
     commands_.push_back(std::make_unique<VeltraCommandInfo>(
         kToolbarCommand, [](const VeltraModuleInfo& info) { return new NoCommand(info); }, "Toolbar test",
         "A toolbar item", "Test", "Toolbar test", -1, 0, 0, 0));
@@ -61,6 +51,7 @@ void WorkspaceTest::TearDown() {
     GuiTest::TearDown();
     juce::PopupMenu::dismissAllActiveMenus();
     runLoopFor(20);
+    CommandBodyTable::instance().remove(71);
     commands_.clear();
     panes_.clear();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);

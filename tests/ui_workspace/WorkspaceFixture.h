@@ -1,6 +1,6 @@
 // The workspace tests' fixture: the application look-and-feel, test pane modules registered under the built-in
 // pane ids with their instance limits (77 to 80 and 102) and an unlimited one, a test command for the toolbars
-// and the commands the panes offer, and a recording customise-toolbar command 71.
+// and the commands the panes offer, and a recording body of the customise-toolbar command 71.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ constexpr int32_t kPaneCommand = 903;     // offered by every test pane
 
 // What the test modules and the recording command saw, in order.
 struct Recorder {
-    std::vector<int32_t> refreshed;                        // module ids, per refreshContent
+    std::vector<int32_t> refreshed;                        // module ids, per refreshAfterLoad
     std::vector<std::pair<WorkPaneModule*, int32_t>> handled;  // handleCommand calls
     std::vector<WorkPaneComponent*> customised;            // panes given to command 71
 };
@@ -39,7 +39,7 @@ public:
     void getCommandIds(juce::Array<int>& ids) override { ids.add(kPaneCommand); }
     void getDefaultToolbarItemIds(juce::Array<int>& ids) override { ids.add(kToolbarCommand); }
     void updateToolbarState() override {}
-    void refreshContent() override { recorder_.refreshed.push_back(moduleId()); }
+    void refreshAfterLoad() override { recorder_.refreshed.push_back(moduleId()); }
     void handleCommand(int32_t commandId) override { recorder_.handled.emplace_back(this, commandId); }
     void paint(juce::Graphics& g) override {
         g.fillAll(juce::Colour::fromHSV(static_cast<float>(moduleId() % 7) / 7.0f, 0.35f, 0.45f, 1.0f));

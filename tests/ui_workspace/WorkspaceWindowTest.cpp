@@ -1,5 +1,6 @@
 // The undocked pane windows: a floating pane's window (content size, title, style flags, resize limits), the
 // commands of its panes, undocking, closing from the window's own callback, and the workspace's enablement.
+#include <algorithm>
 #include <vector>
 
 #include "WorkspaceFixture.h"
@@ -40,7 +41,13 @@ TEST_F(UndockedWindows, AFloatingPaneGetsItsOwnWindow) {
     EXPECT_EQ(window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
     ASSERT_NE(window.getPeer(), nullptr);
     EXPECT_EQ(window.getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
-    EXPECT_EQ(router.handlers(), (std::vector<ShortcutHandler*>{&window}));
+    // The window and every pane (docked or in the window) are offered to the router, the window once.
+    const std::vector<ShortcutHandler*>& handlers = router.handlers();
+    EXPECT_EQ(std::count(handlers.begin(), handlers.end(), &window), 1);
+    std::vector<WorkPaneModule*> floating;
+    window.layout()->collectModules(floating);
+    ASSERT_EQ(floating.size(), 1u);
+    EXPECT_EQ(std::count(handlers.begin(), handlers.end(), static_cast<ShortcutHandler*>(floating[0])), 1);
     screenshotOf(window);
 
     juce::ComponentBoundsConstrainer* limits = window.getConstrainer();
@@ -82,11 +89,16 @@ TEST_F(UndockedWindows, ClosingAWindowDeletesItsPanesAfterItsCallback) {
     workspace.handlePaneMenuResult(paneOf(modules[0]), kPaneHorizontalSplit);
     EXPECT_EQ(ModuleRegistry::instance().instanceCount(kFreePane), before + 2);
 
+    const std::vector<ShortcutHandler*> closing{window, modules[0]};
+    const size_t handlersBefore = router.handlers().size();
     window->closeButtonPressed();
     ASSERT_EQ(workspace.windows().size(), 1u) << "out of the list at once";
     EXPECT_NE(workspace.windows()[0].get(), window);
     ASSERT_TRUE(runLoopUntil([&] { return ModuleRegistry::instance().instanceCount(kFreePane) == before; }, 2000));
-    EXPECT_EQ(router.handlers().size(), 1u);
+    // The window and its two panes have left the router.
+    EXPECT_EQ(router.handlers().size(), handlersBefore - 3);
+    for (ShortcutHandler* gone : closing)
+        EXPECT_EQ(std::count(router.handlers().begin(), router.handlers().end(), gone), 0);
 }
 
 TEST_F(UndockedWindows, UndockMovesThePaneAndUndockCopyLeavesIt) {

@@ -50,6 +50,10 @@ public:
     std::string textDescription() const;
     // The parser of textDescription's texts (case-insensitive); key code 0 when the text names no key.
     static KeyPress createFromDescription(const std::string& text);
+    // A default key of the command table, given as the desktop toolkit of the original platform numbers it
+    // (modifier bits 1 shift, 2 control, 4 option, 8 command; special keys from 63232 on): the command key
+    // becomes ctrl, the forward-delete key 63272 becomes kDelete; key code -1 gives the invalid key press.
+    static KeyPress fromTableKey(int keyCode, int modifiers);
 
 private:
     int keyCode_ = 0;

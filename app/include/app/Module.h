@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/KeyPress.h"
 #include "foundation/FileName.h"
 #include "foundation/RefCounter.h"
 
@@ -67,12 +68,14 @@ public:
     VeltraCommandInfo& operator=(const VeltraCommandInfo&) = delete;
 
     bool hasDefaultKey() const { return keyCode != -1; }
+    // The default key as a key press; the invalid key press (key code 0) when the command has none.
+    KeyPress defaultKeyPress() const { return hasDefaultKey() ? KeyPress(keyCode, modifiers) : KeyPress(); }
 
     std::string category;
     std::string menuLabel;
     int32_t normalIconId = 0;
     int32_t toggledIconId = 0;
-    int keyCode = -1;  // -1: no default key
+    int keyCode = -1;  // -1: no default key; the key codes and modifier flags of KeyPress
     int modifiers = 0;
     bool registered = false;
 };

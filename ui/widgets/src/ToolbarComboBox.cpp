@@ -67,7 +67,7 @@ void ToolbarComboBox::selectIndex(int index, bool notify) {
     // A copy, since a listener may remove itself or others while being told.
     const std::vector<ToolbarComboBoxListener*> listeners = listeners_;
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
-        (*it)->toolbarComboBoxChanged(*this);
+        (*it)->comboBoxChanged(*this);
         if (alive == nullptr) return;
     }
 }

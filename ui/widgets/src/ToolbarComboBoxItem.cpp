@@ -9,7 +9,7 @@ ToolbarComboBoxItem ToolbarComboBoxItem::fromCommand(int32_t commandId) {
     ToolbarComboBoxItem item;
     item.id = commandId;
     if (const VeltraCommandInfo* info = ModuleRegistry::instance().findCommandInfo(commandId)) {
-        item.text = juce::String::fromUTF8(info->name.c_str());
+        item.text = juce::String::fromUTF8(info->menuLabel.c_str());
         item.iconId = info->normalIconId;
     }
     return item;

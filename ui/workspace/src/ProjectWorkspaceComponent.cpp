@@ -189,7 +189,7 @@ void ProjectWorkspaceComponent::updateAllModules() {
     dockedLayout_->collectModules(modules);
     for (const RefPtr<WorkspaceWindow>& window : windows_)
         if (window->layout() != nullptr) window->layout()->collectModules(modules);
-    for (WorkPaneModule* module : modules) module->refreshContent();
+    for (WorkPaneModule* module : modules) module->refreshAfterLoad();
 }
 
 std::vector<juce::TopLevelWindow*> ProjectWorkspaceComponent::frontOrder(

@@ -26,7 +26,7 @@ WorkPaneComponent::WorkPaneComponent(ProjectWorkspaceComponent* workspace, int32
     addAndMakeVisible(*title_);
     setName(name);
     if (module_ != nullptr) {
-        toolbar_ = module_->getToolbar();
+        toolbar_ = module_->toolbar();
         addAndMakeVisible(*toolbar_);
         toolbar_->setVertical(isVerticalPlacement(toolbarPlacement_));
     }

@@ -13,7 +13,7 @@ struct ToolbarComboBoxItem {
     juce::String text;
     int iconId = 0;
 
-    // The command's id with its name and normal icon id from its descriptor in the module registry; an
+    // The command's id with its menu label and normal icon id from its descriptor in the module registry; an
     // unregistered command gives the id with an empty text and icon id 0.
     static ToolbarComboBoxItem fromCommand(int32_t commandId);
 };

@@ -7,7 +7,7 @@ class ToolbarComboBox;
 
 class ToolbarComboBoxListener {
 public:
-    virtual void toolbarComboBoxChanged(ToolbarComboBox& comboBox) = 0;
+    virtual void comboBoxChanged(ToolbarComboBox& comboBox) = 0;
 
 protected:
     ~ToolbarComboBoxListener() = default;

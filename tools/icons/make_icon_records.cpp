@@ -1,0 +1,227 @@
+// Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
+// each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
+// the badges drawn over node icons, record 128 is the splash image, and the records the icon set does not use
+// get plain pictures of their own.
+//
+//     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+#include <map>
+
+#include "widgets/IconRecordTable.h"
+
+namespace {
+
+using Veltra::IconRecord;
+using Veltra::kIconRecords;
+
+constexpr int kIconSize = 24;
+constexpr int kBadgeSize = 10;
+constexpr int kSplashWidth = 640, kSplashHeight = 400;
+
+struct Fonts {
+    juce::Typeface::Ptr sans, bold;
+};
+
+// What an icon id stands for: a short mark and the colour of its tile.
+struct IconArt {
+    const char* mark;
+    juce::uint32 colour;
+};
+
+// The icons of the commands and the panes; every other id is a node icon of its own hue.
+const std::map<int, IconArt>& iconArt() {
+    static const std::map<int, IconArt> art{
+        {0, {"\xe2\x97\x8f", 0xff6d7f8f}},   {1, {"\xe2\x97\x86", 0xff7f6d8f}},   {2, {"N", 0xff4f8f5f}},
+        {3, {"O", 0xff4f6f9f}},              {4, {"S", 0xff3f7faf}},              {5, {"S+", 0xff3f6f9f}},
+        {6, {"\xe2\x9a\x99", 0xff707070}},   {7, {"\xe2\x9c\x82", 0xff9f5f4f}},   {8, {"Cp", 0xff5f7f9f}},
+        {9, {"Ps", 0xff5f8f7f}},   {10, {"\xe2\x86\xb6", 0xff8f7f4f}},  {11, {"\xe2\x86\xb7", 0xff8f7f4f}},
+        {12, {"{}", 0xff6f5f9f}},            {13, {"?", 0xff4f7fbf}},             {14, {"\xc2\xa7", 0xff7f7f6f}},
+        {15, {"\xe2\x89\xa1", 0xff5f6f7f}},  {16, {"\xe2\x96\xb4", 0xff6f6f6f}},  {17, {"\xe2\x96\xbe", 0xff6f6f6f}},
+        {18, {"\xe2\x8a\x9e", 0xff5f7f6f}},  {19, {"\xe2\x8a\x9e", 0xff3f7faf}},  {20, {"\xe2\x8a\x9e", 0xff7f5f3f}},
+        {21, {"\xe2\x8a\x9e", 0xff4f6f9f}},  {22, {"\xe2\x9f\xb3", 0xff5f7f6f}},  {26, {"\xe2\x96\xb6", 0xff5a6e82}},
+        {27, {"RT", 0xff8f4f4f}},            {28, {"Ca", 0xff4f6f8f}},            {29, {"Fi", 0xff6f8f4f}},
+        {30, {"En", 0xff4f8f8f}},            {31, {"VE", 0xff3f7f7f}},            {32, {"Im", 0xff8f6f3f}},
+        {33, {"PP", 0xff7f4f7f}},            {34, {"K", 0xff8f5f5f}},             {35, {"G", 0xff5f8f5f}},
+        {36, {"RP", 0xff6f6f9f}},            {37, {"RL", 0xff5f5f8f}},            {102, {"M", 0xff9f6f3f}},
+        {103, {"Ob", 0xff6f9f3f}},           {104, {"\xe2\x8a\x95", 0xff3f8f9f}}, {105, {"\xe2\x97\x8e", 0xff9f9f3f}},
+        {106, {"W", 0xffb0b0b0}},            {107, {"\xe2\xac\x9a", 0xff8f4f8f}}, {108, {"\xe2\x98\xb0", 0xff5f7f5f}},
+        {109, {"\xe2\x96\xa0", 0xffaf3f3f}}, {110, {"\xe2\x86\xbb", 0xff3f9f5f}}, {111, {"\xe2\x80\x96", 0xffaf8f3f}},
+        {112, {"\xe2\x96\xb6", 0xff3f9f3f}}, {113, {"\xe2\x86\x93", 0xff3f6faf}}, {114, {"\xe2\x96\xb2", 0xff5f8f5f}},
+        {115, {"\xe2\x97\x90", 0xff8f5f8f}}, {116, {"\xe2\x97\x89", 0xff8f4f4f}}, {117, {"\xe2\x96\xa6", 0xff8f8f4f}},
+        {118, {"\xe2\x87\xb6", 0xff5f6f8f}}, {119, {"\xe2\x87\x89", 0xff5f6f8f}}, {120, {"#", 0xff5f8f8f}},
+        {121, {"\xe2\x97\xbc", 0xffaf5f3f}}, {122, {"\xe2\x96\xa1", 0xff6f6f7f}}, {123, {"\xe2\x8a\x99", 0xff4f7f9f}},
+        {124, {"\xe2\x87\xb6", 0xff3f7f5f}}, {125, {"\xe2\x96\xa8", 0xff6f6f5f}}, {126, {"\xe2\x97\x8f", 0xff9a9a9a}},
+        {127, {"\xe2\x97\x8f", 0xffb0704a}}, {128, {"\xe2\x97\x8b", 0xff4f7faf}}, {129, {"Cp", 0xff4f8f6f}},
+        {130, {"\xe2\x86\xba", 0xff4f6f8f}}, {131, {"\xe2\x98\x85", 0xff6f5f8f}}, {132, {"\xe2\xac\x9a", 0xff4f8f4f}},
+        {133, {"\xe2\x9c\x95", 0xff8f4f4f}}, {134, {"Cp", 0xff5f6f7f}}, {135, {"\xe2\x86\x93", 0xff5f6f7f}},
+        {136, {"\xe2\x9a\x92", 0xff6f6f6f}}, {137, {"\xe2\x97\x87", 0xff5f6f9f}}, {138, {"i", 0xff5f8f6f}},
+        {139, {"P", 0xff8f6f4f}},            {140, {"P\xe2\x86\x91", 0xffaf4f3f}}, {141, {"P", 0xff9f8f3f}},
+        {142, {"P\xe2\x86\x93", 0xff3f8f4f}}, {143, {"\xe2\x96\xa3", 0xff4f6f9f}}, {147, {"1", 0xff4f7f8f}},
+        {148, {"2", 0xff4f7f8f}},            {149, {"4", 0xff4f7f8f}},            {150, {"\xe2\x87\xb1", 0xff6f7f4f}},
+        {151, {"API", 0xff4f6f9f}},          {153, {"\xe2\x96\xa6", 0xff4f6f6f}}, {155, {"\xe2\x97\xbb", 0xff5f8f5f}},
+    };
+    return art;
+}
+
+juce::Font fontOf(const juce::Typeface::Ptr& typeface, float height) {
+    juce::Font font(typeface);
+    font.setHeight(height);
+    return font;
+}
+
+// A tile of the colour with the mark centred in white, shrunk until it fits.
+juce::Image drawTile(const Fonts& fonts, juce::Colour colour, const juce::String& mark) {
+    juce::Image image(juce::Image::ARGB, kIconSize, kIconSize, true);
+    juce::Graphics g(image);
+    const juce::Rectangle<float> area(1.0f, 1.0f, kIconSize - 2.0f, kIconSize - 2.0f);
+    g.setGradientFill(juce::ColourGradient(colour.brighter(0.35f), 0.0f, 0.0f, colour.darker(0.3f), 0.0f,
+                                           static_cast<float>(kIconSize), false));
+    g.fillRoundedRectangle(area, 4.0f);
+    g.setColour(colour.darker(0.6f));
+    g.drawRoundedRectangle(area.reduced(0.5f), 4.0f, 1.0f);
+    float height = mark.length() > 2 ? 10.0f : 15.0f;
+    juce::Font font = fontOf(fonts.bold, height);
+    while (font.getStringWidthFloat(mark) > kIconSize - 5.0f && height > 6.0f) font = fontOf(fonts.bold, --height);
+    g.setColour(juce::Colours::white);
+    g.setFont(font);
+    g.drawText(mark, image.getBounds(), juce::Justification::centred, false);
+    return image;
+}
+
+// A node icon: a tile of the id's own hue with a small pin on each side.
+juce::Image drawNodeIcon(const Fonts& fonts, int iconId) {
+    const juce::Colour colour = juce::Colour::fromHSV(static_cast<float>((iconId * 37) % 158) / 158.0f, 0.45f, 0.6f, 1.0f);
+    juce::Image image = drawTile(fonts, colour, juce::String());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white.withAlpha(0.85f));
+    g.fillRoundedRectangle(6.0f, 7.0f, 12.0f, 10.0f, 2.0f);
+    g.setColour(colour.darker(0.5f));
+    g.fillEllipse(3.0f, 10.0f, 4.0f, 4.0f);
+    g.fillEllipse(17.0f, 10.0f, 4.0f, 4.0f);
+    return image;
+}
+
+// The badges: marks in the top-left corner of node icons.
+juce::Image drawBadge(int record) {
+    juce::Image image(juce::Image::ARGB, kBadgeSize, kBadgeSize, true);
+    juce::Graphics g(image);
+    const juce::Rectangle<float> area(0.5f, 0.5f, kBadgeSize - 1.0f, kBadgeSize - 1.0f);
+    juce::Path shape;
+    if (record == 30) {
+        shape.addTriangle(0.5f, 0.5f, kBadgeSize - 0.5f, 0.5f, 0.5f, kBadgeSize - 0.5f);
+        g.setColour(juce::Colour(0xff3d8bd9));
+    } else if (record == 36) {
+        shape.addRoundedRectangle(area, 2.0f);
+        g.setColour(juce::Colour(0xffe08a2e));
+    } else {
+        shape.addEllipse(area);
+        g.setColour(juce::Colour(0xff4cbf62));
+    }
+    g.fillPath(shape);
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+    return image;
+}
+
+// The splash image: the product name and version over a lit sphere.
+juce::Image drawSplash(const Fonts& fonts) {
+    juce::Image image(juce::Image::RGB, kSplashWidth, kSplashHeight, true);
+    juce::Graphics g(image);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff1c2733), 0.0f, 0.0f, juce::Colour(0xff07090c), 0.0f,
+                                           static_cast<float>(kSplashHeight), false));
+    g.fillAll();
+    juce::ColourGradient sphere(juce::Colour(0xfff2d49b), 410.0f, 120.0f, juce::Colour(0xff3a2410), 520.0f, 290.0f,
+                                true);
+    g.setGradientFill(sphere);
+    g.fillEllipse(380.0f, 90.0f, 200.0f, 200.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.35f));
+    g.fillEllipse(390.0f, 300.0f, 180.0f, 24.0f);
+    g.setColour(juce::Colours::white);
+    g.setFont(fontOf(fonts.bold, 48.0f));
+    g.drawText("VeltraRender", 40, 130, 360, 60, juce::Justification::centredLeft, false);
+    g.setColour(juce::Colour(0xffb8c4d0));
+    g.setFont(fontOf(fonts.sans, 22.0f));
+    g.drawText("Version 3.04", 44, 190, 300, 30, juce::Justification::centredLeft, false);
+    g.setFont(fontOf(fonts.sans, 13.0f));
+    g.drawText(juce::String::fromUTF8("Loading\xe2\x80\xa6"), 44, kSplashHeight - 44, 300, 20, juce::Justification::centredLeft, false);
+    return image;
+}
+
+// A record that no icon uses: a plain grey picture with its number.
+juce::Image drawOtherRecord(const Fonts& fonts, int record) {
+    return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
+}
+
+// The lowest id drawn from the record as its base, preferring an id without a badge; -1 when none.
+int iconIdOfRecord(int record) {
+    int badged = -1;
+    for (int id = 0; id < static_cast<int>(kIconRecords.size()); ++id) {
+        if (kIconRecords[static_cast<size_t>(id)].record != record) continue;
+        if (kIconRecords[static_cast<size_t>(id)].badge < 0) return id;
+        if (badged < 0) badged = id;
+    }
+    return badged;
+}
+
+juce::Image drawRecord(const Fonts& fonts, int record) {
+    if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
+    if (record == 30 || record == 36 || record == 59) return drawBadge(record);
+    const int iconId = iconIdOfRecord(record);
+    if (iconId < 0) return drawOtherRecord(fonts, record);
+    const auto& art = iconArt();
+    if (const auto it = art.find(iconId); it != art.end())
+        return drawTile(fonts, juce::Colour(it->second.colour), juce::String::fromUTF8(it->second.mark));
+    return drawNodeIcon(fonts, iconId);
+}
+
+juce::Typeface::Ptr loadTypeface(const char* path) {
+    juce::MemoryBlock bytes;
+    if (!juce::File(juce::String::fromUTF8(path)).loadFileAsData(bytes) || bytes.getSize() == 0) return nullptr;
+    return juce::Typeface::createSystemTypefaceFor(bytes.getData(), bytes.getSize());
+}
+
+}  // namespace
+
+// Draws every record into the folder; 0 on success.
+int drawRecords(char** argv) {
+    const Fonts fonts{loadTypeface(argv[1]), loadTypeface(argv[2])};
+    if (fonts.sans == nullptr || fonts.bold == nullptr) {
+        std::fprintf(stderr, "make_icon_records: cannot read the typefaces %s and %s\n", argv[1], argv[2]);
+        return 1;
+    }
+    const juce::File folder(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[3])));
+    if (!folder.createDirectory()) {
+        std::fprintf(stderr, "make_icon_records: cannot create %s\n", argv[3]);
+        return 1;
+    }
+    juce::PNGImageFormat png;
+    for (int record = 0; record < Veltra::kIconImageRecordCount; ++record) {
+        const juce::File target = folder.getChildFile(juce::String::formatted("record-%03d.png", record));
+        // Written beside the target and moved over it, so that an interrupted run leaves no half-written file.
+        const juce::TemporaryFile temporary(target);
+        bool written = false;
+        {
+            juce::FileOutputStream out(temporary.getFile());
+            written = out.openedOk() && png.writeImageToStream(drawRecord(fonts, record), out);
+            out.flush();
+            written = written && !out.getStatus().failed();
+        }
+        if (!written || !temporary.overwriteTargetFileWithTemporary()) {
+            std::fprintf(stderr, "make_icon_records: cannot write %s\n", target.getFullPathName().toRawUTF8());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>\n");
+        return 2;
+    }
+    // The toolkit's caches of typefaces and glyphs go when it shuts down, after the last typeface is released.
+    const juce::ScopedJuceInitialiser_GUI toolkit;
+    return drawRecords(argv);
+}
