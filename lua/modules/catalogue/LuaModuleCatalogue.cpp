@@ -1,9 +1,10 @@
 // The documentation of the modules whose native side lives here: the module "storage", whose tables app and
-// project under veltra.storage the script host creates and fills, and the native functions of the modules
-// "node" and "nodegraph" with the handle variables nodeType, graphType and hash. Registered once before main,
+// project under veltra.storage the script host creates and fills, and the modules "node" and "nodegraph":
+// their property-record types, the handle variables nodeType, graphType and hash, and their native functions. Registered once before main,
 // after the catalogue that makes the modules.
 #include "lua/host/LuaApiCatalogue.h"
 #include "lua/host/LuaApiRegistry.h"
+#include "lua/host/LuaItemRecords.h"
 #include "lua/modules/LuaModuleCatalogue.h"
 #include "lua/modules/LuaModuleFunctions.h"
 
@@ -37,16 +38,31 @@ void addLuaModuleCatalogue(LuaApiRegistry& registry) {
                          "Stores the project-wide settings for this script. Available in scripts with a valid "
                          "script id, but not in scripted graphs.");
 
+    registry.addProperties("node", "PROPS_NODE_ITEM", "Table with (dynamic) information about a node.",
+                           new LuaNodeItemProperties());
+    registry.addProperties("node", "PROPS_NODE_INFO", "Table with (static) information about a node.",
+                           new LuaNodeInfoProperties(static_cast<NodeType>(0)));
+    registry.addProperties("node", "PROPS_ATTRIBUTE_INFO", "Table with information about an attribute.",
+                           new LuaAttributeInfoProperties());
+    registry.addProperties("node", "PROPS_PIN_INFO", "Table with information about a nodepin.",
+                           new LuaNodePinInfoProperties());
+    registry.addVariable("node", "nodeType",
+                         "Read only property of node items which returns the node type for nodes and nil for node "
+                         "graphs.");
+    registry.addVariable("node", "hash", "A hash value for this node, which can be used as a table key.");
     addFunctions(registry, "node", nodeModuleFunctions());
-    registry.addVariable("node", "nodeType", "The node type of a node (nil for a graph).");
-    registry.addVariable("node", "hash",
-                         "A light userdata holding the item's address: every handle of the same item gives the same "
-                         "value, so it can serve as a table key.");
+
+    registry.addProperties("nodegraph", "PROPS_NODE_ITEM", "Table with (dynamic) information about a graph.",
+                           new LuaNodeItemProperties());
+    registry.addProperties("nodegraph", "PROPS_GRAPH_INFO", "Table with (static) information about a graph.",
+                           new LuaNodeGraphInfoProperties(static_cast<NodeGraphType>(0)));
+    registry.addProperties("nodegraph", "PROPS_ATTRIBUTE_INFO", "Table with information about an attribute.",
+                           new LuaAttributeInfoProperties());
+    registry.addVariable("nodegraph", "graphType",
+                         "Read only property of node items which returns the graph type for node graphs and nil for "
+                         "nodes.");
+    registry.addVariable("nodegraph", "hash", "A hash value for this node graph, which can be used as a table key.");
     addFunctions(registry, "nodegraph", nodeGraphModuleFunctions());
-    registry.addVariable("nodegraph", "graphType", "The graph type of a graph.");
-    registry.addVariable("nodegraph", "hash",
-                         "A light userdata holding the graph's address: every handle of the same graph gives the same "
-                         "value, so it can serve as a table key.");
 }
 
 }  // namespace Veltra
