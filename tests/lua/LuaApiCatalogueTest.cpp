@@ -104,8 +104,10 @@ TEST(LuaApiCatalogueTest, TheNodeModulesRegisterTheirFunctionsTypesAndVariables)
     EXPECT_EQ(catalogue().functionNames("node").size(), 54u);
     EXPECT_EQ(catalogue().functionNames("nodegraph").size(), 55u);
     for (const char* module : {"node", "nodegraph"}) {
-        for (const std::string& name : catalogue().functionNames(module))
+        for (const std::string& name : catalogue().functionNames(module)) {
             EXPECT_NE(catalogue().findFunction(module, name).function, nullptr) << module << "." << name;
+            EXPECT_FALSE(catalogue().findFunction(module, name).description.empty()) << module << "." << name;
+        }
         for (const char* metamethod : {"__eq", "__index", "__newindex"})
             EXPECT_TRUE(catalogue().hasFunction(module, metamethod)) << module << "." << metamethod;
     }
@@ -117,6 +119,7 @@ TEST(LuaApiCatalogueTest, TheNodeModulesRegisterTheirFunctionsTypesAndVariables)
               (std::vector<std::string>{"PROPS_ATTRIBUTE_INFO", "PROPS_GRAPH_INFO", "PROPS_NODE_ITEM"}));
     EXPECT_EQ(catalogue().variableNames("node"), (std::vector<std::string>{"hash", "nodeType"}));
     EXPECT_EQ(catalogue().variableNames("nodegraph"), (std::vector<std::string>{"graphType", "hash"}));
+    EXPECT_NE(catalogue().functionHelp("nodegraph", "importFromFile").find("path"), std::string::npos);
     EXPECT_EQ(catalogue().findVariable("node", "hash").description,
               "A hash value for this node, which can be used as a table key.");
 }

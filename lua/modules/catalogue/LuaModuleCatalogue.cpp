@@ -2,6 +2,7 @@
 // project under veltra.storage the script host creates and fills, and the modules "node" and "nodegraph":
 // their property-record types, the handle variables nodeType, graphType and hash, and their native functions. Registered once before main,
 // after the catalogue that makes the modules.
+#include "LuaNodeModuleDocs.h"
 #include "lua/host/LuaApiCatalogue.h"
 #include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaItemRecords.h"
@@ -63,6 +64,7 @@ void addLuaModuleCatalogue(LuaApiRegistry& registry) {
                          "nodes.");
     registry.addVariable("nodegraph", "hash", "A hash value for this node graph, which can be used as a table key.");
     addFunctions(registry, "nodegraph", nodeGraphModuleFunctions());
+    addNodeModuleDocs(registry);
 }
 
 }  // namespace Veltra
