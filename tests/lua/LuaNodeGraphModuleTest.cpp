@@ -60,6 +60,9 @@ TEST_F(LuaNodeGraphModuleTest, CopiesReturnWhatTheirArgumentsAskFor) {
                   "local two = {target:copyFrom({a}, {a})}\n"
                   "assert(#two == 2 and #two[1] == 1 and two[2][1] == two[1][1])\n"
                   "fails('failed to get the source items.', target.copyFrom, target, 3)\n"
+                  "assert(#target:findNodes(veltra.NT_FLOAT) >= 2 and target:findFirstNode(veltra.NT_FLOAT) ~= nil)\n"
+                  "assert(#scene:findNodes(veltra.NT_FLOAT) == 0 and #scene:findNodes(veltra.NT_FLOAT, true) > 0)\n"
+                  "fails('boolean expected', scene.findNodes, scene, veltra.NT_FLOAT, nil)\n"
                   "local tree = target:copyItemTree(a)\n"
                   "assert(tree.name == 'a' and tree.graphOwner == target)\n"),
               "");
