@@ -1,7 +1,7 @@
 // The documentation of the modules whose native side lives here: the module "storage", whose tables app and
 // project under veltra.storage the script host creates and fills, and the modules "node" and "nodegraph":
-// their property-record types, the handle variables nodeType, graphType and hash, and their native functions. Registered once before main,
-// after the catalogue that makes the modules.
+// their property-record types, the handle variables nodeType, graphType and hash, and their native functions.
+// Registered once before main, after the catalogue that makes the modules.
 #include "LuaNodeModuleDocs.h"
 #include "lua/host/LuaApiCatalogue.h"
 #include "lua/host/LuaApiRegistry.h"

@@ -44,7 +44,8 @@ std::vector<FunctionDoc> itemDocs() {
     return {
         {"updateProperties", "Sets the properties given in the table; only name and position change the item.",
          {kItem, {"properties", "table", "Table with PROPS_NODE_ITEM keys."}}, {}},
-        {"getProperties", "Returns the properties of the item.", {kItem}, {{"properties", "table", "PROPS_NODE_ITEM."}}},
+        {"getProperties", "Returns the properties of the item.", {kItem},
+         {{"properties", "table", "PROPS_NODE_ITEM."}}},
         {"__index", "Reads a property of the item (or a function of its module).",
          {kItem, {"key", "string", "The property."}}, {{"value", "value", "The value, or nil for an unknown key."}}},
         {"__newindex", "Writes a property of the item.",
@@ -213,14 +214,16 @@ std::vector<FunctionDoc> nodeGraphDocs() {
     };
     for (FunctionDoc& doc : itemDocs()) docs.push_back(std::move(doc));
     docs.push_back({"copyAttributeFrom", "Copies an attribute's value from another item.",
-                    {{"destination", "item", "The item to write."}, {"destinationId", "integer", "Id of its attribute."},
+                    {{"destination", "item", "The item to write."},
+                     {"destinationId", "integer", "Id of its attribute."},
                      {"source", "item", "The item to read."}, kAttr, kEvaluate},
                     {}});
     return docs;
 }
 
 void document(LuaApiRegistry& registry, const char* module, const std::vector<FunctionDoc>& docs) {
-    for (const FunctionDoc& doc : docs) registry.setFunctionDoc(module, doc.name, doc.description, doc.params, doc.returns);
+    for (const FunctionDoc& doc : docs)
+        registry.setFunctionDoc(module, doc.name, doc.description, doc.params, doc.returns);
 }
 
 }  // namespace

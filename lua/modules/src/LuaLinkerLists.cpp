@@ -72,7 +72,7 @@ int32_t linkerPinType(lua_State* state) {
     if (info == nullptr) luaL_error(state, "Invalid node type ID specified");
     lua_getfield(state, -1, "fromPinId");
     if (!lua_isnumber(state, -1))
-        luaL_error(state, "Expecting fromNodeType and fromPinId keys with integer values to reference existing pin info");
+        luaL_error(state, "%s", kPinReferenceMessage);
     const auto pinId = static_cast<PinId>(lua_tointeger(state, -1));
     lua_pop(state, 1);
     const NodePinInfoSet& pins = info->pinInfos.setForVersion(kLinkerPinVersion);

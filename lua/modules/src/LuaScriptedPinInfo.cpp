@@ -41,7 +41,7 @@ const NodePinInfo& referencedPinInfo(lua_State* state, int table) {
     if (info == nullptr) luaL_error(state, "Invalid node type ID specified");
     lua_getfield(state, table, "fromPinId");
     if (!lua_isnumber(state, -1))
-        luaL_error(state, "Expecting fromNodeType and fromPinId keys with integer values to reference existing pin info");
+        luaL_error(state, "%s", kPinReferenceMessage);
     const auto pinId = static_cast<PinId>(lua_tointeger(state, -1));
     lua_pop(state, 1);
     const NodePinInfoSet& pins = info->pinInfos.setForVersion(kPinInfoVersion);
@@ -115,7 +115,9 @@ NodePinInfo* intPinInfo(lua_State* state, int table, const Common& common) {
     field(state, table, "defaultValue");
     IntPinInfo part;
     switch (attributeTypeOfArgument(state, -1, AT_INT)) {
-        case AT_INT: part = IntPinInfo::initInt(checkInt(state, -1), bounds.x, bounds.y, flags, slider.x, slider.y); break;
+        case AT_INT:
+            part = IntPinInfo::initInt(checkInt(state, -1), bounds.x, bounds.y, flags, slider.x, slider.y);
+            break;
         case AT_INT2: {
             const Vec2<int> value = checkInt2(state, -1);
             part = IntPinInfo::initInt2(value.x, value.y, bounds.x, bounds.y, flags, slider.x, slider.y);
@@ -234,7 +236,8 @@ RefPtr<ScriptedPinInfo> readScriptedPinInfo(lua_State* state, int tableIndex, No
     }
     lua_pop(state, 1);
     if (type == 0) luaL_error(state, "No valid pin type specified");
-    if (existingType != 0 && type != existingType) luaL_error(state, "Pin type doesn't match existing linker node type");
+    if (existingType != 0 && type != existingType)
+        luaL_error(state, "Pin type doesn't match existing linker node type");
 
     Common common{"", static_cast<NodeType>(0)};
     if (field(state, table, "defaultNodeType")) common.defaultNodeType = static_cast<NodeType>(checkInt(state, -1));

@@ -20,6 +20,9 @@ class ScriptedPinInfo;
 // The linker nodes of a graph take node types 20000 + pin type (inputs) and 30000 + pin type (outputs).
 inline constexpr int32_t kInputLinkerBaseType = 20000;
 inline constexpr int32_t kOutputLinkerBaseType = 30000;
+// A "fromNodeType" without a "fromPinId".
+inline constexpr const char* kPinReferenceMessage =
+    "Expecting fromNodeType and fromPinId keys with integer values to reference existing pin info";
 // The range naming every linker.
 inline constexpr Vec2<int> kAllLinkers{1, 2147483647};
 
