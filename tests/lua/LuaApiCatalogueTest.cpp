@@ -100,6 +100,30 @@ TEST(LuaApiCatalogueTest, TheStorageModuleDocumentsItsTwoTables) {
               "not in scripted graphs.");
 }
 
+TEST(LuaApiCatalogueTest, TheNodeModulesRegisterTheirFunctionsTypesAndVariables) {
+    EXPECT_EQ(catalogue().functionNames("node").size(), 54u);
+    EXPECT_EQ(catalogue().functionNames("nodegraph").size(), 55u);
+    for (const char* module : {"node", "nodegraph"}) {
+        for (const std::string& name : catalogue().functionNames(module)) {
+            EXPECT_NE(catalogue().findFunction(module, name).function, nullptr) << module << "." << name;
+            EXPECT_FALSE(catalogue().findFunction(module, name).description.empty()) << module << "." << name;
+        }
+        for (const char* metamethod : {"__eq", "__index", "__newindex"})
+            EXPECT_TRUE(catalogue().hasFunction(module, metamethod)) << module << "." << metamethod;
+    }
+    EXPECT_TRUE(catalogue().hasFunction("node", "copyAttributeFromIx"));
+    EXPECT_FALSE(catalogue().hasFunction("nodegraph", "copyAttributeFromIx"));
+    EXPECT_EQ(catalogue().propertiesNames("node"),
+              (std::vector<std::string>{"PROPS_ATTRIBUTE_INFO", "PROPS_NODE_INFO", "PROPS_NODE_ITEM", "PROPS_PIN_INFO"}));
+    EXPECT_EQ(catalogue().propertiesNames("nodegraph"),
+              (std::vector<std::string>{"PROPS_ATTRIBUTE_INFO", "PROPS_GRAPH_INFO", "PROPS_NODE_ITEM"}));
+    EXPECT_EQ(catalogue().variableNames("node"), (std::vector<std::string>{"hash", "nodeType"}));
+    EXPECT_EQ(catalogue().variableNames("nodegraph"), (std::vector<std::string>{"graphType", "hash"}));
+    EXPECT_NE(catalogue().functionHelp("nodegraph", "importFromFile").find("path"), std::string::npos);
+    EXPECT_EQ(catalogue().findVariable("node", "hash").description,
+              "A hash value for this node, which can be used as a table key.");
+}
+
 TEST(LuaApiCatalogueTest, SeventyEnumerationsHold1222Values) {
     size_t enumerations = 0;
     size_t values = 0;

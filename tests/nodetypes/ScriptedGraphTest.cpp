@@ -1,11 +1,13 @@
 // The scripted graph shells without a script host: construction with the input node, evaluation, saved
 // attributes, the guards of the protected items, copies, colours, the render job and storage graphs, the
-// input node type and the standard input pin descriptions.
+// input node type and the standard input pin descriptions, and the input pins kept in line with the linkers.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "SceneFixture.h"
+#include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/graphs/RenderJobGraph.h"
 #include "nodetypes/graphs/ScriptStorageGraph.h"
@@ -295,6 +297,60 @@ TEST(StandardInputPinTest, EachValuePinTypeHasItsDescription) {
     EXPECT_EQ(enums.enumInfo->count, 0u);
     ASSERT_NE(standardInputPinInfo(PT_TRANSFORM)->transformInfo, nullptr);
     EXPECT_EQ(standardInputPinInfo(PT_TRANSFORM)->transformInfo->dimCount, 3);
+}
+
+}  // namespace
+}  // namespace nodetypes_test
+
+namespace nodetypes_test {
+namespace {
+
+class ScriptedGraphInputsTest : public ScriptedGraphTest {
+protected:
+    ScriptedGraph* graph = addScripted();
+
+    Node* linker(NodeType type, const char* name, float x) {
+        return graph->createNode(type, 0, name, false, false, {x, -100.0f});
+    }
+    std::vector<std::string> pins() const {
+        std::vector<std::string> names;
+        for (const DynamicNodePin* pin : graph->inputNode()->dynamicPins())
+            names.push_back(std::string(pin->name()) + "<" + (pin->source() != nullptr ? pin->source()->name() : "-"));
+        return names;
+    }
+};
+
+TEST_F(ScriptedGraphInputsTest, StandardDescriptionsByLinkerType) {
+    Node* number = linker(NT_IN_FLOAT, "f", 0);
+    Node* geometry = linker(NT_IN_GEOMETRY, "g", 100);
+    EXPECT_EQ(&graph->inputPinInfoForLinker(*number), standardInputPinInfo(PT_FLOAT));
+    EXPECT_EQ(graph->inputPinInfoForLinker(*number).defaultNodeType, NT_FLOAT);
+    // No standard description: the linker's own input pin describes it.
+    EXPECT_EQ(&graph->inputPinInfoForLinker(*geometry), &geometry->pin(P_INPUT)->info());
+}
+
+TEST_F(ScriptedGraphInputsTest, PinsFollowTheLinkersAndKeepTheirNames) {
+    linker(NT_IN_FLOAT, "A", 0);
+    linker(NT_IN_INT, "B", 100);
+    Node* c = linker(NT_IN_BOOL, "C", 200);
+    graph->syncInputPinsAndEvaluate();
+    EXPECT_EQ(pins(), (std::vector<std::string>{"A<A", "B<B", "C<C"}));
+    EXPECT_EQ(graph->inputPinInfos().size(), 3u);
+
+    // A description replaces the pin in place: same position, same source, same name.
+    RefPtr<ScriptedPinInfo> info(new ScriptedPinInfo());
+    static const NodePinInfo kBool(P_UNKNOWN, "", "", "", BoolPinInfo(true), NT_BOOL);
+    info->pinInfo = &kBool;
+    graph->updateInputLinkerAt(2, info);
+    EXPECT_EQ(pins(), (std::vector<std::string>{"A<A", "B<B", "C<C"}));
+    EXPECT_EQ(&graph->inputNode()->dynamicPins()[2]->info(), &kBool);
+    EXPECT_EQ(graph->inputPinInfos()[2], info);
+
+    c->setPosition({-100.0f, -100.0f});
+    graph->syncInputPins();
+    EXPECT_EQ(pins(), (std::vector<std::string>{"C<C", "A<A", "B<B"}));
+    EXPECT_EQ(graph->inputPinInfos()[0], info);
+    EXPECT_EQ(&graph->inputNode()->dynamicPins()[0]->info(), &kBool);
 }
 
 }  // namespace

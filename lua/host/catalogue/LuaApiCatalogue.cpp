@@ -40,9 +40,13 @@ constexpr const char* kRenderJobGraphDescription =
     "Besides the callbacks of a scripted graph a render-job script has four more: onIterate, "
     "onSaveRenderedFrame, onStartIteration and onFinishIteration.";
 
-[[maybe_unused]] const int catalogueRegistered = (addLuaApiCatalogue(LuaApiRegistry::instance()), 0);
+[[maybe_unused]] const int catalogueRegistered = (registerLuaApiCatalogue(), 0);
 
 }  // namespace
+
+void registerLuaApiCatalogue() {
+    [[maybe_unused]] static const int registered = (addLuaApiCatalogue(LuaApiRegistry::instance()), 0);
+}
 
 void addLuaApiCatalogue(LuaApiRegistry& registry) {
     registry.addModule("veltra", "Global module that contains the Lua API for VeltraRender.");

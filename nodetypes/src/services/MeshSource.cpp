@@ -5,7 +5,7 @@ namespace Veltra {
 
 namespace {
 
-MeshSourceFactory& installedFactory() {
+MeshSourceFactory& installedMeshSourceFactory() {
     static MeshSourceFactory factory = nullptr;
     return factory;
 }
@@ -13,13 +13,13 @@ MeshSourceFactory& installedFactory() {
 }  // namespace
 
 MeshSourceFactory setMeshSourceFactory(MeshSourceFactory factory) {
-    const MeshSourceFactory previous = installedFactory();
-    installedFactory() = factory;
+    const MeshSourceFactory previous = installedMeshSourceFactory();
+    installedMeshSourceFactory() = factory;
     return previous;
 }
 
 std::unique_ptr<MeshSourceHandle> createMeshSourceHandle() {
-    const MeshSourceFactory factory = installedFactory();
+    const MeshSourceFactory factory = installedMeshSourceFactory();
     return factory != nullptr ? factory() : nullptr;
 }
 

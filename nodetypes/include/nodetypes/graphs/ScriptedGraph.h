@@ -95,6 +95,26 @@ public:
     // Entry i describes pin i of the input node; null means the standard description of its linker's type.
     const std::vector<RefPtr<ScriptedPinInfo>>& inputPinInfos() const { return inputPinInfos_; }
 
+    // ---- the inputs as scripts edit them
+    // True while the input node is not locked (or there is none): the script may change the input linkers.
+    bool inputLinkersEditable() const;
+    // The standard description of an input of the linker's output type (bool, float, int, transform,
+    // texture, enum, string); for any other type the description of the linker's own P_INPUT pin.
+    const NodePinInfo& inputPinInfoForLinker(const Node& linker) const;
+    // Makes pin i of the input node the pin of input linker i: pins move with their linkers (and their
+    // descriptions), linkers without a pin get one, pins whose linker went are deleted.
+    void syncInputPins();
+    // syncInputPins, then evaluates the input node and what it feeds.
+    void syncInputPinsAndEvaluate();
+    // A new input node pin for the linker, with the standard description of its type, connected to it.
+    void appendInputPin(Node& linker);
+    // Gives the input node pin of the linker the script's description (null, or one without a description:
+    // the standard one). Logs "Not a linker node owned by this graph" or "Type mismatch" and changes nothing
+    // for a wrong linker or description; a pin whose input changed since the last evaluation keeps its own.
+    void updateInputLinker(Node* linker, const RefPtr<ScriptedPinInfo>& pinInfo);
+    // updateInputLinker for the input linker at that position (below the number of input linkers).
+    void updateInputLinkerAt(uint32_t index, const RefPtr<ScriptedPinInfo>& pinInfo);
+
 protected:
     // For graph types built on the scripted graph (the render job graph).
     ScriptedGraph(const NodeGraphInfo& info, NodeItemOwner* owner, const std::string& name, Vec2<float> position);
@@ -110,5 +130,9 @@ private:
     std::shared_ptr<const juce::Image> scriptIconImage_;
     FileDataRef<TextFile> scriptFile_;
 };
+
+// Gives dynamic pin `index` of the node a new description in place: same position, same source, named after
+// the source (the pin's own name without one); the old pin is deleted.
+void replaceInputPinInfo(Node& node, uint32_t index, const NodePinInfo& description);
 
 }  // namespace Veltra

@@ -9,5 +9,8 @@ class LuaApiRegistry;
 
 // Registers the catalogue into the registry; on an empty registry it logs nothing.
 void addLuaApiCatalogue(LuaApiRegistry& registry);
+// Registers the catalogue into the process's registry once; every static initialiser that adds to the
+// catalogue's modules calls it first, whatever the order in which they run.
+void registerLuaApiCatalogue();
 
 }  // namespace Veltra

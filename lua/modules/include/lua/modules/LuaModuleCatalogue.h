@@ -1,6 +1,6 @@
-// The documentation that the module functions add to the Lua API registry (so far the module "storage" with
-// its variables). Defined in the object library veltra_luamodulescatalogue, whose static initialiser runs it
-// on the process's registry before main.
+// What the module functions add to the Lua API registry: the module "storage" with its variables, and the
+// native functions and variables of "node" and "nodegraph". Defined in the object library
+// veltra_luamodulescatalogue, whose static initialiser runs it on the process's registry before main.
 #pragma once
 
 namespace Veltra {
