@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "app/Module.h"
 #include "workspace/WorkPaneModule.h"
 
