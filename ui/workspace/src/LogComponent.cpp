@@ -6,6 +6,7 @@
 
 #include "foundation/Log.h"
 #include "widgets/AppLookAndFeel.h"
+#include "workspace/BuiltInPanes.h"
 
 namespace Veltra {
 
@@ -15,9 +16,11 @@ constexpr juce::uint32 kLogBackground = 0xff252525;
 
 }  // namespace
 
+// The row of the built-in pane table gives the name, description and instance limit.
 const WorkPaneModuleInfo& LogComponent::moduleDescriptor() {
-    static WorkPaneModuleInfo info(kModuleId, FileName(), &LogComponent::create, 1, "Log viewer",
-                                   "Displays the VeltraRender log.", true, false);
+    static const BuiltInPane& row = *builtInPane(kLogViewerPaneId);
+    static WorkPaneModuleInfo info(row.id, FileName(), &LogComponent::create, row.instanceLimit, row.name,
+                                   row.description, true, false);
     return info;
 }
 

@@ -39,12 +39,14 @@ juce::Point<int> WorkPaneToolbarCustomiseDialog::nearBarPosition(juce::Rectangle
     return {x, y};
 }
 
-void WorkPaneToolbarCustomiseDialog::positionNearBar() {
+juce::Point<int> WorkPaneToolbarCustomiseDialog::nearBarTarget() const {
     const juce::Rectangle<int> bar = toolbar_.getScreenBounds();
     const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(bar);
-    if (display == nullptr) return;
-    setTopLeftPosition(nearBarPosition(display->userArea, bar, getWidth(), getHeight(), toolbar_.isVertical()));
+    if (display == nullptr) return getPosition();
+    return nearBarPosition(display->userArea, bar, getWidth(), getHeight(), toolbar_.isVertical());
 }
+
+void WorkPaneToolbarCustomiseDialog::positionNearBar() { setTopLeftPosition(nearBarTarget()); }
 
 bool WorkPaneToolbarCustomiseDialog::canModalEventBeSentToComponent(const juce::Component* target) {
     return target != nullptr && (target == &toolbar_ || toolbar_.isParentOf(target));

@@ -14,7 +14,7 @@ namespace Veltra {
 
 class LogComponent : public WorkPaneModule, public juce::Timer {
 public:
-    static constexpr int32_t kModuleId = 102;
+    static constexpr int32_t kModuleId = 102;  // kLogViewerPaneId of the built-in pane table
     static constexpr int kRefreshPeriodMs = 250;
     static constexpr int32_t kSaveCommand = 110, kCopyCommand = 109, kClearCommand = 108;
 

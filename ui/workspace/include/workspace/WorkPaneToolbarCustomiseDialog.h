@@ -22,6 +22,8 @@ public:
     // monitor's bottom, centred along the bar and kept inside the monitor.
     static juce::Point<int> nearBarPosition(juce::Rectangle<int> monitor, juce::Rectangle<int> bar, int width,
                                             int height, bool vertical);
+    // The top-left corner beside the dialog's toolbar on the monitor that holds it; positionNearBar moves there.
+    juce::Point<int> nearBarTarget() const;
     void positionNearBar();
 
     bool canModalEventBeSentToComponent(const juce::Component* target) override;
