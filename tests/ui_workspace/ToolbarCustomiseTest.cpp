@@ -104,7 +104,8 @@ TEST_F(ToolbarCustomise, ThePanelMovesTheToolbarAtOnceAndRestoresTheDefaults) {
     // window itself again, so the target is checked).
     const juce::Rectangle<int> bar = host.toolbar()->getScreenBounds();
     const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getDisplayForRect(bar)->userArea;
-    EXPECT_EQ(dialog.nearBarTarget(), WorkPaneToolbarCustomiseDialog::nearBarPosition(area, bar, 600, 250, true));
+    EXPECT_EQ(dialog.nearBarTarget(), WorkPaneToolbarCustomiseDialog::nearBarPosition(area, bar, dialog.getWidth(),
+                                                                                      dialog.getHeight(), true));
     EXPECT_EQ(dialog.nearBarTarget().x, bar.getRight() + 10);
 
     // Restoring brings back the module's defaults and drops what was added.
