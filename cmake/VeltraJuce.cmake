@@ -38,3 +38,7 @@ target_compile_definitions(veltra_juce_gui PUBLIC
 target_compile_definitions(veltra_juce_gui PRIVATE LINUX=1)
 target_link_libraries(veltra_juce_gui PUBLIC veltra_juce_headless PRIVATE PkgConfig::VELTRA_JUCE_GUI_DEPS)
 set_target_properties(veltra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# The toolkit's GIF decoder indexes its code buffer at -2 while it decodes the built-in dragging-hand cursor,
+# which toolbar items in editing mode show: the array bounds check stays off for that module's code only.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp" PROPERTIES
+  COMPILE_OPTIONS "-fno-sanitize=bounds")

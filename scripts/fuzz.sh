@@ -17,12 +17,13 @@ cmake --build "$build" -j "${VELTRA_JOBS:-4}"
 
 seeds="$build/seeds"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_make_seeds" "$seeds"
+ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_make_layout_seeds" "$seeds"
 
 targets=()
 if [ "$target" = all ]; then
   for program in "$build"/fuzz/fuzz_*; do
     name=$(basename "$program")
-    [ "$name" = fuzz_make_seeds ] || targets+=("$name")
+    case "$name" in fuzz_make_seeds | fuzz_make_layout_seeds) ;; *) targets+=("$name") ;; esac
   done
 else
   targets=("$target")

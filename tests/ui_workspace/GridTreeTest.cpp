@@ -1,7 +1,6 @@
 // The docking tree: the layout pass of cumulative edges, the surgery of removals, unwrapping and splits (each
 // checked against the tree it must leave), the refusal of a foreign leaf, and spacer drags with real mouse
 // events against the 128-pixel floor.
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -33,21 +32,7 @@ public:
         return nullptr;
     }
 
-    // The tree as text: H or V with (size child) entries; a grid whose spacer count is not one fewer than its
-    // children shows "!".
-    static std::string describe(const GridBase* node) {
-        if (auto* leafNode = dynamic_cast<const GridLeaf*>(node))
-            return leafNode->pane() != nullptr ? leafNode->pane()->getComponentID().toStdString() : "?";
-        auto* inner = dynamic_cast<const InternalGrid*>(node);
-        std::string text = inner->isHorizontal ? "H[" : "V[";
-        for (size_t i = 0; i < inner->children().size(); ++i) {
-            char size[16];
-            std::snprintf(size, sizeof size, "%.3f ", inner->children()[i].size);
-            text += (i > 0 ? ", " : "") + std::string(size) + describe(inner->children()[i].node.get());
-        }
-        if (inner->spacers().size() + 1 != inner->children().size()) text += "!";
-        return text + "]";
-    }
+    static std::string describe(const GridBase* node) { return describeTree(node); }
 
     WorkspaceGridLayout layout{nullptr};
 

@@ -1,8 +1,12 @@
 // The workspace tests' module registrations.
 #include "WorkspaceFixture.h"
 
+#include <cstdio>
+
 #include "app/CommandBodyTable.h"
 #include "widgets/WorkPaneToolbar.h"
+#include "workspace/GridLeaf.h"
+#include "workspace/InternalGrid.h"
 
 namespace workspacetest {
 
@@ -26,7 +30,7 @@ void WorkspaceTest::SetUp() {
     };
     const Pane panes[] = {{kGraphEditor, 4, "Nodegraph editor"}, {kInspector, 1, "Node inspector"},
                           {kOutliner, 3, "Scene outliner"},      {kViewport, 1, "Render viewport"},
-                          {kLogViewer, 1, "Log viewer"},         {kFreePane, -1, "Test pane"}};
+                          {kFreePane, -1, "Test pane"}};
     for (const Pane& pane : panes) {
         Recorder* log = &recorder;
         panes_.push_back(std::make_unique<WorkPaneModuleInfo>(
@@ -45,6 +49,24 @@ void WorkspaceTest::SetUp() {
     commands_.push_back(std::make_unique<VeltraCommandInfo>(
         kToolbarCommand, [](const VeltraModuleInfo& info) { return new NoCommand(info); }, "Toolbar test",
         "A toolbar item", "Test", "Toolbar test", -1, 0, 0, 0));
+}
+
+std::string WorkspaceTest::describeTree(const GridBase* node) {
+    if (node == nullptr) return "null";
+    if (auto* leaf = dynamic_cast<const GridLeaf*>(node)) {
+        if (leaf->pane() == nullptr) return "?";
+        const juce::String id = leaf->pane()->getComponentID();
+        return id.isNotEmpty() ? id.toStdString() : std::to_string(leaf->pane()->moduleId());
+    }
+    auto* inner = dynamic_cast<const InternalGrid*>(node);
+    std::string text = inner->isHorizontal ? "H[" : "V[";
+    for (size_t i = 0; i < inner->children().size(); ++i) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%.3f ", inner->children()[i].size);
+        text += (i > 0 ? ", " : "") + std::string(size) + describeTree(inner->children()[i].node.get());
+    }
+    if (inner->spacers().size() + 1 != inner->children().size()) text += "!";
+    return text + "]";
 }
 
 void WorkspaceTest::TearDown() {

@@ -1,6 +1,6 @@
 // The workspace tests' fixture: the application look-and-feel, test pane modules registered under the built-in
-// pane ids with their instance limits (77 to 80 and 102) and an unlimited one, a test command for the toolbars
-// and the commands the panes offer, and a recording body of the customise-toolbar command 71.
+// pane ids with their instance limits (77 to 80; 102 is the real log viewer) and an unlimited one, a test command
+// for the toolbars and the commands the panes offer, and a recording body of the customise-toolbar command 71.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "app/ModuleRegistry.h"
 #include "guitestsupport/GuiTest.h"
 #include "widgets/AppLookAndFeel.h"
+#include "workspace/GridBase.h"
 #include "workspace/WorkPaneComponent.h"
 #include "workspace/WorkPaneModule.h"
 
@@ -53,6 +54,10 @@ class WorkspaceTest : public testsupport::GuiTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A docking tree as text: H or V with "size child" entries, a leaf as its pane's component id or, without
+    // one, its module id; a grid whose spacer count is not one fewer than its children shows "!".
+    static std::string describeTree(const GridBase* node);
 
     // The pane hosting a module.
     static WorkPaneComponent* paneOf(WorkPaneModule* module) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "foundation/Log.h"
 #include "workspace/WorkPaneComponent.h"
 #include "workspace/WorkPaneModule.h"
 #include "workspace/WorkspaceGridLayout.h"
@@ -39,5 +40,32 @@ void GridLeaf::collectModules(std::vector<WorkPaneModule*>& modules) const {
 }
 
 WorkPaneComponent* GridLeaf::releasePane() { return std::exchange(pane_, nullptr); }
+
+boost::property_tree::ptree GridLeaf::serialize() const {
+    boost::property_tree::ptree tree;
+    tree.put("gridType", 1);
+    tree.add_child("workPane", pane_ != nullptr ? pane_->serialize() : boost::property_tree::ptree());
+    return tree;
+}
+
+RefPtr<GridLeaf> GridLeaf::read(WorkspaceGridLayout* layout, const boost::property_tree::ptree& element,
+                                LayoutReadBudget& budget) {
+    if (!element.get_optional<int>("gridType")) {
+        logErrorFmt("did not find the grid type");
+        return {};
+    }
+    const auto paneElement = element.get_child_optional("workPane");
+    if (!paneElement) {
+        logErrorFmt("no serialized work pane found in this leaf node");
+        return {};
+    }
+    WorkPaneComponent* pane =
+        WorkPaneComponent::deserialize(layout != nullptr ? layout->workspace() : nullptr, *paneElement, &budget);
+    if (pane == nullptr) {
+        logErrorFmt("failed to deserialize child pane");
+        return {};
+    }
+    return RefPtr<GridLeaf>(new GridLeaf(layout, pane));
+}
 
 }  // namespace Veltra

@@ -7,6 +7,7 @@
 
 #include "foundation/Log.h"
 #include "workspace/GridLeaf.h"
+#include "workspace/LayoutReadBudget.h"
 #include "workspace/WorkspaceGridLayout.h"
 
 namespace Veltra {
@@ -173,6 +174,146 @@ int InternalGrid::countPanes() const {
 
 void InternalGrid::collectModules(std::vector<WorkPaneModule*>& modules) const {
     for (const Child& child : children_) child.node->collectModules(modules);
+}
+
+boost::property_tree::ptree InternalGrid::serialize() const {
+    boost::property_tree::ptree tree;
+    tree.put("gridType", 3);
+    tree.put("isHorizontal", isHorizontal);
+    boost::property_tree::ptree& children = tree.add_child("children", boost::property_tree::ptree());
+    for (const Child& child : children_) {
+        boost::property_tree::ptree entry;
+        entry.put("relativeSize", child.size);
+        entry.add_child("childData", child.node->serialize());
+        children.add_child("child", entry);
+    }
+    return tree;
+}
+
+RefPtr<InternalGrid> InternalGrid::read(WorkspaceGridLayout* layout, const boost::property_tree::ptree& element,
+                                        LayoutReadBudget& budget, int depth) {
+    const auto gridType = element.get_optional<int>("gridType");
+    if (!gridType) {
+        logErrorFmt("did not find the grid type");
+        return {};
+    }
+    if (*gridType != 3) {
+        logErrorFmt("invalid grid type for internal grid");
+        return {};
+    }
+    const auto horizontal = element.get_optional<bool>("isHorizontal");
+    if (!horizontal) {
+        logErrorFmt("failed to internal grid: no orientation given");
+        return {};
+    }
+    const auto children = element.get_child_optional("children");
+    if (!children) {
+        logErrorFmt("could not find the grid children");
+        return {};
+    }
+    if (!LayoutReadBudget::admitGrid(depth)) return {};
+    RefPtr<InternalGrid> grid(new InternalGrid(layout, *horizontal));
+    if (!grid->readChildren(*children, budget, depth)) return {};
+    return grid;
+}
+
+namespace {
+
+// The largest relative size taken from a file before the shares are computed; keeps sums of scaled sizes finite.
+constexpr float kLargestReadSize = 1.0e6f;
+
+// Attributes and comments are no child elements.
+bool isChildElement(const std::string& key) { return key != "<xmlattr>" && key != "<xmlcomment>"; }
+
+}  // namespace
+
+bool InternalGrid::readChildren(const boost::property_tree::ptree& children, LayoutReadBudget& budget, int depth) {
+    int read = 0;
+    for (const auto& [key, entry] : children) {
+        if (!isChildElement(key)) continue;
+        const auto size = entry.get_optional<float>("relativeSize");
+        if (!size) {
+            logErrorFmt("relative size was not found");
+            return false;
+        }
+        const auto data = entry.get_child_optional("childData");
+        if (!data) {
+            logErrorFmt("child data not found");
+            return false;
+        }
+        const auto gridType = data->get_optional<int>("gridType");
+        if (!gridType) {
+            logErrorFmt("grid type was not found");
+            return false;
+        }
+        RefPtr<GridBase> node;
+        if (*gridType == 1) {
+            node = GridLeaf::read(layout_, *data, budget);
+        } else if (*gridType == 3) {
+            node = InternalGrid::read(layout_, *data, budget, depth + 1);
+        } else if (*gridType == 2) {
+            continue;
+        } else {
+            logErrorFmt("invalid grid type %d", *gridType);
+            return false;
+        }
+        if (node == nullptr) {
+            logErrorFmt("failed to deserialize child %d", read);
+            return false;
+        }
+        // Bounded here, clamped to [0.001, 1] once the shares are known.
+        appendChild(node, std::clamp(*size, 0.0f, kLargestReadSize));
+        if (*gridType == 3) unwrapChildGridIfNeeded(children_.size() - 1);
+        ++read;
+    }
+    if (children_.empty()) {
+        logErrorFmt("deserialized empty grid");
+        return false;
+    }
+    // The shares are taken before the clamp, so that 1, 1 and 2 keep their proportions; sizes that sum to 1
+    // already (a written layout's) stay as they are, so that a layout reads back unchanged.
+    auto sum = [this] {
+        float total = 0.0f;
+        for (const Child& child : children_) total += child.size;
+        return total;
+    };
+    if (std::abs(sum() - 1.0f) > 1e-5f) normaliseSizes();
+    for (Child& child : children_) child.size = std::clamp(child.size, 0.001f, 1.0f);
+    if (std::abs(sum() - 1.0f) > 1e-5f) normaliseSizes();
+    while (spacers_.size() + 1 < children_.size()) createSpacer();
+    return true;
+}
+
+bool InternalGrid::collectDropZones(const WorkPaneComponent* pane, juce::Rectangle<int> area,
+                                    std::array<bool, 4>& flags, std::vector<DropZone>& zones) {
+    const int start = isHorizontal ? area.getX() : area.getY();
+    const int end = start + (isHorizontal ? area.getWidth() : area.getHeight());
+    int position = start;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        const int pixels = i < pixelSizes_.size() ? pixelSizes_[i] : 0;
+        const int extent = std::max(0, std::min(pixels + GridSpacer::kThickness, end - position));
+        const juce::Rectangle<int> slot = isHorizontal
+                                              ? juce::Rectangle<int>(position, area.getY(), extent, area.getHeight())
+                                              : juce::Rectangle<int>(area.getX(), position, area.getWidth(), extent);
+        position += extent;
+        GridBase* child = children_[i].node.get();
+        if (child->holdsPane(pane)) {
+            zones.push_back({slot, this, i, !isHorizontal, false});
+            zones.push_back({slot, this, i, !isHorizontal, true});
+            flags.fill(true);
+        } else if (auto* grid = dynamic_cast<InternalGrid*>(child)) {
+            if (!grid->collectDropZones(pane, slot, flags, zones)) continue;
+        } else {
+            continue;
+        }
+        const size_t o = isHorizontal ? 1 : 0;
+        if (flags[o]) zones.push_back({slot, this, i, isHorizontal, false});
+        if (flags[o + 2]) zones.push_back({slot, this, i, isHorizontal, true});
+        flags[o] = flags[o] && i == 0;
+        flags[o + 2] = flags[o + 2] && i + 1 == children_.size();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace Veltra

@@ -3,12 +3,16 @@
 #include "workspace/ProjectWorkspaceComponent.h"
 
 #include <algorithm>
+#include <sstream>
+
+#include <boost/property_tree/xml_parser.hpp>
 
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
 #include "widgets/AppLookAndFeel.h"
 #include "workspace/GridLeaf.h"
+#include "workspace/LayoutReadBudget.h"
 #include "workspace/WorkPaneComponent.h"
 #include "workspace/WorkPaneModule.h"
 #include "workspace/WorkspaceGridLayout.h"
@@ -36,12 +40,102 @@ ProjectWorkspaceComponent::~ProjectWorkspaceComponent() {
     windows.clear();
 }
 
+void ProjectWorkspaceComponent::releaseWindows(std::vector<RefPtr<WorkspaceWindow>>& windows) {
+    for (const RefPtr<WorkspaceWindow>& window : windows) window->detachFromWorkspace();
+    windows.clear();
+}
+
 void ProjectWorkspaceComponent::resetLayout() {
     std::vector<RefPtr<WorkspaceWindow>> windows;
     windows.swap(windows_);
-    for (const RefPtr<WorkspaceWindow>& window : windows) window->detachFromWorkspace();
-    windows.clear();
+    releaseWindows(windows);
     dockedLayout_->buildDefaultLayout();
+}
+
+bool ProjectWorkspaceComponent::loadLayout(const juce::String& text) {
+    namespace pt = boost::property_tree;
+    const std::string content = text.toStdString();
+    pt::ptree tree;
+    if (!LayoutReadBudget::admitText(content)) return false;
+    try {
+        std::istringstream stream(content);
+        pt::read_xml(stream, tree);
+    } catch (const pt::xml_parser_error& error) {
+        logErrorFmt("failed to parse the layout file: %s", error.what());
+        return false;
+    }
+    const auto workspace = tree.get_child_optional("workspace");
+    if (!workspace) {
+        logErrorFmt("failed to find the workspace node");
+        return false;
+    }
+    if (!workspace->get_optional<int>("veltraVersion")) {
+        logErrorFmt("failed to find the VeltraRender version number in the layout file.");
+        return false;
+    }
+    // The current layout stays in place until the whole text has been read.
+    LayoutReadBudget budget;
+    auto layout = std::make_unique<WorkspaceGridLayout>(this);
+    const auto grid = workspace->get_child_optional("layoutGrid");
+    if (!grid || !layout->readGridTree(*grid, budget)) {
+        logErrorFmt("failed to deserialize the grid tree");
+        return false;
+    }
+    std::vector<RefPtr<WorkspaceWindow>> previous;
+    previous.swap(windows_);
+    std::vector<RefPtr<WorkspaceWindow>> read;
+    const auto undocked = workspace->get_child_optional("undockedPanes");
+    if (!undocked || !readUndockedPanes(*undocked, read, budget)) {
+        windows_.swap(previous);
+        logErrorFmt("failed to deserialize the undocked panes");
+        releaseWindows(read);
+        return false;
+    }
+    removeChildComponent(dockedLayout_.get());
+    dockedLayout_ = std::move(layout);
+    addAndMakeVisible(*dockedLayout_);
+    windows_.swap(read);
+    for (const RefPtr<WorkspaceWindow>& window : windows_) window->setEnabled(isEnabled());
+    resized();
+    releaseWindows(previous);
+    return true;
+}
+
+bool ProjectWorkspaceComponent::readUndockedPanes(const boost::property_tree::ptree& element,
+                                                  std::vector<RefPtr<WorkspaceWindow>>& windows,
+                                                  LayoutReadBudget& budget) {
+    size_t count = 0;
+    for (const auto& entry : element)
+        if (entry.first != "<xmlattr>" && entry.first != "<xmlcomment>") ++count;
+    if (!LayoutReadBudget::admitWindows(count)) return false;
+    for (const auto& [key, entry] : element) {
+        if (key == "<xmlattr>" || key == "<xmlcomment>") continue;
+        RefPtr<WorkspaceWindow> window(new WorkspaceWindow(this, nullptr));
+        windows.push_back(window);
+        if (!window->readState(entry, budget)) {
+            logErrorFmt("failed to deserialize window for key %s", key.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+boost::property_tree::ptree ProjectWorkspaceComponent::writeUndockedPanes() const {
+    boost::property_tree::ptree tree;
+    for (const RefPtr<WorkspaceWindow>& window : windows_) tree.add_child("undockedPane", window->serialize());
+    return tree;
+}
+
+juce::String ProjectWorkspaceComponent::writeLayout() const {
+    namespace pt = boost::property_tree;
+    pt::ptree tree;
+    pt::ptree& workspace = tree.add_child("workspace", pt::ptree());
+    workspace.put("veltraVersion", kLayoutVersion);
+    workspace.add_child("layoutGrid", dockedLayout_->serialize());
+    workspace.add_child("undockedPanes", writeUndockedPanes());
+    std::ostringstream stream;
+    pt::write_xml(stream, tree, pt::xml_writer_make_settings<std::string>(' ', 2));
+    return juce::String::fromUTF8(stream.str().c_str());
 }
 
 void ProjectWorkspaceComponent::openWindow(WorkPaneComponent* pane) {

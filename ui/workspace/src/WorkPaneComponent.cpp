@@ -1,12 +1,18 @@
 // The work pane: the module it hosts, its title bar and toolbar, their layout and the toolbar customisation.
 #include "workspace/WorkPaneComponent.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/ModuleRegistry.h"
 #include "foundation/Log.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/WorkPaneToolbar.h"
+#include "workspace/LayoutReadBudget.h"
+#include "workspace/ToolbarIdList.h"
 #include "workspace/WorkPaneModule.h"
 #include "workspace/WorkPaneTitleComponent.h"
+#include "workspace/WorkPaneToolbarCustomiseDialog.h"
 
 namespace Veltra {
 
@@ -70,7 +76,86 @@ void WorkPaneComponent::resized() {
     if (module_ != nullptr) module_->setBounds(area);
 }
 
-boost::property_tree::ptree WorkPaneComponent::serialize() const { return {}; }
+namespace {
+
+// The module's items without the separator, spacer and flexible spacer.
+std::vector<int> offeredItemIds(WorkPaneModule& module) {
+    juce::Array<int> all;
+    module.getAllToolbarItemIds(all);
+    std::vector<int> ids;
+    for (int id : all)
+        if (!WorkPaneToolbar::isSpecialItemId(id)) ids.push_back(id);
+    return ids;
+}
+
+bool listHolds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+}  // namespace
+
+boost::property_tree::ptree WorkPaneComponent::serialize() const {
+    boost::property_tree::ptree tree;
+    tree.put("pluginId", moduleId());
+    tree.put("toolbarPlacement", toolbarPlacement_);
+    std::vector<int> items;
+    if (toolbar_ != nullptr)
+        for (int i = 0; i < toolbar_->getNumItems(); ++i) items.push_back(toolbar_->getItemId(i));
+    tree.put("toolbarItems", formatToolbarIdList(items));
+    std::vector<int> hidden;
+    if (module_ != nullptr)
+        for (int id : offeredItemIds(*module_))
+            if (!listHolds(items, id)) hidden.push_back(id);
+    if (!hidden.empty()) tree.put("hiddenToolbarItems", formatToolbarIdList(hidden));
+    return tree;
+}
+
+WorkPaneComponent* WorkPaneComponent::deserialize(ProjectWorkspaceComponent* workspace,
+                                                  const boost::property_tree::ptree& element,
+                                                  LayoutReadBudget* budget) {
+    const auto moduleId = element.get_optional<int32_t>("pluginId");
+    const auto placement = element.get_optional<int32_t>("toolbarPlacement");
+    if (!moduleId || !placement) {
+        logErrorFmt("missing key in deserializing work pane");
+        return nullptr;
+    }
+    const std::vector<int> items = parseToolbarIdList(element.get<std::string>("toolbarItems", ""));
+    const std::vector<int> hidden = parseToolbarIdList(element.get<std::string>("hiddenToolbarItems", ""));
+    ModuleRegistry& registry = ModuleRegistry::instance();
+    const VeltraModuleInfo* info = registry.findModuleInfo(*moduleId);
+    if (info == nullptr) {
+        logErrorFmt("module with id %d was not loaded", *moduleId);
+        return nullptr;
+    }
+    if (info->type != ModuleType::WorkPane) {
+        logErrorFmt("module %d is of type '%s' but expected module of type '%s'", *moduleId,
+                    moduleTypeName(info->type).c_str(), moduleTypeName(ModuleType::WorkPane).c_str());
+        return nullptr;
+    }
+    if (budget != nullptr && !budget->admitPane(*moduleId)) return nullptr;
+    auto* pane = new WorkPaneComponent(workspace, *moduleId, kToolbarLeft);
+    if (pane->module_ != nullptr && pane->toolbar_ != nullptr) {
+        WorkPaneModule& module = *pane->module_;
+        // An offered item the file mentions in neither list is new since the file was written: the module's
+        // default set (less the hidden ids) then replaces the stored one.
+        bool leftOver = false;
+        for (int id : offeredItemIds(module))
+            if (!listHolds(items, id) && !listHolds(hidden, id)) leftOver = true;
+        std::vector<int> chosen;
+        if (leftOver) {
+            juce::Array<int> defaults;
+            module.getDefaultItemSet(defaults);
+            for (int id : defaults)
+                if (!listHolds(hidden, id)) chosen.push_back(id);
+        } else {
+            chosen = items;
+        }
+        pane->toolbar_->clear();
+        for (int id : chosen)
+            if (WorkPaneToolbar::isSpecialItemId(id) || registry.isRegistered(id)) pane->toolbar_->addItem(module, id);
+        module.refreshToolbarState();
+    }
+    pane->setToolbarPlacement(*placement);
+    return pane;
+}
 
 void WorkPaneComponent::setToolbarPlacement(int32_t placement) {
     toolbarPlacement_ = placement;
@@ -90,18 +175,15 @@ void WorkPaneComponent::customiseToolbar() {
     if (toolbar_ == nullptr || module_ == nullptr || customising) return;
     customising = true;
     resized();
-    toolbar_->showCustomisationDialog(*module_);
-    juce::Component::SafePointer<WorkPaneComponent> alive(this);
-    auto finished = [alive](int) {
-        if (alive == nullptr) return;
-        alive->customising = false;
-        alive->resized();
-    };
-    if (juce::Component* dialog = juce::Component::getCurrentlyModalComponent())
-        juce::ModalComponentManager::getInstance()->attachCallback(dialog,
-                                                                   juce::ModalCallbackFunction::create(finished));
-    else
-        finished(0);
+    toolbar_->setEditingActive(true);
+    {
+        WorkPaneToolbarCustomiseDialog dialog(*this, *module_, *toolbar_);
+        dialog.runModalLoop();
+    }
+    toolbar_->setEditingActive(false);
+    module_->refreshToolbarState();
+    customising = false;
+    resized();
 }
 
 void WorkPaneComponent::releaseModule() {

@@ -2,9 +2,12 @@
 // its modules.
 #include "workspace/WorkspaceWindow.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/VeltraApp.h"
+#include "foundation/Log.h"
 #include "widgets/AppLookAndFeel.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/WorkPaneComponent.h"
@@ -66,7 +69,38 @@ void WorkspaceWindow::enablementChanged() {
     layout_->repaint();
 }
 
-boost::property_tree::ptree WorkspaceWindow::serialize() const { return {}; }
+boost::property_tree::ptree WorkspaceWindow::serialize() const {
+    boost::property_tree::ptree tree;
+    tree.add_child("layoutGrid", layout_ != nullptr ? layout_->serialize() : boost::property_tree::ptree());
+    tree.put("height", layout_ != nullptr ? layout_->getHeight() : 0);
+    tree.put("width", layout_ != nullptr ? layout_->getWidth() : 0);
+    // The toolkit asks its peer for the state, which is no change of the window.
+    tree.put("windowState", const_cast<WorkspaceWindow*>(this)->getWindowStateAsString().toStdString());
+    return tree;
+}
+
+bool WorkspaceWindow::readState(const boost::property_tree::ptree& element, LayoutReadBudget& budget) {
+    const auto grid = element.get_child_optional("layoutGrid");
+    const auto state = element.get_optional<std::string>("windowState");
+    const auto width = element.get_optional<int>("width");
+    const auto height = element.get_optional<int>("height");
+    if (!grid || !state || !width || !height) {
+        logErrorFmt("missing elements");
+        return false;
+    }
+    auto layout = std::make_unique<WorkspaceGridLayout>(workspace_);
+    if (!layout->readGridTree(*grid, budget)) {
+        logErrorFmt("failed to deserialize the grid");
+        return false;
+    }
+    layout->setSize(std::clamp(*width, kMinimumSize, kMaximumSize), std::clamp(*height, kMinimumSize, kMaximumSize));
+    setLayout(std::move(layout));
+    if (!restoreWindowStateFromString(juce::String::fromUTF8(state->c_str()))) {
+        logErrorFmt("failed to restore the window state");
+        return false;
+    }
+    return true;
+}
 
 bool WorkspaceWindow::canHandleCommand(int32_t commandId) {
     if (layout_ == nullptr) return false;

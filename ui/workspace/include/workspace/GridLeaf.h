@@ -5,6 +5,7 @@
 
 namespace Veltra {
 
+class LayoutReadBudget;
 class WorkspaceGridLayout;
 
 class GridLeaf : public GridBase {
@@ -21,8 +22,11 @@ public:
     void findModules(int32_t moduleId, std::vector<WorkPaneModule*>& modules) const override;
     int countPanes() const override { return 1; }
     void collectModules(std::vector<WorkPaneModule*>& modules) const override;
-    // The leaf's entry of the layout file, written by the layout file writer.
-    boost::property_tree::ptree serialize() const override { return {}; }
+    // The leaf's entry of the layout file: gridType 1 and the pane's workPane.
+    boost::property_tree::ptree serialize() const override;
+    // A leaf of the layout around the pane read from the entry; null after one logged line.
+    static RefPtr<GridLeaf> read(WorkspaceGridLayout* layout, const boost::property_tree::ptree& element,
+                                 LayoutReadBudget& budget);
 
     WorkPaneComponent* pane() const { return pane_; }
     WorkspaceGridLayout* layout() const { return layout_; }

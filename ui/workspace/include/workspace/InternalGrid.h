@@ -2,13 +2,16 @@
 // (together 1), a spacer between each two neighbours, and the surgery of splits, removals and unwrapping.
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "workspace/DropZone.h"
 #include "workspace/GridBase.h"
 #include "workspace/GridSpacer.h"
 
 namespace Veltra {
 
+class LayoutReadBudget;
 class WorkspaceGridLayout;
 
 class InternalGrid : public GridBase {
@@ -29,8 +32,21 @@ public:
     void findModules(int32_t moduleId, std::vector<WorkPaneModule*>& modules) const override;
     int countPanes() const override;
     void collectModules(std::vector<WorkPaneModule*>& modules) const override;
-    // The grid's entry of the layout file, written by the layout file writer.
-    boost::property_tree::ptree serialize() const override { return {}; }
+    // The grid's entry of the layout file: gridType 3, isHorizontal, children (each relativeSize, childData).
+    boost::property_tree::ptree serialize() const override;
+
+    // A grid read from its layout file entry for the layout, at the nesting depth (1 for a tree's root); null
+    // after one logged line when the entry is damaged or a bound of the budget is passed.
+    static RefPtr<InternalGrid> read(WorkspaceGridLayout* layout, const boost::property_tree::ptree& element,
+                                     LayoutReadBudget& budget, int depth = 1);
+    // Reads the entries of "children" into this empty grid: sizes clamped to [0.001, 1] and normalised, entries
+    // of gridType 2 skipped, grids read below unwrapped, spacers made; false after one logged line.
+    bool readChildren(const boost::property_tree::ptree& children, LayoutReadBudget& budget, int depth = 1);
+
+    // The drop zones of the subtree around the pane into the rectangle, with the four edge flags (orientation
+    // plus 2 for the after side); true when the pane's leaf lies in the subtree.
+    bool collectDropZones(const WorkPaneComponent* pane, juce::Rectangle<int> area, std::array<bool, 4>& flags,
+                          std::vector<DropZone>& zones);
 
     // Appends a child; a child after the first brings a spacer.
     void addChild(RefPtr<GridBase> node, float size);
@@ -55,6 +71,9 @@ public:
 
 private:
     WorkspaceGridLayout* layout_;
+    // Appends a child without a spacer (the reader makes them at the end).
+    void appendChild(RefPtr<GridBase> node, float size) { children_.push_back({std::move(node), size}); }
+
     std::vector<Child> children_;
     std::vector<RefPtr<GridSpacer>> spacers_;
     std::vector<int> pixelSizes_;

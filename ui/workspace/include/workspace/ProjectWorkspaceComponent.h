@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <boost/property_tree/ptree.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "foundation/RefCounter.h"
@@ -16,6 +17,7 @@
 
 namespace Veltra {
 
+class LayoutReadBudget;
 class WorkPaneComponent;
 class WorkPaneModule;
 class WorkspaceGridLayout;
@@ -38,6 +40,8 @@ public:
     static constexpr int kTimerPeriodMs = 100;
     static constexpr int32_t kCustomizeToolbarCommand = 71;
     static constexpr int kPaneParameter = 2;
+    // The version a written layout file carries.
+    static constexpr int kLayoutVersion = 3040000;
 
     // Builds the default layout and starts the timer; the foreground query is the toolkit's.
     ProjectWorkspaceComponent();
@@ -50,6 +54,18 @@ public:
 
     // Closes every undocked window and rebuilds the default docked layout.
     void resetLayout();
+    // Replaces the docked layout and every undocked window by the arrangement of a layout file's text; false, with
+    // everything as it was (the same panes and windows), when the text is no complete layout.
+    bool loadLayout(const juce::String& text);
+    // The whole arrangement as a layout file's text: a "workspace" root with veltraVersion, layoutGrid and
+    // undockedPanes.
+    juce::String writeLayout() const;
+    // Reads each child of an "undockedPanes" entry as a new window appended to the list; false after the failing
+    // window's line (the caller releases the list, which closes the windows read).
+    bool readUndockedPanes(const boost::property_tree::ptree& element, std::vector<RefPtr<WorkspaceWindow>>& windows,
+                           LayoutReadBudget& budget);
+    // One "undockedPane" entry per window, in list order.
+    boost::property_tree::ptree writeUndockedPanes() const;
     // A new pane of the module (toolbar left) in a new 640 x 480 window, in front with the keyboard focus. The
     // instance limit is its callers' to keep.
     void openFloatingPane(int32_t moduleId);
@@ -88,6 +104,8 @@ public:
     void timerCallback() override;
 
 private:
+    // Releases the windows of a list; they close and go with their panes.
+    static void releaseWindows(std::vector<RefPtr<WorkspaceWindow>>& windows);
     // Puts the pane in a new window, in front with the focus, at the end of the list.
     void openWindow(WorkPaneComponent* pane);
 

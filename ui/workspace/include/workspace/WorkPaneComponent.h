@@ -13,6 +13,7 @@
 
 namespace Veltra {
 
+class LayoutReadBudget;
 class ProjectWorkspaceComponent;
 class WorkPaneModule;
 class WorkPaneTitleComponent;
@@ -30,8 +31,14 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    // The pane's entry of the layout file, written by the layout file writer.
+    // The pane's entry of the layout file: pluginId, toolbarPlacement, toolbarItems and, when the module offers
+    // items that are not on the toolbar, hiddenToolbarItems.
     boost::property_tree::ptree serialize() const override;
+    // A pane built from its layout file entry; null after one logged line when the entry is incomplete, names no
+    // registered work pane module or passes a bound of the budget.
+    static WorkPaneComponent* deserialize(ProjectWorkspaceComponent* workspace,
+                                          const boost::property_tree::ptree& element,
+                                          LayoutReadBudget* budget = nullptr);
 
     WorkPaneModule* module() const { return module_.get(); }
     int32_t moduleId() const;
@@ -45,7 +52,8 @@ public:
     void updateToolbarOrientation();
     // The text shown in square brackets after the title ("maximized" while maximised).
     void setTitleInfo(const juce::String& info);
-    // Opens the toolkit's toolbar customisation for the module's items; customising holds while it is open.
+    // Runs the toolbar customisation dialog modally with the toolbar in editing mode; customising holds while
+    // it is open.
     void customiseToolbar();
     // Drops the module, deletes the title bar and forgets the toolbar.
     void releaseModule();

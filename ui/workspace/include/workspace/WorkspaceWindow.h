@@ -13,6 +13,7 @@
 
 namespace Veltra {
 
+class LayoutReadBudget;
 class ProjectWorkspaceComponent;
 class WorkPaneComponent;
 class WorkspaceGridLayout;
@@ -35,8 +36,11 @@ public:
     virtual void removeFromWorkspace();
     int getDesktopWindowStyleFlags() const override;
     void enablementChanged() override;
-    // The window's entry of the layout file, written by the layout file writer.
+    // The window's entry of the layout file: layoutGrid, height and width of the layout, windowState.
     boost::property_tree::ptree serialize() const override;
+    // Restores the window from its entry: a new layout read from layoutGrid at the stored size, centred, then the
+    // stored window state; false after one logged line.
+    bool readState(const boost::property_tree::ptree& element, LayoutReadBudget& budget);
     bool canHandleCommand(int32_t commandId) override;
     void handleCommand(int32_t commandId) override;
     void closeButtonPressed() override;
