@@ -63,6 +63,10 @@ inline std::vector<Vec3<float>> vec3s(const AlembicGeometryReader& reader, Attri
     const RefPtr<ConstRefArray<Vec3<float>>> array = reader.attributes.attribute(id).getFloat3Array();
     return array ? std::vector<Vec3<float>>(array->begin(), array->end()) : std::vector<Vec3<float>>();
 }
+inline std::vector<Vec2<float>> vec2s(const AlembicGeometryReader& reader, AttributeId id) {
+    const RefPtr<ConstRefArray<Vec2<float>>> array = reader.attributes.attribute(id).getFloat2Array();
+    return array ? std::vector<Vec2<float>>(array->begin(), array->end()) : std::vector<Vec2<float>>();
+}
 inline std::vector<std::string> strings(const AlembicGeometryReader& reader, AttributeId id) {
     std::vector<std::string> texts;
     if (const RefPtr<ConstRefArray<char const*>> array = reader.attributes.attribute(id).getStringArray())
@@ -102,6 +106,8 @@ testsupport::GeomParam param(const std::string& name, abc::DataType type, const 
                                   {testsupport::ParamSample::of(values, std::move(indices))}, 0};
 }
 inline const abc::DataType kV2f(abc::kFloat32POD, 2);
+inline const abc::DataType kFloat(abc::kFloat32POD, 1);
+inline const abc::DataType kInt32(abc::kInt32POD, 1);
 inline const abc::DataType kString(abc::kStringPOD, 1);
 inline const abc::DataType kUint32(abc::kUint32POD, 1);
 
