@@ -2,7 +2,6 @@
 // over the unit without widths), one UV per curve, W coordinates and the interpolation type, the data that
 // would read past its arrays, and the failed reads (counts beyond the positions, a damaged sample).
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -265,7 +264,7 @@ TEST(AlembicCurvesReader, CountsThatDoNotFitThePositionsFailTheRead) {
 }
 
 TEST(AlembicCurvesReader, ADamagedSampleGivesItsErrorLineAndKeepsTheTopologyIndex) {
-    // Vertex counts of a pattern nothing else holds; their data loses one byte, so they are no whole ints.
+    // Vertex counts of a pattern nothing else holds, damaged.
     testsupport::CurvesSample sample;
     sample.numVertices = {3, 1, 2, 4};
     for (int i = 0; i < 10; ++i) sample.positions.emplace_back(float(i), 0.0f, 0.0f);
@@ -273,15 +272,7 @@ TEST(AlembicCurvesReader, ADamagedSampleGivesItsErrorLineAndKeepsTheTopologyInde
     builder.curves(builder.top(), "hair", {sample});
     std::vector<uint8_t> bytes = builder.finish();
     const int32_t pattern[] = {3, 1, 2, 4};
-    const auto found = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(pattern),
-                                   reinterpret_cast<const uint8_t*>(pattern) + sizeof(pattern));
-    ASSERT_NE(found, bytes.end());
-    const size_t sizeField = size_t(found - bytes.begin()) - 16 - 8;  // size, digest, values
-    uint64_t size = 0;
-    std::memcpy(&size, bytes.data() + sizeField, 8);
-    ASSERT_EQ(size, 16u + sizeof(pattern));
-    --size;
-    std::memcpy(bytes.data() + sizeField, &size, 8);
+    ASSERT_TRUE(shortenSample(bytes, pattern));
 
     const auto reader = meshReader();
     testsupport::LogCapture log;

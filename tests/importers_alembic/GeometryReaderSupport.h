@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +97,22 @@ inline testsupport::MeshSample quadStrip(int count, float height = 0.0f) {
         for (int v : {2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2}) sample.faceIndices.push_back(v);
     }
     return sample;
+}
+
+// Damages the one array sample of archive bytes whose values are pattern: its size loses one byte, so its
+// data is no whole number of values. False when no sample holds the pattern.
+template <typename T, size_t N>
+bool shortenSample(std::vector<uint8_t>& bytes, const T (&pattern)[N]) {
+    const auto* first = reinterpret_cast<const uint8_t*>(pattern);
+    const auto found = std::search(bytes.begin(), bytes.end(), first, first + sizeof(pattern));
+    if (found == bytes.end()) return false;
+    const size_t sizeField = size_t(found - bytes.begin()) - 16 - 8;  // size, digest, values
+    uint64_t size = 0;
+    std::memcpy(&size, bytes.data() + sizeField, 8);
+    EXPECT_EQ(size, 16u + sizeof(pattern));
+    --size;
+    std::memcpy(bytes.data() + sizeField, &size, 8);
+    return true;
 }
 
 // A geometry parameter of one sample.
