@@ -66,7 +66,9 @@ TEST(AlembicCurvesReader, WidthsBecomeOneDiameterPerHairVertex) {
         {"no widths, metres", {3, 2}, {}, 4, {0.0001f}},
         {"no widths, centimetres", {3, 2}, {}, 2, {0.01f}},
         {"uniform", {3, 2}, {param("width", kFloat, "uni", two)}, 4, {0.1f, 0.1f, 0.1f, 0.2f, 0.2f}},
-        {"uniform with an empty curve", {3, 0, 2}, {param("width", kFloat, "uni", std::vector<float>{0.1f, 0.5f, 0.2f})},
+        {"uniform with an empty curve",
+         {3, 0, 2},
+         {param("width", kFloat, "uni", std::vector<float>{0.1f, 0.5f, 0.2f})},
          4, {0.1f, 0.1f, 0.1f, 0.2f, 0.2f}},
         {"uniform indexed", {1, 2}, {param("width", kFloat, "uni", two, {1, 0})}, 4, {0.2f, 0.1f, 0.1f}},
         {"constant", {3, 2}, {param("width", kFloat, "con", std::vector<float>{0.3f, 0.7f})}, 4, {0.3f}},
@@ -181,7 +183,8 @@ TEST(AlembicCurvesReader, TheInterpolationTypeIsZeroOrOne) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<GeomParam> params;
-        if (row.array) params.push_back(param("veltrarender_hair_interpolation", kInt32, "con", std::vector{*row.array}));
+        if (row.array)
+            params.push_back(param("veltrarender_hair_interpolation", kInt32, "con", std::vector{*row.array}));
         const abc::IObject object =
             builtCurves({2}, params, [&](AbcFixtureBuilder& builder, const testsupport::SchemaObject& made) {
                 if (!row.scalar) return;
@@ -246,7 +249,8 @@ TEST(AlembicCurvesReader, CountsThatDoNotFitThePositionsFailTheRead) {
         testsupport::LogCapture log;
         EXPECT_EQ(reader->readSample(object, 0.0f), Veltra::kAlembicInvalidMesh);
         EXPECT_EQ(log.lines(), std::vector<std::string>{"Parsing of curves failed: /group/hair"});
-        for (AttributeId id : {A_HAIR_VERTICES, A_VERTICES_PER_HAIR, A_HAIR_THICKNESS}) EXPECT_FALSE(holds(*reader, id));
+        for (AttributeId id : {A_HAIR_VERTICES, A_VERTICES_PER_HAIR, A_HAIR_THICKNESS})
+            EXPECT_FALSE(holds(*reader, id)) << id;
         EXPECT_EQ(reader->lastTopologyIndex, 0);
 
         // The same time returns at once; another time of the same sample reads nothing.

@@ -8,7 +8,6 @@
 #include <exception>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "ParallelChunks.h"
 #include "PerCountArrays.h"
@@ -119,7 +118,8 @@ AlembicStatus AlembicGeometryReader::readCurves(const abc::IObject& object, floa
         // The kind of the first sample only: the hair is drawn as open straight segments whatever it is. Read
         // on its own, without the first sample's arrays; a missing kind means cubic and open.
         uint8_t kind[4] = {uint8_t(abc::kCubic), uint8_t(abc::kNonPeriodic), 0, 0};
-        if (schema.getBasisAndTypeProperty().valid()) schema.getBasisAndTypeProperty().get(kind, abc::ISampleSelector());
+        const abc::IScalarProperty& basisAndType = schema.getBasisAndTypeProperty();
+        if (basisAndType.valid()) basisAndType.get(kind, abc::ISampleSelector());
         if (kind[1] == uint8_t(abc::kPeriodic))
             logWarning("Veltra only handles non periodic hair segments, found periodic segments.");
         if (kind[0] != uint8_t(abc::kLinear))
@@ -243,20 +243,21 @@ void AlembicGeometryReader::setCurvesPerStrandUv(const abc::ITypedGeomParam<Trai
         return;
     }
     // A curve of no vertices after the last vertex has none to take: it gets (0, 0), as without UVs.
-    std::vector<Vec2<float>> perCurve(curves, Vec2<float>{0.0f, 0.0f});
-    uint64_t first = 0;
-    for (uint64_t curve = 0; curve < curves; ++curve) {
-        if (first < vertices) {
-            const uint64_t at = param.isIndexed() ? indices[first] : first;
-            if (at >= values.size()) return;
-            perCurve[curve] = uv[at];
+    bool outside = false;
+    RefPtr<ConstRefArray<Vec2<float>>> perCurve = alembic_counts::makeArray<Vec2<float>>(curves, [&](Vec2<float>* out) {
+        uint64_t first = 0;
+        for (uint64_t curve = 0; curve < curves && !outside; ++curve) {
+            out[curve] = Vec2<float>{0.0f, 0.0f};
+            if (first < vertices) {
+                const uint64_t at = param.isIndexed() ? indices[first] : first;
+                outside = at >= values.size();
+                if (!outside) out[curve] = uv[at];
+            }
+            const int count = (*counts)[curve];
+            first += count > 0 ? uint64_t(count) : 0;
         }
-        const int count = (*counts)[curve];
-        first += count > 0 ? uint64_t(count) : 0;
-    }
-    storeArray<Vec2<float>>(id, alembic_counts::makeArray<Vec2<float>>(curves, [&](Vec2<float>* out) {
-                                std::copy(perCurve.begin(), perCurve.end(), out);
-                            }));
+    });
+    if (!outside) storeArray<Vec2<float>>(id, perCurve);
 }
 
 void AlembicGeometryReader::setCurvesVertexWs(const std::string& name, const abc::ICompoundProperty& compound,

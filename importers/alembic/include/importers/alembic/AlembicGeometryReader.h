@@ -52,8 +52,8 @@ public:
 
     // Brings attributes to the object's state at time: kAlembicOk when up to date (at once for the time of the
     // call before), kAlembicWrongSchema for an object of none of the geometry schemas ("no valid objects
-    // found"), kAlembicInvalidMesh for a polygon mesh or subdivision surface that failed. Holds the mutex;
-    // nothing is thrown.
+    // found"), kAlembicInvalidMesh for a polygon mesh, subdivision surface, curves or points object that failed.
+    // Holds the mutex; nothing is thrown.
     AlembicStatus readSample(const abc::IObject& object, float time);
 
     // The schema readers readSample runs (under the mutex): kAlembicOk, or kAlembicInvalidMesh with an error
