@@ -9,11 +9,11 @@
 #include <string>
 #include <type_traits>
 
+#include "BlockRead.h"
 #include "ParallelChunks.h"
 #include "PerCountArrays.h"
 #include "foundation/Log.h"
 #include "importers/alembic/AlembicGeometryReader.h"
-#include "importers/alembic/CopyArraySample.h"
 #include "importers/alembic/archive/ICurves.h"
 #include "nodetypes/geometry/MeshValidation.h"
 #include "nodetypes/nodes/MeshAttributes.h"
@@ -70,9 +70,8 @@ RefPtr<ConstRefArray<Element>> gather(const abc::TypedArraySample<Traits>& value
 template <typename Element, typename Traits>
 RefPtr<ConstRefArray<Element>> expandedValues(const abc::ITypedGeomParam<Traits>& param,
                                               const abc::ISampleSelector& selector) {
-    const abc::TypedArraySample<Traits> values = param.getValueProperty().getValue(selector);
-    if (!param.isIndexed()) return copyArraySample<Element>(values);
-    return gather<Element>(values, param.getIndexProperty().getValue(selector));
+    if (!param.isIndexed()) return alembic_arrays::readBlock<Element>(param.getValueProperty(), selector);
+    return gather<Element>(param.getValueProperty().getValue(selector), param.getIndexProperty().getValue(selector));
 }
 
 uint64_t sizeOf(const RefPtr<ConstRefArray<int>>& array) { return array ? array->size() : 0; }

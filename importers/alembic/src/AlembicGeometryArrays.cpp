@@ -4,29 +4,13 @@
 #include <memory>
 #include <type_traits>
 
+#include "BlockRead.h"
 #include "importers/alembic/AlembicConversions.h"
 #include "importers/alembic/AlembicGeometryReader.h"
 
 namespace Veltra {
 
 namespace alembic_arrays {
-
-// A numeric sample read straight into a new array of its elements; null for an empty sample or a failed
-// quiet read.
-template <typename Element>
-RefPtr<ConstRefArray<Element>> readBlock(const abc::IArrayProperty& property, const abc::ISampleSelector& selector) {
-    std::unique_ptr<Element[]> block;
-    uint64_t count = 0;
-    const abc::Dimensions dimensions = property.readValues(selector, [&](uint64_t n) -> void* {
-        block = std::make_unique_for_overwrite<Element[]>(n);
-        count = n;
-        return block.get();
-    });
-    if (dimensions.empty() || !block) return nullptr;
-    RefPtr<ConstRefArray<Element>> array = makeRef<ConstRefArray<Element>>(adoptBuffer, block.get(), count, count);
-    block.release();
-    return array;
-}
 
 // The selected sample of property as an array of Element.
 template <typename Element, typename Traits>

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <exception>
 
+#include "BlockRead.h"
 #include "PerCountArrays.h"
 #include "foundation/Log.h"
 #include "importers/alembic/AlembicGeometryReader.h"
-#include "importers/alembic/CopyArraySample.h"
 #include "importers/alembic/archive/IPoints.h"
 #include "nodetypes/geometry/MeshValidation.h"
 
@@ -46,7 +46,7 @@ AlembicStatus AlembicGeometryReader::readPoints(const abc::IObject& object, floa
         // sample, so the node takes them through its animator.
         const abc::IFloatGeomParam& widths = schema.getWidthsParam();
         if (widths.valid()) {
-            storeArray<float>(A_SPHERE_RADIUSES, copyArraySample<float>(widths.getValueProperty().getValue(selector)));
+            storeArray<float>(A_SPHERE_RADIUSES, alembic_arrays::readBlock<float>(widths.getValueProperty(), selector));
         } else {
             const Attribute* centres = findAttribute(A_SPHERE_CENTERS);
             const RefPtr<ConstRefArray<Vec3<float>>> held =
@@ -63,7 +63,7 @@ AlembicStatus AlembicGeometryReader::readPoints(const abc::IObject& object, floa
                 const abc::IV2fGeomParam uvs(geomParams, kSphereUvsName, abc::ErrorPolicy::Quiet);
                 if (uvs.valid())
                     storeArray<Vec2<float>>(A_SPHERE_UVS,
-                                            copyArraySample<Vec2<float>>(uvs.getValueProperty().getValue(selector)));
+                                            alembic_arrays::readBlock<Vec2<float>>(uvs.getValueProperty(), selector));
             }
             sampleCache[A_SPHERE_UVS].varying = true;
         }
