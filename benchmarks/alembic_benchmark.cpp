@@ -4,7 +4,7 @@
 // tinyobjloader (when found at build time) on the same mesh, and against the raw read of the archive's bytes.
 // Then the scene import: an archive of 16 meshes of 250,000 quads each imported into a geometry archive graph
 // with one worker (one thread in all) and with every processor as workers, against tinyobjloader reading the same 16 meshes as OBJ
-// files.
+// files. Last the import of one large curves object as hair, against the raw read of its archive.
 #include <Imath/ImathVec.h>
 #include <sched.h>
 #include <tbb/global_control.h>
@@ -123,6 +123,37 @@ void writeSceneArchive(const Grid& grid, int count, const std::string& path) {
         builder.polyMesh(builder.top(), "mesh" + std::to_string(i), {{mesh.points, mesh.counts, mesh.indices, {}}},
                          {uv, normals});
     }
+    builder.finish();
+}
+
+// An archive of hairs curves of vertices points each, in two samples of moving points (homogeneous hair),
+// with one width per vertex in each sample and one UV per hair.
+void writeHairArchive(int hairs, int vertices, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    testsupport::AbcFixtureBuilder builder(out);
+    const uint32_t sampling = builder.uniformSampling(24.0);
+    testsupport::CurvesSample first, second;
+    first.type = abc::kLinear;
+    first.basis = abc::kNoBasis;
+    first.numVertices.assign(size_t(hairs), vertices);
+    std::vector<float> widths, movedWidths;
+    std::vector<Imath::V2f> uvs;
+    for (int h = 0; h < hairs; ++h) {
+        uvs.emplace_back(float(h % 1000) / 1000.0f, float(h / 1000) / 1000.0f);
+        for (int v = 0; v < vertices; ++v) {
+            first.positions.emplace_back(float(h % 1000) * 0.01f, float(v) * 0.01f, float(h / 1000) * 0.01f);
+            widths.push_back(0.001f * float(vertices - v));
+        }
+    }
+    second = first;
+    for (auto& p : second.positions) p.x += 0.005f * p.y;
+    for (float w : widths) movedWidths.push_back(w * 0.9f);
+    const abc::DataType floatType(abc::kFloat32POD, 1), uvType(abc::kFloat32POD, 2);
+    testsupport::GeomParam width{"width", floatType, "vtx", "",
+                                 {testsupport::ParamSample::of(widths), testsupport::ParamSample::of(movedWidths)},
+                                 sampling};
+    testsupport::GeomParam uv{"uv", uvType, "uni", "vector", {testsupport::ParamSample::of(uvs)}};
+    builder.curves(builder.top(), "hair", {first, second}, {width, uv}, sampling);
     builder.finish();
 }
 
@@ -279,5 +310,19 @@ int main(int argc, char** argv) {
 #endif
     std::filesystem::remove(scenePath);
     for (const std::string& file : objPaths) std::filesystem::remove(file);
+
+    // The hair import: one curves object of 200,000 hairs of 16 vertices read as hair.
+    const std::string hairPath = (folder / "veltra_alembic_hair_benchmark.abc").string();
+    writeHairArchive(200000, 16, hairPath);
+    const double hairMB = double(std::filesystem::file_size(hairPath)) / 1e6;
+    rawRead(hairPath);
+    const double hairRaw = best([&] { return rawRead(hairPath); });
+    const double hairImport = best([&] { return importScene(hairPath, &allWorkers); });
+    // The import reads one of the two samples: positions, counts, widths and UVs.
+    const double sampleMB = (200000.0 * 16 * (12 + 4) + 200000.0 * (4 + 8)) / 1e6;
+    std::printf("hair import, 200000 hairs of 16 vertices (%.1f MB of arrays in one sample): %.3f s, %.0f MB/s; "
+                "raw read of the whole archive (%.1f MB): %.3f s, %.0f MB/s\n",
+                sampleMB, hairImport, sampleMB / hairImport, hairMB, hairRaw, hairMB / hairRaw);
+    std::filesystem::remove(hairPath);
     return 0;
 }

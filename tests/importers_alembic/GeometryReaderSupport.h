@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,10 @@ inline std::vector<Vec3<float>> vec3s(const AlembicGeometryReader& reader, Attri
     const RefPtr<ConstRefArray<Vec3<float>>> array = reader.attributes.attribute(id).getFloat3Array();
     return array ? std::vector<Vec3<float>>(array->begin(), array->end()) : std::vector<Vec3<float>>();
 }
+inline std::vector<Vec2<float>> vec2s(const AlembicGeometryReader& reader, AttributeId id) {
+    const RefPtr<ConstRefArray<Vec2<float>>> array = reader.attributes.attribute(id).getFloat2Array();
+    return array ? std::vector<Vec2<float>>(array->begin(), array->end()) : std::vector<Vec2<float>>();
+}
 inline std::vector<std::string> strings(const AlembicGeometryReader& reader, AttributeId id) {
     std::vector<std::string> texts;
     if (const RefPtr<ConstRefArray<char const*>> array = reader.attributes.attribute(id).getStringArray())
@@ -93,6 +99,22 @@ inline testsupport::MeshSample quadStrip(int count, float height = 0.0f) {
     return sample;
 }
 
+// Damages the one array sample of archive bytes whose values are pattern: its size loses one byte, so its
+// data is no whole number of values. False when no sample holds the pattern.
+template <typename T, size_t N>
+bool shortenSample(std::vector<uint8_t>& bytes, const T (&pattern)[N]) {
+    const auto* first = reinterpret_cast<const uint8_t*>(pattern);
+    const auto found = std::search(bytes.begin(), bytes.end(), first, first + sizeof(pattern));
+    if (found == bytes.end()) return false;
+    const size_t sizeField = size_t(found - bytes.begin()) - 16 - 8;  // size, digest, values
+    uint64_t size = 0;
+    std::memcpy(&size, bytes.data() + sizeField, 8);
+    EXPECT_EQ(size, 16u + sizeof(pattern));
+    --size;
+    std::memcpy(bytes.data() + sizeField, &size, 8);
+    return true;
+}
+
 // A geometry parameter of one sample.
 template <typename T>
 testsupport::GeomParam param(const std::string& name, abc::DataType type, const std::string& scope,
@@ -102,6 +124,8 @@ testsupport::GeomParam param(const std::string& name, abc::DataType type, const 
                                   {testsupport::ParamSample::of(values, std::move(indices))}, 0};
 }
 inline const abc::DataType kV2f(abc::kFloat32POD, 2);
+inline const abc::DataType kFloat(abc::kFloat32POD, 1);
+inline const abc::DataType kInt32(abc::kInt32POD, 1);
 inline const abc::DataType kString(abc::kStringPOD, 1);
 inline const abc::DataType kUint32(abc::kUint32POD, 1);
 

@@ -1,8 +1,6 @@
 // Failed mesh reads: data the polygon check refuses and a damaged sample both end as "Parsing of mesh
 // failed: <full name>" with the mesh data reset and result 5; the mesh stays reset until its nearest sample
 // changes.
-#include <cstring>
-
 #include "GeometryReaderSupport.h"
 #include "testsupport/LogCapture.h"
 
@@ -46,22 +44,14 @@ TEST(AlembicMeshFailure, AFaceIndexBeyondTheVerticesFailsTheReadUntilTheSampleCh
 }
 
 TEST(AlembicMeshFailure, ADamagedSampleGivesItsErrorLineAndTheSameFailure) {
-    // Face indices of a pattern no other sample holds; their data loses one byte, so they are no whole ints.
+    // Face indices of a pattern no other sample holds, damaged.
     testsupport::MeshSample sample = quadStrip(1);
     sample.faceIndices = {3, 1, 0, 2};
     testsupport::AbcFixtureBuilder builder;
     builder.polyMesh(builder.top(), "mesh", {sample});
     std::vector<uint8_t> bytes = builder.finish();
     const int32_t pattern[] = {3, 1, 0, 2};
-    const auto found = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(pattern),
-                                   reinterpret_cast<const uint8_t*>(pattern) + sizeof(pattern));
-    ASSERT_NE(found, bytes.end());
-    const size_t sizeField = size_t(found - bytes.begin()) - 16 - 8;  // size, digest, values
-    uint64_t size = 0;
-    std::memcpy(&size, bytes.data() + sizeField, 8);
-    ASSERT_EQ(size, 16u + sizeof(pattern));
-    --size;
-    std::memcpy(bytes.data() + sizeField, &size, 8);
+    ASSERT_TRUE(shortenSample(bytes, pattern));
 
     const auto reader = meshReader();
     testsupport::LogCapture log;

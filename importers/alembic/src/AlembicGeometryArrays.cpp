@@ -1,32 +1,16 @@
-// The typed array reads of the geometry reader: the cache rule shared by every array attribute and the
-// conversion of each trait's samples into the node model's arrays. Arrays whose element layout equals the
+// The typed array reads and stores of the geometry reader: the cache rule shared by every array attribute and
+// the conversion of each trait's samples into the node model's arrays. Arrays whose element layout equals the
 // file's are read straight into the new array's block, one copy from the file.
 #include <memory>
 #include <type_traits>
 
+#include "BlockRead.h"
 #include "importers/alembic/AlembicConversions.h"
 #include "importers/alembic/AlembicGeometryReader.h"
 
 namespace Veltra {
 
 namespace alembic_arrays {
-
-// A numeric sample read straight into a new array of its elements; null for an empty sample or a failed
-// quiet read.
-template <typename Element>
-RefPtr<ConstRefArray<Element>> readBlock(const abc::IArrayProperty& property, const abc::ISampleSelector& selector) {
-    std::unique_ptr<Element[]> block;
-    uint64_t count = 0;
-    const abc::Dimensions dimensions = property.readValues(selector, [&](uint64_t n) -> void* {
-        block = std::make_unique_for_overwrite<Element[]>(n);
-        count = n;
-        return block.get();
-    });
-    if (dimensions.empty() || !block) return nullptr;
-    RefPtr<ConstRefArray<Element>> array = makeRef<ConstRefArray<Element>>(adoptBuffer, block.get(), count, count);
-    block.release();
-    return array;
-}
 
 // The selected sample of property as an array of Element.
 template <typename Element, typename Traits>
@@ -78,6 +62,17 @@ void AlembicGeometryReader::readArrayProperty(const abc::ITypedArrayProperty<Tra
     entry.lastKey = key;
 }
 
+template <typename Element>
+void AlembicGeometryReader::storeArray(AttributeId id, const RefPtr<ConstRefArray<Element>>& array) {
+    Attribute* target = requireAttribute(id);
+    if (target == nullptr) return;
+    alembic_arrays::setArray(*target, array);
+    attributes.markDirty(target->changed());
+}
+
+template void AlembicGeometryReader::storeArray<float>(AttributeId, const RefPtr<ConstRefArray<float>>&);
+template void AlembicGeometryReader::storeArray<Vec2<float>>(AttributeId, const RefPtr<ConstRefArray<Vec2<float>>>&);
+
 template void AlembicGeometryReader::readArrayProperty<Vec3<float>, abc::P3fTPTraits>(
     const abc::ITypedArrayProperty<abc::P3fTPTraits>&, const abc::ISampleSelector&, AttributeId);
 template void AlembicGeometryReader::readArrayProperty<Vec3<float>, abc::V3fTPTraits>(
@@ -85,6 +80,8 @@ template void AlembicGeometryReader::readArrayProperty<Vec3<float>, abc::V3fTPTr
 template void AlembicGeometryReader::readArrayProperty<Vec3<float>, abc::N3fTPTraits>(
     const abc::ITypedArrayProperty<abc::N3fTPTraits>&, const abc::ISampleSelector&, AttributeId);
 template void AlembicGeometryReader::readArrayProperty<Vec3<float>, abc::V2fTPTraits>(
+    const abc::ITypedArrayProperty<abc::V2fTPTraits>&, const abc::ISampleSelector&, AttributeId);
+template void AlembicGeometryReader::readArrayProperty<Vec2<float>, abc::V2fTPTraits>(
     const abc::ITypedArrayProperty<abc::V2fTPTraits>&, const abc::ISampleSelector&, AttributeId);
 template void AlembicGeometryReader::readArrayProperty<int, abc::Int32TPTraits>(
     const abc::ITypedArrayProperty<abc::Int32TPTraits>&, const abc::ISampleSelector&, AttributeId);

@@ -49,10 +49,6 @@ AlembicStatus AlembicGeometryReader::readSample(const abc::IObject& object, floa
     return kAlembicWrongSchema;
 }
 
-AlembicStatus AlembicGeometryReader::readCurves(const abc::IObject&, float) { return kAlembicWrongSchema; }
-
-AlembicStatus AlembicGeometryReader::readPoints(const abc::IObject&, float) { return kAlembicWrongSchema; }
-
 Attribute* AlembicGeometryReader::findAttribute(AttributeId id) {
     const std::optional<uint32_t> position = attributes.infoSet().positionOf(id);
     return position ? &attributes.attributeIx(*position) : nullptr;

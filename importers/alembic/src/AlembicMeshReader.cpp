@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ParallelChunks.h"
+#include "PerCountArrays.h"
 #include "foundation/Log.h"
 #include "importers/alembic/AlembicGeometryReader.h"
 #include "nodetypes/geometry/MeshValidation.h"
@@ -54,41 +56,13 @@ uint64_t sizeOf(const RefPtr<ConstRefArray<int>>& array) { return array ? array-
 // A new int array of count elements whose contents fill(block) writes.
 template <typename Fill>
 RefPtr<ConstRefArray<int>> makeIntArray(uint64_t count, Fill&& fill) {
-    if (count == 0) return nullptr;
-    auto block = std::make_unique_for_overwrite<int[]>(count);
-    fill(block.get());
-    RefPtr<ConstRefArray<int>> array = makeRef<ConstRefArray<int>>(adoptBuffer, block.get(), count, count);
-    block.release();
-    return array;
+    return alembic_counts::makeArray<int>(count, std::forward<Fill>(fill));
 }
 
-// Each face's value repeated once per vertex of the face (faces of no vertices add nothing): value(i) for
-// face i. Runs over chunks of faces whose starts come from the chunks' vertex sums.
+// Each face's value repeated once per vertex of the face: value(i) for face i.
 template <typename Value>
 RefPtr<ConstRefArray<int>> perFaceVertex(const ConstRefArray<int>& counts, Value&& value) {
-    const uint64_t faces = counts.size();
-    std::vector<uint64_t> starts(alembic_chunks::chunkCount(faces) + 1, 0);
-    bool parallel = false;
-    {
-        uint64_t total = 0;
-        for (int c : counts) total += c > 0 ? uint64_t(c) : 0;
-        parallel = alembic_chunks::runsInParallel(total);
-    }
-    alembic_chunks::forEachChunk(faces, parallel, [&](uint64_t chunk, uint64_t begin, uint64_t end) {
-        uint64_t sum = 0;
-        for (uint64_t i = begin; i < end; ++i) sum += counts[i] > 0 ? uint64_t(counts[i]) : 0;
-        starts[chunk + 1] = sum;
-    });
-    for (size_t chunk = 1; chunk < starts.size(); ++chunk) starts[chunk] += starts[chunk - 1];
-    return makeIntArray(starts.back(), [&](int* out) {
-        alembic_chunks::forEachChunk(faces, parallel, [&](uint64_t chunk, uint64_t begin, uint64_t end) {
-            int* at = out + starts[chunk];
-            for (uint64_t i = begin; i < end; ++i) {
-                const int v = value(i);
-                for (int k = 0; k < counts[i]; ++k) *at++ = v;
-            }
-        });
-    });
+    return alembic_counts::repeatPerCount<int>(counts, std::forward<Value>(value));
 }
 
 }  // namespace alembic_mesh

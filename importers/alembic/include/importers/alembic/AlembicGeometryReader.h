@@ -52,22 +52,38 @@ public:
 
     // Brings attributes to the object's state at time: kAlembicOk when up to date (at once for the time of the
     // call before), kAlembicWrongSchema for an object of none of the geometry schemas ("no valid objects
-    // found"), kAlembicInvalidMesh for a polygon mesh or subdivision surface that failed. Holds the mutex;
-    // nothing is thrown.
+    // found"), kAlembicInvalidMesh for a polygon mesh, subdivision surface, curves or points object that failed.
+    // Holds the mutex; nothing is thrown.
     AlembicStatus readSample(const abc::IObject& object, float time);
 
-    // The schema readers readSample runs (under the mutex). The curves and points readers do not read yet and
-    // answer kAlembicWrongSchema.
+    // The schema readers readSample runs (under the mutex): kAlembicOk, or kAlembicInvalidMesh with an error
+    // line and the mesh data reset when the data fails its check or the archive throws.
     AlembicStatus readCurves(const abc::IObject& object, float time);
     AlembicStatus readPolyMesh(const abc::IObject& object, float time);
     AlembicStatus readSubD(const abc::IObject& object, float time);
     AlembicStatus readPoints(const abc::IObject& object, float time);
 
+    // The curves reader's parts. Widths (Element float over Float32 traits) as one diameter per hair vertex or
+    // one for all, the import default over the unit's scale without widths; UVs (Element Vec2<float> over V2f
+    // traits) as one per curve; the per-vertex W coordinates of parameter name; the interpolation type of
+    // property name, else the import default (0 or 1; anything else is 0). Data that would read past its
+    // arrays leaves the attribute as it was.
+    template <typename Element, typename Traits>
+    void setCurvesVertexWidth(const abc::ITypedGeomParam<Traits>& param, const abc::ISampleSelector& selector,
+                              AttributeId id);
+    template <typename Element, typename Traits>
+    void setCurvesPerStrandUv(const abc::ITypedGeomParam<Traits>& param, const abc::ISampleSelector& selector,
+                              AttributeId id);
+    void setCurvesVertexWs(const std::string& name, const abc::ICompoundProperty& compound,
+                           const abc::ISampleSelector& selector);
+    void setCurvesInterpolation(const std::string& name, const abc::ICompoundProperty& compound,
+                                const abc::ISampleSelector& selector);
+
     // One array sample into the array attribute id: nothing for an invalid property; a property that is not
     // constant marks the entry varying; a constant property is read only while the attribute holds no array,
     // and a sample whose key equals the entry's last key is neither read nor stored. Element is the
-    // attribute's element type (Vec3<float> for P3f, V3f, N3f and V2f as (u, v, 0), int for Int32 and the bit
-    // copy of Uint32, float for Float32, char const* for strings).
+    // attribute's element type (Vec3<float> for P3f, V3f, N3f and V2f as (u, v, 0), Vec2<float> for V2f as
+    // pairs, int for Int32 and the bit copy of Uint32, float for Float32, char const* for strings).
     template <typename Element, typename Traits>
     void readArrayProperty(const abc::ITypedArrayProperty<Traits>& property, const abc::ISampleSelector& selector,
                            AttributeId id);
@@ -148,6 +164,13 @@ private:
     void storeInt(AttributeId id, int32_t value);
     // The mesh data reset, its failure line and the result of a failed read.
     AlembicStatus failMesh(const abc::IObject& object);
+    AlembicStatus failCurves(const abc::IObject& object);
+    AlembicStatus failPoints(const abc::IObject& object);
+    // Stores array into the attribute id (when the set has it) and marks the set dirty when it changed.
+    template <typename Element>
+    void storeArray(AttributeId id, const RefPtr<ConstRefArray<Element>>& array);
+    // The int array the attribute id holds; null for none.
+    RefPtr<ConstRefArray<int>> heldIntArray(AttributeId id) const;
 
     mutable std::recursive_mutex mMutex;
 };
