@@ -38,9 +38,10 @@ void readDockedTree(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static juce::ScopedJuceInitialiser_GUI gui;
-    static Veltra::AppLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    // Left alive until the process ends: the toolkit's own shutdown at exit would run after the statics it
+    // tears down were already destroyed.
+    new juce::ScopedJuceInitialiser_GUI();
+    juce::LookAndFeel::setDefaultLookAndFeel(new Veltra::AppLookAndFeel());
     layoutfuzz::registerStandInPanes();
     return 0;
 }
