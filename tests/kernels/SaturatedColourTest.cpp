@@ -73,9 +73,7 @@ TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematical
     EXPECT_GT(regionMean(mean, kRedWall, 0), 0.2 * luminance);
     EXPECT_GT(regionMean(mean, kGreenWall, 1), 0.2 * luminance);
     // Light passed on between walls of different primaries and back and forth on one keeps a little of the
-    // other channels where the spectra share bins. Measured: red and green within 0.14 % of the mean luminance
-    // (the aim is 0.2 %); blue -0.35 % on the red wall and -0.96 % on the green one, where red and green take
-    // a part of the blue bins to cancel their blue.
+    // other channels where the spectra share bins; the aim is 0.2 % of the mean luminance for every one.
     std::printf("of the mean luminance: green on the red wall %+.3f %%, blue %+.3f %%; red on the green wall %+.3f %%, "
                 "blue %+.3f %%\n",
                 100 * regionMean(mean, kRedWall, 1) / luminance, 100 * regionMean(mean, kRedWall, 2) / luminance,
@@ -86,8 +84,8 @@ TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematical
         int channel;
         double tolerance;  // of the mean luminance
     };
-    for (const Leak& leak : {Leak{"green on the red wall", kRedWall, 1, 0.003}, Leak{"red on the green wall", kGreenWall, 0, 0.003},
-                             Leak{"blue on the red wall", kRedWall, 2, 0.006}, Leak{"blue on the green wall", kGreenWall, 2, 0.012}})
+    for (const Leak& leak : {Leak{"green on the red wall", kRedWall, 1, 0.002}, Leak{"red on the green wall", kGreenWall, 0, 0.002},
+                             Leak{"blue on the red wall", kRedWall, 2, 0.002}, Leak{"blue on the green wall", kGreenWall, 2, 0.002}})
         EXPECT_NEAR(regionMean(mean, leak.wall, leak.channel), 0.0, leak.tolerance * luminance) << leak.name;
 
     // Per channel, the noise of the mean image is half the spread of the two renders; a pixel below zero by

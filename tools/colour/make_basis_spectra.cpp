@@ -1,18 +1,23 @@
 // Computes the seven RGB basis spectra (white, cyan, magenta, yellow, red, green, blue) for the renderer's own
 // colour tables: the transfer tables the colour kernels build from the CIE 1931 matching table, the renderer's
 // RGB colour space (sRGB primaries, equal-energy white) balanced so that the flat spectrum is white, and the 32
-// basis bins the lifting reads (kBasisBinEdges). Red, green and blue share out the flat spectrum bin by bin, each
-// with smooth logistic edges (an entropy-regularised least-cost split, solved for its three multipliers by
-// Newton's method), and reproduce their colours to rounding; white is flat and each secondary the complement of
-// a primary. Prints the table for render/src/kernel/KernelConstantTables.cpp, then each spectrum's range, its
-// residual and the colour of its square and fourth power (what two and four bounces between walls of that
-// colour leave), and the colour of each product of two primaries.
-//   make_basis_spectra [temperature]
+// basis bins the lifting reads (kBasisBinEdges). Red, green and blue share out the flat spectrum bin by bin:
+// first a smooth split (entropy-regularised least cost, solved for its multipliers by Newton's method), then
+// purified: the least squared leak of the products red^2, green^2, red x green (and, weighed less, blue's) into
+// the channels they should not have, with each colour reproduced and every spectrum in [0, 1]. White is flat
+// and each secondary the complement of a primary. Prints the bin edges and the table for
+// render/src/kernel/KernelConstantTables.cpp, then each spectrum's range, its residual and the colour of its
+// square and fourth power (what two and four bounces between walls of that colour leave), and the colour of
+// the products of two and three primaries.
+//   make_basis_spectra [--edges e0,e1,...,e32] [--search] [temperature]
+// --edges tries other bins (33 edges in nm on the 2 nm grid, 380 to 720); --search moves the inner edges by
+// 2 or 4 nm while the leaks fall and prints the best edges found (minutes).
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "render/kernel/KernelConstantTables.h"
@@ -30,15 +35,16 @@ constexpr int kBins = static_cast<int>(kBasisSpectrumEntries);
 constexpr double kTemperature = 0.01;
 using Spectrum = std::array<double, kBins>;
 using Rows = std::array<Spectrum, 3>;
+using Edges = std::array<double, kBins + 1>;
 
 // rgb = rows . x for a basis spectrum x: each transfer bin's weight times the length of its overlap with each
 // basis bin, through the colour space's matrix.
-Rows responseRows(const float* const transfer[3], const float (&matrix)[3][3]) {
+Rows responseRows(const float* const transfer[3], const float (&matrix)[3][3], const Edges& edges) {
     Rows xyz{};
     for (uint32_t i = 0; i < kTransferEntries; ++i) {
         const double lo = kVisibleMinWavelength + i * double(kTransferBinWidth), hi = lo + kTransferBinWidth;
         for (int k = 0; k < kBins; ++k) {
-            const double blo = kBasisBinEdges[k], bhi = kBasisBinEdges[k + 1];
+            const double blo = edges[k], bhi = edges[k + 1];
             const double overlap = std::min(hi, bhi) - std::max(lo, blo);
             if (overlap <= 0.0) continue;
             for (int c = 0; c < 3; ++c) xyz[c][k] += transfer[c][i] * overlap;
@@ -158,11 +164,221 @@ std::array<double, 3> rgbOf(const Rows& rows, const Spectrum& x) {
     return c;
 }
 
+
+// The three primaries as the purification sees them: red and green its variables, blue what they leave.
+struct Primaries {
+    Spectrum red{}, green{};
+    Spectrum blue() const {
+        Spectrum b;
+        for (int k = 0; k < kBins; ++k) b[k] = 1.0 - red[k] - green[k];
+        return b;
+    }
+};
+
+// Light passed between two walls: the product of two primaries (0 red, 1 green, 2 blue), whose channels other
+// than the ones both have should stay zero. Blue's products count less: the saturated boxes use red and green.
+struct Product {
+    int a, b;
+    double weight;
+};
+constexpr Product kProducts[] = {{0, 0, 1.0}, {1, 1, 1.0}, {0, 1, 1.0}, {2, 2, 0.25}, {0, 2, 0.25}, {1, 2, 0.25}};
+
+// The purification's objective: the squared leaks of the products' zero channels, plus the squared distance of
+// each primary's colour from its target times `penalty` and the multipliers' term (an augmented Lagrangian).
+// With `gradient`, also its derivatives by red and green.
+double purityObjective(const Rows& rows, const Primaries& p, const std::array<double, 6>& multipliers,
+                       double penalty, Primaries* gradient, double* leak = nullptr) {
+    const Spectrum blue = p.blue();
+    const Spectrum* s[3] = {&p.red, &p.green, &blue};
+    Spectrum d[3] = {};  // d objective / d primary
+    double value = 0.0, leakSum = 0.0;
+    for (const Product& product : kProducts) {
+        for (int c = 0; c < 3; ++c) {
+            if (c == product.a && c == product.b) continue;  // the channel the product keeps
+            double l = 0.0;
+            for (int k = 0; k < kBins; ++k) l += rows[c][k] * (*s[product.a])[k] * (*s[product.b])[k];
+            value += product.weight * l * l;
+            leakSum += product.weight * l * l;
+            if (!gradient) continue;
+            for (int k = 0; k < kBins; ++k) {
+                d[product.a][k] += 2.0 * product.weight * l * rows[c][k] * (*s[product.b])[k];
+                d[product.b][k] += 2.0 * product.weight * l * rows[c][k] * (*s[product.a])[k];
+            }
+        }
+    }
+    for (int primary = 0; primary < 2; ++primary) {
+        for (int c = 0; c < 3; ++c) {
+            double h = -(c == primary ? 1.0 : 0.0);
+            for (int k = 0; k < kBins; ++k) h += rows[c][k] * (*s[primary])[k];
+            const double m = multipliers[primary * 3 + c];
+            value += m * h + 0.5 * penalty * h * h;
+            if (gradient)
+                for (int k = 0; k < kBins; ++k) d[primary][k] += (m + penalty * h) * rows[c][k];
+        }
+    }
+    if (gradient)
+        for (int k = 0; k < kBins; ++k) {
+            gradient->red[k] = d[0][k] - d[2][k];
+            gradient->green[k] = d[1][k] - d[2][k];
+        }
+    if (leak) *leak = leakSum;
+    return value;
+}
+
+// The nearest point to (r, g) with r, g >= 0 and r + g <= 1.
+void projectToSimplex(double& r, double& g) {
+    if (r >= 0.0 && g >= 0.0 && r + g <= 1.0) return;
+    auto onSegment = [](double px, double py, double ax, double ay, double bx, double by, double& qx, double& qy) {
+        const double dx = bx - ax, dy = by - ay;
+        const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        qx = ax + t * dx, qy = ay + t * dy;
+        return (px - qx) * (px - qx) + (py - qy) * (py - qy);
+    };
+    double best = 1e300, br = 0.0, bg = 0.0, qx, qy;
+    const double corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (int e = 0; e < 3; ++e) {
+        const double d = onSegment(r, g, corners[e][0], corners[e][1], corners[(e + 1) % 3][0],
+                                   corners[(e + 1) % 3][1], qx, qy);
+        if (d < best) best = d, br = qx, bg = qy;
+    }
+    r = br, g = bg;
+}
+
+// Holds down what light passed between walls of the primaries leaks into the channels it should not have:
+// least sum of the products' squared zero-channel leaks over red and green in [0, 1] with red + green <= 1
+// (blue, the rest, in [0, 1] too) and each colour reproduced, by projected gradient descent on an augmented
+// Lagrangian, from `start`. Fractions of a bin are what leaks (x^2 < x unless x is 0 or 1), so the result is
+// nearly whole bins, with the few fractions needed for the colours placed where the leaks cancel.
+Primaries purify(const Rows& rows, Primaries p) {
+    std::array<double, 6> multipliers{};
+    double penalty = 10.0;
+    auto colourError = [&](const Primaries& q) {
+        double e = 0.0;
+        const Spectrum* s[2] = {&q.red, &q.green};
+        for (int primary = 0; primary < 2; ++primary)
+            for (int c = 0; c < 3; ++c) {
+                double h = -(c == primary ? 1.0 : 0.0);
+                for (int k = 0; k < kBins; ++k) h += rows[c][k] * (*s[primary])[k];
+                e = std::max(e, std::fabs(h));
+            }
+        return e;
+    };
+    double lastError = colourError(p);
+    for (int outer = 0; outer < 40; ++outer) {
+        double step = 1.0;
+        for (int iteration = 0; iteration < 200000; ++iteration) {
+            Primaries g;
+            const double f = purityObjective(rows, p, multipliers, penalty, &g);
+            // Backtracking along the projected gradient.
+            bool moved = false;
+            for (int tries = 0; tries < 60; ++tries) {
+                Primaries q = p;
+                double change = 0.0;
+                for (int k = 0; k < kBins; ++k) {
+                    q.red[k] -= step * g.red[k], q.green[k] -= step * g.green[k];
+                    projectToSimplex(q.red[k], q.green[k]);
+                    change += (q.red[k] - p.red[k]) * g.red[k] + (q.green[k] - p.green[k]) * g.green[k];
+                }
+                const double fq = purityObjective(rows, q, multipliers, penalty, nullptr);
+                if (fq <= f + 1e-4 * change) {
+                    moved = change < -1e-22;
+                    p = q;
+                    step *= 2.0;
+                    break;
+                }
+                step *= 0.5;
+            }
+            if (!moved) break;
+        }
+        const Spectrum* s[2] = {&p.red, &p.green};
+        for (int primary = 0; primary < 2; ++primary)
+            for (int c = 0; c < 3; ++c) {
+                double h = -(c == primary ? 1.0 : 0.0);
+                for (int k = 0; k < kBins; ++k) h += rows[c][k] * (*s[primary])[k];
+                multipliers[primary * 3 + c] += penalty * h;
+            }
+        const double error = colourError(p);
+        if (error < 1e-9) break;
+        if (error > 0.25 * lastError) penalty *= 4.0;
+        lastError = error;
+    }
+    return p;
+}
+
+// The squared zero-channel leaks of the products (the purification's objective without its constraint terms),
+// or infinity when the colours are not reproduced.
+double leakOf(const Rows& rows, const Primaries& p) {
+    double leak = 0.0;
+    purityObjective(rows, p, {}, 0.0, nullptr, &leak);
+    const Spectrum* s[2] = {&p.red, &p.green};
+    for (int primary = 0; primary < 2; ++primary)
+        for (int c = 0; c < 3; ++c) {
+            double h = -(c == primary ? 1.0 : 0.0);
+            for (int k = 0; k < kBins; ++k) h += rows[c][k] * (*s[primary])[k];
+            if (std::fabs(h) > 1e-6) return INFINITY;
+        }
+    return leak;
+}
+
+// Red and green for the bins `edges`: red the least-cost split towards the long end, green towards 545 nm
+// within what red leaves (smooth, entropy-regularised), then purified.
+Primaries primariesFor(const Rows& rows, const Edges& edges, double temperature) {
+    auto centreCost = [&edges](double centre) {
+        Spectrum cost;
+        for (int k = 0; k < kBins; ++k) {
+            const double d = (0.5 * (edges[k] + edges[k + 1]) - centre) / 100.0;
+            cost[k] = d * d;
+        }
+        return cost;
+    };
+    SpectrumProblem red{{1, 0, 0}, centreCost(kVisibleMaxWavelength), {}, temperature};
+    red.upper.fill(1.0);
+    Primaries start;
+    start.red = solveSpectrum(rows, red);
+    SpectrumProblem green{{0, 1, 0}, centreCost(545.0), {}, temperature};
+    for (int k = 0; k < kBins; ++k) green.upper[k] = 1.0 - start.red[k];
+    start.green = solveSpectrum(rows, green);
+    // Red must cancel the negative blue response of its own band with light from the short end: beside the
+    // smooth start, try starts where red owns the first bins whole, and keep the purest result.
+    Primaries best = purify(rows, start);
+    double bestLeak = leakOf(rows, best);
+    for (int owned = 1; owned <= 4; ++owned) {
+        Primaries other = start;
+        for (int k = 0; k < owned; ++k) other.red[k] = 1.0, other.green[k] = 0.0;
+        const Primaries p = purify(rows, other);
+        const double leak = leakOf(rows, p);
+        if (leak < bestLeak) best = p, bestLeak = leak;
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The temperature may be given as the only argument, to see how the edges trade smoothness for purity.
-    const double temperature = argc > 1 ? std::atof(argv[1]) : kTemperature;
+    // The temperature of the smooth start may be given, and other bin edges to try; by default the bins the
+    // renderer has.
+    double temperature = kTemperature;
+    Edges edges;
+    for (int k = 0; k <= kBins; ++k) edges[k] = kBasisBinEdges[k];
+    bool search = false;
+    for (int a = 1; a < argc; ++a) {
+        if (std::string(argv[a]) == "--edges" && a + 1 < argc) {
+            const char* text = argv[++a];
+            for (int k = 0; k <= kBins; ++k) {
+                char* end = nullptr;
+                edges[k] = std::strtod(text, &end);
+                if (end == text) {
+                    std::fprintf(stderr, "--edges needs %d numbers separated by commas\n", kBins + 1);
+                    return 2;
+                }
+                text = *end == ',' ? end + 1 : end;
+            }
+        } else if (std::string(argv[a]) == "--search") {
+            search = true;
+        } else {
+            temperature = std::atof(argv[a]);
+        }
+    }
     const KernelConstantTables& constants = kernelConstantTables();
     std::array<std::array<float, kTransferEntries>, 3> transfer{};
     buildTransferTables(constants.colorMatching.data(), transfer[0].data(), transfer[1].data(), transfer[2].data());
@@ -177,7 +393,6 @@ int main(int argc, char** argv) {
                               renderSpace.matrix[r][2] * flat[2]);
     std::fprintf(stderr, "flat spectrum XYZ (%.5f %.5f %.5f), RGB without balance (%.5f %.5f %.5f)\n", flat[0],
                  flat[1], flat[2], unbalanced[0], unbalanced[1], unbalanced[2]);
-    const Rows rows = responseRows(t, matrix);
 
     const char* names[7] = {"white", "cyan", "magenta", "yellow", "red", "green", "blue"};
     const std::array<double, 3> targets[7] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -186,21 +401,30 @@ int main(int argc, char** argv) {
     // bins of their edges: light passed on between two walls of different primaries keeps almost nothing. The
     // white spectrum is the flat one and each secondary the complement of a primary, so all seven reproduce
     // their colours exactly once red and green do.
-    auto centreCost = [](double centre) {
-        Spectrum cost;
-        for (int k = 0; k < kBins; ++k) {
-            const double d = (0.5 * (kBasisBinEdges[k] + kBasisBinEdges[k + 1]) - centre) / 100.0;
-            cost[k] = d * d;
+    Rows rows = responseRows(t, matrix, edges);
+    Primaries pure = primariesFor(rows, edges, temperature);
+    if (search) {
+        // Moves one inner edge at a time by a transfer bin or two while the leaks fall.
+        double best = leakOf(rows, pure);
+        for (bool improved = true; improved;) {
+            improved = false;
+            for (int k = 1; k < kBins; ++k)
+                for (double delta : {-2.0, 2.0, -4.0, 4.0}) {
+                    Edges trial = edges;
+                    trial[k] += delta;
+                    if (trial[k] <= trial[k - 1] || trial[k] >= trial[k + 1]) continue;
+                    const Rows trialRows = responseRows(t, matrix, trial);
+                    const Primaries p = primariesFor(trialRows, trial, temperature);
+                    const double leak = leakOf(trialRows, p);
+                    if (leak < best * 0.999) {
+                        best = leak, edges = trial, rows = trialRows, pure = p, improved = true;
+                        std::fprintf(stderr, "leak %.3e with edge %d at %g\n", leak, k, trial[k]);
+                    }
+                }
         }
-        return cost;
-    };
-    SpectrumProblem red{{1, 0, 0}, centreCost(kVisibleMaxWavelength), {}, temperature};
-    red.upper.fill(1.0);
+    }
     Spectrum basis[7];
-    basis[4] = solveSpectrum(rows, red);
-    SpectrumProblem green{{0, 1, 0}, centreCost(545.0), {}, temperature};
-    for (int k = 0; k < kBins; ++k) green.upper[k] = 1.0 - basis[4][k];
-    basis[5] = solveSpectrum(rows, green);
+    basis[4] = pure.red, basis[5] = pure.green;
     for (int k = 0; k < kBins; ++k) {
         basis[6][k] = std::max(0.0, 1.0 - basis[4][k] - basis[5][k]);
         basis[0][k] = 1.0;
@@ -209,6 +433,9 @@ int main(int argc, char** argv) {
         basis[3][k] = 1.0 - basis[6][k];
     }
 
+    std::printf("edges");
+    for (int k = 0; k <= kBins; ++k) std::printf("%s%g", k ? "," : " ", edges[k]);
+    std::printf("\n");
     std::printf("constexpr float kBasisSpectra[7][%d] = {\n", kBins);
     for (int s = 0; s < 7; ++s) {
         std::printf("    // %s\n    {", names[s]);
@@ -239,6 +466,15 @@ int main(int argc, char** argv) {
         for (int k = 0; k < kBins; ++k) product[k] = basis[pair[0]][k] * basis[pair[1]][k];
         const std::array<double, 3> c = rgbOf(rows, product);
         std::printf("%s x %s: (%+.4f %+.4f %+.4f)\n", names[pair[0]], names[pair[1]], c[0], c[1], c[2]);
+    }
+    // Three walls: a primary twice and the other once.
+    const int triples[2][3] = {{4, 4, 5}, {4, 5, 5}};
+    for (const auto& triple : triples) {
+        Spectrum product;
+        for (int k = 0; k < kBins; ++k) product[k] = basis[triple[0]][k] * basis[triple[1]][k] * basis[triple[2]][k];
+        const std::array<double, 3> c = rgbOf(rows, product);
+        std::printf("%s x %s x %s: (%+.4f %+.4f %+.4f)\n", names[triple[0]], names[triple[1]], names[triple[2]], c[0],
+                    c[1], c[2]);
     }
     return 0;
 }

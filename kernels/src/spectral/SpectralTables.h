@@ -15,12 +15,13 @@ namespace Veltra::kernels {
 inline constexpr uint32_t kTransferEntries = 170;
 inline constexpr float kTransferBinWidth = 2.0f;
 inline constexpr uint32_t kBasisSpectrumEntries = 32;
-// The basis bins' edges in nanometres, on the transfer bins' 2 nm grid: narrow where the primaries meet (the
-// blue-green crossing near 490 nm and the green-red one near 585 nm), so that light passed between walls of two
-// primaries keeps little of the bins they share; wide at the ends of the range, where the eye responds little.
+// The basis bins' edges in nanometres, on the transfer bins' 2 nm grid, as tools/colour/make_basis_spectra
+// searched them: narrow where the primaries meet (the blue-green crossing near 490 nm and the green-red one
+// near 585 nm) and shaped so that the primaries own whole bins where they cancel each other's responses (red
+// the violet end, blue the far red), so that light passed between walls of two primaries keeps little.
 inline constexpr uint16_t kBasisBinEdges[kBasisSpectrumEntries + 1] = {
-    380, 400, 420, 440, 454, 468, 480, 486, 490, 494, 498, 504, 520, 536, 552, 566, 576,
-    580, 584, 586, 588, 590, 592, 594, 596, 600, 606, 614, 626, 642, 660, 690, 720};
+    380, 410, 414, 444, 454, 464, 476, 486, 490, 494, 498, 502, 532, 534, 552, 566, 576,
+    580, 582, 586, 588, 590, 592, 594, 596, 600, 606, 614, 626, 642, 672, 684, 720};
 // The basis spectra are uploaded multiplied by this factor; lifting divides it out again.
 inline constexpr float kBasisSpectrumScale = 0.94112873f;
 // Entries of the host's colour matching table: 830 nm down to 360 nm by 0.5 nm, then one more.

@@ -43,7 +43,17 @@ void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistrib
         out.cdf[i + 1] = float(running / total);
     }
     out.cdf[kWavelengthBins] = 1.0f;
+    buildWavelengthGuide(out);
     out.valid = true;
+}
+
+void buildWavelengthGuide(WavelengthDistribution& distribution) {
+    uint32_t bin = 0;
+    for (uint32_t j = 0; j < kWavelengthGuideEntries; ++j) {
+        const float u = float(j) / float(kWavelengthGuideEntries);
+        while (bin + 1 < kWavelengthBins && distribution.cdf[bin + 1] <= u) ++bin;
+        distribution.guide[j] = static_cast<uint8_t>(bin);
+    }
 }
 
 SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution, float u) {
@@ -53,10 +63,13 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
     for (int i = 0; i < kSpectrumSamples; ++i) {
         float ui = u + static_cast<float>(i) / kSpectrumSamples;
         if (ui >= 1.0f) ui -= 1.0f;
-        // The bin whose cumulative range holds ui (a bin of probability 0 is never chosen), then the point
-        // within it in proportion (short of its upper end, which belongs to the next bin).
-        const uint32_t bin = std::min(
-            uint32_t(std::upper_bound(cdf + 1, cdf + kWavelengthBins, ui) - (cdf + 1)), kWavelengthBins - 1);
+        // The bin whose cumulative range holds ui, the first whose upper end lies above it (a bin of
+        // probability 0 is never chosen; the last takes what rounding leaves), searched on from the guide
+        // table's bin, then the point within it in proportion (short of its upper end, which belongs to the
+        // next bin).
+        uint32_t bin = distribution->guide[std::min(uint32_t(ui * float(kWavelengthGuideEntries)),
+                                                    kWavelengthGuideEntries - 1)];
+        while (bin + 1 < kWavelengthBins && cdf[bin + 1] <= ui) ++bin;
         const float width = cdf[bin + 1] - cdf[bin];
         const float f = width > 0.0f ? std::clamp((ui - cdf[bin]) / width, 0.0f, 0.9995f) : 0.5f;
         lambdas[i] = std::min(kVisibleMinWavelength + (float(bin) + f) * kWavelengthBinWidth, kVisibleMaxWavelength);

@@ -16,16 +16,25 @@ struct SpectralTables;
 
 inline constexpr uint32_t kWavelengthBins = 170;  // the transfer tables' bins
 inline constexpr float kWavelengthBinWidth = 2.0f;
+// Entries of the guide table that starts the search for a cumulative probability (a power of two, so that the
+// entry of u is exactly floor(u * kWavelengthGuideEntries)).
+inline constexpr uint32_t kWavelengthGuideEntries = 256;
 
 struct WavelengthDistribution {
     float cdf[kWavelengthBins + 1] = {};  // cdf[0] = 0, cdf[kWavelengthBins] = 1
     float density[kWavelengthBins] = {};  // per nanometre, within each bin
+    // guide[j]: the bin that holds the cumulative probability j / kWavelengthGuideEntries, where the search for
+    // any u in [j, j + 1) / kWavelengthGuideEntries starts (a few steps on, where a search of the whole
+    // cumulative table took eight unpredictable ones).
+    uint8_t guide[kWavelengthGuideEntries] = {};
     bool valid = false;
 };
 
 // From the bound transfer tables and matrix; invalid (sampling falls back to the visible density) when the
 // transfer tables are missing or give no response.
 void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistribution& out);
+// The guide table of a distribution whose cumulative table is filled.
+void buildWavelengthGuide(WavelengthDistribution& distribution);
 
 // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped) of the distribution's cumulative probability,
 // each with its density; the visible-range sampling when the distribution is null or invalid.

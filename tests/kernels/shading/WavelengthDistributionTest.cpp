@@ -3,7 +3,9 @@
 // visible-range density, and the visible density where no colour tables are bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ShadingFixture.h"
 #include "foundation/Color.h"
@@ -51,6 +53,48 @@ TEST(WavelengthDistribution, IsADensityAndSamplesItsBinsStratified) {
             EXPECT_LE(d.cdf[bin], ui + 1e-6f) << "u " << u << " lane " << i;
             EXPECT_GE(d.cdf[bin + 1], ui - 1e-6f) << "u " << u << " lane " << i;
             EXPECT_EQ(w.pdf[i], d.density[bin]);
+        }
+    }
+}
+
+// The bin a wavelength is drawn from is the one whose cumulative range holds its number, found through the
+// guide table as a search of the whole table finds it: at the guide entries' boundaries, at the bins' own edges
+// and between them, also where bins of probability 0 lie (never chosen) and one bin spans many guide entries.
+TEST(WavelengthDistribution, TheGuideTableFindsTheBinAWholeSearchFinds) {
+    BalancedTables f;
+    WavelengthDistribution steep;
+    double weight[kWavelengthBins], total = 0.0, running = 0.0;
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) total += weight[i] = i % 7 == 3 ? 0.0 : i == 40 ? 300.0 : 1.0;
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) {
+        steep.cdf[i] = float(running / total);
+        steep.density[i] = float(weight[i] / (total * kWavelengthBinWidth));
+        running += weight[i];
+    }
+    steep.cdf[kWavelengthBins] = 1.0f;
+    buildWavelengthGuide(steep);
+    steep.valid = true;
+
+    for (const WavelengthDistribution* d : {&f.distribution, &steep}) {
+        std::vector<float> numbers;
+        for (uint32_t j = 0; j < kWavelengthGuideEntries; ++j) {
+            const float u = float(j) / float(kWavelengthGuideEntries);
+            numbers.insert(numbers.end(), {u, std::nextafter(u, 0.0f), std::nextafter(u, 1.0f)});
+        }
+        for (uint32_t i = 0; i <= kWavelengthBins; ++i)
+            numbers.insert(numbers.end(), {d->cdf[i], std::nextafter(d->cdf[i], 0.0f), std::nextafter(d->cdf[i], 1.0f)});
+        for (int k = 0; k < 4000; ++k) numbers.push_back((float(k) + 0.37f) / 4000.0f);
+        for (const float u : numbers) {
+            if (!(u >= 0.0f && u < 1.0f)) continue;
+            const SampledWavelengths w = sampleWavelengths(d, u);
+            for (int i = 0; i < kSpectrumSamples; ++i) {
+                float ui = u + static_cast<float>(i) / kSpectrumSamples;
+                if (ui >= 1.0f) ui -= 1.0f;
+                const uint32_t expected =
+                    std::min(uint32_t(std::upper_bound(d->cdf + 1, d->cdf + kWavelengthBins, ui) - (d->cdf + 1)),
+                             kWavelengthBins - 1);
+                ASSERT_EQ(transferBin(w.lambda[i]), expected) << "u " << u << " lane " << i;
+                ASSERT_GT(d->density[expected], 0.0f);
+            }
         }
     }
 }
