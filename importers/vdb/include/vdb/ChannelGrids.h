@@ -57,3 +57,14 @@ using AssembledGrid = std::variant<std::monostate, ChannelGrid<1>::Ptr, ChannelG
                                    ChannelGrid<4>::Ptr, ChannelGrid<5>::Ptr, ChannelGrid<6>::Ptr>;
 
 }  // namespace vdb
+
+// Each grid class is instantiated once, in the volume conversion of its channel count
+// (src/VolumeConversion<C>.cpp; see VecX.h for those of four to six channels). OpenVDB's library exports its
+// float and Vec3s grids' virtual members but not the inline ones (accessors, iterators, value access) that
+// the importer and its tests call, so those two are instantiated here as well.
+extern template class openvdb::Grid<openvdb::FloatTree>;
+extern template class openvdb::tree::Tree<openvdb::FloatTree::RootNodeType>;
+extern template class openvdb::Grid<vdb::ChannelGrid<2>::TreeType>;
+extern template class openvdb::tree::Tree<vdb::ChannelGrid<2>::TreeType::RootNodeType>;
+extern template class openvdb::Grid<openvdb::Vec3STree>;
+extern template class openvdb::tree::Tree<openvdb::Vec3STree::RootNodeType>;
