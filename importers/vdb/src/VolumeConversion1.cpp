@@ -1,11 +1,7 @@
-// The transform, resampling, tree conversion and storing of volumes of 1 float channel, and the one
-// instance of their grid class.
+// The transform, resampling, tree conversion and storing of volumes of 1 float channel.
 #include "TreeConversion.h"
 #include "VolumeStore.h"
 #include "VolumeTransform.h"
-
-template class openvdb::Grid<vdb::ChannelGrid<1>::TreeType>;
-template class openvdb::tree::Tree<vdb::ChannelGrid<1>::TreeType::RootNodeType>;
 
 namespace vdb {
 

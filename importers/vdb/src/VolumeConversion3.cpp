@@ -1,11 +1,7 @@
-// The transform, resampling, tree conversion and storing of volumes of 3 float channels, and the one
-// instance of their grid class.
+// The transform, resampling, tree conversion and storing of volumes of 3 float channels.
 #include "TreeConversion.h"
 #include "VolumeStore.h"
 #include "VolumeTransform.h"
-
-template class openvdb::Grid<vdb::ChannelGrid<3>::TreeType>;
-template class openvdb::tree::Tree<vdb::ChannelGrid<3>::TreeType::RootNodeType>;
 
 namespace vdb {
 

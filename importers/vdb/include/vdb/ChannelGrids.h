@@ -7,6 +7,7 @@
 
 #include <variant>
 
+#include "geometry/voxel/VdbGridInstances.h"
 #include "vdb/VecX.h"
 
 namespace vdb {
@@ -58,13 +59,7 @@ using AssembledGrid = std::variant<std::monostate, ChannelGrid<1>::Ptr, ChannelG
 
 }  // namespace vdb
 
-// Each grid class is instantiated once, in the volume conversion of its channel count
-// (src/VolumeConversion<C>.cpp; see VecX.h for those of four to six channels). OpenVDB's library exports its
-// float and Vec3s grids' virtual members but not the inline ones (accessors, iterators, value access) that
-// the importer and its tests call, so those two are instantiated here as well.
-extern template class openvdb::Grid<openvdb::FloatTree>;
-extern template class openvdb::tree::Tree<openvdb::FloatTree::RootNodeType>;
+// Each grid class is instantiated once: the Vec2s grid in src/VolumeConversion2.cpp, those of four to six
+// channels as VecX.h says, the float and Vec3s grids in the geometry library (VdbGridInstances.h).
 extern template class openvdb::Grid<vdb::ChannelGrid<2>::TreeType>;
 extern template class openvdb::tree::Tree<vdb::ChannelGrid<2>::TreeType::RootNodeType>;
-extern template class openvdb::Grid<openvdb::Vec3STree>;
-extern template class openvdb::tree::Tree<openvdb::Vec3STree::RootNodeType>;
