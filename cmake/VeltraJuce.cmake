@@ -42,3 +42,12 @@ set_target_properties(veltra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # which toolbar items in editing mode show: the array bounds check stays off for that module's code only.
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp" PROPERTIES
   COMPILE_OPTIONS "-fno-sanitize=bounds")
+
+# The toolkit's own module sources are compiled without the undefined-behaviour checker (the address checker
+# stays on): its checks there cover only the toolkit's implementation, at twice the compile time of these, the
+# largest files of the build. The project's files, and the toolkit's inline and template code compiled into
+# them, keep every check.
+if(VELTRA_SANITIZE STREQUAL "address" OR VELTRA_SANITIZE STREQUAL "fuzzer")
+  target_compile_options(veltra_juce_headless PRIVATE -fno-sanitize=undefined)
+  target_compile_options(veltra_juce_gui PRIVATE -fno-sanitize=undefined)
+endif()

@@ -1,5 +1,6 @@
 // Turning a rebuilt sparse voxel grid into OpenVDB grids: uniform nodes become tiles (or filled leaves at
-// the brick level), bricks become leaves clipped to the volume's resolution, and the tree is pruned.
+// the brick level), bricks become leaves clipped to the volume's resolution, and the tree is pruned. Also the
+// one instance of OpenVDB's float and Vec3s grid classes (see VdbGridInstances.h).
 #include "geometry/voxel/VdbGridExport.h"
 
 #include <openvdb/tools/Prune.h>
@@ -10,6 +11,11 @@
 #include "foundation/Log.h"
 #include "nodes/Attribute.h"
 #include "nodes/NodeItem.h"
+
+template class openvdb::Grid<openvdb::FloatTree>;
+template class openvdb::tree::Tree<openvdb::FloatTree::RootNodeType>;
+template class openvdb::Grid<openvdb::Vec3STree>;
+template class openvdb::tree::Tree<openvdb::Vec3STree::RootNodeType>;
 
 namespace geometry {
 namespace {

@@ -1,7 +1,11 @@
-// The transform, resampling, tree conversion and storing of volumes of 2 float channels.
+// The transform, resampling, tree conversion and storing of volumes of 2 float channels, and the one instance
+// of their grid class.
 #include "TreeConversion.h"
 #include "VolumeStore.h"
 #include "VolumeTransform.h"
+
+template class openvdb::Grid<vdb::ChannelGrid<2>::TreeType>;
+template class openvdb::tree::Tree<vdb::ChannelGrid<2>::TreeType::RootNodeType>;
 
 namespace vdb {
 

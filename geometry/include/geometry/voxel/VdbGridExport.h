@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geometry/voxel/HRoot.h"
+#include "geometry/voxel/VdbGridInstances.h"
 
 namespace Veltra {
 class AttributeSet;

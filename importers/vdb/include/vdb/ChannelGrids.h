@@ -7,6 +7,7 @@
 
 #include <variant>
 
+#include "geometry/voxel/VdbGridInstances.h"
 #include "vdb/VecX.h"
 
 namespace vdb {
@@ -57,3 +58,8 @@ using AssembledGrid = std::variant<std::monostate, ChannelGrid<1>::Ptr, ChannelG
                                    ChannelGrid<4>::Ptr, ChannelGrid<5>::Ptr, ChannelGrid<6>::Ptr>;
 
 }  // namespace vdb
+
+// Each grid class is instantiated once: the Vec2s grid in src/VolumeConversion2.cpp, those of four to six
+// channels as VecX.h says, the float and Vec3s grids in the geometry library (VdbGridInstances.h).
+extern template class openvdb::Grid<vdb::ChannelGrid<2>::TreeType>;
+extern template class openvdb::tree::Tree<vdb::ChannelGrid<2>::TreeType::RootNodeType>;

@@ -131,3 +131,14 @@ VELTRA_VECX_OPENVDB_TRAITS(6)
 
 }  // namespace OPENVDB_VERSION_NAME
 }  // namespace openvdb
+
+// The grids of four to six channels are instantiated once, in the volume conversion of their channel count
+// (src/VolumeConversion<N>.cpp of the importer): a grid's virtual interface (its file input and output, printing, pruning and
+// the rest of its tree's operations) is costly to compile, and every other file that makes or fills such a grid
+// calls that one instance.
+extern template class openvdb::Grid<vdb::VecXTree<4>>;
+extern template class openvdb::tree::Tree<vdb::VecXTree<4>::RootNodeType>;
+extern template class openvdb::Grid<vdb::VecXTree<5>>;
+extern template class openvdb::tree::Tree<vdb::VecXTree<5>::RootNodeType>;
+extern template class openvdb::Grid<vdb::VecXTree<6>>;
+extern template class openvdb::tree::Tree<vdb::VecXTree<6>::RootNodeType>;
