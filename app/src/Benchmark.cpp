@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<bool> benchmarkRunning{false};
 
+constexpr const char* kBenchmarkScriptMissingText = "the benchmark script is missing from the resource data file";
+
 std::string benchmarkSource() {
     const ResourceRecordEntry& entry = resourceRecordTable[ResourceRecordIndex::kBenchmarkScript];
     if (entry.data == nullptr || entry.size <= 0) return {};
@@ -33,8 +35,12 @@ void VeltraApp::runBenchmark(const std::vector<std::string>& arguments) {
     std::string error;
     int errorLine = 0;
     bool succeeded = false;
-    if (scriptManager != nullptr) {
-        succeeded = scriptManager->runScript(benchmarkSource(), kBenchmarkScriptName, FileName(), arguments, nullptr,
+    const std::string source = benchmarkSource();
+    if (source.empty()) {
+        // A missing record must not pass for a benchmark that ran.
+        error = kBenchmarkScriptMissingText;
+    } else if (scriptManager != nullptr) {
+        succeeded = scriptManager->runScript(source, kBenchmarkScriptName, FileName(), &arguments, nullptr,
                                              error, errorLine);
     } else {
         error = UnavailableScriptManager::kErrorText;

@@ -72,7 +72,7 @@ TEST_F(BenchmarkTest, RunsTheBenchmarkRecordAndSetsTheFlag) {
     EXPECT_EQ(scripts.runs[0].name, "veltrabenchmark.lua");
     EXPECT_EQ(scripts.runs[0].file, "");
     EXPECT_EQ(scripts.runs[0].arguments, (std::vector<std::string>{"--quick", "2"}));
-    EXPECT_EQ(scripts.runs[0].context, nullptr);
+    EXPECT_EQ(scripts.runs[0].listener, nullptr);
     EXPECT_TRUE(presenter.shown.empty());
     EXPECT_EQ(veltraApp.returnValue, 0);
     EXPECT_FALSE(benchmarkUploadSupported());
@@ -88,6 +88,16 @@ TEST_F(BenchmarkTest, FailingScriptIsShownAndSetsTheReturnValue) {
     EXPECT_EQ(presenter.shown[0].text, "Veltra Benchmark Error:\nbench.lua:3: attempt to call a nil value");
     EXPECT_EQ(presenter.shown[0].parent, nullptr);
     EXPECT_EQ(presenter.shown[0].kind, MESSAGE_BOX_WARNING);
+    EXPECT_EQ(veltraApp.returnValue, 100);
+}
+
+TEST_F(BenchmarkTest, MissingBenchmarkRecordFailsWithoutRunning) {
+    resourceRecordTable[ResourceRecordIndex::kBenchmarkScript] = {};
+    veltraApp.runBenchmark({});
+    EXPECT_TRUE(scripts.runs.empty());
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].text,
+              "Veltra Benchmark Error:\nthe benchmark script is missing from the resource data file");
     EXPECT_EQ(veltraApp.returnValue, 100);
 }
 

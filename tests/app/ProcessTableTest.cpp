@@ -1,5 +1,7 @@
 // The built program's answers to its command line: return values and what reaches standard output and
 // standard error, each run in a temporary application folder with a home of its own.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,8 @@ const ProgramCase kCases[] = {
     {"NoArgument", {}, 0, {}, {}},
     {"Help", {"--help"}, 0, {"USAGE:", "--script <string>"}, {}},
     {"Bogus", {"--bogus"}, 100, {}, {"Couldn't find match for argument", "Argument: --bogus", "USAGE:"}},
-    {"ScriptWithoutHost", {"--script", "s.lua", "--no-gui", "-v"}, 100, {},
-     {"scripting is not available in this build (line: -1)"}},
-    {"BenchmarkWithoutHost", {"--benchmark"}, 100, {}, {"Veltra Benchmark Error"}},
+    {"MissingScript", {"--script", "s.lua", "--no-gui", "-v"}, 100, {}, {"\"s.lua\" doesn't exist. (line: -1)"}},
+    {"BenchmarkWithoutScript", {"--benchmark"}, 100, {}, {"Veltra Benchmark Error"}},
     {"Verbose", {"-v"}, 0, {}, {"VeltraRender 3.04 (3040000)", "Stopped logging on "}},
     {"MissingProject", {"missing.vls", "-v"}, 100, {}, {"missing.vls"}},
 };
@@ -46,6 +47,36 @@ TEST_P(ProcessTable, ReturnValueAndStreams) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ProcessTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// Scripts run from the command line: the script's number is the return value, a failure gives 100 and the
+// error with its line on standard error.
+struct ScriptCase {
+    const char* source;
+    std::vector<std::string> extraArguments;
+    int returnValue;
+    const char* errHolds;
+};
+
+TEST(ProcessScripts, ReturnValuesAndErrors) {
+    const ScriptCase cases[] = {
+        {"return 7", {}, 7, ""},
+        {"return 'x'", {}, 0, ""},
+        {"return tonumber(arg[1]) + #arg", {"--script-arg", "40"}, 41, ""},
+        {"local a = 1\nlocal b = 2\nlocal = 3\n", {}, 100, "x.lua:"},
+        {"local a = 1\nlocal b = 2\nlocal = 3\n", {}, 100, "(line: 3)"},
+        {"error({})", {}, 100, " (line: 0)"},
+    };
+    for (const ScriptCase& c : cases) {
+        ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+        const std::filesystem::path script = folder.folder() / "x.lua";
+        { std::ofstream(script) << c.source; }
+        std::vector<std::string> arguments{"--script", script.string(), "--no-gui"};
+        arguments.insert(arguments.end(), c.extraArguments.begin(), c.extraArguments.end());
+        const ProgramResult result = runProgram(folder.program(), arguments, folder.environment());
+        EXPECT_TRUE(result.exitedWith(c.returnValue)) << c.source << "\nstatus " << result.status << "\n" << result.err;
+        EXPECT_NE(result.err.find(c.errHolds), std::string::npos) << c.source << "\n" << result.err;
+    }
+}
 
 TEST(ProcessTableText, VersionIsTheWholeStandardOutput) {
     ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);

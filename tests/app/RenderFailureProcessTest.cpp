@@ -110,7 +110,7 @@ const CommandLineRun kRuns[] = {
      {{"tex.obj", "mtllib tex.mtl\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
       {"tex.mtl", "newmtl m\nmap_Kd gone.png\n"}}},
     {"FailingScript", kSphere, {"--script", "@/nothing.lua", "--no-gui"}, false, 100,
-     {"scripting is not available in this build"}, false},
+     {"nothing.lua\" doesn't exist."}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, RenderFailureTable, testing::ValuesIn(kRuns),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppServiceFactory.h"
+#include "app/ResourceRecordTable.h"
 #include "app/Clipboard.h"
 #include "app/VeltraWindow.h"
 #include "apptestsupport/ScriptedScriptManager.h"
@@ -98,6 +99,12 @@ public:
     int processorCount() override { return processors; }
     void afterResourcesLoaded() override {
         if (afterResourcesCalls++ == 0) eventsBeforeAfterResources = events.size();
+        // The data file of the tests has no benchmark script; a benchmark run needs one.
+        static const char kBenchmark[] = "return 0";
+        Veltra::ResourceRecordEntry& benchmark =
+            Veltra::resourceRecordTable[Veltra::ResourceRecordIndex::kBenchmarkScript];
+        if (benchmark.data == nullptr)
+            benchmark = {reinterpret_cast<const unsigned char*>(kBenchmark), static_cast<int32_t>(sizeof kBenchmark - 1)};
     }
 
     Veltra::ChangeManager* createChangeManager() override { return made("ChangeManager", AppServiceFactory::createChangeManager()); }

@@ -3,6 +3,7 @@
 // implements the manager; a build without one uses UnavailableScriptManager.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace Veltra {
 
-class ScriptingContext;
+class SearchIndex;
 
 // Where a running script's printed text and status messages go. The defaults write one log line under the
 // prefix "LUA"; the script editor and the status bar override them. Never deleted through this interface.
@@ -49,16 +50,31 @@ struct ScriptEntry {
 class ScriptManager {
 public:
     virtual ~ScriptManager() = default;
-    // Runs the source synchronously on the calling thread; false with the error text and line on failure.
-    virtual bool runScript(const std::string& source, const std::string& name, const FileName& file,
-                           const std::vector<std::string>& arguments, ScriptingContext* context, std::string& error,
-                           int& errorLine) = 0;
+    // Runs the source synchronously on the calling thread with the arguments (the Lua global arg; null for
+    // none) and the listener (may be null); false with the error text and line on failure.
+    virtual bool runScript(const std::string& source, const std::string& name, const FileName& folder,
+                           const std::vector<std::string>* arguments, LuaScriptListener* listener,
+                           std::string& error, int& errorLine) = 0;
     // Runs a script file; false with the error text and the error line in result, else result holds the
     // script's result.
     virtual bool runScriptFile(const std::string& fileName, const std::vector<std::string>& arguments,
                                LuaScriptListener* listener, std::string& error, int& result) = 0;
+    // Runs entry index of scripts(); false with the error text.
+    virtual bool runUserScript(size_t index, LuaScriptListener* listener, std::string& error);
     // Built-in entries first.
     virtual const std::vector<ScriptEntry>& scripts() const = 0;
+    virtual uint64_t builtinScriptCount() const { return 0; }
+    // The includable modules.
+    virtual const std::vector<ScriptEntry>& moduleScripts() const;
+    // One "Run script" entry per script; null without a scripting host.
+    virtual SearchIndex* searchIndex() { return nullptr; }
+    // Reads the user script folder again.
+    virtual void reloadUserScripts() {}
+    virtual void rebuildSearchIndex() {}
+    // The first script, in list order, whose shortcut is the key press.
+    bool findScriptForKeyPress(const ShortcutKeyPress& press, size_t& index) const;
+    // Stops the running script (its render wait first). Nothing while none runs.
+    virtual void abortRunningScript() {}
     // The render engine is about to be reset (the project is replaced): a running script's render callbacks
     // are detached. Nothing without a scripting host.
     virtual void onRenderEngineReset() {}
@@ -69,8 +85,8 @@ class UnavailableScriptManager : public ScriptManager {
 public:
     static constexpr const char* kErrorText = "scripting is not available in this build";
 
-    bool runScript(const std::string& source, const std::string& name, const FileName& file,
-                   const std::vector<std::string>& arguments, ScriptingContext* context, std::string& error,
+    bool runScript(const std::string& source, const std::string& name, const FileName& folder,
+                   const std::vector<std::string>* arguments, LuaScriptListener* listener, std::string& error,
                    int& errorLine) override;
     bool runScriptFile(const std::string& fileName, const std::vector<std::string>& arguments,
                        LuaScriptListener* listener, std::string& error, int& result) override;

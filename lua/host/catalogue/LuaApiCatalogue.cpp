@@ -5,6 +5,7 @@
 
 #include "LuaApiEnumerations.h"
 #include "lua/host/LuaApiRegistry.h"
+#include "lua/host/LuaTimer.h"
 
 namespace Veltra {
 
@@ -103,6 +104,19 @@ void addLuaApiCatalogue(LuaApiRegistry& registry) {
                        "  - standalone scripts can receive timer events during blocking function calls (such as "
                        "veltra.render.start or window:showWindow());\n"
                        "  - scripted graphs can receive timer events between onEvaluate calls.");
+    registry.addFunction("timer", "create", &luaTimerCreate);
+    registry.addFunction("timer", "start", &luaTimerStart);
+    registry.addFunction("timer", "stop", &luaTimerStop);
+    registry.addFunction("timer", "__gc", &luaTimerCollect);
+    registry.addFunctionDoc("timer", "create",
+                            "Creates a timer calling callback(...) every interval seconds; it starts when interval "
+                            "is above 0.",
+                            3, 1, "interval", "number", "Interval in seconds, or nil for a stopped timer.", "callback",
+                            "function", "The function to call.", "...", "any", "Arguments for the callback.", "timer",
+                            "timer", "The new timer.");
+    registry.addFunctionDoc("timer", "start", "Starts the timer, or gives a running one a new interval.", 2, 0,
+                            "self", "timer", "The timer.", "interval", "number", "Interval in seconds.");
+    registry.addFunctionDoc("timer", "stop", "Stops the timer.", 1, 0, "self", "timer", "The timer.");
 
     registry.addModule("scriptgraph", kScriptGraphDescription);
     registry.addModule("renderjobgraph", kRenderJobGraphDescription);

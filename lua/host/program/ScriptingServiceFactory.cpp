@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "lua/host/LuaApiRegistry.h"
+#include "lua/host/LuaScriptManager.h"
 
 namespace Veltra {
 
@@ -22,5 +23,7 @@ void ScriptingServiceFactory::afterResourcesLoaded() {
     static std::once_flag appended;
     std::call_once(appended, [] { LuaApiRegistry::instance().appendScriptGraphDoc(); });
 }
+
+ScriptManager* ScriptingServiceFactory::createScriptManager() { return new LuaScriptManager(); }
 
 }  // namespace Veltra

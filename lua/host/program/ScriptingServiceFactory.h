@@ -11,6 +11,8 @@ public:
     // Appends the example graph script of the resource data file to the "scriptgraph" documentation, once per
     // process however often the application starts.
     void afterResourcesLoaded() override;
+    // The scripting host's manager, which runs scripts in Lua.
+    ScriptManager* createScriptManager() override;
 };
 
 }  // namespace Veltra

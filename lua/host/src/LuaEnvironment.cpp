@@ -26,6 +26,7 @@
 #include "lua/host/LuaGridLayout.h"
 #include "lua/host/LuaRenderCallbackHandler.h"
 #include "lua/host/LuaScript.h"
+#include "lua/host/LuaScriptFiles.h"
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/Project.h"
@@ -295,9 +296,7 @@ void LuaEnvironment::buildMetatables() {
 }
 
 void LuaEnvironment::extendPackagePath() {
-    Node* preferences = AppServices::localPreferences();
-    if (preferences == nullptr || !apiHandle(preferences)->hasAttr(A_SCRIPT_DIRECTORY)) return;
-    const FileName folder(std::string(preferences->attributes().attribute(A_SCRIPT_DIRECTORY).getString()));
+    const FileName folder = userScriptDirectory();
     if (!folder.isAbsolute() || !folder.existsAsDirectory()) return;
     lua_getglobal(state_, LUA_LOADLIBNAME);
     lua_getfield(state_, -1, "path");

@@ -15,7 +15,7 @@ public:
         std::string name;
         std::string file;
         std::vector<std::string> arguments;
-        Veltra::ScriptingContext* context;
+        Veltra::LuaScriptListener* listener;
     };
 
     // The scripted outcome of every run.
@@ -28,9 +28,10 @@ public:
     std::vector<Veltra::ScriptEntry> entries;
 
     bool runScript(const std::string& source, const std::string& name, const FileName& file,
-                   const std::vector<std::string>& arguments, Veltra::ScriptingContext* context, std::string& errorText,
-                   int& line) override {
-        runs.push_back({source, name, file.getFullString(), arguments, context});
+                   const std::vector<std::string>* arguments, Veltra::LuaScriptListener* listener,
+                   std::string& errorText, int& line) override {
+        runs.push_back({source, name, file.getFullString(),
+                        arguments != nullptr ? *arguments : std::vector<std::string>(), listener});
         if (succeeds) return true;
         errorText = error;
         line = errorLine;
