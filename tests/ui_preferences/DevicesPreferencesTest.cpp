@@ -82,12 +82,10 @@ protected:
         return {static_cast<float>(cell.getX() + 10), static_cast<float>(rowArea.getCentreY())};
     }
 
-    // A click of the window system's pointer in the cell, the pointer brought there first.
+    // A click of the window system's pointer in the cell.
     void clickCell(int row, int column) {
         const juce::Point<float> at = cellCentre(row, column);
-        systemPointer(page->table(), at.x, at.y);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-        systemClick(page->table(), at.x, at.y);
+        clickWhenUnderPointer(page->table(), at.x, at.y);
     }
 
     std::vector<int> stored(AttributeId id) {

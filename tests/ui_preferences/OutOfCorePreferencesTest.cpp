@@ -75,7 +75,7 @@ TEST_F(OutOfCorePage, AFractionalLimitIsStoredInBytesButPicturedInWholeGiB) {
 TEST_F(OutOfCorePage, ClickingTheToggleEnablesTheBoxesAndRepaintsAtOnce) {
     showPage();
     juce::ToggleButton& toggle = page->enableToggle();
-    systemClick(toggle, 10.0f, toggle.getHeight() / 2.0f);
+    clickWhenUnderPointer(toggle, 10.0f, toggle.getHeight() / 2.0f);
     EXPECT_TRUE(toggle.getToggleState());
     EXPECT_TRUE(page->ramLimitBox().isEnabled());
     EXPECT_TRUE(page->headRoomBox().isEnabled());

@@ -60,8 +60,8 @@ protected:
 
     // A click on the tab bar's free end, so that the window system gives the dialog the keyboard.
     void activate(PreferencePanelComponent& panel) {
-        juce::TabbedButtonBar& bar = panel.tabs().getTabbedButtonBar();
-        systemClick(bar, bar.getWidth() - 10.0f, bar.getHeight() / 2.0f);
+        PreferencesTabComponent& tabs = panel.tabs();
+        clickWhenUnderPointer(tabs, tabs.getWidth() - 10.0f, 12.0f);
     }
 
     // A click on the dialog's Ok button.
@@ -69,7 +69,7 @@ protected:
         auto* settings = dynamic_cast<SettingsComponent*>(panel.getParentComponent());
         ASSERT_NE(settings, nullptr);
         juce::TextButton& ok = settings->getOkButton();
-        systemClick(ok, ok.getWidth() / 2.0f, ok.getHeight() / 2.0f);
+        clickWhenUnderPointer(ok, ok.getWidth() / 2.0f, ok.getHeight() / 2.0f);
     }
 
     struct Watcher : juce::Timer {
@@ -178,7 +178,7 @@ TEST_F(PreferencesDialog, UntickingTheStoredEditToggleStoresFalseAfterTheSecondE
         juce::ToggleButton& toggle = panel.editBeforeLoadingToggle();
         EXPECT_TRUE(toggle.getToggleState());
         activate(panel);
-        systemClick(toggle, 10.0f, toggle.getHeight() / 2.0f);
+        clickWhenUnderPointer(toggle, 10.0f, toggle.getHeight() / 2.0f);
         EXPECT_FALSE(toggle.getToggleState()) << "the click reached the toggle";
         pressOk(panel);
     });
