@@ -36,6 +36,18 @@ void PreferencesTest::showOnDialogBackground(juce::Component& page) {
     page.setBounds(area);
 }
 
+void PreferencesTest::clickWhenUnderPointer(juce::Component& target, float x, float y) {
+    bool found = false;
+    for (int attempt = 0; attempt < 50 && !found; ++attempt) {
+        systemPointer(target, x, y);
+        runLoopFor(20);
+        juce::Component* under = juce::Desktop::getInstance().findComponentAt(juce::Desktop::getMousePosition());
+        found = under == &target || target.isParentOf(under);
+    }
+    EXPECT_TRUE(found) << "the pointer never reached " << target.getName();
+    systemClick(target, x, y);
+}
+
 void PreferencesTest::settle() {
     AttributeSet& attributes = preferences_->attributes();
     attributes.markDirty(true);

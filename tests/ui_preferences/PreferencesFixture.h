@@ -77,6 +77,10 @@ protected:
     }
     juce::Button* buttonWithText(juce::Component& page, const juce::String& text, size_t nth = 0);
 
+    // A click of the window system's pointer at the point of the component, once the toolkit finds the
+    // component under the pointer there (the window manager may still be moving the window).
+    void clickWhenUnderPointer(juce::Component& target, float x, float y);
+
     // Types the text into a text editor (replacing its text) and presses Return.
     void typeInto(juce::TextEditor& editor, const juce::String& text);
     // Types the text into the numeric box's editor and commits it with Return.
