@@ -181,6 +181,28 @@ TEST_F(ModuleLoaderTest, UnloadingUnregistersFirstAndStopsEachLibraryOnce) {
     EXPECT_EQ(countOf(events, "stop duplicate"), 1);
 }
 
+TEST_F(ModuleLoaderTest, ALibraryWhoseModuleStillLivesStaysOpen) {
+    ModuleFolder folder;
+    const std::string full = folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    RefPtr<VeltraModule> live;
+    {
+        ModuleLoader loader(FileName(folder.path()));
+        loader.loadModules();
+        live = ModuleRegistry::instance().createModule(kFullCommandId);
+        ASSERT_TRUE(live);
+        LogCapture log;
+        loader.unloadModules();
+        EXPECT_TRUE(log.contains("module 'Full command' is still in use: its library stays open"));
+        EXPECT_FALSE(ModuleRegistry::instance().isRegistered(kFullCommandId));
+    }
+    EXPECT_TRUE(isMapped(full));
+    // The live command can still run its code.
+    CommandParameters parameters;
+    EXPECT_TRUE(dynamic_cast<VeltraCommand&>(*live).execute(parameters));
+    live = nullptr;
+    EXPECT_EQ(countOf(folder.events(), "stop full"), 0);
+}
+
 TEST_F(ModuleLoaderTest, DestroyingTheLoaderUnloads) {
     ModuleFolder folder;
     const std::string full = folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
