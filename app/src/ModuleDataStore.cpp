@@ -1,6 +1,8 @@
 // Reading and writing the module data file over the typed binary container's file reader and writer.
 #include "app/ModuleDataStore.h"
 
+#include <filesystem>
+
 #include "files/binary/BinaryTableFile.h"
 #include "foundation/Log.h"
 
@@ -44,6 +46,9 @@ bool ModuleDataStore::storeModuleData(int32_t moduleId, const BinaryTable& table
     for (const auto& [id, element] : table.elements()) copy->insert(BinaryElement(element));
     root_->erase(moduleId);
     root_->setTable(moduleId, copy);
+    // The user's state folder may not exist yet.
+    std::error_code ignored;
+    if (file_.isAbsolute()) std::filesystem::create_directories(file_.getParentString(), ignored);
     if (!writeBinaryTableFile(kMagic, kContentVersion, root_, file_.getFullString())) {
         logError("failed to write module application data to '%s'", file_.getFullString().c_str());
         return false;

@@ -91,12 +91,14 @@ TEST_F(ModuleDataStoreTest, TablesOfTwoModulesComeBackAfterLoad) {
 }
 
 TEST_F(ModuleDataStoreTest, WrittenFileHasTheModuleDataHeader) {
+    // The state folder is made on the first write.
+    const std::string state = folder_ + "/state/veltra";
     ModuleDataStore store;
-    store.load(FileName(folder_));
+    store.load(FileName(state));
     ASSERT_TRUE(store.storeModuleData(7, *tableWith(7, "seven")));
     std::string magic;
     uint32_t version = 0;
-    RefPtr<BinaryTable> root = readBinaryTableFile(filePath(), magic, version);
+    RefPtr<BinaryTable> root = readBinaryTableFile(state + "/module_data.vlb", magic, version);
     ASSERT_TRUE(root);
     EXPECT_EQ(magic, "MODULE_DATA_MAGIC");
     EXPECT_EQ(version, 3040000u);

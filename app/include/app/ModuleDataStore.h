@@ -25,7 +25,8 @@ public:
     void load(const FileName& folder);
     // The module's table; null (under the flag, logged) before a load or when the module has none.
     RefPtr<BinaryTable> moduleData(int32_t moduleId) const;
-    // Stores a copy of the table under the id and writes the whole file through a temporary file: false
+    // Stores a copy of the table under the id and writes the whole file (its folder made when missing) through
+    // a temporary file: false
     // (logged) when the write failed, and the file on disk stays as it was.
     bool storeModuleData(int32_t moduleId, const BinaryTable& table);
 
