@@ -161,3 +161,38 @@ TEST_F(PluginPaneTest, TheToolbarHoldsThePluginCommands) {
     EXPECT_EQ(pane->createToolbarItem(62, nullptr), nullptr);
     EXPECT_TRUE(log.contains("Info for command id 62 not found"));
 }
+
+TEST_F(PluginPaneTest, APluginsIconIsItsButtonsImage) {
+    ModuleLoader loader;
+    loader.beginLibraryStart(FileName("/modules/icon.so"));
+    ApiCommandModuleInfo command;
+    command.id = 10000400;
+    command.type = ModuleType::Command;
+    command.fullName = "Icon command";
+    command.runFunction = [] { return true; };
+    command.iconWidth = 2;
+    command.iconHeight = 1;
+    command.iconPixels = {0, 0, 255, 255, 255, 0, 0, 255};  // red, blue
+    ASSERT_TRUE(ModuleLoader::registerModule(command));
+    ApiWorkPaneModuleInfo paneInfo;
+    paneInfo.id = 10000401;
+    paneInfo.type = ModuleType::WorkPane;
+    paneInfo.fullName = "Icon pane";
+    paneInfo.initFunction = [](ApiGridLayout*) { return true; };
+    paneInfo.cleanupFunction = [] { return true; };
+    paneInfo.toolbarCommandIds = {10000400};
+    ASSERT_TRUE(ModuleLoader::registerModule(paneInfo));
+    loader.endLibraryStart();
+    // The plug-in's pixels are copied: changing them later changes nothing.
+    command.iconPixels.assign(8, 0);
+
+    const RefPtr<VeltraModule> module = ModuleRegistry::instance().createModule(10000401);
+    auto* pane = dynamic_cast<CWorkPaneModule*>(module.get());
+    ASSERT_NE(pane, nullptr);
+    pane->toolbar();
+    auto* button = dynamic_cast<MyToolbarButton*>(pane->findToolbarItem(10000400));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->normalImage().getWidth(), 2);
+    EXPECT_EQ(button->normalImage().getPixelAt(0, 0), juce::Colours::red);
+    EXPECT_EQ(button->toggledImage().getPixelAt(1, 0), juce::Colour(0xff0000ff));
+}
