@@ -94,7 +94,18 @@ TEST_F(LicenseCommand, ARealClickOnOkClosesTheDialog) {
                                              resourceRecordTable[ResourceRecordIndex::kLicenceText].data),
                                          resourceRecordTable[ResourceRecordIndex::kLicenceText].size));
         screenshotOf(dialog);
-        systemClick(viewer.okButton(), 75.0f, 12.0f);
+        // The pointer rests on the button before the press, as a person's would (the window manager may still
+        // be moving the dialog: the pointer follows the button until the button sees it).
+        juce::TextButton& ok = viewer.okButton();
+        for (int tries = 0; tries < 20 && !ok.isMouseOver(); ++tries) {
+            systemPointer(ok, 75.0f, 12.0f);
+            runLoopFor(100);
+        }
+        ASSERT_TRUE(ok.isMouseOver()) << "the pointer did not reach the button";
+        systemButton(true);
+        runLoopFor(30);
+        systemButton(false);
+        runLoopFor(30);
     }));
 }
 
