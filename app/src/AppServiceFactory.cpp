@@ -6,6 +6,7 @@
 #include "app/Clipboard.h"
 #include "app/CommandLineOptions.h"
 #include "app/FileChoosers.h"
+#include "app/ModuleLoader.h"
 #include "app/ResourceRecordTable.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/ScriptManager.h"
@@ -114,7 +115,8 @@ void AppServiceFactory::destroy(FileChooser* service) { delete service; }
 void AppServiceFactory::destroy(VeltraWindow* service) { delete service; }
 void AppServiceFactory::destroy(WorkerThreadPool* service) { delete service; }
 void AppServiceFactory::destroy(SpaceNavigator*) {}
-void AppServiceFactory::destroy(ModuleLoader*) {}
+ModuleLoader* AppServiceFactory::createModuleLoader(const FileName& folder) { return new ModuleLoader(folder); }
+void AppServiceFactory::destroy(ModuleLoader* service) { delete service; }
 void AppServiceFactory::destroy(AppLookAndFeel*) {}
 
 void registerDesktopServiceFactory(AppServiceFactory* factory) { registeredDesktopFactory = factory; }

@@ -1,25 +1,43 @@
-// Registration of plug-in modules during a library's start function.
+// Loading and unloading of the plug-in libraries, and the registration of their modules during a library's
+// start function.
 #include "app/ModuleLoader.h"
 
+#include "app/CCommandInfo.h"
+#include "app/CWorkPaneModuleInfo.h"
+#include "app/ModuleLibraryFiles.h"
 #include "app/ModuleRegistry.h"
 #include "foundation/Log.h"
+#include "nodes/AppServices.h"
+#include "nodes/IconSet.h"
 
 namespace Veltra {
+
+int logModuleLoader = registerLogFlag(&logModuleLoader, 0, "\"loader\"", "moduleLoader",
+                                      "log the loading and unloading of plug-in modules", true, false);
+
 namespace {
 
-int gLogModuleLoader = registerLogFlag(&gLogModuleLoader, 0, "\"loader\"", "moduleLoader",
-                                       "log the registration of plug-in modules", false, false);
 ModuleLoader* gCurrentLoader = nullptr;
 
-// A plug-in command runs the library's run function.
-class PluginCommand : public VeltraCommand {
-public:
-    PluginCommand(const VeltraModuleInfo& info, bool (*run)()) : VeltraCommand(info), run_(run) {}
-    bool execute(CommandParameters&) override { return run_ != nullptr && run_(); }
-
-private:
-    bool (*run_)();
+// The descriptors still in use by live modules at unloading, and their libraries: kept for the rest of the
+// process, never closed.
+struct KeptModules {
+    std::vector<std::unique_ptr<VeltraModuleInfo>> infos;
+    std::vector<RefPtr<DllLoader>> libraries;
 };
+KeptModules& keptModules() {
+    static KeptModules* kept = new KeptModules();
+    return *kept;
+}
+
+// A copy of the plug-in's icon as an image of the application's icon set; null without pixels or icon set.
+std::shared_ptr<const juce::Image> pluginIconImage(const ApiCommandModuleInfo& info) {
+    const uint64_t bytes = uint64_t(info.iconWidth) * info.iconHeight * 4;
+    if (bytes == 0 || info.iconPixels.size() != bytes) return nullptr;
+    const IconSet* icons = AppServices::iconSet();
+    return icons != nullptr ? icons->imageFromPixels(info.iconWidth, info.iconHeight, info.iconPixels.data())
+                            : nullptr;
+}
 
 std::vector<std::string> splitAtBars(const std::string& text) {
     std::vector<std::string> parts;
@@ -67,11 +85,55 @@ ModuleCategoryPath checkModuleCategoryPath(const std::string& fullName, const Fi
     return path;
 }
 
-ModuleLoader::ModuleLoader() = default;
+ModuleLoader::ModuleLoader(FileName folder) : folder_(std::move(folder)) {}
 
 ModuleLoader::~ModuleLoader() {
-    for (auto& info : infos_) ModuleRegistry::instance().unregisterInfo(*info);
+    unloadModules();
     if (gCurrentLoader == this) gCurrentLoader = nullptr;
+}
+
+void ModuleLoader::loadModules() {
+    const std::string folderText = folder_.getFullString();
+    if (logModuleLoader) logPrefixFmt("loader", "loading modules from '%s'", folderText.c_str());
+    for (const FileName& file : findModuleLibraries(folder_)) {
+        const std::string path = file.getFullString();
+        currentLibrary_ = new DllLoader(file);
+        if (!currentLibrary_->load()) {
+            if (logModuleLoader) logPrefixFmt("loader", "failed to load module '%s", path.c_str());
+        } else if (currentLibrary_->isLoaded()) {
+            beginLibraryStart(file);
+            currentLibrary_->start();
+            endLibraryStart();
+            libraries_.push_back(currentLibrary_);
+            if (logModuleLoader) logPrefixFmt("loader", "loaded module '%s'", path.c_str());
+        } else {
+            logError("failed to start module '%s", path.c_str());
+        }
+        // A library that was not started is closed here.
+        currentLibrary_ = nullptr;
+    }
+    endLibraryStart();
+}
+
+void ModuleLoader::unloadModules() {
+    if (logModuleLoader) logPrefixFmt("loader", "unloading modules from '%s'", folder_.getFullString().c_str());
+    ModuleRegistry& registry = ModuleRegistry::instance();
+    bool inUse = false;
+    for (auto& info : infos_) {
+        registry.unregisterInfo(*info);
+        if (registry.instanceCount(info->id) > 0) {
+            logError("module '%s' is still in use: its library stays open", info->name.c_str());
+            keptModules().infos.push_back(std::move(info));
+            inUse = true;
+        }
+    }
+    infos_.clear();
+    if (inUse) {
+        for (auto& library : libraries_) keptModules().libraries.push_back(std::move(library));
+    }
+    // The last reference stops and closes each library.
+    for (auto& library : libraries_) library = nullptr;
+    libraries_.clear();
 }
 
 ModuleLoader* ModuleLoader::current() { return gCurrentLoader; }
@@ -119,26 +181,25 @@ bool ModuleLoader::registerInLibrary(const ApiModuleInfo& info) {
             logError("no cleanup function specified for work pane module");
             return false;
         }
-        made = std::make_unique<WorkPaneModuleInfo>(info.id, startingLibrary_, ModuleFactory(), 1, path.name,
-                                                    info.description, false, path.categoryFlag);
+        made = std::make_unique<CWorkPaneModuleInfo>(info.id, startingLibrary_, path.name, info.description,
+                                                     path.categoryFlag, pane->initFunction, pane->cleanupFunction,
+                                                     pane->toolbarCommandIds, path.parts);
     } else if (info.type == ModuleType::Command) {
         const auto* command = dynamic_cast<const ApiCommandModuleInfo*>(&info);
         if (command == nullptr || command->runFunction == nullptr) {
             logError("no run function specified for command module");
             return false;
         }
-        bool (*run)() = command->runFunction;
-        made = std::make_unique<VeltraCommandInfo>(
-            info.id, startingLibrary_,
-            [run](const VeltraModuleInfo& descriptor) -> VeltraModule* { return new PluginCommand(descriptor, run); },
-            info.version, path.name, info.description, command->shortcutGroup, path.categoryFlag, command->keyCode,
-            command->modifiers);
+        made = std::make_unique<CCommandInfo>(info.id, startingLibrary_, info.version, path.name, info.description,
+                                              command->shortcutGroup, path.categoryFlag, command->keyCode,
+                                              command->modifiers, command->runFunction, pluginIconImage(*command),
+                                              path.parts);
     } else {
         logError("invalid module type '%d'", static_cast<int>(info.type));
         return false;
     }
     registry.registerInfo(*made);
-    if (gLogModuleLoader) logPrefixFmt("loader", "registered module '%s'", made->name.c_str());
+    if (logModuleLoader) logPrefixFmt("loader", "registered module '%s'", made->name.c_str());
     infos_.push_back(std::move(made));
     return true;
 }

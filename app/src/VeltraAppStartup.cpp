@@ -18,6 +18,8 @@
 #include "app/CommandLineOptions.h"
 #include "app/CommandTable.h"
 #include "app/IconSetMaker.h"
+#include "app/ModuleDataStore.h"
+#include "app/ModuleLoader.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineProject.h"
@@ -101,6 +103,44 @@ bool VeltraApp::failStartup(int code) {
 }
 
 void VeltraApp::initApplicationFolder() { applicationFolder = appServiceFactory().executableFolder(); }
+
+namespace {
+
+// The variable's value when it is an absolute path, else the home folder's sub-folder; empty without either.
+std::filesystem::path userFolder(const char* variable, const char* homeSubfolder) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return {};
+    return std::filesystem::path(home) / homeSubfolder;
+}
+
+}  // namespace
+
+FileName VeltraApp::modulesFolder(const std::string& modulesDirectory) {
+    if (!modulesDirectory.empty()) {
+        std::error_code ignored;
+        return FileName(std::filesystem::absolute(modulesDirectory, ignored).lexically_normal().string());
+    }
+    const std::filesystem::path data = userFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? FileName() : FileName((data / "veltra" / "modules").string());
+}
+
+FileName VeltraApp::userStateFolder() {
+    const std::filesystem::path state = userFolder("XDG_STATE_HOME", ".local/state");
+    return state.empty() ? FileName() : FileName((state / "veltra").string());
+}
+
+void VeltraApp::loadModules() {
+    const FileName folder = modulesFolder(options->modulesDirectory.getValue());
+    if (!folder.isEmpty()) {
+        moduleLoader = appServiceFactory().createModuleLoader(folder);
+        if (moduleLoader != nullptr) moduleLoader->loadModules();
+    }
+    moduleDataStore = new ModuleDataStore();
+    const FileName state = userStateFolder();
+    if (!state.isEmpty()) moduleDataStore->load(state);
+}
 
 bool VeltraApp::startup(std::string& error) {
     AppServiceFactory& factory = appServiceFactory();
@@ -198,6 +238,8 @@ bool VeltraApp::startup(std::string& error) {
     fileChooser = factory.createFileChooser(*this);
     AppServices::setFileChooser(fileChooser);
     spaceNavigator = factory.createSpaceNavigator();
+    // The plug-ins add commands and panes: they are loaded before the window builds its menus.
+    if (wantWindow && !options->noModules.getValue()) loadModules();
     if (wantWindow) window = factory.createWindow(options->quiet.getValue());
 
     // 18. The project and the command-line automation. The arguments left after the parse are those besides
@@ -267,8 +309,10 @@ void VeltraApp::shutdown() {
     shutdownCudaProfiling();
     closeApiLogWindow();
 
-    // 5.
+    // 5. The panes of plug-ins went with the window; their libraries close now.
     destroyService(factory, moduleLoader);
+    delete moduleDataStore;
+    moduleDataStore = nullptr;
     if (AppServices::projectManager() == projectManager) AppServices::setProjectManager(nullptr);
     destroyService(factory, projectManager);
     destroyService(factory, shortcutRouter);

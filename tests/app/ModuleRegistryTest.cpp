@@ -21,8 +21,8 @@ bool countRun() {
     ++gRuns;
     return true;
 }
-bool paneInit(void*) { return true; }
-void paneCleanup() {}
+bool paneInit(ApiGridLayout*) { return true; }
+bool paneCleanup() { return true; }
 
 class CountingCommand : public VeltraCommand {
 public:

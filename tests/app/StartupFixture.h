@@ -138,6 +138,12 @@ public:
     Veltra::SpaceNavigator* createSpaceNavigator() override {
         return made("SpaceNavigator", AppServiceFactory::createSpaceNavigator());
     }
+    // The folders the start-up made module loaders for (not among the events).
+    std::vector<std::string> moduleFolders;
+    Veltra::ModuleLoader* createModuleLoader(const FileName& folder) override {
+        moduleFolders.push_back(folder.getFullString());
+        return AppServiceFactory::createModuleLoader(folder);
+    }
     Veltra::VeltraWindow* createWindow(bool quiet) override {
         return made<Veltra::VeltraWindow>(quiet ? "Window quiet" : "Window",
                                           makeWindowAndClipboard ? new WindowDouble : nullptr);

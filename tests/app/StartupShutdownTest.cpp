@@ -147,6 +147,8 @@ TEST_P(RunModes, WindowScriptAndEnd) {
                                  return name.rfind("Window", 0) == 0;
                              }) != made.end();
     EXPECT_EQ(windowAsked, mode.windowAsked);
+    // Only runs with a main window load plug-ins.
+    EXPECT_EQ(factory.moduleFolders.size(), mode.windowAsked ? 1u : 0u);
     veltraApp.shutdown();
     // The benchmark is a script run too, of the built-in benchmark source.
     const bool benchmark = !mode.parameters.empty() && mode.parameters.front() == "--benchmark";

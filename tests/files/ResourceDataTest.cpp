@@ -1,5 +1,6 @@
 // The resource data file: record layout, corrupt markers, truncated and negative lengths, the binding of
-// the 190 slots, release, and the file the build generates (GPU modules and the material preview scene).
+// the 190 slots, release, and the file the build generates (GPU modules, the material preview scene and the
+// licence text).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -178,7 +179,7 @@ TEST_F(ResourceDataTest, BindingCallbackDecides) {
     EXPECT_TRUE(load(emptyRecords(190)));
 }
 
-TEST(GeneratedResourceFileTest, LoadsWithImagesModuleDescriptorsAndThePreviewSceneInTheirRecords) {
+TEST(GeneratedResourceFileTest, LoadsWithImagesModuleDescriptorsThePreviewSceneAndTheLicenceInTheirRecords) {
     std::string error;
     ASSERT_TRUE(loadResourceDataFile(error, FileName(VELTRA_RESOURCE_FILE_FOLDER))) << error;
     EXPECT_EQ(resourceRecordCount(), kResourceSlotCount);
@@ -192,6 +193,11 @@ TEST(GeneratedResourceFileTest, LoadsWithImagesModuleDescriptorsAndThePreviewSce
         }
         if (i >= int32_t(Veltra::RECORD_LOGO_IMAGE) && i <= int32_t(Veltra::RECORD_FLOOR_IMAGE)) {
             EXPECT_GT(slot.size, 0) << i << ": a record of the material preview scene";
+            continue;
+        }
+        if (i == 157) {
+            const std::string text(reinterpret_cast<const char*>(slot.data), static_cast<size_t>(slot.size));
+            EXPECT_EQ(text.rfind("VeltraRender\n", 0), 0u) << "the licence text";
             continue;
         }
         if (!module) {

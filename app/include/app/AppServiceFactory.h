@@ -68,6 +68,8 @@ public:
     virtual FileChooser* createFileChooser(VeltraApp& app);
     // The 3D-mouse input and the main window come with the user interface: null here.
     virtual SpaceNavigator* createSpaceNavigator();
+    // The plug-in module loader of the folder (nothing loaded yet).
+    virtual ModuleLoader* createModuleLoader(const FileName& folder);
     virtual VeltraWindow* createWindow(bool quiet);
     virtual WorkerThreadPool* createWorkerPool(unsigned threadCount);
     // The look-and-feel comes with the user interface: null here, so a run without a window needs no display.

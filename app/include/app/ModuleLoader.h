@@ -1,5 +1,6 @@
-// Registration of plug-in modules while a plug-in library is being started: id and name checks, and the
-// descriptors the loader keeps until it unloads the libraries.
+// The plug-in module loader: opens every library of its modules folder, starts each (its start function
+// registers the library's modules: id and name checks, the descriptors kept by the loader), and at unloading
+// deletes the descriptors before it stops and closes the libraries. Message thread only.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DllLoader.h"
 #include "app/Module.h"
 
 namespace Veltra {
@@ -27,13 +29,22 @@ struct ApiCommandModuleInfo : ApiModuleInfo {
     std::string shortcutGroup;
     int keyCode = -1;
     int modifiers = 0;
+    // The icon: premultiplied pixels, top row first, blue, green, red and alpha; none when empty.
+    uint32_t iconWidth = 0;
+    uint32_t iconHeight = 0;
+    std::vector<uint8_t> iconPixels;
 };
 
+class ApiGridLayout;
+
 struct ApiWorkPaneModuleInfo : ApiModuleInfo {
-    bool (*initFunction)(void* layout) = nullptr;
-    void (*cleanupFunction)() = nullptr;
+    bool (*initFunction)(ApiGridLayout* layout) = nullptr;
+    bool (*cleanupFunction)() = nullptr;
     std::vector<int32_t> toolbarCommandIds;
 };
+
+// The flag "moduleLoader" (prefix "loader"): the progress of loading and unloading.
+extern int logModuleLoader;
 
 // The parts of a full name split at every '|', checked; on failure the name is "???" and the category
 // flag false. Errors name the library file.
@@ -47,8 +58,23 @@ ModuleCategoryPath checkModuleCategoryPath(const std::string& fullName, const Fi
 
 class ModuleLoader {
 public:
-    ModuleLoader();
+    // A loader of the libraries in the folder; nothing is loaded before loadModules.
+    explicit ModuleLoader(FileName folder = FileName());
+    // Unloads first.
     ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    // Opens and starts every library of the folder (see findModuleLibraries) in path order; a library that
+    // fails to open or lacks an entry point is logged, closed and skipped.
+    void loadModules();
+    // Unregisters and deletes every registered descriptor, then stops and closes the libraries in load order.
+    // A descriptor with live modules (and every library) stays, logged, so that no code of a closed library
+    // can run.
+    void unloadModules();
+
+    const FileName& folder() const { return folder_; }
+    const std::vector<RefPtr<DllLoader>>& loadedLibraries() const { return libraries_; }
 
     // The loader whose start function is running; null when none.
     static ModuleLoader* current();
@@ -65,6 +91,9 @@ public:
 private:
     bool registerInLibrary(const ApiModuleInfo& info);
 
+    FileName folder_;
+    RefPtr<DllLoader> currentLibrary_;
+    std::vector<RefPtr<DllLoader>> libraries_;
     FileName startingLibrary_;
     bool starting_ = false;
     std::vector<std::unique_ptr<VeltraModuleInfo>> infos_;

@@ -23,6 +23,7 @@ class ApplicationSettingsGraph;
 class Clipboard;
 class CommandLineOptions;
 class MaterialPreviewManager;
+class ModuleDataStore;
 class ModuleLoader;
 class ModuleRegistry;
 struct CommandParameters;
@@ -129,7 +130,8 @@ public:
     ScriptManager* scriptManager = nullptr;
     WorkerThreadPool* workerPool = nullptr;
     ShortcutRouter* shortcutRouter = nullptr;
-    ModuleLoader* moduleLoader = nullptr;  // never created here; the shut-down still releases one that is set
+    ModuleLoader* moduleLoader = nullptr;          // runs with a main window and without "no-modules" only
+    ModuleDataStore* moduleDataStore = nullptr;    // beside the loader, from the user's state folder
     VeltraWindow* window = nullptr;        // stays null in runs without a user interface
     SpaceNavigator* spaceNavigator = nullptr;
     FileChooser* fileChooser = nullptr;     // the chooser behind the file-chooser service slot
@@ -140,7 +142,15 @@ public:
     std::string systemStatisticsText;        // the system statistics XML text, empty until written
     int returnValue = 0;                     // the return value of the process
 
+    // The folder of the plug-in modules: "modules-directory" when given, else $XDG_DATA_HOME/veltra/modules
+    // (~/.local/share/veltra/modules); the folder of the module data file: $XDG_STATE_HOME/veltra
+    // (~/.local/state/veltra). Empty when neither variable nor the home folder is an absolute path.
+    static FileName modulesFolder(const std::string& modulesDirectory);
+    static FileName userStateFolder();
+
 private:
+    // Creates the module loader and the module data store and loads both.
+    void loadModules();
     // Sets the return value, shuts down and gives false: the start-up's way of failing.
     bool failStartup(int code);
     // The local preferences node's recent project list without relative or missing files.

@@ -1,0 +1,302 @@
+// The plug-in module loader on real shared libraries in a private folder: the load order, the libraries that
+// fail to open or lack an entry point, refused registrations, plug-in commands, unloading, and the folders
+// and files refused for safety.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ModuleHooks.h"
+#include "app/CCommandInfo.h"
+#include "app/CWorkPaneModuleInfo.h"
+#include "app/ModuleLoader.h"
+#include "app/ModuleRegistry.h"
+#include "app/VeltraApp.h"
+#include "testsupport/LogCapture.h"
+
+using namespace Veltra;
+using testsupport::LogCapture;
+using testsupport::ModuleFolder;
+
+namespace {
+
+constexpr int32_t kFullCommandId = 10000100;
+constexpr int32_t kFullPaneId = 10000101;
+constexpr int32_t kDuplicateId = 10000200;
+
+// Whether the library is mapped in the process.
+bool isMapped(const std::string& path) {
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    ::dlclose(handle);
+    return true;
+}
+
+int countOf(const std::vector<std::string>& events, const std::string& event) {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+}
+
+class ModuleLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        juce::MessageManager::getInstance();
+        savedFlag_ = logModuleLoader;
+        logModuleLoader = 1;
+    }
+    void TearDown() override {
+        logModuleLoader = savedFlag_;
+        ::unsetenv("VELTRA_TEST_RUN_RESULT");
+    }
+
+    // The four libraries of the acceptance folder; returns their paths (full, nostop, x, duplicate).
+    struct Paths {
+        std::string full, noStop, text, duplicate;
+    };
+    Paths fillFolder(const ModuleFolder& folder) {
+        return {folder.add(VELTRA_TEST_FULL_MODULE, "sub/full.so"), folder.add(VELTRA_TEST_NOSTOP_MODULE, "nostop.so"),
+                folder.addText("x.so", "not a library\n"), folder.add(VELTRA_TEST_DUPLICATE_MODULE, "duplicate.so")};
+    }
+
+    int savedFlag_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ModuleLoaderTest, LoadsEveryLibraryOfTheFolderAndSkipsTheBadOnes) {
+    ModuleFolder folder;
+    const Paths paths = fillFolder(folder);
+    ModuleLoader loader(FileName(folder.path()));
+    LogCapture log;
+    loader.loadModules();
+
+    EXPECT_TRUE(log.contains("loading modules from '" + folder.path() + "'"));
+    EXPECT_TRUE(log.contains("loaded module '" + paths.full + "'"));
+    EXPECT_TRUE(log.contains("loaded module '" + paths.duplicate + "'"));
+    // Without a stop function: opened, never started, closed again.
+    EXPECT_TRUE(log.contains("failed to find module stop function '_VeltraModuleStop' in '" + paths.noStop + "': '"));
+    EXPECT_TRUE(log.contains("failed to start module '" + paths.noStop));
+    EXPECT_FALSE(isMapped(paths.noStop));
+    // A text file named like a library.
+    EXPECT_TRUE(log.contains("failed to open '" + paths.text + "': '"));
+    EXPECT_TRUE(log.contains("failed to load module '" + paths.text));
+
+    // Path order: duplicate.so, nostop.so, sub/full.so, x.so.
+    EXPECT_EQ(folder.events(), (std::vector<std::string>{"start duplicate", "start full"}));
+    ASSERT_EQ(loader.loadedLibraries().size(), 2u);
+    EXPECT_EQ(loader.loadedLibraries()[0]->libraryFile().getFullString(), paths.duplicate);
+    EXPECT_EQ(loader.loadedLibraries()[1]->libraryFile().getFullString(), paths.full);
+    EXPECT_TRUE(isMapped(paths.full));
+
+    // The refused registrations are logged; the good ones stay.
+    EXPECT_TRUE(log.contains("invalid module id '114': ids should be equal or larger than '10000000'"));
+    EXPECT_TRUE(log.contains("module id '10000200' is in use by module 'The first registration'"));
+    ModuleRegistry& registry = ModuleRegistry::instance();
+    ASSERT_NE(registry.findModuleInfo(kDuplicateId), nullptr);
+    EXPECT_EQ(registry.findModuleInfo(kDuplicateId)->name, "First");
+    EXPECT_TRUE(registry.isRegistered(kFullCommandId));
+    EXPECT_TRUE(registry.isRegistered(kFullPaneId));
+    EXPECT_FALSE(registry.isRegistered(10000150));
+}
+
+TEST_F(ModuleLoaderTest, PluginDescriptorsCarryWhatThePluginRegistered) {
+    ModuleFolder folder;
+    const std::string full = folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    ModuleLoader loader(FileName(folder.path()));
+    loader.loadModules();
+
+    const auto* command = dynamic_cast<const CCommandInfo*>(ModuleRegistry::instance().findModuleInfo(kFullCommandId));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->name, "Full command");
+    EXPECT_EQ(command->menuLabel, "Full command");
+    EXPECT_EQ(command->description, "Runs the full module's command");
+    EXPECT_EQ(command->category, "Tests");
+    EXPECT_EQ(command->categoryPath, (std::vector<std::string>{"", "Tests", "Full command"}));
+    EXPECT_EQ(command->normalIconId, 26);
+    EXPECT_EQ(command->toggledIconId, 26);
+    EXPECT_FALSE(command->hasDefaultKey());
+    EXPECT_EQ(command->iconImage, nullptr);
+    EXPECT_EQ(command->libraryFile.getFullString(), full);
+
+    const auto* pane = dynamic_cast<const CWorkPaneModuleInfo*>(ModuleRegistry::instance().findModuleInfo(kFullPaneId));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->type, ModuleType::WorkPane);
+    EXPECT_EQ(pane->instanceLimit, 1);
+    EXPECT_EQ(pane->version, 3040000u);
+    EXPECT_FALSE(pane->registered);
+    EXPECT_EQ(pane->toolbarCommandIds, (std::vector<int32_t>{kFullCommandId}));
+    EXPECT_NE(pane->initFunction, nullptr);
+    EXPECT_NE(pane->cleanupFunction, nullptr);
+    // Without the window's pane factory a plug-in pane makes no module.
+    EXPECT_EQ(ModuleRegistry::instance().createModule(kFullPaneId), nullptr);
+}
+
+TEST_F(ModuleLoaderTest, PluginCommandRunsTheRunFunctionAndGivesItsResult) {
+    ModuleFolder folder;
+    folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    ModuleLoader loader(FileName(folder.path()));
+    loader.loadModules();
+
+    EXPECT_TRUE(veltraApp.executeCommand(kFullCommandId));
+    ::setenv("VELTRA_TEST_RUN_RESULT", "false", 1);
+    EXPECT_FALSE(veltraApp.executeCommand(kFullCommandId));
+    EXPECT_EQ(countOf(folder.events(), "run"), 2);
+    EXPECT_EQ(ModuleRegistry::instance().instanceCount(kFullCommandId), 0);
+}
+
+TEST_F(ModuleLoaderTest, RegistrationAfterLoadingIsRefused) {
+    ModuleFolder folder;
+    folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    ModuleLoader loader(FileName(folder.path()));
+    loader.loadModules();
+    LogCapture log;
+    EXPECT_FALSE(veltraTestRegisterCommand(10000300, "Late", "Too late", [] { return true; }));
+    EXPECT_TRUE(log.contains("registration of modules is only valid during startup"));
+    EXPECT_FALSE(ModuleRegistry::instance().isRegistered(10000300));
+}
+
+TEST_F(ModuleLoaderTest, UnloadingUnregistersFirstAndStopsEachLibraryOnce) {
+    ModuleFolder folder;
+    const Paths paths = fillFolder(folder);
+    {
+        ModuleLoader loader(FileName(folder.path()));
+        loader.loadModules();
+        LogCapture log;
+        loader.unloadModules();
+        EXPECT_TRUE(log.contains("unloading modules from '" + folder.path() + "'"));
+        for (int32_t id : {kFullCommandId, kFullPaneId, kDuplicateId}) {
+            EXPECT_FALSE(ModuleRegistry::instance().isRegistered(id)) << id;
+            EXPECT_EQ(ModuleRegistry::instance().createModule(id), nullptr) << id;
+        }
+        EXPECT_TRUE(loader.loadedLibraries().empty());
+        EXPECT_FALSE(isMapped(paths.full));
+        EXPECT_FALSE(isMapped(paths.duplicate));
+    }
+    // The loader's destruction unloads again: no library is stopped twice.
+    const std::vector<std::string> events = folder.events();
+    EXPECT_EQ(countOf(events, "stop full"), 1);
+    EXPECT_EQ(countOf(events, "stop full while registered"), 0);
+    EXPECT_EQ(countOf(events, "stop duplicate"), 1);
+}
+
+TEST_F(ModuleLoaderTest, ALibraryWhoseModuleStillLivesStaysOpen) {
+    ModuleFolder folder;
+    const std::string full = folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    RefPtr<VeltraModule> live;
+    {
+        ModuleLoader loader(FileName(folder.path()));
+        loader.loadModules();
+        live = ModuleRegistry::instance().createModule(kFullCommandId);
+        ASSERT_TRUE(live);
+        LogCapture log;
+        loader.unloadModules();
+        EXPECT_TRUE(log.contains("module 'Full command' is still in use: its library stays open"));
+        EXPECT_FALSE(ModuleRegistry::instance().isRegistered(kFullCommandId));
+    }
+    EXPECT_TRUE(isMapped(full));
+    // The live command can still run its code.
+    CommandParameters parameters;
+    EXPECT_TRUE(dynamic_cast<VeltraCommand&>(*live).execute(parameters));
+    live = nullptr;
+    EXPECT_EQ(countOf(folder.events(), "stop full"), 0);
+}
+
+TEST_F(ModuleLoaderTest, DestroyingTheLoaderUnloads) {
+    ModuleFolder folder;
+    const std::string full = folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    {
+        ModuleLoader loader(FileName(folder.path()));
+        loader.loadModules();
+    }
+    EXPECT_FALSE(ModuleRegistry::instance().isRegistered(kFullCommandId));
+    EXPECT_FALSE(isMapped(full));
+    EXPECT_EQ(countOf(folder.events(), "stop full"), 1);
+}
+
+TEST_F(ModuleLoaderTest, FoldersAndFilesOthersMayChangeAreRefused) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const ModuleFolder& folder);
+        const char* refusedRelative;  // empty: the folder itself
+        bool folderRefused;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"world-writable folder",
+         [](const ModuleFolder& folder) { ::chmod(folder.path().c_str(), 0777); }, "", true,
+         "it is writable by group or others"},
+        {"group-writable subfolder",
+         [](const ModuleFolder& folder) {
+             folder.add(VELTRA_TEST_DUPLICATE_MODULE, "open/duplicate.so");
+             ::chmod((folder.path() + "/open").c_str(), 0775);
+         },
+         "/open", true, "it is writable by group or others"},
+        {"linked library",
+         [](const ModuleFolder& folder) {
+             const std::string target = folder.add(VELTRA_TEST_DUPLICATE_MODULE, "../outside/duplicate.so");
+             std::filesystem::create_symlink(target, folder.path() + "/linked.so");
+         },
+         "/linked.so", false, "symbolic links are not followed"},
+        {"linked subfolder",
+         [](const ModuleFolder& folder) {
+             folder.add(VELTRA_TEST_DUPLICATE_MODULE, "../outside/duplicate.so");
+             std::filesystem::create_directory_symlink(folder.path() + "/../outside", folder.path() + "/linked");
+         },
+         "/linked", true, "symbolic links are not followed"},
+        {"world-writable library",
+         [](const ModuleFolder& folder) {
+             ::chmod(folder.add(VELTRA_TEST_DUPLICATE_MODULE, "open.so").c_str(), 0777);
+         },
+         "/open.so", false, "it is writable by group or others"},
+    };
+    for (const Case& test : cases) {
+        ModuleFolder folder;
+        test.prepare(folder);
+        const bool wholeFolder = std::string(test.refusedRelative).empty();
+        if (!wholeFolder) folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+        ModuleLoader loader(FileName(folder.path()));
+        LogCapture log;
+        loader.loadModules();
+        const std::string refused = folder.path() + test.refusedRelative;
+        EXPECT_TRUE(log.contains(std::string(test.folderRefused ? "refused module folder '" : "refused module '") +
+                                 refused + "': " + test.reason))
+            << test.what;
+        EXPECT_EQ(countOf(folder.events(), "start duplicate"), 0) << test.what;
+        EXPECT_FALSE(ModuleRegistry::instance().isRegistered(kDuplicateId)) << test.what;
+        // The rest of the folder still loads.
+        EXPECT_EQ(loader.loadedLibraries().size(), wholeFolder ? 0u : 1u) << test.what;
+    }
+}
+
+TEST_F(ModuleLoaderTest, RelativeOrMissingFolderLoadsNothing) {
+    {
+        ModuleLoader loader(FileName("relative/modules"));
+        LogCapture log;
+        loader.loadModules();
+        EXPECT_TRUE(log.contains("FileName::toJuceFile() can be called only on absolute file names"));
+        EXPECT_TRUE(loader.loadedLibraries().empty());
+    }
+    ModuleLoader loader(FileName("/nonexistent/veltra/modules"));
+    LogCapture log;
+    loader.loadModules();
+    EXPECT_TRUE(loader.loadedLibraries().empty());
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+}
+
+TEST_F(ModuleLoaderTest, DllLoaderOnMissingAndRelativeFiles) {
+    LogCapture log;
+    {
+        DllLoader missing(FileName("/nonexistent/module.so"));
+        EXPECT_FALSE(missing.load());
+        EXPECT_FALSE(missing.isLoaded());
+        EXPECT_FALSE(missing.start());
+        EXPECT_FALSE(missing.stop());
+    }
+    EXPECT_TRUE(log.contains("file '/nonexistent/module.so' does not exist"));
+    DllLoader relative(FileName("module.so"));
+    EXPECT_FALSE(relative.load());
+    EXPECT_TRUE(log.contains("FileName::existsAsFile() can be called only on absolute file names"));
+    EXPECT_TRUE(log.contains("file 'module.so' does not exist"));
+}

@@ -1,0 +1,198 @@
+// The plug-in work pane in a real window: the plug-in's grid layout as the pane's only child, sized with the
+// pane; a failed init leaves the pane empty; the layout goes before the plug-in's cleanup runs; a failed
+// cleanup is logged; the toolbar holds the plug-in's command with the unknown-command icon.
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "ModuleHooks.h"
+#include "app/CWorkPaneModuleInfo.h"
+#include "app/ModuleLoader.h"
+#include "app/ModuleRegistry.h"
+#include "app/ResourceRecordTable.h"
+#include "files/ResourceData.h"
+#include "guitestsupport/GuiTest.h"
+#include "nodes/AppServices.h"
+#include "nodetypes/services/ResourceRecords.h"
+#include "testsupport/LogCapture.h"
+#include "widgets/AppLookAndFeel.h"
+#include "widgets/MyToolbarButton.h"
+#include "widgets/ResourceIconSet.h"
+#include "widgets/WorkPaneToolbar.h"
+#include "workspace/CWorkPaneModule.h"
+
+namespace {
+
+using namespace Veltra;
+using testsupport::LogCapture;
+using testsupport::ModuleFolder;
+
+constexpr int32_t kPaneCommandId = 10000100;
+constexpr int32_t kPluginPaneId = 10000101;
+
+// Records the layout's deletion in the module folder's record, between the plug-in's own events.
+class DeletionRecorder : public juce::ComponentListener {
+public:
+    explicit DeletionRecorder(const ModuleFolder& folder) : folder_(folder) {}
+    void componentBeingDeleted(juce::Component&) override { folder_.appendEvent("layout destroyed"); }
+
+private:
+    const ModuleFolder& folder_;
+};
+
+class PluginPaneTest : public testsupport::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel_);
+        previousSource_ = ResourceRecords::source();
+        installResourceRecordBinding();
+        std::string error;
+        ASSERT_TRUE(loadResourceDataFile(error, FileName(std::filesystem::path(VELTRA_RESOURCE_FILE).parent_path().string())))
+            << error;
+        icons_ = std::make_unique<ResourceIconSet>();
+        previousIcons_ = AppServices::setIconSet(icons_.get());
+        previousFactory_ = CWorkPaneModuleInfo::setPaneFactory(&CWorkPaneModule::create);
+        folder_.add(VELTRA_TEST_FULL_MODULE, "full.so");
+        loader_ = std::make_unique<ModuleLoader>(FileName(folder_.path()));
+        loader_->loadModules();
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        loader_.reset();
+        ::unsetenv("VELTRA_TEST_INIT_RESULT");
+        ::unsetenv("VELTRA_TEST_CLEANUP_RESULT");
+        CWorkPaneModuleInfo::setPaneFactory(previousFactory_);
+        AppServices::setIconSet(previousIcons_);
+        icons_.reset();
+        releaseResourceRecords();
+        setResourceBinding(nullptr);
+        ResourceRecords::setSource(previousSource_);
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    RefPtr<CWorkPaneModule> makePane() {
+        const RefPtr<VeltraModule> module = ModuleRegistry::instance().createModule(kPluginPaneId);
+        return RefPtr<CWorkPaneModule>(dynamic_cast<CWorkPaneModule*>(module.get()));
+    }
+    static juce::Component* layoutComponent(const CWorkPaneModule& pane) {
+        return reinterpret_cast<juce::Component*>(pane.layout());
+    }
+
+    ModuleFolder folder_;
+    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<ResourceIconSet> icons_;
+
+private:
+    AppLookAndFeel lookAndFeel_;
+    ResourceRecordSource* previousSource_ = nullptr;
+    IconSet* previousIcons_ = nullptr;
+    CWorkPaneModuleInfo::PaneFactory previousFactory_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PluginPaneTest, InitShowsThePluginLayoutSizedToThePane) {
+    RefPtr<CWorkPaneModule> pane = makePane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(folder_.events().back(), "init");
+    show(*pane, 300, 200);
+    ASSERT_EQ(pane->getNumChildComponents(), 1);
+    juce::Component* layout = layoutComponent(*pane);
+    EXPECT_EQ(pane->getChildComponent(0), layout);
+    EXPECT_TRUE(layout->isVisible());
+    EXPECT_EQ(layout->getBounds(), pane->getLocalBounds());
+    pane->setSize(420, 260);
+    EXPECT_EQ(layout->getBounds(), juce::Rectangle<int>(0, 0, 420, 260));
+    screenshot();
+}
+
+TEST_F(PluginPaneTest, FailedInitLeavesThePaneEmpty) {
+    ::setenv("VELTRA_TEST_INIT_RESULT", "false", 1);
+    LogCapture log;
+    RefPtr<CWorkPaneModule> pane = makePane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(log.contains("init function failed for work pane module 'Full pane'"));
+    show(*pane, 300, 200);
+    EXPECT_EQ(pane->getNumChildComponents(), 0);
+}
+
+TEST_F(PluginPaneTest, TheLayoutGoesBeforeCleanupRuns) {
+    DeletionRecorder recorder(folder_);
+    {
+        RefPtr<CWorkPaneModule> pane = makePane();
+        ASSERT_NE(pane, nullptr);
+        layoutComponent(*pane)->addComponentListener(&recorder);
+        EXPECT_EQ(ModuleRegistry::instance().instanceCount(kPluginPaneId), 1);
+    }
+    const std::vector<std::string> events = folder_.events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "layout destroyed");
+    EXPECT_EQ(events.back(), "cleanup");
+    EXPECT_EQ(ModuleRegistry::instance().instanceCount(kPluginPaneId), 0);
+}
+
+TEST_F(PluginPaneTest, FailedCleanupIsLogged) {
+    ::setenv("VELTRA_TEST_CLEANUP_RESULT", "false", 1);
+    LogCapture log;
+    makePane();
+    EXPECT_TRUE(log.contains("cleanup function failed for work pane module 'Full pane'"));
+}
+
+TEST_F(PluginPaneTest, TheToolbarHoldsThePluginCommands) {
+    RefPtr<CWorkPaneModule> pane = makePane();
+    ASSERT_NE(pane, nullptr);
+    juce::Array<int> ids;
+    pane->getCommandIds(ids);
+    EXPECT_EQ(ids, juce::Array<int>{kPaneCommandId});
+    WorkPaneToolbar* toolbar = pane->toolbar();
+    ASSERT_EQ(toolbar->getNumItems(), 1);
+    auto* button = dynamic_cast<MyToolbarButton*>(pane->findToolbarItem(kPaneCommandId));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getButtonText(), "Full command");
+    const juce::Image& unknown = icons_->image(26);
+    EXPECT_EQ(button->normalImage().getWidth(), unknown.getWidth());
+    EXPECT_EQ(button->normalImage().getPixelAt(12, 12), unknown.getPixelAt(12, 12));
+    EXPECT_EQ(button->toggledImage().getPixelAt(12, 12), unknown.getPixelAt(12, 12));
+
+    // A built-in command is no plug-in command: no item.
+    LogCapture log;
+    EXPECT_EQ(pane->createToolbarItem(62, nullptr), nullptr);
+    EXPECT_TRUE(log.contains("Info for command id 62 not found"));
+}
+
+TEST_F(PluginPaneTest, APluginsIconIsItsButtonsImage) {
+    ModuleLoader loader;
+    loader.beginLibraryStart(FileName("/modules/icon.so"));
+    ApiCommandModuleInfo command;
+    command.id = 10000400;
+    command.type = ModuleType::Command;
+    command.fullName = "Icon command";
+    command.runFunction = [] { return true; };
+    command.iconWidth = 2;
+    command.iconHeight = 1;
+    command.iconPixels = {0, 0, 255, 255, 255, 0, 0, 255};  // red, blue
+    ASSERT_TRUE(ModuleLoader::registerModule(command));
+    ApiWorkPaneModuleInfo paneInfo;
+    paneInfo.id = 10000401;
+    paneInfo.type = ModuleType::WorkPane;
+    paneInfo.fullName = "Icon pane";
+    paneInfo.initFunction = [](ApiGridLayout*) { return true; };
+    paneInfo.cleanupFunction = [] { return true; };
+    paneInfo.toolbarCommandIds = {10000400};
+    ASSERT_TRUE(ModuleLoader::registerModule(paneInfo));
+    loader.endLibraryStart();
+    // The plug-in's pixels are copied: changing them later changes nothing.
+    command.iconPixels.assign(8, 0);
+
+    const RefPtr<VeltraModule> module = ModuleRegistry::instance().createModule(10000401);
+    auto* pane = dynamic_cast<CWorkPaneModule*>(module.get());
+    ASSERT_NE(pane, nullptr);
+    pane->toolbar();
+    auto* button = dynamic_cast<MyToolbarButton*>(pane->findToolbarItem(10000400));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->normalImage().getWidth(), 2);
+    EXPECT_EQ(button->normalImage().getPixelAt(0, 0), juce::Colours::red);
+    EXPECT_EQ(button->toggledImage().getPixelAt(1, 0), juce::Colour(0xff0000ff));
+}
