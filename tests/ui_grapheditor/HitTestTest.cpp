@@ -1,6 +1,7 @@
 // Hit tests: the connection's 10-unit outline and its ends left to the pins, the control points of the curve,
 // the stretched hit box of a selected item when zoomed out, pin lookup by zoom, the lasso and the pin kinds.
 #include "CanvasFixture.h"
+#include "grapheditor/AnnotationNodeComponent.h"
 #include "grapheditor/ConnectionCutter.h"
 #include "grapheditor/ConnectorComponent.h"
 #include "grapheditor/NodeLasso.h"
@@ -65,6 +66,26 @@ TEST_F(HitTest, SelectedBoxIsEasierToGrabWhenZoomedOut) {
     EXPECT_NEAR(hitHeight(), 87.5f, 0.5f);
     panel->setView({0, 0}, 0.5f);
     EXPECT_NEAR(hitHeight(), 25, 0.5f);
+}
+
+TEST_F(HitTest, NoteIsHitOnItsBoxOnlyAndItsTextFlowsBelow) {
+    Node* note = add(NT_ANNOTATION, "note", 0, 0);
+    note->setAttributeValue(A_VALUE, std::string("Some words that take a few lines below the note's box."));
+    makePanel(400, 300);
+    NodeItemComponent& component = box(note);
+    EXPECT_EQ(component.getSize(), (juce::Point<float>{200, 25}));
+    EXPECT_TRUE(component.getInputPins().empty());
+    EXPECT_TRUE(component.getOutputPins().empty());
+    EXPECT_TRUE(component.hitTest(0, 10));
+    EXPECT_FALSE(component.hitTest(0, 30));  // on its text
+    auto& annotation = dynamic_cast<AnnotationNodeComponent&>(component);
+    EXPECT_EQ(annotation.getTextHeight(), 1000000.0f);  // until laid out, the repaint covers the strip below
+    juce::Image image(juce::Image::ARGB, 400, 300, true);
+    juce::Graphics g(image);
+    panel->paint(g);
+    EXPECT_GT(annotation.getTextHeight(), 25 + 2 * 13);
+    EXPECT_LT(annotation.getTextHeight(), 25 + 6 * 13);
+    EXPECT_LT(annotation.getViewBounds().getHeight(), 100);
 }
 
 TEST_F(HitTest, PinsAreFoundFromZoom035AndOutputsWin) {

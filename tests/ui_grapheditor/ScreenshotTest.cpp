@@ -2,13 +2,56 @@
 // overview at zoom 1, 0.3 and 0.1, with pixel probes of the selected outline, the overview border and the
 // names and pins left out when zoomed far out.
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "CanvasFixture.h"
+#include "app/ResourceRecordTable.h"
+#include "files/ResourceData.h"
+#include "nodetypes/services/ResourceRecords.h"
+#include "widgets/ResourceIconSet.h"
 
 namespace canvastest {
 namespace {
 
-using ScreenshotTest = CanvasTest;
+// The panel on the pane's background, as the editor pane shows it.
+class Backdrop : public juce::Component {
+public:
+    explicit Backdrop(juce::Component& content) { addAndMakeVisible(content); }
+    void paint(juce::Graphics& g) override { g.fillAll(getAppLookAndFeel().getBackgroundColour()); }
+    void resized() override {
+        if (getNumChildComponents() > 0) getChildComponent(0)->setBounds(getLocalBounds());
+    }
+};
+
+// The build's icons in the icon set slot, from its resource data file.
+class ScreenshotTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        previousSource = ResourceRecords::source();
+        installResourceRecordBinding();
+        std::string error;
+        const std::filesystem::path built(VELTRA_RESOURCE_FILE);
+        ASSERT_TRUE(loadResourceDataFile(error, FileName(built.parent_path().string()))) << error;
+        icons = std::make_unique<ResourceIconSet>();
+        previousIcons = AppServices::setIconSet(icons.get());
+    }
+    void TearDown() override {
+        CanvasTest::TearDown();
+        backdrop.reset();
+        AppServices::setIconSet(previousIcons);
+        icons.reset();
+        releaseResourceRecords();
+        setResourceBinding(nullptr);
+        ResourceRecords::setSource(previousSource);
+    }
+
+    std::unique_ptr<ResourceIconSet> icons;
+    IconSet* previousIcons = nullptr;
+    ResourceRecordSource* previousSource = nullptr;
+    std::unique_ptr<Backdrop> backdrop;
+};
 
 TEST_F(ScreenshotTest, CanvasAtThreeZooms) {
     settingsNode->setAttributeValue(A_GRID_DISPLAY, true);
@@ -26,7 +69,8 @@ TEST_F(ScreenshotTest, CanvasAtThreeZooms) {
     mix->pinIx(2)->connectTo(b, 0);
     diffuse->pinIx(0)->connectTo(mix, 0);
     makePanel(800, 500);
-    show(*panel, 800, 500);
+    backdrop = std::make_unique<Backdrop>(*panel);
+    show(*backdrop, 800, 500);
     panel->setView({0, 0}, 1.0f);
     changes.setSelection({mix}, {}, false, true);
     runLoopFor(20);

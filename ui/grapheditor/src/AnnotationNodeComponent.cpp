@@ -6,7 +6,6 @@
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
-#include "widgets/AppLookAndFeel.h"
 
 namespace Veltra {
 
@@ -39,7 +38,7 @@ void AnnotationNodeComponent::paint(juce::Graphics& g) {
         textHeight = 25.0f * z + 2.0f;
         return;
     }
-    const juce::Font font = getAppLookAndFeel().getScaledFont(z);
+    const juce::Font& font = panel.getZoomedFont();
     glyphs.clear();
     glyphs.addJustifiedText(font, text, std::floor((topLeft.x + 4.5f) * z + offset.x),
                             std::floor((topLeft.y + 25.0f) * z + offset.y + font.getHeight()), (size.x - 6.0f) * z,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/KeyPress.h"
 #include "app/ProjectActions.h"
 #include "foundation/Log.h"
 #include "grapheditor/AnnotationNodeComponent.h"
@@ -82,6 +83,14 @@ NodeGraphEditorPanel::~NodeGraphEditorPanel() {
 
 juce::AffineTransform NodeGraphEditorPanel::getViewTransform() const {
     return juce::AffineTransform::scale(zoom).translated(viewOffset);
+}
+
+const juce::Font& NodeGraphEditorPanel::getZoomedFont() const {
+    if (zoomedFontZoom != zoom) {
+        zoomedFont = getAppLookAndFeel().getScaledFont(zoom);
+        zoomedFontZoom = zoom;
+    }
+    return zoomedFont;
 }
 
 void NodeGraphEditorPanel::setView(juce::Point<float> offset, float newZoom) {
@@ -522,8 +531,11 @@ void NodeGraphEditorPanel::mouseWheelMove(const juce::MouseEvent& event, const j
 
 bool NodeGraphEditorPanel::keyPressed(const juce::KeyPress& key) {
     if (!isEnabled()) return false;
+    // The forward-delete and number-pad delete keys, as the key table translates them (the toolkit's codes).
+    static const int kForwardDelete = KeyPress::fromTableKey(63272, 0).keyCode();
+    static const int kNumberPadDelete = KeyPress::fromTableKey(196657, 0).keyCode();
     const int code = key.getKeyCode();
-    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::numberPadDelete) {
+    if (code == kForwardDelete || code == kNumberPadDelete) {
         deleteSelectedItems();
         return true;
     }

@@ -192,7 +192,7 @@ juce::Rectangle<float> NodeItemComponent::paintBox(juce::Graphics& g) {
     }
     if (e >= 0.3f) {
         g.setColour(lookAndFeel.getBrightTextColour());
-        g.setFont(lookAndFeel.getScaledFont(z));
+        g.setFont(panel.getZoomedFont());
         const juce::Rectangle<int> textArea =
             strip ? juce::Rectangle<int>(static_cast<int>(x + H), static_cast<int>(y), static_cast<int>(W - H),
                                          static_cast<int>(H))

@@ -96,7 +96,6 @@ bool PinComponent::offersMultiConnect(const NodeItemComponent& target) const {
 }
 
 void PinComponent::paint(juce::Graphics& g) {
-    setTooltip(getName());
     const float z = panel.getZoom();
     const juce::Point<float> v = position.transformedBy(panel.getViewTransform());
     const juce::Colour colour = getColour();

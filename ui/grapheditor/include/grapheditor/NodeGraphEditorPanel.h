@@ -52,6 +52,8 @@ public:
     float getZoom() const { return zoom; }
     juce::Point<float> getViewOffset() const { return viewOffset; }
     juce::AffineTransform getViewTransform() const;
+    // The look-and-feel's main font scaled by the zoom, made once per zoom for all the boxes' paints.
+    const juce::Font& getZoomedFont() const;
     juce::Point<float> viewToGraph(juce::Point<float> view) const { return (view - viewOffset) / zoom; }
     juce::Point<float> graphToView(juce::Point<float> graphPoint) const { return graphPoint * zoom + viewOffset; }
 
@@ -165,6 +167,8 @@ private:
     Node* projectSettings = nullptr;
     Node* localPreferences = nullptr;
     std::vector<NodePin*> scratchPins;  // reused by the connection bookkeeping
+    mutable juce::Font zoomedFont;
+    mutable float zoomedFontZoom = -1.0f;
 };
 
 }  // namespace Veltra

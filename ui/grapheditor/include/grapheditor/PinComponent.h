@@ -36,6 +36,9 @@ public:
     // For a dragged output: the target offers several of its inputs to it.
     bool offersMultiConnect(const NodeItemComponent& target) const;
 
+    // The tool tip is the pin's name as it is now.
+    juce::String getTooltip() override { return getName(); }
+
     void paint(juce::Graphics& g) override;
     bool hitTest(float x, float y) override;
     bool intersectsArea(float, float, float, float) override { return false; }
