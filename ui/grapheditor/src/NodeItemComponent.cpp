@@ -63,6 +63,7 @@ void NodeItemComponent::resize(juce::Point<float> newSize) {
 
 void NodeItemComponent::updateSize() {
     name = juce::String::fromUTF8(item->name().c_str());
+    nameZoom = -1.0f;
     const Vec2<float> fitted = nodeItemDefaultSize(*item);
     resize({fitted.x, fitted.y});
     panel.updateConnectorsOf(*this);
@@ -192,13 +193,22 @@ juce::Rectangle<float> NodeItemComponent::paintBox(juce::Graphics& g) {
     }
     if (e >= 0.3f) {
         g.setColour(lookAndFeel.getBrightTextColour());
-        g.setFont(panel.getZoomedFont());
         const juce::Rectangle<int> textArea =
             strip ? juce::Rectangle<int>(static_cast<int>(x + H), static_cast<int>(y), static_cast<int>(W - H),
                                          static_cast<int>(H))
                   : juce::Rectangle<int>(static_cast<int>(x), static_cast<int>(y), static_cast<int>(W),
                                          static_cast<int>(H));
-        g.drawFittedText(name, textArea, juce::Justification::centred, 1, std::min(0.7f / z, 1.0f));
+        // Laid out again only when the zoom, the area's size or the name changed; panning moves the layout.
+        if (nameZoom != z || nameArea.getWidth() != textArea.getWidth() || nameArea.getHeight() != textArea.getHeight()) {
+            nameGlyphs.clear();
+            nameGlyphs.addFittedText(panel.getZoomedFont(), name, 0, 0, static_cast<float>(textArea.getWidth()),
+                                     static_cast<float>(textArea.getHeight()), juce::Justification::centred, 1,
+                                     std::min(0.7f / z, 1.0f));
+            nameZoom = z;
+            nameArea = textArea;
+        }
+        nameGlyphs.draw(g, juce::AffineTransform::translation(static_cast<float>(textArea.getX()),
+                                                             static_cast<float>(textArea.getY())));
         if (strip) {
             if (const juce::Image* image = icon(); image != nullptr && image->isValid()) {
                 const int iw = image->getWidth();

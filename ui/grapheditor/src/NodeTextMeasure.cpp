@@ -7,12 +7,9 @@
 namespace Veltra {
 
 void installNodeTextMeasure() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    // The font is made here, on the message thread; the measure may run on any thread afterwards.
-    const juce::Font font = platformUiFont().withHeight(13.0f);
-    setNodeTextWidthFunction([font](const std::string& text) {
+    // The font is made once, here on the message thread; the measure may run on any thread afterwards.
+    static const juce::Font font = platformUiFont().withHeight(13.0f);
+    setNodeTextWidthFunction([](const std::string& text) {
         return font.getStringWidthFloat(juce::String::fromUTF8(text.c_str()));
     });
 }

@@ -72,6 +72,10 @@ protected:
     juce::Path iconStripPath;
     bool selected = false;
     juce::String name;  // the item's name, kept for painting
+    // The name laid out in a text area at the origin, kept while the zoom, the area and the name stay.
+    juce::GlyphArrangement nameGlyphs;
+    juce::Rectangle<int> nameArea;
+    float nameZoom = -1.0f;
 };
 
 }  // namespace Veltra

@@ -4,7 +4,7 @@
 
 namespace Veltra {
 
-// Registers the measure once (message thread); later calls do nothing.
+// Registers the measure (message thread); every panel does so when it is made.
 void installNodeTextMeasure();
 
 }  // namespace Veltra
