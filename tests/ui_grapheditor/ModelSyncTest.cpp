@@ -85,6 +85,26 @@ TEST_F(ModelSyncTest, InputLinkerAddsAPinAtItsIndexAndWidensTheBox) {
     EXPECT_TRUE(panel->getConnections().empty());
 }
 
+TEST_F(ModelSyncTest, LinkerPinsFollowTheLinkerOrder) {
+    NodeGraph* nested = root.createGraph(GT_STANDARD, 0, "nested", false, {0, 0});
+    Node* first = add(NT_IN_TEXTURE, "first", 0, 0, nested);
+    Node* second = add(NT_IN_TEXTURE, "second", 100, 0, nested);
+    Node* third = add(NT_IN_TEXTURE, "third", 200, 0, nested);
+    Node* out = add(NT_OUT_TEXTURE, "out", 0, 100, nested);
+    makePanel();
+    NodeItemComponent& component = box(nested);
+    first->setPosition({300, 0});
+    ASSERT_EQ(nested->inputLinkers(), (std::vector<Node*>{second, third, first}));
+    ASSERT_EQ(component.getInputPins().size(), 3u);
+    EXPECT_EQ(component.getInputPins()[0]->getPin(), second->pinIx(0));
+    EXPECT_EQ(component.getInputPins()[2]->getPin(), first->pinIx(0));
+    EXPECT_LT(component.getInputPins()[0]->getPosition().x, component.getInputPins()[2]->getPosition().x);
+    ASSERT_EQ(component.getOutputPins().size(), 1u);
+    EXPECT_EQ(component.getOutputPins()[0]->getKind(), PinComponent::OUTPUT_LINKER);
+    nested->deleteItem(out, true);
+    EXPECT_TRUE(component.getOutputPins().empty());
+}
+
 TEST_F(ModelSyncTest, RepeatedItemAddedKeepsOneComponent) {
     Node* a = add(NT_TEX_FLOAT, "dup", 0, 0);
     makePanel();
