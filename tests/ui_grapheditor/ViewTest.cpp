@@ -64,12 +64,10 @@ TEST_F(ViewTest, ScrollPreferencePansAndCtrlZooms) {
     EXPECT_FLOAT_EQ(panel->getZoom(), 1.0f);
     EXPECT_NEAR(panel->getViewOffset().x, offset.x + 32, 1e-3);
     EXPECT_NEAR(panel->getViewOffset().y, offset.y - 64, 1e-3);
-    // With Ctrl the wheel zooms (the fixture's wheel turns carry no keys: the event as the peer makes it).
-    const juce::Time now = juce::Time::getCurrentTime();
-    const juce::MouseEvent ctrl(juce::Desktop::getInstance().getMainMouseSource(), {300, 200},
-                                juce::ModifierKeys::ctrlModifier, 1.0f, 0, 0, 0, 0, panel.get(), panel.get(), now,
-                                {300, 200}, now, 1, false);
-    panel->mouseWheelMove(ctrl, juce::MouseWheelDetails{0, -0.5f, false, false, false});
+    // With Ctrl held the wheel zooms: the toolkit gives the wheel event the keys held at the time.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    wheel(*panel, 300, 200, 0, -0.5f);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     EXPECT_LT(panel->getZoom(), 1.0f);
 }
 
