@@ -26,6 +26,7 @@ const NamedKey kKeyNames[] = {
     {"up", KeyPress::kUp},           {"cursor down", KeyPress::kDown},  {"down", KeyPress::kDown},
     {"page up", KeyPress::kPageUp},  {"page down", KeyPress::kPageDown}, {"home", KeyPress::kHome},
     {"end", KeyPress::kEnd},         {"delete", KeyPress::kDelete},     {"insert", KeyPress::kInsert},
+    {"numpad delete", KeyPress::kNumberPadDelete},
     {"tab", KeyPress::kTab},
 };
 
@@ -111,7 +112,7 @@ KeyPress KeyPress::fromTableKey(int keyCode, int modifiers) {
     static constexpr TableKey kTableKeys[] = {
         {63232, kUp},   {63233, kDown},   {63234, kLeft},     {63235, kRight},    {63272, kDelete},
         {63273, kHome}, {63275, kEnd},    {63276, kPageUp},   {63277, kPageDown}, {63302, kInsert},
-        {127, kBackspace},
+        {127, kBackspace},       {196657, kNumberPadDelete},
     };
     int code = keyCode;
     for (const TableKey& key : kTableKeys)

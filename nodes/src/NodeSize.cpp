@@ -54,8 +54,9 @@ Vec2<float> nodeItemDefaultSize(const NodeItem& item) {
         pinWidth = 20.0f * static_cast<float>(graph.inputLinkers().size()) + 20.0f;
         outputWidth = 20.0f * static_cast<float>(graph.outputLinkers().size()) + 20.0f;
     }
-    const float text = nodeTextWidth(item.name());
-    const float nameWidth = text + 31.0f > 300.0f ? 316.0f : text + 47.0f;
+    // The width is computed in whole pixels.
+    const int text = static_cast<int>(nodeTextWidth(item.name()));
+    const float nameWidth = text + 31 > 300 ? 316.0f : static_cast<float>(text + 47);
     return {std::max({std::max(pinWidth, 75.0f), outputWidth, nameWidth}), kHeight};
 }
 

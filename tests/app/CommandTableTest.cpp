@@ -257,6 +257,7 @@ TEST_F(CommandTableTest, TableKeysTranslateOnce) {
         {115, 8, KeyPress('s', KeyPress::kCtrl)},
         {115, 9, KeyPress('s', KeyPress::kCtrl | KeyPress::kShift)},
         {63272, 0, KeyPress(KeyPress::kDelete)},
+        {196657, 0, KeyPress(KeyPress::kNumberPadDelete)},
         {127, 0, KeyPress(KeyPress::kBackspace)},
         {109, 0, KeyPress('m')},
         {63236, 4, KeyPress(KeyPress::kF1, KeyPress::kAlt)},

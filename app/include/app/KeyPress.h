@@ -21,6 +21,7 @@ public:
     static constexpr int kTab = 9;
     static constexpr int kBackspace = 8;
     static constexpr int kDelete = kExtended | 0xff;
+    static constexpr int kNumberPadDelete = kExtended | 0x9f;
     static constexpr int kInsert = kExtended | 0x63;
     static constexpr int kHome = kExtended | 0x50;
     static constexpr int kEnd = kExtended | 0x57;
@@ -52,7 +53,7 @@ public:
     static KeyPress createFromDescription(const std::string& text);
     // A default key of the command table, given as the desktop toolkit of the original platform numbers it
     // (modifier bits 1 shift, 2 control, 4 option, 8 command; special keys from 63232 on): the command key
-    // becomes ctrl, the forward-delete key 63272 becomes kDelete; key code -1 gives the invalid key press.
+    // becomes ctrl, the forward-delete key 63272 becomes kDelete, the number-pad delete key 196657 kNumberPadDelete; key code -1 gives the invalid key press.
     static KeyPress fromTableKey(int keyCode, int modifiers);
 
 private:
