@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <OpenEXR/ImfRgbaFile.h>
+#include <openvdb/io/Stream.h>
 #include <openvdb/openvdb.h>
 
 #include "foundation/FileName.h"
@@ -296,7 +297,9 @@ void alembicSeeds() {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".abc" || entry.file_size() > 65536) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        put("fuzz_alembic_archive", entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        put("fuzz_alembic_archive", entry.path().filename().string(), bytes);
+        put("fuzz_alembic_geometry", entry.path().filename().string(), bytes);
     }
 }
 
