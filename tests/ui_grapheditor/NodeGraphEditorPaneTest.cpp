@@ -165,6 +165,13 @@ TEST_F(NodeGraphEditorPaneTest, TheModelClosesAndRetitlesTabs) {
     runLoopFor(20);
     ASSERT_EQ(tabs.getNumTabs(), 2);
     EXPECT_EQ(pane.panelAt(1)->getGraph(), renamed);
+    // A graph nested in the deleted one goes with it, and so does its tab.
+    NodeGraph* inner = renamed->createGraph(GT_STANDARD, 0, "inner", false, {0, 0});
+    pane.openGraphTab(inner);
+    ASSERT_EQ(tabs.getNumTabs(), 3);
+    scene().deleteItem(renamed, false);
+    runLoopFor(20);
+    EXPECT_EQ(tabs.getNumTabs(), 1);
 }
 
 TEST_F(NodeGraphEditorPaneTest, ResetTabsLeavesOneTabForTheGivenRoot) {
@@ -217,6 +224,9 @@ TEST_F(NodeGraphEditorPaneTest, GridDisplayReachesEveryPanelAndTheToolbarWithout
     juce::Array<int> ids;
     pane.getCommandIds(ids);
     EXPECT_EQ(ids, juce::Array<int>({13, 14, 12, 15, 16, 17}));
+    juce::Array<int> toolbar;
+    pane.getDefaultToolbarItemIds(toolbar);
+    EXPECT_EQ(toolbar, juce::Array<int>({62, -1, 63, 64, -1, 65, 66, 67, 68, -1, 112, 113}));
 }
 
 // A clipboard holding one texture node, copied from another graph.
