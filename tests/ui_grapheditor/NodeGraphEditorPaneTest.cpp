@@ -1,6 +1,7 @@
 // The graph editor pane in a real window on an application project: the root tab and the tabs of nested graphs
 // (titles, close buttons, one tab per graph, closing and retitling from the model), resetting, fitting, the
 // toolbar's grid toggle, and the paste target of a paste without a graph with two panes open.
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -11,15 +12,18 @@
 #include "app/Clipboard.h"
 #include "app/Module.h"
 #include "app/ProjectActions.h"
+#include "app/ResourceRecordTable.h"
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
 #include "grapheditor/NodeGraphEditor.h"
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "grapheditor/NodeItemComponent.h"
+#include "files/ResourceData.h"
 #include "guitestsupport/GuiTest.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
+#include "nodetypes/services/ResourceRecords.h"
 #include "widgets/AppLookAndFeel.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/TabCloseButton.h"
@@ -40,6 +44,12 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+        // The tabs' close buttons show their image from the build's resource data file.
+        previousSource = ResourceRecords::source();
+        installResourceRecordBinding();
+        std::string error;
+        ASSERT_TRUE(loadResourceDataFile(error, FileName(std::filesystem::path(VELTRA_RESOURCE_FILE).parent_path().string())))
+            << error;
         services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects, nullptr, &history);
         preferencesGraph = std::make_unique<ApplicationSettingsGraph>();
         project = std::make_unique<ApplicationProject>();
@@ -58,6 +68,9 @@ protected:
         history.release();
         preferencesGraph.reset();
         services.reset();
+        releaseResourceRecords();
+        setResourceBinding(nullptr);
+        ResourceRecords::setSource(previousSource);
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     NodeGraphEditor& showEditor() {
@@ -90,11 +103,14 @@ protected:
     std::unique_ptr<ApplicationProject> project;
     std::unique_ptr<WorkPaneModuleInfo> info;
     std::unique_ptr<NodeGraphEditor> editor;
+    ResourceRecordSource* previousSource = nullptr;
 };
 
 TEST_F(NodeGraphEditorPaneTest, DoubleClickingANestedGraphTwiceGivesOneTabCurrentTheSecondTime) {
     scene().setName("");
     NodeGraph* inner = nested("inner", {0, 50});
+    Node* value = inner->createNode(NT_TEX_FLOAT, 0, "value", false, false, {0, -60});
+    inner->createNode(NT_TEX_MIX, 0, "mix", false, false, {0, 60})->pinIx(1)->connectTo(value, 0);
     NodeGraphEditor& pane = showEditor();
     juce::TabbedComponent& tabs = pane.getTabs();
     ASSERT_EQ(tabs.getNumTabs(), 1);
@@ -114,6 +130,8 @@ TEST_F(NodeGraphEditorPaneTest, DoubleClickingANestedGraphTwiceGivesOneTabCurren
     doubleClickItem(rootPanel, inner, 20);
     EXPECT_EQ(tabs.getNumTabs(), 2);
     EXPECT_EQ(tabs.getCurrentTabIndex(), 1);
+    pane.currentPanel()->fitAll();
+    runLoopFor(20);
     screenshot("tabs");
 }
 
