@@ -391,6 +391,7 @@ void NodeGraphEditorPanel::updateConnectionDrag(juce::Point<float> p, const juce
     NodeItemComponent* target = itemAt(p, true);
     if (target == nullptr) {
         toolTip->hide();
+        toolTipPin = nullptr;
         return;
     }
     PinComponent* candidate = nullptr;
@@ -435,9 +436,15 @@ void NodeGraphEditorPanel::updateConnectionDrag(juce::Point<float> p, const juce
     if (candidate == nullptr) return;
     const juce::Point<int> screen = getScreenPosition();
     const juce::Point<float> at = candidate->getPosition() * zoom + viewOffset;
-    const juce::String name = candidate->getName();
-    toolTip->showAt(static_cast<int>(at.x) + screen.x, static_cast<int>(at.y) + screen.y,
-                    name.isEmpty() ? juce::String("input") : name);
+    const int x = static_cast<int>(at.x) + screen.x, y = static_cast<int>(at.y) + screen.y;
+    // The name is looked up again only when the candidate changes; the window moves when the view scrolls.
+    if (candidate != toolTipPin || !toolTip->isVisible()) {
+        const juce::String name = candidate->getName();
+        toolTip->showAt(x, y, name.isEmpty() ? juce::String("input") : name);
+        toolTipPin = candidate;
+    } else {
+        toolTip->showAt(x, y, toolTip->getText());
+    }
     dragConnector->setEnd(candidate->getPosition());
 }
 
@@ -469,6 +476,7 @@ void NodeGraphEditorPanel::finishConnectionDrag() {
         pg::endTransaction();
     }
     toolTip->hide();
+    toolTipPin = nullptr;
     if (dragConnectorTemporary && dragConnector != nullptr) {
         dragConnector->repaint();
         delete dragConnector;

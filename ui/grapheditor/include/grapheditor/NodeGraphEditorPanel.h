@@ -198,6 +198,7 @@ private:
     bool multiConnectShown = false;
     std::set<ConnectorComponent*> previewConnectors;
     std::unique_ptr<OurToolTipWindow> toolTip;
+    PinComponent* toolTipPin = nullptr;  // the candidate the tool tip names, while it shows
     std::vector<NodeItem*> lassoDeselections, lassoSelections;  // reused by every lasso step
     bool gridSnap = false;
     juce::Point<float> gridDimension{40.0f, 40.0f};
