@@ -355,5 +355,69 @@ TEST_F(ScriptedGraphEvaluationTest, TheChooserAsksForALuaFileAndTheInsideIsOpenO
     AppServices::setLocalPreferences(before);
 }
 
+// A graph with the float inputs a and b fed by value nodes of the scene.
+class ScriptedGraphInputChangeTest : public ScriptedGraphEvaluationTest {
+protected:
+    Node* a = add(NT_IN_FLOAT, "a", graph);
+    Node* b = add(NT_IN_FLOAT, "b", graph);
+    Node* valueA = add(NT_FLOAT, "value a");
+    Node* valueB = add(NT_FLOAT, "value b");
+    std::vector<std::string> seen;
+
+    ScriptedGraphInputChangeTest() {
+        connectInput(a, valueA);
+        connectInput(b, valueB);
+        calls.onEvaluate = [this](ScriptedGraph& g) {
+            seen.push_back(std::string(g.inputWasChanged(a) ? "a" : "") + (g.inputWasChanged(b) ? "b" : "") +
+                           (g.timeWasChanged() ? "t" : ""));
+        };
+        setText(A_SCRIPT, "s");
+        seen.clear();
+        calls.calls.clear();
+    }
+    void connectInput(Node* linker, Node* source) {
+        // The linker's input, the graph's input pin, takes the scene's value node.
+        NodePin* pin = linker->pin(P_INPUT);
+        ASSERT_NE(pin, nullptr);
+        pin->connectTo(source, 0);
+    }
+    static void setValue(Node* node, float value) {
+        node->attributes().attribute(A_VALUE).setFloat(value);
+        node->attributes().attribute(A_VALUE).setChanged(true);
+        node->attributes().markDirty(true);
+        node->evaluate(false, true);
+    }
+};
+
+TEST_F(ScriptedGraphInputChangeTest, AChangedInputRunsTheScriptOnceAndIsTheOneReportedChanged) {
+    setValue(valueB, 2.0f);
+    EXPECT_EQ(calls.calls, (Calls{"evaluate"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"b"}));
+    setValue(valueA, 3.0f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"b", "a"}));
+    EXPECT_FALSE(graph->inputWasChanged(a)) << "the flags are cleared after the evaluation";
+    EXPECT_FALSE(graph->inputWasChanged(valueA)) << "not a linker of the graph";
+}
+
+TEST_F(ScriptedGraphInputChangeTest, FollowedTimeChangesRunTheScriptWithTheTimeFlagSet) {
+    root.updateTime(1.0f, false);
+    EXPECT_TRUE(seen.empty()) << "time changes are not followed yet";
+
+    calls.onInit = [](ScriptedGraph& g) { g.setEvaluateTimeChanges(true, {0.0f, 2.0f}); };
+    request(A_EXECUTE, 2);
+    seen.clear();
+    EXPECT_EQ(root.animationTimeSpan().y, 2.0f) << "the interval reaches the scene's animation interval";
+    root.updateTime(1.5f, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"t"}));
+    EXPECT_FALSE(graph->timeWasChanged()) << "reset after the evaluation";
+
+    // Switched off by the script, the next time change runs nothing.
+    calls.onEvaluate = [](ScriptedGraph& g) { g.setEvaluateTimeChanges(false, {0.0f, 0.0f}); };
+    request(A_EXECUTE, 1);
+    calls.calls.clear();
+    root.updateTime(0.5f, false);
+    EXPECT_TRUE(calls.calls.empty());
+}
+
 }  // namespace
 }  // namespace nodetypes_test

@@ -129,6 +129,14 @@ public:
     void updateInputLinker(Node* linker, const RefPtr<ScriptedPinInfo>& pinInfo);
     // updateInputLinker for the input linker at that position (below the number of input linkers).
     void updateInputLinkerAt(uint32_t index, const RefPtr<ScriptedPinInfo>& pinInfo);
+    // Whether the input node's pin fed by the linker changed since the graph's last evaluation (false
+    // without one); meaningful while onEvaluate runs.
+    bool inputWasChanged(const Node* linker) const;
+    // Whether the scene time changed since the script last evaluated (the input node's A_TIME).
+    bool timeWasChanged() const;
+    // On: every time change sets the input node's A_TIME (an unsaved SetTrueAnimator over the interval,
+    // which the scene's animation interval takes in) and so runs the script; off: the animator goes.
+    void setEvaluateTimeChanges(bool on, Vec2<float> interval);
 
 protected:
     // For graph types built on the scripted graph (the render job graph).
