@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GraphScriptDoubles.h"
 #include "SceneFixture.h"
 #include "nodes/AppServices.h"
 #include "nodes/NodePin.h"
@@ -20,57 +21,6 @@ using namespace Veltra;
 
 namespace nodetypes_test {
 namespace {
-
-// What the recording scripts made so far did, and how the next ones answer.
-struct ScriptRecord {
-    std::vector<std::string> calls;  // "make <source>", "init", "evaluate", "shutdown"
-    std::vector<FileName> moduleFolders;
-    bool initSucceeds = true;
-    bool evaluateSucceeds = true;
-    bool changed = true;
-    bool evaluateAllChanges = false;
-    std::function<void(ScriptedGraph&)> onInit;
-    std::function<void(ScriptedGraph&)> onEvaluate;
-};
-ScriptRecord* record = nullptr;
-
-class RecordingScript : public GraphScript {
-public:
-    bool init(ScriptedGraph& graph) override {
-        record->calls.push_back("init");
-        if (record->onInit) record->onInit(graph);
-        return record->initSucceeds;
-    }
-    bool evaluate(ScriptedGraph& graph, bool& changed) override {
-        record->calls.push_back("evaluate");
-        if (record->onEvaluate) record->onEvaluate(graph);
-        changed = record->changed;
-        return record->evaluateSucceeds;
-    }
-    bool onShutdown(ScriptedGraph&) override {
-        record->calls.push_back("shutdown");
-        return true;
-    }
-    bool getFlag(const char* key) override { return std::string(key) == "_evaluateAllChanges" && record->evaluateAllChanges; }
-    bool onIterate(ScriptedGraph&, int, Node*& target, bool& skip) override {
-        target = nullptr;
-        skip = false;
-        return true;
-    }
-    bool onStartIteration(ScriptedGraph&) override { return true; }
-    bool onFinishIteration(ScriptedGraph&) override { return true; }
-    bool onSaveRenderedFrame(ScriptedGraph&, bool& saved) override {
-        saved = false;
-        return true;
-    }
-    bool loadModuleChunk(const std::string&, const std::string&) override { return false; }
-};
-
-std::unique_ptr<GraphScript> makeRecordingScript(const std::string& source, const FileName& folder, bool) {
-    record->calls.push_back("make " + source);
-    record->moduleFolders.push_back(folder);
-    return std::make_unique<RecordingScript>();
-}
 
 // Text files by name: "/p/main.lua" and "/p/other.lua" on disk, "job.lua" inside "/p/jobs.vlp".
 class Texts : public TextFile {
@@ -98,9 +48,9 @@ FileDataRef<TextFile> loadText(const PackagedFileName& name, bool reload) {
 
 class ScriptedGraphEvaluationTest : public SceneTest {
 protected:
-    ScriptRecord calls;
+    testdoubles::ScriptRecord calls;
     std::vector<std::string> fileLoads;
-    GraphScriptFactory factoryBefore = setGraphScriptFactory(&makeRecordingScript);
+    GraphScriptFactory factoryBefore = setGraphScriptFactory(&testdoubles::makeRecordingScript);
     FileLoaderHooks hooksBefore = setFileLoaderHooks(hooks());
     ScriptedGraph* graph = nullptr;
 
@@ -110,7 +60,7 @@ protected:
         return hooks;
     }
     ScriptedGraphEvaluationTest() {
-        record = &calls;
+        testdoubles::scriptRecord = &calls;
         loads = &fileLoads;
         mainText = "main v1";
         graph = dynamic_cast<ScriptedGraph*>(addGraph(GT_SCRIPTED));
@@ -119,7 +69,7 @@ protected:
         root.deleteItem(graph, false);
         setGraphScriptFactory(factoryBefore);
         setFileLoaderHooks(hooksBefore);
-        record = nullptr;
+        testdoubles::scriptRecord = nullptr;
         loads = nullptr;
     }
     void setText(AttributeId id, const std::string& text) {
