@@ -226,10 +226,11 @@ void ScriptedGraph::copyInternalState(const NodeItem& source) {
         std::vector<Node*> linkers = inputLinkers();
         for (Node* linker : linkers) NodeGraph::deleteItem(linker, false);
     }
-    // The copy loads and initialises a script of its own.
+    // The copy loads and initialises a script of its own (a copy of an older scene version once its root graph
+    // has converted and evaluates it).
     AttributeSet& set = attributes();
     setIntChanged(set, set.attribute(A_EXECUTE), 2);
-    evaluate(false, true);
+    if (version() == kEvaluationVersion) evaluate(false, true);
 }
 
 bool ScriptedGraph::isItemEditable(const NodeItem* item) const {
