@@ -11,6 +11,7 @@
 #include "GraphScriptDoubles.h"
 #include "SceneFixture.h"
 #include "nodes/AppServices.h"
+#include "nodes/FileChooser.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
@@ -293,8 +294,31 @@ TEST_F(ScriptedGraphEvaluationTest, WithoutAScriptingHostNothingRuns) {
     EXPECT_EQ(execute(), 0);
 }
 
+class RecordingChooser : public FileChooser {
+public:
+    std::vector<FileChooseRequest> requests;
+    FileName browseForFile(const FileChooseRequest& request) override {
+        requests.push_back(request);
+        return FileName(std::string("/p/chosen.lua"));
+    }
+};
+
 TEST_F(ScriptedGraphEvaluationTest, TheChooserAsksForALuaFileAndTheInsideIsOpenOnlyToDevelopers) {
     EXPECT_TRUE(graph->chooseFile("").isEmpty()) << "no chooser installed";
+    RecordingChooser chooser;
+    FileChooser* chooserBefore = AppServices::setFileChooser(&chooser);
+    graph->setAttributeValue(A_FILENAME, std::string("/p/main.lua"));
+    EXPECT_EQ(graph->chooseFile("").getFullString(), "/p/chosen.lua");
+    graph->chooseFile("job");
+    AppServices::setFileChooser(chooserBefore);
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    EXPECT_EQ(chooser.requests[0].title, "Select script file");
+    EXPECT_EQ(chooser.requests[1].title, "Select script file: job");
+    EXPECT_EQ(chooser.requests[0].wildcards, "*.lua");
+    EXPECT_TRUE(chooser.requests[0].forOpening);
+    EXPECT_EQ(chooser.requests[0].folderPreference, A_LAST_SCRIPT_DIRECTORY);
+    EXPECT_EQ(chooser.requests[0].initialFile.getFullString(), "/p/main.lua");
+
     EXPECT_FALSE(graph->isInspectable()) << "no local preferences";
     Node* preferences = add(NT_LOCAL_APP_PREFS, "preferences");
     ASSERT_NE(preferences, nullptr);
