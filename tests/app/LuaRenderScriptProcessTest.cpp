@@ -53,7 +53,8 @@ TEST(LuaRenderScriptProcess, RendersTheCornellBoxToItsSampleLimit) {
     const std::string png = (dir / "result.png").string();
     const std::vector<std::string> arguments{std::string(VELTRA_SAMPLES_FOLDER) + "/cornell_box/cornell_box.vls",
                                              "--script", (dir / "render.lua").string(), "-a", png, "--no-gui"};
-    const testsupport::ProgramResult result = testsupport::runProgram(folder.program(), arguments, folder.environment());
+    const testsupport::ProgramResult result =
+        testsupport::runProgram(folder.program(), arguments, folder.environment());
     EXPECT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.out << result.err;
     EXPECT_NE(result.out.find("render ok"), std::string::npos) << result.out << result.err;
     // Saving needs the image module; once it is there the file must be a valid PNG.
