@@ -15,9 +15,9 @@
 namespace Veltra::renderenginetest {
 namespace {
 
-class LuaRealRenderTest : public RenderEngineTest {
+class LuaRenderPreviewTest : public RenderEngineTest {
 protected:
-    LuaRealRenderTest() {
+    LuaRenderPreviewTest() {
         lua_State* L = script->state();
         pushNode(L, api(material));
         lua_setglobal(L, "mat");
@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<LuaScript> script = std::make_unique<LuaScript>("", "", FileName(), nullptr, nullptr);
 };
 
-TEST_F(LuaRealRenderTest, PreviewOfADiffuseMaterialHasColour) {
+TEST_F(LuaRenderPreviewTest, PreviewOfADiffuseMaterialHasColour) {
     ASSERT_EQ(run("assert(veltra.render.preview{materialNode = mesh} == nil)\n"
                   "preview = veltra.render.preview{materialNode = mat, maxSamples = 4}\n"
                   "assert(type(preview) == 'userdata', 'no preview')"),
