@@ -1,12 +1,20 @@
 // The scene outliner on scenes built in memory, in a real window: name order and row texts, the rows made as
 // branches open and remade after deletions with their open states, revealing items, the selection in both
 // directions, the pane's descriptors with their instance limits, and a screenshot of a tree.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CanvasFixture.h"
 #include "app/ModuleRegistry.h"
+#include "app/ProjectActions.h"
+#include "app/ResourceRecordTable.h"
+#include "files/ResourceData.h"
+#include "nodetypes/services/ResourceRecords.h"
+#include "widgets/ResourceIconSet.h"
 #include "grapheditor/EditorPanes.h"
 #include "grapheditor/NodeGraphTreeItem.h"
 #include "grapheditor/NodeItemTreeItem.h"
@@ -20,12 +28,31 @@ namespace {
 
 using namespace Veltra;
 
+// The build's icons in the icon set slot, so that rows and screenshots show them.
 class OutlinerTest : public canvastest::CanvasTest {
 protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        previousSource = ResourceRecords::source();
+        installResourceRecordBinding();
+        std::string error;
+        const std::filesystem::path built(VELTRA_RESOURCE_FILE);
+        ASSERT_TRUE(loadResourceDataFile(error, FileName(built.parent_path().string()))) << error;
+        icons = std::make_unique<ResourceIconSet>();
+        previousIcons = AppServices::setIconSet(icons.get());
+    }
     void TearDown() override {
         outliner.reset();
         CanvasTest::TearDown();
+        AppServices::setIconSet(previousIcons);
+        icons.reset();
+        releaseResourceRecords();
+        setResourceBinding(nullptr);
+        ResourceRecords::setSource(previousSource);
     }
+    std::unique_ptr<ResourceIconSet> icons;
+    IconSet* previousIcons = nullptr;
+    ResourceRecordSource* previousSource = nullptr;
     SceneOutlinerComponent& makeOutliner() {
         outliner = std::make_unique<SceneOutlinerComponent>(&root);
         show(*outliner, 400, 500);
@@ -91,6 +118,14 @@ TEST_F(OutlinerTest, PinRowsShowTheirLabelAndTheFeedingItem) {
     EXPECT_FALSE(unfed->mightContainSubItems());
     EXPECT_EQ(pinRow(bare->pin(P_TEXTURE2))->getText(), bare->pin(P_TEXTURE2)->label()) << "static owned pin";
     EXPECT_EQ(pinRow(bare->pin(P_TEXTURE2))->getItem(), owned);
+
+    // A dynamic pin that owns its input names it, as a connected one does.
+    NodePin* extra = bare->addDynamicPin(bare->pin(P_TEXTURE1)->info(), "Extra", false, false);
+    extra->createNode(NT_TEX_MULTIPLY, 0, "extra input", false, false, {0, 0});
+    NodeItemTreeItem* dynamicRow = pinRow(extra);
+    ASSERT_NE(dynamicRow, nullptr) << "the pin change remade the open row's pin rows";
+    EXPECT_EQ(dynamicRow->getText(), std::string(extra->label()) + ": extra input");
+    EXPECT_NE(dynamicRow->getIcon(), nullptr);
 }
 
 TEST_F(OutlinerTest, DeletingAnItemUnderAPinRemakesThePinRowsWithTheirOpenStates) {
@@ -191,7 +226,78 @@ TEST_F(OutlinerTest, CollapseAndExpandVisitEveryRowAndKeepTheStates) {
     outliner->buildTree();
     EXPECT_TRUE(rowOf(nested).isOpen()) << "open states survive a rebuild";
     EXPECT_TRUE(rowOf(nested).getSubItem(0)->isOpen());
+    runLoopFor(50);
     screenshot("expanded");
+}
+
+TEST_F(OutlinerTest, ASceneAsAPersonSeesIt) {
+    Node* mix = add(NT_TEX_MULTIPLY, "Mix", 0, 0);
+    Node* noise = add(NT_TEX_FLOAT, "Noise level", 0, 0);
+    mix->pin(P_TEXTURE1)->connectTo(noise, 0);
+    NodeGraph* nested = root.createGraph(GT_STANDARD, 0, "Wood group", false, {0, 0});
+    Node* inner = add(NT_TEX_MULTIPLY, "Grain", 0, 0, nested);
+    Node* out = add(NT_OUT_TEXTURE, "Wood", 0, 0, nested);
+    out->pin(P_INPUT)->connectTo(inner, 0);
+    mix->pin(P_TEXTURE2)->connectTo(out, 0);
+    for (const char* name : {"Texture 10", "Texture 9", "Texture 2"}) add(NT_TEX_FLOAT, name, 0, 0);
+    makeOutliner();
+    outliner->showItem(inner, nullptr);
+    rowOf(mix).setOpen(true);
+    changes.setSelection({noise}, {}, false, false);
+    EXPECT_EQ(texts(*outliner->getRootRow()),
+              (std::vector<std::string>{"Mix", "Noise level", "Texture 2", "Texture 9", "Texture 10", "Wood group"}));
+    EXPECT_NE(outliner->getRootRow()->getIcon(), nullptr);
+    EXPECT_EQ(rowOf(mix).getNumSubItems(), 2);
+    EXPECT_EQ(rowOf(nested).getNumSubItems(), 1);
+    // The nested graph's row was left open, so its row under Mix's pin opens too, with its contents.
+    EXPECT_EQ(outliner->getTreeView().getNumRowsInTree(), 15);
+    runLoopFor(50);  // the tree lays its rows out on its next update
+    screenshot();
+}
+
+TEST_F(OutlinerTest, ARowsMenuActsOnItsItem) {
+    add(NT_TEX_MULTIPLY, "keep", 0, 0);
+    Node* victim = add(NT_TEX_MULTIPLY, "victim", 0, 0);
+    makeOutliner();
+    std::vector<MenuEntry> entries;
+    addNodeItemMenuItems(entries, victim);
+    const auto deleteEntry = std::find_if(entries.begin(), entries.end(),
+                                          [](const MenuEntry& entry) { return entry.id == MENU_DELETE; });
+    ASSERT_NE(deleteEntry, entries.end());
+    const int deleteIndex = static_cast<int>(deleteEntry - entries.begin());
+    const int expectedCount = static_cast<int>(entries.size()) + 3;  // a separator and the two show entries
+
+    int shownItems = -1;
+    std::function<void(int)> chooseDelete = [&](int triesLeft) {
+        juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+        if (menu == nullptr) {
+            if (triesLeft > 0) juce::Timer::callAfterDelay(10, [&, triesLeft] { chooseDelete(triesLeft - 1); });
+            return;
+        }
+        shownItems = menu->getNumChildComponents();
+        screenshotOf(*menu, "menu");
+        if (deleteIndex < shownItems) {
+            // The menu highlights the entry under the pointer once it has been open for a moment (the pointer
+            // moves along it meanwhile, an event every 40 ms); Return chooses it.
+            for (int step = 0; step < 8; ++step) {
+                systemPointer(*menu->getChildComponent(deleteIndex), 20.0f + float(step), 5.0f);
+                runLoopFor(40);
+            }
+            typeSystemKey(juce::KeyPress(juce::KeyPress::returnKey));
+            runLoopFor(50);
+        }
+        if (juce::Component::getCurrentlyModalComponent() != nullptr) juce::PopupMenu::dismissAllActiveMenus();
+    };
+    juce::Timer::callAfterDelay(10, [&] { chooseDelete(200); });
+    const juce::Rectangle<int> bounds = rowOf(victim).getItemPosition(true);
+    click(outliner->getTreeView(), float(bounds.getX() + 40), float(bounds.getCentreY()),
+          juce::ModifierKeys::rightButtonModifier);
+    runLoopUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
+    EXPECT_EQ(shownItems, expectedCount);
+    std::vector<NodeItem*> left;
+    root.findItemsByName("victim", left, false);
+    EXPECT_TRUE(left.empty()) << "\"Delete\" deleted the row's item";
+    EXPECT_EQ(texts(*outliner->getRootRow()), (std::vector<std::string>{"keep"}));
 }
 
 TEST_F(OutlinerTest, PopulateWithoutARowIsReported) {
