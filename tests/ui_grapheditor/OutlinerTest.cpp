@@ -3,12 +3,12 @@
 // directions, the pane's descriptors with their instance limits, and a screenshot of a tree.
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CanvasFixture.h"
+#include "PopupChooser.h"
 #include "app/ModuleRegistry.h"
 #include "app/ProjectActions.h"
 #include "app/ResourceRecordTable.h"
@@ -267,33 +267,22 @@ TEST_F(OutlinerTest, ARowsMenuActsOnItsItem) {
     const int deleteIndex = static_cast<int>(deleteEntry - entries.begin());
     const int expectedCount = static_cast<int>(entries.size()) + 3;  // a separator and the two show entries
 
-    int shownItems = -1;
-    std::function<void(int)> chooseDelete = [&](int triesLeft) {
-        juce::Component* menu = juce::Component::getCurrentlyModalComponent();
-        if (menu == nullptr) {
-            if (triesLeft > 0) juce::Timer::callAfterDelay(10, [&, triesLeft] { chooseDelete(triesLeft - 1); });
-            return;
+    grapheditortest::PopupChooser chooser(deleteIndex, [this](juce::Component::SafePointer<juce::Component> entry) {
+        screenshotOf(*entry->getParentComponent(), "menu");
+        // The menu highlights the entry under the pointer once it has been open a moment (the pointer moves
+        // along it meanwhile, an event every 40 ms); Return chooses it.
+        for (int step = 0; step < 8 && entry != nullptr; ++step) {
+            systemPointer(*entry, 20.0f + float(step), 5.0f);
+            runLoopFor(40);
         }
-        shownItems = menu->getNumChildComponents();
-        screenshotOf(*menu, "menu");
-        if (deleteIndex < shownItems) {
-            // The menu highlights the entry under the pointer once it has been open for a moment (the pointer
-            // moves along it meanwhile, an event every 40 ms); Return chooses it.
-            for (int step = 0; step < 8; ++step) {
-                systemPointer(*menu->getChildComponent(deleteIndex), 20.0f + float(step), 5.0f);
-                runLoopFor(40);
-            }
-            typeSystemKey(juce::KeyPress(juce::KeyPress::returnKey));
-            runLoopFor(50);
-        }
-        if (juce::Component::getCurrentlyModalComponent() != nullptr) juce::PopupMenu::dismissAllActiveMenus();
-    };
-    juce::Timer::callAfterDelay(10, [&] { chooseDelete(200); });
+        if (entry != nullptr) typeSystemKey(juce::KeyPress(juce::KeyPress::returnKey));
+        runLoopFor(50);
+    });
     const juce::Rectangle<int> bounds = rowOf(victim).getItemPosition(true);
     click(outliner->getTreeView(), float(bounds.getX() + 40), float(bounds.getCentreY()),
           juce::ModifierKeys::rightButtonModifier);
     runLoopUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
-    EXPECT_EQ(shownItems, expectedCount);
+    EXPECT_EQ(chooser.shownEntries(), expectedCount);
     std::vector<NodeItem*> left;
     root.findItemsByName("victim", left, false);
     EXPECT_TRUE(left.empty()) << "\"Delete\" deleted the row's item";

@@ -36,9 +36,13 @@ TEST_F(ToolkitPasteboardTest, ForeignTextOnTheX11ClipboardDisablesPaste) {
         << "copying nodes replaces the clipboard's text";
     EXPECT_TRUE(clipboard.canPaste());
 
-    ASSERT_EQ(std::system("printf 'foreign' | xclip -selection clipboard -i"), 0);
-    EXPECT_FALSE(clipboard.canPaste());
+    // xclip stays to serve the selection until another program owns it: it must not hold the test's output.
+    ASSERT_EQ(std::system("printf 'foreign' | xclip -selection clipboard -i >/dev/null 2>&1"), 0);
+    // xclip's server process takes the selection a moment after the command returns.
+    runLoopUntil([&] { return pasteboard.readMarker() == std::optional<std::string>("foreign"); }, 3000);
     EXPECT_EQ(pasteboard.readMarker(), "foreign");
+    EXPECT_FALSE(clipboard.canPaste());
+    juce::SystemClipboard::copyTextToClipboard("");  // taking the clipboard back ends xclip
 }
 
 }  // namespace

@@ -1,28 +1,15 @@
-// The "Import images:" menu of a file import in a run with a window: a popup at the mouse offering the three
-// kinds of image texture node, installed while the window's services are.
+// The image kind menu of file imports, and its installation with the window's services.
+#include "grapheditor/ImageImportPopupMenu.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/FileImport.h"
 #include "workspace/DesktopServices.h"
 
 namespace Veltra {
 
 namespace {
 
-class ImageImportPopupMenu : public ImageImportMenu {
-public:
-    int chooseImageType() override {
-        juce::PopupMenu menu;
-        menu.addSectionHeader("Import images:");
-        menu.addItem(kColour, "color");
-        menu.addItem(kGreyscale, "greyscale");
-        menu.addItem(kAlpha, "alpha channel");
-        return menu.showMenu(juce::PopupMenu::Options().withMousePosition());
-    }
-
-private:
-    static constexpr int kColour = 34, kGreyscale = 36, kAlpha = 35;
-};
+constexpr int kColourImage = 34, kAlphaImage = 35, kGreyscaleImage = 36;
 
 ImageImportPopupMenu imageImportPopupMenu;
 
@@ -30,5 +17,14 @@ ImageImportPopupMenu imageImportPopupMenu;
     {[] { setImageImportMenu(&imageImportPopupMenu); }, [] { setImageImportMenu(nullptr); }});
 
 }  // namespace
+
+int ImageImportPopupMenu::chooseImageType() {
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Import images:");
+    menu.addItem(kColourImage, "color");
+    menu.addItem(kGreyscaleImage, "greyscale");
+    menu.addItem(kAlphaImage, "alpha channel");
+    return menu.showMenu(juce::PopupMenu::Options().withMousePosition());
+}
 
 }  // namespace Veltra
