@@ -322,8 +322,6 @@ TEST(EditorPaneRegistration, TheDescriptorsAreRegisteredBeforeAnyWindow) {
 }
 
 TEST_F(OutlinerTest, PanesBeyondTheirLimitAreRefused) {
-    const ModuleFactory previousEditor = setNodeGraphEditorPaneFactory(
-        [](const VeltraModuleInfo& info) -> VeltraModule* { return new TestPane(info); });
     const ModuleFactory previousInspector = setNodeInspectorPaneFactory(
         [](const VeltraModuleInfo& info) -> VeltraModule* { return new TestPane(info); });
     struct Case {
@@ -342,7 +340,6 @@ TEST_F(OutlinerTest, PanesBeyondTheirLimitAreRefused) {
         EXPECT_EQ(refused.module(), nullptr) << kind.id;
         EXPECT_TRUE(log.contains("cannot create a work pane module for id " + std::to_string(kind.id)));
     }
-    setNodeGraphEditorPaneFactory(previousEditor);
     setNodeInspectorPaneFactory(previousInspector);
     // With the inspector's slot empty the workspace opens nothing.
     const ModuleFactory none = setNodeInspectorPaneFactory(nullptr);

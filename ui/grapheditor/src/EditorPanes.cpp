@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/ModuleRegistry.h"
+#include "grapheditor/NodeGraphEditor.h"
 #include "grapheditor/OutlinerComponent.h"
 #include "workspace/BuiltInPanes.h"
 
@@ -13,11 +14,6 @@ namespace Veltra {
 namespace {
 
 ModuleFactory& inspectorFactory() {
-    static ModuleFactory factory;
-    return factory;
-}
-
-ModuleFactory& graphEditorFactory() {
     static ModuleFactory factory;
     return factory;
 }
@@ -36,13 +32,17 @@ VeltraModule* createOutliner(const VeltraModuleInfo& info) {
     return hasRoom(info) ? OutlinerComponent::create(info) : nullptr;
 }
 
+VeltraModule* createGraphEditor(const VeltraModuleInfo& info) {
+    if (dynamic_cast<const WorkPaneModuleInfo*>(&info) == nullptr || !hasRoom(info)) return nullptr;
+    return new NodeGraphEditor(info);
+}
+
 }  // namespace
 
 const WorkPaneModuleInfo& nodeGraphEditorPaneDescriptor() {
     static const BuiltInPane& row = *builtInPane(kNodeGraphEditorPaneId);
-    static WorkPaneModuleInfo info(
-        row.id, FileName(), [](const VeltraModuleInfo& module) { return createThroughSlot(graphEditorFactory(), module); },
-        row.instanceLimit, row.name, row.description, true, true);
+    static WorkPaneModuleInfo info(row.id, FileName(), &createGraphEditor, row.instanceLimit, row.name,
+                                   row.description, true, true);
     return info;
 }
 
@@ -67,9 +67,6 @@ ModuleFactory setNodeInspectorPaneFactory(ModuleFactory factory) {
     return std::exchange(inspectorFactory(), std::move(factory));
 }
 
-ModuleFactory setNodeGraphEditorPaneFactory(ModuleFactory factory) {
-    return std::exchange(graphEditorFactory(), std::move(factory));
-}
 
 namespace {
 

@@ -14,7 +14,5 @@ const WorkPaneModuleInfo& sceneOutlinerPaneDescriptor();
 
 // Installs the factory of the inspector pane (null empties the slot); returns the one installed before.
 ModuleFactory setNodeInspectorPaneFactory(ModuleFactory factory);
-// The factory of the graph editor pane, installed by the pane's own code (null empties the slot).
-ModuleFactory setNodeGraphEditorPaneFactory(ModuleFactory factory);
 
 }  // namespace Veltra

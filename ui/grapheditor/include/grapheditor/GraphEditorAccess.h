@@ -1,5 +1,5 @@
 // What the scene outliner asks of the node graph editor pane: bring a graph's tab to the front, and select an
-// item there. The pane provides them; while no graph editor pane is open they do nothing.
+// item there. While no graph editor pane is open they do nothing.
 #pragma once
 
 namespace Veltra {
