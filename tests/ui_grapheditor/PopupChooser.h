@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "guitestsupport/GuiTest.h"
 
 namespace grapheditortest {
 
