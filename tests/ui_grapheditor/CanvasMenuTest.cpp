@@ -103,15 +103,20 @@ TEST_F(CanvasMenuTest, DeleteActsOnTheClickedItemOrOnTheWholeSelection) {
     ASSERT_GE(deleteIndex, 0);
     changes.setSelection({c}, {}, false, false);
 
+    // A menu closes unchosen when it sees its program lose the focus for a moment, which the window system may
+    // report at any time: the click is tried again then, at most three times.
+    auto deleteThrough = [&](juce::Point<float> at, const std::vector<std::string>& expected, const char* shot) {
+        for (int attempt = 0; attempt < 3 && names() != expected; ++attempt) {
+            runLoopFor(400);  // no double click
+            EXPECT_GT(rightClickAndChoose(at, deleteIndex, shot), deleteIndex);
+        }
+        EXPECT_EQ(names(), expected);
+    };
     // Not selected: only the item goes.
-    EXPECT_GT(rightClickAndChoose({0, 0}, deleteIndex, "item-menu"), deleteIndex);
-    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "d"}));
-
+    deleteThrough({0, 0}, {"a", "c", "d"}, "item-menu");
     // One of several selected: all of them go.
     changes.setSelection({c, d}, {}, false, false);
-    runLoopFor(400);  // no double click
-    rightClickAndChoose({0, 150}, deleteIndex, "item-menu-selection");
-    EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
+    deleteThrough({0, 150}, {"a"}, "item-menu-selection");
 }
 
 TEST_F(CanvasMenuTest, TheCanvasMenuShowsAndACreateEntryMakesItsTypeAtTheClick) {

@@ -9,6 +9,7 @@
 
 #include "CanvasFixture.h"
 #include "PopupChooser.h"
+#include "app/CommandBodyTable.h"
 #include "app/ModuleRegistry.h"
 #include "app/ProjectActions.h"
 #include "app/ResourceRecordTable.h"
@@ -22,6 +23,7 @@
 #include "grapheditor/SceneOutlinerComponent.h"
 #include "testsupport/LogCapture.h"
 #include "workspace/BuiltInPanes.h"
+#include "workspace/DesktopServices.h"
 #include "workspace/WorkPaneComponent.h"
 
 namespace {
@@ -267,22 +269,29 @@ TEST_F(OutlinerTest, ARowsMenuActsOnItsItem) {
     const int deleteIndex = static_cast<int>(deleteEntry - entries.begin());
     const int expectedCount = static_cast<int>(entries.size()) + 3;  // a separator and the two show entries
 
-    grapheditortest::PopupChooser chooser(deleteIndex, [this](juce::Component::SafePointer<juce::Component> entry) {
-        screenshotOf(*entry->getParentComponent(), "menu");
-        // The menu highlights the entry under the pointer once it has been open a moment (the pointer moves
-        // along it meanwhile, an event every 40 ms); Return chooses it.
-        for (int step = 0; step < 8 && entry != nullptr; ++step) {
-            systemPointer(*entry, 20.0f + float(step), 5.0f);
-            runLoopFor(40);
-        }
-        if (entry != nullptr) typeSystemKey(juce::KeyPress(juce::KeyPress::returnKey));
-        runLoopFor(50);
-    });
-    const juce::Rectangle<int> bounds = rowOf(victim).getItemPosition(true);
-    click(outliner->getTreeView(), float(bounds.getX() + 40), float(bounds.getCentreY()),
-          juce::ModifierKeys::rightButtonModifier);
-    runLoopUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
-    EXPECT_EQ(chooser.shownEntries(), expectedCount);
+    // A menu closes unchosen when it sees its program lose the focus for a moment, which the window system may
+    // report at any time: the click is tried again then, at most three times.
+    int shownEntries = -1;
+    for (int attempt = 0; attempt < 3 && outliner->rowCount(victim) != 0; ++attempt) {
+        runLoopFor(attempt > 0 ? 400 : 0);
+        grapheditortest::PopupChooser chooser(deleteIndex, [this](juce::Component::SafePointer<juce::Component> entry) {
+            screenshotOf(*entry->getParentComponent(), "menu");
+            // The menu highlights the entry under the pointer once it has been open a moment (the pointer moves
+            // along it meanwhile, an event every 40 ms); Return chooses it.
+            for (int step = 0; step < 8 && entry != nullptr; ++step) {
+                systemPointer(*entry, 20.0f + float(step), 5.0f);
+                runLoopFor(40);
+            }
+            if (entry != nullptr) typeSystemKey(juce::KeyPress(juce::KeyPress::returnKey));
+            runLoopFor(50);
+        });
+        const juce::Rectangle<int> bounds = rowOf(victim).getItemPosition(true);
+        click(outliner->getTreeView(), float(bounds.getX() + 40), float(bounds.getCentreY()),
+              juce::ModifierKeys::rightButtonModifier);
+        runLoopUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
+        shownEntries = chooser.shownEntries();
+    }
+    EXPECT_EQ(shownEntries, expectedCount);
     std::vector<NodeItem*> left;
     root.findItemsByName("victim", left, false);
     EXPECT_TRUE(left.empty()) << "\"Delete\" deleted the row's item";
@@ -345,6 +354,26 @@ TEST_F(OutlinerTest, PanesBeyondTheirLimitAreRefused) {
     const ModuleFactory none = setNodeInspectorPaneFactory(nullptr);
     EXPECT_EQ(ModuleRegistry::instance().createModule(kNodeInspectorPaneId), nullptr);
     setNodeInspectorPaneFactory(none);
+}
+
+TEST_F(OutlinerTest, TheCollapseCommandsTakeThePaneFromTheirParameters) {
+    NodeGraph* nested = root.createGraph(GT_STANDARD, 0, "nested", false, {0, 0});
+    add(NT_TEX_MULTIPLY, "inner", 0, 0, nested);
+    OutlinerComponent pane(sceneOutlinerPaneDescriptor(), &root);
+    show(pane, 300, 300);
+    installDesktopServices();
+    CommandParameters parameters;
+    parameters.values[CommandParameters::kComponent] = static_cast<juce::Component*>(&pane);
+    ASSERT_NE(CommandBodyTable::instance().find(61), nullptr);
+    EXPECT_TRUE((*CommandBodyTable::instance().find(61))(parameters));
+    EXPECT_TRUE(pane.getOutliner().findRow(nested)->isOpen());
+    EXPECT_TRUE((*CommandBodyTable::instance().find(60))(parameters));
+    EXPECT_FALSE(pane.getOutliner().getRootRow()->isOpen());
+    testsupport::LogCapture log;
+    CommandParameters none;
+    EXPECT_FALSE((*CommandBodyTable::instance().find(60))(none));
+    EXPECT_TRUE(log.contains("passed in NULL outliner!"));
+    removeDesktopServices();
 }
 
 TEST_F(OutlinerTest, ThePaneTitlesItsTabWithTheSceneName) {
