@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/Clipboard.h"
+#include "app/NodeGraphClipboard.h"
 #include "app/CommandLineOptions.h"
 #include "app/FileChoosers.h"
 #include "app/ModuleLoader.h"
@@ -59,7 +60,7 @@ ChangeManager* AppServiceFactory::createChangeManager() { return new ChangeManag
 ApplicationSettingsGraph* AppServiceFactory::createApplicationSettings() { return new ApplicationSettingsGraph(); }
 Statistics* AppServiceFactory::createStatistics() { return new Statistics(); }
 PreviewSettingsGraph* AppServiceFactory::createPreviewSettings() { return new PreviewSettingsGraph(); }
-Clipboard* AppServiceFactory::createClipboard() { return nullptr; }
+Clipboard* AppServiceFactory::createClipboard() { return new NodeGraphClipboard(); }
 ProjectManager* AppServiceFactory::createProjectManager() { return new ApplicationProjectManager(); }
 ScriptManager* AppServiceFactory::createScriptManager() { return new UnavailableScriptManager(); }
 RenderTarget* AppServiceFactory::createRenderTarget() { return new RenderTarget(); }

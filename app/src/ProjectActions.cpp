@@ -3,6 +3,7 @@
 #include "app/ProjectActions.h"
 
 #include <set>
+#include <utility>
 
 #include "UndoRecording.h"
 #include "app/ApplicationUndoHistory.h"
@@ -107,9 +108,11 @@ void pasteClipboardItems(NodeGraph* graph, std::optional<Vec2<float>> position) 
     NodeGraph* items = board != nullptr ? board->graphToPaste() : nullptr;
     if (items == nullptr) return;
     if (position) items->recenter(*position);
-    const PinConnectionList* reconnect = graph == board->sourceGraph() ? board->copiedItems() : nullptr;
+    // The connections to outside sources come back only in the graph the items were copied from.
+    const bool intoSource = graph == board->sourceGraph();
+    const PinConnectionList reconnect = intoSource ? board->externalConnections() : PinConnectionList();
     beginTransaction();
-    graph->copyFrom(*items, reconnect, true, true, 3, nullptr, false);
+    graph->copyFrom(*items, intoSource ? &reconnect : nullptr, true, true, 3, nullptr, false);
     endTransaction();
 }
 
@@ -182,10 +185,23 @@ bool undoOrRedo(bool redo) {
     return false;
 }
 
-// ---- show-in operations: the outliner, graph editor and API browser panes come with the user interface
+// ---- show-in operations: the outliner and graph editor panes install theirs; the API browser is not there yet
 
-void showInOutliner(NodeItem*, NodePin*) {}
-void showInGraphEditor(NodeItem*, NodePin*) {}
+namespace {
+ShowItemHandler outlinerHandler = nullptr;
+ShowItemHandler graphEditorHandler = nullptr;
+}  // namespace
+
+void showInOutliner(NodeItem* item, NodePin* pin) {
+    if (outlinerHandler != nullptr) outlinerHandler(item, pin);
+}
+void showInGraphEditor(NodeItem* item, NodePin* pin) {
+    if (graphEditorHandler != nullptr) graphEditorHandler(item, pin);
+}
+ShowItemHandler setShowInOutlinerHandler(ShowItemHandler handler) { return std::exchange(outlinerHandler, handler); }
+ShowItemHandler setShowInGraphEditorHandler(ShowItemHandler handler) {
+    return std::exchange(graphEditorHandler, handler);
+}
 void showInLuaApiBrowser(NodeItem*) {}
 
 // ---- context menus

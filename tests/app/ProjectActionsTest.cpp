@@ -35,10 +35,11 @@ public:
         source = copied[0]->owner()->asGraph();
         graph.copyItems(copied, nullptr, 0, nullptr, false);
     }
-    NodeGraph* graphToPaste() override { return markerPresent && !graph.items().empty() ? &graph : nullptr; }
+    bool ownsPasteboard() override { return markerPresent && !graph.items().empty(); }
+    NodeGraph* graphToPaste() override { return ownsPasteboard() ? &graph : nullptr; }
     bool holdsSingleItem() override { return graphToPaste() != nullptr && graph.items().size() == 1; }
     NodeGraph* sourceGraph() override { return source; }
-    const PinConnectionList* copiedItems() override { return nullptr; }
+    PinConnectionList externalConnections() override { return {}; }
 };
 
 class RenderingTargets : public testdoubles::RecordingRenderTargetManager {

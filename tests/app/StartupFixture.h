@@ -61,10 +61,11 @@ public:
 class EmptyClipboard : public Veltra::Clipboard {
 public:
     void copyItems(const std::vector<Veltra::NodeItem*>&) override {}
+    bool ownsPasteboard() override { return false; }
     Veltra::NodeGraph* graphToPaste() override { return nullptr; }
     bool holdsSingleItem() override { return false; }
     Veltra::NodeGraph* sourceGraph() override { return nullptr; }
-    const Veltra::PinConnectionList* copiedItems() override { return nullptr; }
+    Veltra::PinConnectionList externalConnections() override { return {}; }
 };
 
 class WindowDouble : public Veltra::VeltraWindow {

@@ -22,6 +22,7 @@
 #include "guitestsupport/GuiTest.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
+#include "nodes/NodePin.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "widgets/AppLookAndFeel.h"
@@ -252,10 +253,11 @@ class OneNodeClipboard : public Clipboard {
 public:
     OneNodeClipboard() { graph.createNode(NT_TEX_FLOAT, 0, "pasted", false, false, {0, 0}); }
     void copyItems(const std::vector<NodeItem*>&) override {}
+    bool ownsPasteboard() override { return true; }
     NodeGraph* graphToPaste() override { return &graph; }
     bool holdsSingleItem() override { return true; }
     NodeGraph* sourceGraph() override { return nullptr; }
-    const PinConnectionList* copiedItems() override { return nullptr; }
+    PinConnectionList externalConnections() override { return {}; }
     RootNodeGraph graph{standardGraphInfo(), "clipboard", kCurrentSceneVersion};
 };
 

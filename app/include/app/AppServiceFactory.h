@@ -54,7 +54,7 @@ public:
     virtual ApplicationSettingsGraph* createApplicationSettings();
     virtual Statistics* createStatistics();
     virtual PreviewSettingsGraph* createPreviewSettings();
-    // The node-graph clipboard comes with the graph editor: null here.
+    // The node-graph clipboard, on the installed system pasteboard.
     virtual Clipboard* createClipboard();
     virtual ProjectManager* createProjectManager();
     // Without a scripting host every script run fails.

@@ -60,6 +60,10 @@ void reportNullHandleDestroy();
 // Each does nothing while the pane it needs is not open.
 void showInOutliner(NodeItem* item, NodePin* pin);
 void showInGraphEditor(NodeItem* item, NodePin* pin);
+// The user interface installs what the two above do (null: nothing); each returns the handler before.
+using ShowItemHandler = void (*)(NodeItem* item, NodePin* pin);
+ShowItemHandler setShowInOutlinerHandler(ShowItemHandler handler);
+ShowItemHandler setShowInGraphEditorHandler(ShowItemHandler handler);
 void showInLuaApiBrowser(NodeItem* item);
 
 void addNodeItemMenuItems(std::vector<MenuEntry>& menu, NodeItem* item);

@@ -613,18 +613,6 @@ void NodeGraphEditorPanel::paintOverview(juce::Graphics& g) {
     g.drawRect(square, 1);
 }
 
-// --- menus and drops: the panel's hooks, filled by the menu and drop code ---------------------------------------
-
-void NodeGraphEditorPanel::showCanvasMenu(const juce::MouseEvent&) {}
-
-void NodeGraphEditorPanel::showItemMenu(NodeItemComponent&, const juce::MouseEvent&) {}
-
-bool NodeGraphEditorPanel::isInterestedInDragSource(const SourceDetails&) { return false; }
-
-void NodeGraphEditorPanel::itemDropped(const SourceDetails&) {}
-
-bool NodeGraphEditorPanel::isInterestedInFileDrag(const juce::StringArray&) { return false; }
-
-void NodeGraphEditorPanel::filesDropped(const juce::StringArray&, int, int) {}
+// The menus and drops are in NodeGraphEditorPanelMenus.cpp.
 
 }  // namespace Veltra

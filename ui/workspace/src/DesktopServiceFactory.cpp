@@ -2,6 +2,7 @@
 #include "workspace/DesktopServiceFactory.h"
 
 #include "app/FileChoosers.h"
+#include "clipboard_x11/ToolkitPasteboard.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/StatusBarProgressRunner.h"
 #include "widgets/ToolkitFileChooser.h"
@@ -16,6 +17,8 @@ DesktopServiceFactory desktopFactory;
 ToolkitFileChooser desktopFileChooser;
 // Every task run with progress, on a thread of its own with an item in the status bar.
 StatusBarProgressRunner desktopProgressRunner;
+// The node-graph clipboard's marker on the system clipboard, so that other programs' copies replace it.
+ToolkitPasteboard desktopPasteboard;
 
 [[maybe_unused]] const bool registered = [] {
     registerDesktopServiceFactory(&desktopFactory);
@@ -33,6 +36,7 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
     juce::Typeface::clearTypefaceCache();
     setVeltraFileChooser(&desktopFileChooser);
     setProgressRunner(&desktopProgressRunner);
+    setSystemPasteboard(&desktopPasteboard);
     installDesktopServices();
     return lookAndFeel;
 }
@@ -40,6 +44,7 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
 void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (service == nullptr) return;
     removeDesktopServices();
+    if (&systemPasteboard() == &desktopPasteboard) setSystemPasteboard(nullptr);
     if (installedVeltraFileChooser() == &desktopFileChooser) setVeltraFileChooser(nullptr);
     if (ProgressRunner* previous = setProgressRunner(nullptr); previous != &desktopProgressRunner)
         setProgressRunner(previous);

@@ -11,10 +11,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "foundation/VectorTypes.h"
 #include "nodes/ChangeManager.h"
 
 namespace Veltra {
 
+struct CategoryNode;
+struct MenuEntry;
 class ConnectionCutter;
 class ConnectorComponent;
 class NodeGraph;
@@ -122,6 +125,14 @@ public:
     // The context menus of a popup click on the canvas or on an item.
     virtual void showCanvasMenu(const juce::MouseEvent& event);
     virtual void showItemMenu(NodeItemComponent& component, const juce::MouseEvent& event);
+    // Fills the menu from one node of the item registry's category tree: a sub-menu per sub-category, then an
+    // entry per type (id 100 + creator index, with its icon), each in name order.
+    static void addCreateNodeEntries(const CategoryNode& category, juce::PopupMenu& menu);
+    // What the menus do with a chosen id (0: nothing): the canvas menu's at the clicked view point, the item
+    // menu's for the item at a graph point; and the item menu's entries.
+    void performCanvasMenuChoice(int chosen, juce::Point<int> clicked);
+    static std::vector<MenuEntry> itemMenuEntries(NodeItem* item);
+    void performItemMenuChoice(int chosen, NodeItem* item, Vec2<float> point);
     // Drops of node types and files.
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
