@@ -10,6 +10,7 @@
 #include "inspector/TypeChooser.h"
 #include "inspector/ValueEditorChoice.h"
 #include "nodes/ItemRegistry.h"
+#include "testsupport/LogCapture.h"
 #include "widgets/MiniIconButton.h"
 
 namespace inspectortest {
@@ -164,6 +165,17 @@ TEST_F(DataModelTest, TypeChoices) {
         container.reset();
         changes.clearSelection();
     }
+}
+
+TEST_F(DataModelTest, DeletingWithoutAnItemIsRefusedSoTheBoxGoesBack) {
+    // A pin that owns an item which is no graph stands as a graph entry without a graph.
+    Node* material = add(NT_MAT_DIFFUSE, "Material");
+    NsGraphData data(nullptr, material->pin(P_ROUGHNESS), nullptr, 1);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(data.applyTypeChoice(kDeleteItemId));
+    EXPECT_TRUE(log.contains("Can't destroy null handle"));
+    EXPECT_NE(material->pin(P_ROUGHNESS)->ownedItem(), nullptr);
+    EXPECT_EQ(undoSteps(), 0u);
 }
 
 TEST_F(DataModelTest, UnlistedTypesAndPinTypesWithoutCreators) {

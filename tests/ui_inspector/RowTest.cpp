@@ -2,6 +2,7 @@
 // collapse states and group states stored in the scene and kept over rebuilds, collapse-all, the label share
 // of the header with an injected text measure, and the context menu's entries.
 #include "InspectorFixture.h"
+#include "inspector/NodeStackResizerBar.h"
 #include "inspector/PinGroupHeader.h"
 #include "nodes/ItemRegistry.h"
 
@@ -151,6 +152,29 @@ TEST_F(RowTest, ContextMenuOffersReplaceNodeOnlyForItems) {
     const size_t before = undoSteps();
     rootRow().performMenuResult(200 + glossy);
     EXPECT_EQ(undoSteps(), before + 1);
+}
+
+TEST_F(RowTest, ResizerBarKeepsItsParentWithinTheLimits) {
+    Node* material = add(NT_MAT_DIFFUSE, "Material");
+    select(material);
+    NodeStackComponent& inspector = makePane();
+    show(inspector, 420, 600);
+    NodeStackItemComponent* row = &rootRow();
+    // A component inside the row, 60 high, with the grip in its bottom-right corner.
+    juce::Component resizable;
+    NodeStackResizerBar bar;
+    resizable.addAndMakeVisible(bar);
+    resizable.setBounds(12, 30, 200, 60);
+    bar.setTopLeftPosition(182, 42);
+    row->addAndMakeVisible(resizable);
+    bar.setLimits(40, 100);
+    EXPECT_EQ(bar.getWidth(), 18);
+    press(bar, 9, 9);
+    drag(bar, 9, 0);
+    drag(bar, 9, -40);
+    release(bar, 9, -40);
+    EXPECT_EQ(resizable.getHeight(), 40);
+    row->removeChildComponent(&resizable);
 }
 
 }  // namespace
