@@ -2,6 +2,7 @@
 // commands and toolbar, its viewport's drag interest, and a screenshot of a material's input tree with a group
 // header and an animated row.
 #include "InspectorFixture.h"
+#include "grapheditor/EditorPanes.h"
 #include "inspector/PinGroupHeader.h"
 
 namespace inspectortest {
@@ -71,6 +72,15 @@ TEST_F(PaneTest, CommandsToolbarAndDrops) {
     juce::Component source;
     EXPECT_TRUE(inspector.viewport().isInterestedInDragSource({"Node", &source, {}}));
     EXPECT_FALSE(inspector.viewport().isInterestedInDragSource({"NodeGraph", &source, {}}));
+}
+
+TEST_F(PaneTest, TheInspectorDescriptorMakesThisPane) {
+    const WorkPaneModuleInfo& descriptor = nodeInspectorPaneDescriptor();
+    EXPECT_EQ(descriptor.id, 78);
+    EXPECT_EQ(descriptor.name, "Node inspector");
+    const RefPtr<VeltraModule> made(descriptor.factory(descriptor));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<NodeStackComponent*>(made.get()), nullptr);
 }
 
 TEST_F(PaneTest, MaterialScreenshot) {

@@ -143,6 +143,27 @@ TEST_F(RowTest, ContextMenuOffersReplaceNodeOnlyForItems) {
     const std::vector<MenuEntry> pinEntries = empty->contextMenuEntries();
     EXPECT_EQ(pinEntries.front().id, MENU_CREATE_NODE);
 
+    // The menu holds the entries, then the "Replace node" submenu with the current type ticked and disabled.
+    const juce::PopupMenu menu = rootRow().contextMenu();
+    juce::PopupMenu::MenuItemIterator items(menu);
+    const juce::PopupMenu* replace = nullptr;
+    int separators = 0;
+    while (items.next()) {
+        if (items.getItem().isSeparator) ++separators;
+        if (items.getItem().text == "Replace node") replace = items.getItem().subMenu.get();
+    }
+    EXPECT_GE(separators, 3);
+    ASSERT_NE(replace, nullptr);
+    bool ticked = false;
+    for (juce::PopupMenu::MenuItemIterator entry(*replace); entry.next();) {
+        if (entry.getItem().text != rootRow().typeComboBox()->getText()) continue;
+        ticked = entry.getItem().isTicked && !entry.getItem().isEnabled && entry.getItem().itemID >= 200;
+    }
+    EXPECT_TRUE(ticked);
+    const juce::PopupMenu pinMenu = empty->contextMenu();
+    juce::PopupMenu::MenuItemIterator pinItems(pinMenu);
+    while (pinItems.next()) EXPECT_NE(pinItems.getItem().text, "Replace node");
+
     // A replacement from the menu is one undo step.
     const auto& creators = ItemRegistry::instance().creators();
     int glossy = -1;

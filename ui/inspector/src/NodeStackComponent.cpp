@@ -1,11 +1,22 @@
-// The node inspector pane: its commands, toolbar, layout and the collapse and expand of the whole stack.
+// The node inspector pane: its commands, toolbar, layout, the collapse and expand of the whole stack, and the
+// factory of its pane descriptor.
 #include "inspector/NodeStackComponent.h"
+
+#include "grapheditor/EditorPanes.h"
 
 #include "inspector/NodeStackContainerComponent.h"
 #include "inspector/NodeStackItemComponent.h"
 #include "inspector/NodeStackViewPortComponent.h"
 
 namespace Veltra {
+
+namespace {
+
+// Fills the factory slot of the inspector's pane descriptor (module 78) at static initialisation; the library
+// is linked whole.
+[[maybe_unused]] const bool paneFactoryInstalled = (setNodeInspectorPaneFactory(&NodeStackComponent::create), true);
+
+}  // namespace
 
 NodeStackComponent::NodeStackComponent(const VeltraModuleInfo& info) : WorkPaneModule(info) {
     viewport_ = std::make_unique<NodeStackViewPortComponent>();

@@ -514,8 +514,12 @@ void NodeStackItemComponent::performMenuResult(int result) {
     if (history != nullptr) history->endTransaction(0);
 }
 
+juce::PopupMenu NodeStackItemComponent::contextMenu() const {
+    return rowContextMenu(contextMenuEntries(), hasReplaceNodeMenu() ? data_.get() : nullptr);
+}
+
 void NodeStackItemComponent::showContextMenu() {
-    juce::PopupMenu menu = rowContextMenu(contextMenuEntries(), hasReplaceNodeMenu() ? &*data_ : nullptr);
+    juce::PopupMenu menu = contextMenu();
     const juce::Component::SafePointer<NodeStackItemComponent> self(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self](int result) {
         if (self != nullptr) self->performMenuResult(result);

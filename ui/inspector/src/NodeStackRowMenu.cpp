@@ -5,6 +5,7 @@
 #include "inspector/NodeStackData.h"
 #include "nodes/AppServices.h"
 #include "nodes/Project.h"
+#include "widgets/MenuEntryMenu.h"
 
 namespace Veltra {
 
@@ -16,8 +17,7 @@ const RootNodeGraph* currentProjectRootGraph() {
 }
 
 juce::PopupMenu rowContextMenu(const std::vector<MenuEntry>& entries, const NodeStackData* replaceable) {
-    juce::PopupMenu menu;
-    (void)entries;
+    juce::PopupMenu menu = popupMenuOf(entries);
     if (replaceable != nullptr) {
         menu.addSeparator();
         menu.addSubMenu("Replace node", replaceable->createTypeMenu());

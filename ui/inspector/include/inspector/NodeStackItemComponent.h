@@ -68,6 +68,8 @@ public:
     // The context menu's entries (a separator has id 0); the "Replace node" submenu is its own list.
     std::vector<MenuEntry> contextMenuEntries() const;
     bool hasReplaceNodeMenu() const;
+    // The entries as the menu a right click opens.
+    juce::PopupMenu contextMenu() const;
     // Carries out a context-menu result: below 200 the shared item and pin actions, from 200 a replacement.
     void performMenuResult(int result);
 
