@@ -2,7 +2,9 @@
 // commands and toolbar, its viewport's drag interest, and a screenshot of a material's input tree with a group
 // header and an animated row.
 #include "InspectorFixture.h"
+#include "app/CommandBodyTable.h"
 #include "grapheditor/EditorPanes.h"
+#include "workspace/DesktopServices.h"
 #include "inspector/PinGroupHeader.h"
 
 namespace inspectortest {
@@ -81,6 +83,29 @@ TEST_F(PaneTest, TheInspectorDescriptorMakesThisPane) {
     const RefPtr<VeltraModule> made(descriptor.factory(descriptor));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<NodeStackComponent*>(made.get()), nullptr);
+}
+
+TEST_F(PaneTest, CollapseAndUncollapseCommandsActOnThePaneTheyRunFor) {
+    Node* material = add(NT_MAT_DIFFUSE, "Material");
+    select(material);
+    NodeStackComponent& inspector = makePane();
+    inspector.setSize(400, 600);
+    installDesktopServices();
+    const CommandBodyTable::Body* collapse = CommandBodyTable::instance().find(59);
+    const CommandBodyTable::Body* uncollapse = CommandBodyTable::instance().find(48);
+    ASSERT_NE(collapse, nullptr);
+    ASSERT_NE(uncollapse, nullptr);
+    CommandParameters parameters;
+    EXPECT_FALSE((*collapse)(parameters));
+    parameters.values[CommandParameters::kComponent] = static_cast<juce::Component*>(&inspector);
+    EXPECT_TRUE((*collapse)(parameters));
+    NodeStackItemComponent* diffuse = rowOfPin(rootRow(), material->pin(P_DIFFUSE));
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_FALSE(diffuse->isExpanded());
+    EXPECT_TRUE((*uncollapse)(parameters));
+    EXPECT_TRUE(diffuse->isExpanded());
+    EXPECT_EQ(material->pin(P_DIFFUSE)->source()->collapseState(), 0);
+    removeDesktopServices();
 }
 
 TEST_F(PaneTest, MaterialScreenshot) {

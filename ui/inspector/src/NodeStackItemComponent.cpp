@@ -531,8 +531,10 @@ void NodeStackItemComponent::comboBoxChanged(juce::ComboBox* box) {
     const int id = box->getSelectedId();
     if (id == initialTypeId_) return;
     const juce::Component::SafePointer<juce::ComboBox> safeBox(box);
-    // A successful choice rebuilds this row through the scene's notifications.
-    if (!data_->applyTypeChoice(id) && safeBox != nullptr)
+    // A successful choice rebuilds this row (and so deletes it) through the scene's notifications; the data
+    // lives on until its choice has returned.
+    const RefPtr<NodeStackData> data = data_;
+    if (!data->applyTypeChoice(id) && safeBox != nullptr)
         safeBox->setSelectedId(initialTypeId_, juce::dontSendNotification);
 }
 

@@ -12,10 +12,10 @@
 
 #include "foundation/RefCounter.h"
 #include "nodes/ChangeManager.h"
+#include "widgets/MiniIconButton.h"
 
 namespace Veltra {
 
-class MiniIconButton;
 class NodeItem;
 class NodePin;
 class NodeStackItemComponent;
