@@ -19,6 +19,11 @@ NodeStackData::~NodeStackData() {
     if (ChangeManager* changes = AppServices::changeManager()) changes->stopObserving(this);
 }
 
+void NodeStackData::detachRow() {
+    row_ = nullptr;
+    if (ChangeManager* changes = AppServices::changeManager()) changes->stopObserving(this);
+}
+
 void NodeStackData::onNodeItemChange(const ChangeEvent& event, void*) {
     const RefPtr<NodeStackData> keepAlive(this);
     onItemEvent(event);

@@ -146,6 +146,7 @@ NodeStackItemComponent::~NodeStackItemComponent() {
     compactEditor_.reset();
     preview_.reset();
     header_.reset();
+    data_->detachRow();
     data_.reset();
 }
 

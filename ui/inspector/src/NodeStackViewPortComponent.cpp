@@ -10,7 +10,7 @@ NodeStackViewPortComponent::NodeStackViewPortComponent() : juce::Viewport(juce::
     container_ = new NodeStackContainerComponent();
     setViewedComponent(container_, true);
     setViewPosition(0, 0);
-    setScrollBarsShown(true, false, true, false);
+    setScrollBarsShown(true, false, false, false);
 }
 
 NodeStackViewPortComponent::~NodeStackViewPortComponent() = default;

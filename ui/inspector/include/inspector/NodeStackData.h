@@ -63,6 +63,9 @@ public:
     int animationState() const;
     juce::String animationTooltipPrefix() const;
 
+    // The row goes: the data hears of the scene no more, even while a caller still holds it.
+    void detachRow();
+
     // Keeps the data alive while its handler runs: the handler may delete the row that holds it.
     void onNodeItemChange(const ChangeEvent& event, void* userValue) override;
 
