@@ -265,6 +265,15 @@ const CategoryNode& ItemRegistry::itemsForOutputType(NodePinType type) const {
     return it == creatorsByOutputType_.end() ? empty : it->second;
 }
 
+std::map<std::string, uint32_t> ItemRegistry::creatorsForPinType(NodePinType type) const {
+    std::map<std::string, uint32_t> creators;
+    for (const auto& [name, item] : itemsForOutputType(type).items) {
+        const CreatorEntry& entry = creators_[item.creatorIndex];
+        if (entry.nodeInfo != nullptr || entry.graphInfo != nullptr) creators.emplace(name, item.creatorIndex);
+    }
+    return creators;
+}
+
 void ItemRegistry::compatibleTypes(NodePinType type, std::vector<NodeGraphType>& graphTypes,
                                    std::vector<NodeType>& nodeTypes) const {
     for (const auto& [name, item] : itemsForOutputType(type).items) {

@@ -210,6 +210,21 @@ TEST(ItemRegistryTest, PathsEnterTheTreeAndTheOutputTypeList) {
     EXPECT_EQ(registry.itemsForOutputType(PT_TEXTURE).items.count("Scripted graph"), 1u);
     EXPECT_TRUE(registry.itemsForOutputType(PT_UNKNOWN).items.empty());
     EXPECT_TRUE(registry.itemsForOutputType(PT_MEDIUM).items.empty());
+    // The creators of a pin type are the node and graph entries by name.
+    const std::map<std::string, uint32_t> creators = registry.creatorsForPinType(PT_TEXTURE);
+    EXPECT_EQ(creators.at("Float texture"), index);
+    EXPECT_EQ(creators.count("Scripted graph"), 1u);
+    EXPECT_TRUE(registry.creatorsForPinType(PT_UNKNOWN).empty());
+}
+
+TEST(ItemRegistryTest, CreatorsForPinTypeLeaveFunctionEntriesOut) {
+    ItemRegistry local;
+    local.registerNodeInfo(textureInfo);
+    local.registerItemCreator("|Templates|Made texture", PT_TEXTURE, 1, createByFunction);
+    EXPECT_EQ(local.itemsForOutputType(PT_TEXTURE).items.size(), 2u);
+    const std::map<std::string, uint32_t> creators = local.creatorsForPinType(PT_TEXTURE);
+    ASSERT_EQ(creators.size(), 1u);
+    EXPECT_EQ(creators.begin()->first, "Float texture");
 }
 
 TEST(ItemRegistryTest, BadPathsLogAndAddNothing) {

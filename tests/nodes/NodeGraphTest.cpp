@@ -71,6 +71,16 @@ TEST_F(GraphTest, CopiedLinkersAreAppendedWhateverTheirPosition) {
     EXPECT_TRUE(indicesMatch(root));
 }
 
+TEST_F(GraphTest, InspectorSideStartsUnsetAndIsNotCopied) {
+    NodeGraph* source = root.createGraph(GT_STANDARD, 0, "Source", false, {0, 0});
+    EXPECT_EQ(source->inspectorSide(), 0);
+    source->setInspectorSide(2);
+    NodeItem* copy = root.copyItem(source, 0, nullptr, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->asGraph().inspectorSide(), 0);
+    EXPECT_EQ(source->inspectorSide(), 2);
+}
+
 TEST_F(GraphTest, CreationLevelsNeverEvaluateAndOnlyLevelFourNotifies) {
     UpdateCounter updates;
     changes.addUpdateObserver(&updates);

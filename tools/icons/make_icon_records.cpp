@@ -1,11 +1,12 @@
 // Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
-// the badges drawn over node icons, record 128 is the splash image, and the records the icon set does not use
-// get plain pictures of their own.
+// the badges drawn over node icons, record 128 is the splash image, records 52 to 57 the small toggles of the
+// node inspector, and the records the icon set does not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -149,6 +150,43 @@ juce::Image drawSplash(const Fonts& fonts) {
     return image;
 }
 
+// The small toggles of the node inspector's rows: 52 and 54 the linear and logarithmic distribution, 53 the
+// closed lock, 55 the inputs side of a graph, 56 and 57 its outputs side (reached through a pin, or selected).
+juce::Image drawInspectorToggle(const Fonts& fonts, int record) {
+    const bool on = record == 54 || record == 56 || record == 57;
+    const juce::Colour tile = record == 57 ? juce::Colour(0xff3f8f5f) : on ? juce::Colour(0xff3f6faf)
+                                                                            : juce::Colour(0xff5c5c5c);
+    juce::Image image = drawTile(fonts, tile, juce::String());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    juce::Path mark;
+    const juce::PathStrokeType stroke(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    if (record == 52 || record == 54) {
+        mark.startNewSubPath(5.0f, 19.0f);
+        if (record == 52) {
+            mark.lineTo(19.0f, 5.0f);
+        } else {
+            for (int step = 1; step <= 14; ++step) {
+                const float x = 5.0f + static_cast<float>(step);
+                mark.lineTo(x, 19.0f - 14.0f * std::log1p(static_cast<float>(step)) / std::log1p(14.0f));
+            }
+        }
+        g.strokePath(mark, stroke);
+    } else if (record == 53) {
+        g.fillRoundedRectangle(6.0f, 11.0f, 12.0f, 9.0f, 1.5f);
+        mark.addCentredArc(12.0f, 11.0f, 4.0f, 5.0f, 0.0f, -juce::MathConstants<float>::halfPi,
+                           juce::MathConstants<float>::halfPi, true);
+        g.strokePath(mark, stroke);
+    } else {
+        // An arrow into the graph's top (inputs) or out of its bottom (outputs), over the graph's box.
+        g.drawRoundedRectangle(6.0f, 8.0f, 12.0f, 8.0f, 1.5f, 1.5f);
+        const bool up = record == 55;
+        mark.addArrow(juce::Line<float>(12.0f, up ? 8.0f : 15.0f, 12.0f, up ? 2.5f : 21.5f), 2.0f, 6.0f, 4.0f);
+        g.fillPath(mark);
+    }
+    return image;
+}
+
 // A record that no icon uses: a plain grey picture with its number.
 juce::Image drawOtherRecord(const Fonts& fonts, int record) {
     return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
@@ -168,6 +206,7 @@ int iconIdOfRecord(int record) {
 juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
     if (record == 30 || record == 36 || record == 59) return drawBadge(record);
+    if (record >= 52 && record <= 57) return drawInspectorToggle(fonts, record);
     const int iconId = iconIdOfRecord(record);
     if (iconId < 0) return drawOtherRecord(fonts, record);
     const auto& art = iconArt();

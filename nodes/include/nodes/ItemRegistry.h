@@ -59,6 +59,9 @@ public:
     std::string graphCreatorName(NodeGraphType type) const;
     // The entries whose item feeds a pin of the type (linker node types left out); empty for 0 or unknown types.
     const CategoryNode& itemsForOutputType(NodePinType type) const;
+    // The node and graph entries of itemsForOutputType (function entries left out): creator name to creator
+    // index, in byte order of the names.
+    std::map<std::string, uint32_t> creatorsForPinType(NodePinType type) const;
     // The node and graph types of itemsForOutputType in name order; function entries are skipped.
     void compatibleTypes(NodePinType type, std::vector<NodeGraphType>& graphTypes,
                          std::vector<NodeType>& nodeTypes) const;

@@ -126,6 +126,11 @@ public:
     void removeLinker(Node* linker);
     void updateLinkerOrder(Node* linker);
 
+    // Which side of the graph the node inspector shows: 0 not chosen yet, 1 its inputs, 2 its outputs. Kept
+    // in memory only: neither saved nor copied.
+    int inspectorSide() const { return inspectorSide_; }
+    void setInspectorSide(int side) { inspectorSide_ = side; }
+
 protected:
     // Forgets the items without deleting them.
     void forgetItems();
@@ -141,6 +146,7 @@ private:
     std::vector<Node*> inputLinkers_;
     std::vector<Node*> outputLinkers_;
     bool clearing_ = false;
+    int inspectorSide_ = 0;
 };
 
 // The top of a tree of items: it has no owner, keeps the tree's scene version, animation time and animator
