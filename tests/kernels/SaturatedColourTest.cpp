@@ -1,15 +1,18 @@
 // Saturated colours through whole paths: a box with a white floor, ceiling and back wall, a pure red and a pure
 // green side wall and a pure white emitter, rendered with the renderer's own colour space. The channels a wall's
 // colour does not have stay near zero in the converged image (light bounced between the walls included), and
-// no pixel goes negative beyond what the noise of the sample count explains.
+// no pixel goes negative beyond what the noise of the sample count explains. Both builds of the kernels render
+// it alike, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "SceneFixture.h"
 #include "foundation/Color.h"
+#include "kernels/KernelBuild.h"
 #include "render/kernel/KernelConstantTables.h"
 
 namespace {
@@ -49,17 +52,50 @@ double regionMean(const std::vector<double>& image, const Region& r, int channel
     return sum / double((r.x1 - r.x0) * (r.y1 - r.y0));
 }
 
-TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematicallyNegative) {
-    TestScene scene;
+void prepareSaturatedBox(TestScene& scene) {
     saturatedBox(scene);
     ASSERT_TRUE(scene.build());
     scene.view.params.maxDiffuseDepth = 4;
     const RgbColorSpace space(6);
     Veltra::whiteBalancedXyzToRgb(space.matrix, scene.spectral.tables.xyzToRgb);
     scene.refreshShading();  // also the wavelengths' density of these tables
+}
 
+std::vector<float> renderBy(TestScene& scene, Veltra::kernels::KernelBuild build, uint32_t spp, uint32_t seed) {
+    std::vector<float> film(size_t(scene.width) * scene.height * 4);
+    kernels::FilmRequest request;
+    request.width = scene.width;
+    request.height = scene.height;
+    request.samplesPerPixel = spp;
+    request.seed = seed;
+    request.threads = 4;
+    request.build = build;
+    kernels::renderFilm(scene.view, request, film.data());
+    return film;
+}
+
+TEST(SaturatedColours, BothBuildsOfTheKernelsRenderTheSameImage) {
+    using Veltra::kernels::KernelBuild;
+    if (!Veltra::kernels::kernelBuildRuns(KernelBuild::avx2)) GTEST_SKIP() << "the processor has no AVX2 and FMA";
+    TestScene scene;
+    prepareSaturatedBox(scene);
+    const std::vector<float> baseline = renderBy(scene, KernelBuild::sse2, 4, 5);
+    const std::vector<float> avx2 = renderBy(scene, KernelBuild::avx2, 4, 5);
+    ASSERT_EQ(baseline.size(), avx2.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < baseline.size(); ++i) differing += std::memcmp(&baseline[i], &avx2[i], sizeof(float)) != 0;
+    EXPECT_EQ(differing, 0u) << "of " << baseline.size() << " values";
+}
+
+TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematicallyNegative) {
+    TestScene scene;
+    prepareSaturatedBox(scene);
+
+    // One render by each build (the same but for the seed wherever the processor runs both).
     constexpr uint32_t kSpp = 256;
-    const std::vector<float> a = renderWithSeed(scene, kSpp, 21), b = renderWithSeed(scene, kSpp, 99);
+    using Veltra::kernels::KernelBuild;
+    const std::vector<float> a = renderBy(scene, KernelBuild::sse2, kSpp, 21),
+                             b = renderBy(scene, KernelBuild::avx2, kSpp, 99);
     std::vector<double> mean(a.size());
     for (size_t i = 0; i < a.size(); ++i) mean[i] = 0.5 * (double(a[i]) + double(b[i]));
 

@@ -1,7 +1,7 @@
 // Where the environment distribution gets its radiance from: a process-wide source that evaluates the
 // environment of a "cuEnvironment" block along rows of the latitude-longitude distribution. The default is the
 // render kernels' own evaluation of the environment's sky part (kernels/lights/EnvironmentLight.h); tests may
-// install another.
+// install another. One source for both builds of the kernels (kernels/KernelBuild.h).
 #pragma once
 
 #include "cuda_driver/CpuKernels.h"
@@ -27,6 +27,7 @@ using EnvironmentRadianceSource = std::function<bool(const CpuKernelLaunch& laun
 
 // Installs source for all later launches (an empty function restores the default).
 void setEnvironmentRadianceSource(EnvironmentRadianceSource source);
+// The installed source; empty for the default.
 EnvironmentRadianceSource environmentRadianceSource();
 
 }  // namespace Veltra::kernels

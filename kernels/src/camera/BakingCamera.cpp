@@ -4,7 +4,7 @@
 #include "geometry/traversal/UvPointQuery.h"
 #include "kernels/scene/SurfacePoint.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 CameraRay generateBakingRay(const KernelScene& scene, uint32_t width, uint32_t height, const CameraSample& sample) {
     CameraRay ray;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 struct EyeView {

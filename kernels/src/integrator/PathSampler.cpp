@@ -22,7 +22,7 @@
 #include "shading/TextureEvaluation.h"
 #include "spectral/WavelengthDistribution.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 // Surfaces one ray may pass through in a row (cut-outs and portals) before it gives up.

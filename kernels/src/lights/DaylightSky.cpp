@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 // The sun's radius over its distance; the solar table is the sun's radiance at this size.

@@ -8,7 +8,7 @@
 #include "render/devicedata/EmitterLayout.h"
 #include "render/devicedata/GeometryLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 float safeSqrt(float v) { return std::sqrt(std::max(0.0f, v)); }

@@ -7,7 +7,7 @@
 
 #include "shading/TextureEvaluation.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 // The share of environment samples that go to the sun when there is a sky as well.

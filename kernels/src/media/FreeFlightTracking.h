@@ -12,7 +12,7 @@
 
 #include "kernels/media/Medium.h"
 
-namespace Veltra::kernels::mediadetail {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA::mediadetail {
 
 // A coefficient channel the transport can use: negative values become 0, and a channel that is not finite
 // is cleared so that it neither attenuates nor scatters.

@@ -16,7 +16,7 @@
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 using mediadetail::usableCoefficient;

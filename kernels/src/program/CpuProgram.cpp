@@ -1,6 +1,9 @@
-// The program's registration: every group, then a failing stand-in for each module kernel no group wrote.
+// The program's registration: every group of the chosen build (kernels/KernelBuild.h), then a failing stand-in
+// for each module kernel no group wrote.
 #include "kernels/CpuProgram.h"
 
+#include "kernels/KernelBuild.h"
+#include "program/KernelBuilds.h"
 #include "program/KernelGroups.h"
 
 #include <mutex>
@@ -14,10 +17,17 @@ void failUnwrittenKernel(const CpuKernelLaunch& launch, const CpuBlockRange&) {
 
 bool registerOnce() {
     kernels::KernelRegistrar registrar(cpuProgramKernelSet);
-    kernels::registerUtilityKernels(registrar);
-    kernels::registerRenderKernels(registrar);
-    kernels::registerPickAndPreviewKernels(registrar);
-    kernels::registerDeepKernels(registrar);
+    if (kernels::chosenKernelBuild() == kernels::KernelBuild::avx2) {
+        kernels::avx2::registerUtilityKernels(registrar);
+        kernels::avx2::registerRenderKernels(registrar);
+        kernels::avx2::registerPickAndPreviewKernels(registrar);
+        kernels::avx2::registerDeepKernels(registrar);
+    } else {
+        kernels::sse2::registerUtilityKernels(registrar);
+        kernels::sse2::registerRenderKernels(registrar);
+        kernels::sse2::registerPickAndPreviewKernels(registrar);
+        kernels::sse2::registerDeepKernels(registrar);
+    }
     bool complete = true;
     for (const char* name : cpuModuleKernelNames())
         if (!registrar.has(name)) complete = registrar.add(name, {}, failUnwrittenKernel) && complete;

@@ -4,7 +4,7 @@
 
 #include "program/KernelRegistrar.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Colour tables, prefix sums, environment distribution, tonemapping, post-processing, padding and the queue
 // bookkeeping (kernels/src/utility/).

@@ -11,7 +11,7 @@
 #include "kernels/scene/KernelMath.h"
 #include "render/devicedata/ImagerLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct BeautyChannels {
     uint32_t count = 0;          // channels per pixel

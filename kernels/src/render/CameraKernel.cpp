@@ -6,7 +6,6 @@
 // film has alpha, the R, G, B sums at the channel of the beauty bit; with deep data ("cuDeep") each beauty
 // sample also goes to the slice's deep seeds or bins. The info channels (kCamera (1, 0)) and the wireframe
 // write the info film's channels. In integration mode 0 the beauty pass is a PMC pass.
-#include <atomic>
 #include <mutex>
 
 #include "cuda_driver/CpuKernels.h"
@@ -22,10 +21,9 @@
 #include "render/SceneBinding.h"
 #include "render/devicedata/ImagerLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
-std::atomic<uint64_t> gDroppedSamples{0};
 // Channels of a film slice at most: the beauty film's count is a byte, the info film's is smaller.
 constexpr uint32_t kMaxSliceChannels = 256;
 static_assert(InfoFilmLayout::kMaxChannels <= kMaxSliceChannels);
@@ -102,7 +100,7 @@ void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, co
         const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
                                                LightStrategy::multipleImportance, rgba,
                                                deepOutput ? &deepPixel : nullptr);
-        if (n.dropped) gDroppedSamples += n.dropped;
+        if (n.dropped) addDroppedCameraSamples(n.dropped);
         layout.put(float(n.kept), rgba, sums);
     });
 }
@@ -123,7 +121,7 @@ void renderInfoChannels(const CpuKernelLaunch& launch, const CpuBlockRange& bloc
             const bool kept = wireframe ? accumulateWireframeSample(scene, layout, x, y, p.sampleIndices[i], p.seed,
                                                                     wireframeAlone, sums)
                                         : accumulateInfoSample(scene, layout, x, y, p.sampleIndices[i], p.seed, sums);
-            if (!kept) ++gDroppedSamples;
+            if (!kept) addDroppedCameraSamples(1);
         }
     });
 }
@@ -135,7 +133,7 @@ void cameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
     bindFilmSize(launch, scene.params);
     if (launch.parameterAs<uint8_t>(0) == 1) renderInfoChannels(launch, blocks, scene, false);
     else if (scene.params.integrationMode == INTEGRATION_PMC)
-        gDroppedSamples += renderPmcPass(launch, blocks, scene, launch.parameterAs<int32_t>(1));
+        addDroppedCameraSamples(renderPmcPass(launch, blocks, scene, launch.parameterAs<int32_t>(1)));
     else renderBeauty(launch, blocks, scene);
 }
 
@@ -148,8 +146,6 @@ void wireframeCameraKernel(const CpuKernelLaunch& launch, const CpuBlockRange& b
 }
 
 }  // namespace
-
-uint64_t droppedCameraSamples() { return gDroppedSamples.load(); }
 
 void registerRenderKernels(KernelRegistrar& registrar) {
     registrar.add("kCamera", {1, 4}, cameraKernel);

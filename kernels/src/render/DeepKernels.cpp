@@ -11,7 +11,7 @@
 #include "program/KernelGroups.h"
 #include "render/DeepSamples.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 struct DepthRange {

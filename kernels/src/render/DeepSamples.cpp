@@ -7,7 +7,7 @@
 
 #include "kernels/scene/KernelMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 // Distance of depth z from the range [front, back] (0 inside).

@@ -11,7 +11,7 @@
 #include "kernels/scene/KernelParams.h"
 #include "render/devicedata/QueueLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 inline constexpr uint32_t kDeepValueFloats = 5;
 inline constexpr uint32_t kDeepDepthFloats = 2;

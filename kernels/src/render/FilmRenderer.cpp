@@ -9,7 +9,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 FlushDenormals::FlushDenormals() : mPrevious(_mm_getcsr()) { _mm_setcsr(mPrevious | 0x8040u); }
 FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
@@ -34,7 +34,7 @@ PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, c
     return n;
 }
 
-FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba) {
+void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float* rgba, FilmTotals& totals) {
     std::vector<uint32_t> indices(request.samplesPerPixel);
     for (uint32_t i = 0; i < request.samplesPerPixel; ++i) indices[i] = request.firstSample + i;
     tbb::combinable<uint64_t> dropped([] { return uint64_t(0); });
@@ -61,11 +61,9 @@ FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, floa
                               dropped.local() += lost;
                           });
     });
-    FilmTotals totals;
     const auto add = [](uint64_t a, uint64_t b) { return a + b; };
     totals.samples = kept.combine(add);
     totals.droppedSamples = dropped.combine(add);
-    return totals;
 }
 
 }  // namespace Veltra::kernels

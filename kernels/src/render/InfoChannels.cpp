@@ -11,7 +11,7 @@
 #include "shading/Material.h"
 #include "shading/MaterialChannels.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace IL = InfoChannelLayout;
 namespace {
 

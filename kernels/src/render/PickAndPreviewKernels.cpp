@@ -26,7 +26,7 @@
 #include "scene/TraversalRay.h"
 #include "shading/TextureEvaluation.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr uint32_t kPickRecords = 64;

@@ -28,7 +28,7 @@
 #include "render/devicedata/PmcLayout.h"
 #include "render/devicedata/QueueLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 using devicedata::PmcBootstrapSample;

@@ -16,7 +16,7 @@
 #include "kernels/scene/KernelScene.h"
 #include "program/KernelRegistrar.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // kCamera's passes in integration mode 0 over the launch's chains; returns the samples dropped because their
 // value was not finite.

@@ -8,7 +8,7 @@
 #include "scene/DerivedHierarchy.h"
 #include "shading/Material.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 // A bound data texture as a plain array of T; null when unbound or not laid out without gaps.

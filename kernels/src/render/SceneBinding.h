@@ -11,7 +11,7 @@
 #include "kernels/scene/KernelScene.h"
 #include "spectral/WavelengthDistribution.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Image references per kind ("image_texture_32RGBA_", "_8Y_", "_64RGBA_", "_16Y_" + index).
 inline constexpr uint32_t kImageReferenceCounts[4] = {144, 68, 10, 10};

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 static_assert(ZSobolSampler::kLog2SamplesPerPixel % 2 == 0, "the sample digits are whole base-4 digits");

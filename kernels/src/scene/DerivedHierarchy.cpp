@@ -9,7 +9,7 @@
 #include <oneapi/tbb/collaborative_call_once.h>
 #include <oneapi/tbb/task_arena.h>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr size_t kKeptLayouts = 2;

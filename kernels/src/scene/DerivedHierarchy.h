@@ -10,7 +10,7 @@
 
 #include "geometry/traversal/WideHierarchy.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // One bound table: its first byte, its byte count and its content stamp (0: unknown, nothing is derived).
 struct BoundTable {

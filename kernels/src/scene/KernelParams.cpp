@@ -6,7 +6,7 @@
 #include "kernels/scene/KernelMath.h"
 #include "render/devicedata/KernelParamsLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 KernelParams decodeKernelParams(const std::byte* block) {
     namespace L = Veltra::KernelParamsLayout;

@@ -1,7 +1,7 @@
 // Object layer lookups of the render layer tests.
 #include "kernels/scene/ObjectLayers.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 uint32_t objectLayerId(const ObjectLayerTables& t, uint32_t index) {
     uint32_t words[3];

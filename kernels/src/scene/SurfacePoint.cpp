@@ -9,7 +9,7 @@
 #include "geometry/traversal/RayOffset.h"
 #include "render/devicedata/GeometryLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr float kMachineEpsilon = 0x1p-24f;

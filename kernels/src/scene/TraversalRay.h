@@ -4,7 +4,7 @@
 #include "geometry/traversal/BxhTraversal.h"
 #include "shading/ShadingMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 inline traversal::Ray traversalRay(const Vec3f& origin, const Vec3f& direction, float tMin, float tMax) {
     return {{origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, tMin, tMax};

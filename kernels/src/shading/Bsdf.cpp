@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "shading/ShadingMath.h"
 #include "spectral/SampledSpectrum.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 enum BsdfFlags : uint32_t {
     BSDF_REFLECTION = 0x01,

@@ -8,7 +8,7 @@
 #include "spectral/SampledSpectrum.h"
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Reflectance at an interface of relative index eta = n_t / n_i for the cosine of the incident angle (a
 // negative cosine means the ray arrives from the other side).

@@ -9,7 +9,7 @@
 #include "shading/TextureEvaluation.h"
 #include "spectral/Blackbody.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 namespace {
 

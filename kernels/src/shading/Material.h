@@ -10,7 +10,7 @@
 #include "shading/SurfaceInteraction.h"
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Bump heights are texture values in hundredths of a scene unit; normal maps are tangent-space RGB.
 inline constexpr float kBumpHeightScale = 0.01f;

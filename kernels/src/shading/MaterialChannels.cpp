@@ -6,7 +6,7 @@
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 MaterialChannels materialChannels(const ShadingTables& tables, const SurfaceInteraction& surface, float uMaterial) {
     MaterialChannels c;

@@ -8,7 +8,7 @@
 #include "shading/ShadingTables.h"
 #include "shading/SurfaceInteraction.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct MaterialChannels {
     RgbColor diffuse{0, 0, 0};

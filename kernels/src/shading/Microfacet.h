@@ -7,7 +7,7 @@
 
 #include "shading/ShadingMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 class TrowbridgeReitz {
 public:

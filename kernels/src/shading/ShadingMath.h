@@ -7,7 +7,7 @@
 
 #include "foundation/VectorTypes.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 using Vec3f = Vec3<float>;
 using Vec2f = Vec2<float>;

@@ -11,7 +11,7 @@
 #include "render/devicedata/ShaderLayout.h"
 #include "spectral/SpectralTables.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Pixel layouts of the four image kinds (ImageType order): 8-bit RGBA, 8-bit grey, half-float RGBA, half-float
 // grey.

@@ -7,7 +7,7 @@
 #include "render/devicedata/ShaderLayout.h"
 #include "shading/ShadingMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Occlusion rays for the dirt texture, supplied by the integrator: the fraction of rays from p about the normal
 // n (cosine-distributed, `rays` of them) that hit geometry within `radius`.

@@ -10,7 +10,7 @@
 
 #include "cuda_driver/CpuTextureFetch.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "shading/SurfaceInteraction.h"
 #include "spectral/SpectralTables.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // The point a texture is evaluated at: the hit point itself or, for bump mapping, a point moved along the
 // surface (position and UVs moved together).

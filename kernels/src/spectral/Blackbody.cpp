@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 namespace {
 constexpr double kPlanck = 6.62606957e-34;

@@ -7,7 +7,7 @@
 #include "spectral/SampledWavelengths.h"
 #include "spectral/SpectralTables.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Spectral radiance of a black body (W / (m^2 sr m)) at a wavelength in nanometres and a temperature in
 // kelvin; 0 for a temperature that is not above 0.

@@ -1,27 +1,46 @@
-// The spectral quantity a path carries: one value per sampled wavelength (four per path), with the
+// The spectral quantity a path carries: one value per sampled wavelength (eight per path), with the
 // arithmetic the transport uses. Division by zero gives zero, so a terminated wavelength stays at zero.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
-#include <xmmintrin.h>
+#include <cstring>
+#include <immintrin.h>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
-inline constexpr int kSpectrumSamples = 4;
+inline constexpr int kSpectrumSamples = 8;
 
-// The four values are one SSE vector: a spectrum passes to and returns from functions in one register, and
-// its arithmetic is one instruction per operation (each lane the same IEEE operation as one float).
-using SpectrumLanes = float __attribute__((vector_size(16)));
+// The eight values are one 32-byte vector: in the AVX2 build one register and one instruction per operation,
+// in the baseline build two SSE halves (each lane the same IEEE operation as one float in both).
+using SpectrumLanes = float __attribute__((vector_size(32)));
+using SpectrumMask = int __attribute__((vector_size(32)));
 // One lane written in place (a float that may alias the vector it lies in).
 using SpectrumLane = float __attribute__((may_alias));
 
+// Eight floats loaded as one vector, and stored whole (a wide read of values stored one by one waits for them).
+inline SpectrumLanes loadLanes(const float* f) {
+    SpectrumLanes v;
+    std::memcpy(&v, f, sizeof v);
+    return v;
+}
+inline void storeLanes(float* f, SpectrumLanes v) { std::memcpy(f, &v, sizeof v); }
+
+// Whether any lane of a comparison's mask is set.
+inline bool anyLane(SpectrumMask m) {
+#ifdef __AVX__
+    return !_mm256_testz_si256(__m256i(m), __m256i(m));
+#else
+    const __m128i* halves = reinterpret_cast<const __m128i*>(&m);
+    return _mm_movemask_epi8(_mm_or_si128(_mm_loadu_si128(halves), _mm_loadu_si128(halves + 1))) != 0;
+#endif
+}
+
 struct SampledSpectrum {
-    SpectrumLanes v = {0.0f, 0.0f, 0.0f, 0.0f};
+    SpectrumLanes v = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
     constexpr SampledSpectrum() = default;
-    constexpr explicit SampledSpectrum(float c) : v{c, c, c, c} {}
-    constexpr SampledSpectrum(float a, float b, float c, float d) : v{a, b, c, d} {}
+    constexpr explicit SampledSpectrum(float c) : v{c, c, c, c, c, c, c, c} {}
     explicit SampledSpectrum(SpectrumLanes lanes) : v(lanes) {}
 
     float& operator[](int i) { return reinterpret_cast<SpectrumLane*>(&v)[i]; }
@@ -57,16 +76,19 @@ struct SampledSpectrum {
     }
 
     bool isBlack() const {
-        // One comparison of the four values (NaN counts as not black, -0 as black).
-        return _mm_movemask_ps(_mm_cmpneq_ps(__m128(v), _mm_setzero_ps())) == 0;
+        // One comparison of the eight values (NaN counts as not black, -0 as black).
+        return !anyLane(v != 0.0f);
     }
     bool isFinite() const {
         for (int i = 0; i < kSpectrumSamples; ++i)
             if (!std::isfinite(v[i])) return false;
         return true;
     }
-    float maxValue() const { return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])); }
-    float average() const { return 0.25f * (v[0] + v[1] + v[2] + v[3]); }
+    float maxValue() const {
+        return std::max(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])),
+                        std::max(std::max(v[4], v[5]), std::max(v[6], v[7])));
+    }
+    float average() const { return 0.125f * (((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]))); }
 };
 
 inline SampledSpectrum clampSpectrum(SampledSpectrum s, float lo, float hi) {
@@ -74,12 +96,14 @@ inline SampledSpectrum clampSpectrum(SampledSpectrum s, float lo, float hi) {
     return s;
 }
 
-inline SampledSpectrum exp(const SampledSpectrum& s) {
-    return {std::exp(s.v[0]), std::exp(s.v[1]), std::exp(s.v[2]), std::exp(s.v[3])};
+inline SampledSpectrum exp(SampledSpectrum s) {
+    for (int i = 0; i < kSpectrumSamples; ++i) s[i] = std::exp(s.v[i]);
+    return s;
 }
 
-inline SampledSpectrum sqrtSpectrum(const SampledSpectrum& s) {
-    return {std::sqrt(s.v[0]), std::sqrt(s.v[1]), std::sqrt(s.v[2]), std::sqrt(s.v[3])};
+inline SampledSpectrum sqrtSpectrum(SampledSpectrum s) {
+    for (int i = 0; i < kSpectrumSamples; ++i) s[i] = std::sqrt(s.v[i]);
+    return s;
 }
 
 }  // namespace Veltra::kernels

@@ -1,14 +1,13 @@
-// The four wavelengths a path carries, drawn with visible-range importance sampling: a density proportional
+// The eight wavelengths a path carries, drawn with visible-range importance sampling: a density proportional
 // to 1 / cosh^2(0.0072 (lambda - 538 nm)), cut to the range the colour matching tables cover, stratified by
-// quarter periods of one uniform number. Dispersion keeps the first wavelength alone (terminateSecondary).
+// eighth periods of one uniform number. Dispersion keeps the first wavelength alone (terminateSecondary).
 #pragma once
 
 #include <cmath>
-#include <xmmintrin.h>
 
 #include "spectral/SampledSpectrum.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // The wavelength range of the transfer and basis tables, in nanometres.
 inline constexpr float kVisibleMinWavelength = 380.0f;
@@ -46,7 +45,7 @@ struct SampledWavelengths {
     float lambda[kSpectrumSamples] = {};
     float pdf[kSpectrumSamples] = {};
 
-    // Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped), each with its visible-range density. The
+    // Eight wavelengths at u, u + 1/8, ..., u + 7/8 (wrapped), each with its visible-range density. The
     // density comes from the inverted tanh value itself: 1 / cosh^2 = 1 - tanh^2, which saves a cosh per
     // wavelength (a wavelength the range clamps gets the density at the clamped value).
     static SampledWavelengths sampleVisible(float u) {
@@ -66,15 +65,15 @@ struct SampledWavelengths {
                 pdfs[i] = visibleWavelengthPdf(lambdas[i]);
             }
         }
-        // Each row written whole: the lifting reads the wavelengths four at a time, and a wide read of values
+        // Each row written whole: the lifting reads the wavelengths eight at a time, and a wide read of values
         // stored one by one would wait for them.
         SampledWavelengths w;
-        _mm_storeu_ps(w.lambda, _mm_setr_ps(lambdas[0], lambdas[1], lambdas[2], lambdas[3]));
-        _mm_storeu_ps(w.pdf, _mm_setr_ps(pdfs[0], pdfs[1], pdfs[2], pdfs[3]));
+        storeLanes(w.lambda, loadLanes(lambdas));
+        storeLanes(w.pdf, loadLanes(pdfs));
         return w;
     }
 
-    // Four evenly stratified wavelengths with the uniform density over the range.
+    // Eight evenly stratified wavelengths with the uniform density over the range.
     static SampledWavelengths sampleUniform(float u) {
         SampledWavelengths w;
         const float span = kVisibleMaxWavelength - kVisibleMinWavelength;
@@ -87,9 +86,9 @@ struct SampledWavelengths {
         return w;
     }
 
-    SampledSpectrum pdfs() const { return {pdf[0], pdf[1], pdf[2], pdf[3]}; }
+    SampledSpectrum pdfs() const { return SampledSpectrum(loadLanes(pdf)); }
 
-    // Keeps only the first wavelength, which then stands for all four (its density divided by four).
+    // Keeps only the first wavelength, which then stands for all eight (its density divided by eight).
     void terminateSecondary() {
         if (secondaryTerminated()) return;
         for (int i = 1; i < kSpectrumSamples; ++i) pdf[i] = 0.0f;

@@ -3,10 +3,9 @@
 #include "spectral/SpectralTables.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <emmintrin.h>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 void buildTransferTables(const float* colorMatching, float* x, float* y, float* z) {
     float* out[3] = {x, y, z};
@@ -65,29 +64,27 @@ struct SmitsCombination {
         }
     }
 
-    // The combination at the basis bins of the four wavelengths, each lane as at() would give it, negative
-    // values as 0.
-    __m128 atBins(const SpectralTables& t, const int (&bins)[kSpectrumSamples]) const {
+    // The combination at the basis bins of the eight wavelengths, each lane as at() would give it, negative
+    // values (and NaN) as 0.
+    SpectrumLanes atBins(const SpectralTables& t, const int (&bins)[kSpectrumSamples]) const {
         const float* w = t.basis[BASIS_WHITE];
-        const __m128 whites = _mm_setr_ps(w[bins[0]], w[bins[1]], w[bins[2]], w[bins[3]]);
-        const __m128 firsts = _mm_setr_ps(firstSpectrum[bins[0]], firstSpectrum[bins[1]], firstSpectrum[bins[2]],
-                                          firstSpectrum[bins[3]]);
-        const __m128 seconds = _mm_setr_ps(secondSpectrum[bins[0]], secondSpectrum[bins[1]],
-                                           secondSpectrum[bins[2]], secondSpectrum[bins[3]]);
-        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(white), whites),
-                                    _mm_add_ps(_mm_mul_ps(_mm_set1_ps(first), firsts),
-                                               _mm_mul_ps(_mm_set1_ps(second), seconds)));
-        // max(v, 0) is v > 0 ? v : 0, so a NaN or a negative zero gives 0 as std::max(0, v) does.
-        return _mm_max_ps(_mm_mul_ps(v, _mm_set1_ps(1.0f / kBasisSpectrumScale)), _mm_setzero_ps());
+        float whites[kSpectrumSamples], firsts[kSpectrumSamples], seconds[kSpectrumSamples];
+        for (int i = 0; i < kSpectrumSamples; ++i) {
+            whites[i] = w[bins[i]];
+            firsts[i] = firstSpectrum[bins[i]];
+            seconds[i] = secondSpectrum[bins[i]];
+        }
+        const SpectrumLanes v =
+            (white * loadLanes(whites) + (first * loadLanes(firsts) + second * loadLanes(seconds))) *
+            (1.0f / kBasisSpectrumScale);
+        return v > 0.0f ? v : SpectrumLanes{};
     }
 };
 
-// basisBin of the four wavelengths.
+// basisBin of the eight wavelengths.
 void basisBins(const SampledWavelengths& lambda, int (&bins)[kSpectrumSamples]) {
     for (int i = 0; i < kSpectrumSamples; ++i) bins[i] = static_cast<int>(basisBin(lambda.lambda[i]));
 }
-
-SampledSpectrum toSpectrum(__m128 v) { return SampledSpectrum(SpectrumLanes(v)); }
 
 }  // namespace
 
@@ -97,7 +94,7 @@ SampledSpectrum liftRgb(const SpectralTables& tables, RgbColor rgb, const Sample
     if (tables.basis[0] == nullptr) return SampledSpectrum((r + g + b) / 3.0f);
     int bins[kSpectrumSamples];
     basisBins(lambda, bins);
-    return toSpectrum(SmitsCombination(tables, r, g, b).atBins(tables, bins));
+    return SampledSpectrum(SmitsCombination(tables, r, g, b).atBins(tables, bins));
 }
 
 SampledSpectrum liftReflectance(const SpectralTables& tables, RgbColor rgb, const SampledWavelengths& lambda) {
@@ -110,7 +107,8 @@ SampledSpectrum liftReflectance(const SpectralTables& tables, RgbColor rgb, cons
     basisBins(lambda, bins);
     // The lifted values are not negative (nor NaN): only the top of [0, 1] clips them.
     const SmitsCombination combination(tables, rgb.r, rgb.g, rgb.b);
-    return toSpectrum(_mm_min_ps(combination.atBins(tables, bins), _mm_set1_ps(1.0f)));
+    const SpectrumLanes lifted = combination.atBins(tables, bins);
+    return SampledSpectrum(lifted < 1.0f ? lifted : SpectrumLanes{} + 1.0f);
 }
 
 XyzColor spectrumToXyz(const SpectralTables& tables, const SampledSpectrum& radiance,

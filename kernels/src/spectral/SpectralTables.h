@@ -10,7 +10,7 @@
 #include "spectral/SampledSpectrum.h"
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 inline constexpr uint32_t kTransferEntries = 170;
 inline constexpr float kTransferBinWidth = 2.0f;

@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <xmmintrin.h>
 
 #include "spectral/SpectralTables.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 static_assert(kWavelengthBins == kTransferEntries && kWavelengthBinWidth == kTransferBinWidth);
 
@@ -76,8 +75,8 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
         pdfs[i] = distribution->density[bin];
     }
     SampledWavelengths w;
-    _mm_storeu_ps(w.lambda, _mm_setr_ps(lambdas[0], lambdas[1], lambdas[2], lambdas[3]));
-    _mm_storeu_ps(w.pdf, _mm_setr_ps(pdfs[0], pdfs[1], pdfs[2], pdfs[3]));
+    storeLanes(w.lambda, loadLanes(lambdas));
+    storeLanes(w.pdf, loadLanes(pdfs));
     return w;
 }
 

@@ -1,4 +1,4 @@
-// The density the path's four wavelengths are drawn from when the colour tables are bound: half the
+// The density the path's eight wavelengths are drawn from when the colour tables are bound: half the
 // visible-range density, half the summed magnitude of the film's three RGB matching functions (the transfer
 // tables through the XYZ-to-RGB matrix), constant over each 2 nm transfer bin. Wavelengths where the film's
 // channels respond strongly, and with opposite signs (the red and green ends of the yellow band), get more
@@ -10,7 +10,7 @@
 
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct SpectralTables;
 
@@ -36,7 +36,7 @@ void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistrib
 // The guide table of a distribution whose cumulative table is filled.
 void buildWavelengthGuide(WavelengthDistribution& distribution);
 
-// Four wavelengths at u, u + 1/4, u + 1/2, u + 3/4 (wrapped) of the distribution's cumulative probability,
+// Eight wavelengths at u, u + 1/8, ..., u + 7/8 (wrapped) of the distribution's cumulative probability,
 // each with its density; the visible-range sampling when the distribution is null or invalid.
 SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution, float u);
 

@@ -6,7 +6,7 @@
 #include "utility/UtilityAccess.h"
 #include "utility/UtilityGroups.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr uint32_t basisSourceEntries = 64;

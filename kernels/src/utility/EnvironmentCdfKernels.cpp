@@ -9,6 +9,7 @@
 // (last value 1). Both read "cuEnvironment" for w and h.
 #include "program/KernelRegistrar.h"
 #include "kernels/EnvironmentRadiance.h"
+#include "render/SceneBinding.h"
 #include "utility/UtilityAccess.h"
 #include "utility/UtilityGroups.h"
 
@@ -17,7 +18,7 @@
 #include <numbers>
 #include <vector>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr uint32_t tileSize = 16;
@@ -52,7 +53,8 @@ void sampleForEnvironmentCdf(const CpuKernelLaunch& launch, const CpuBlockRange&
     float* data = distributionBlock(launch, shape);
     if (!data) return;
     float* weights = data + shape.height;
-    const EnvironmentRadianceSource source = environmentRadianceSource();
+    EnvironmentRadianceSource source = environmentRadianceSource();
+    if (!source) source = evaluateEnvironmentRows;
     std::vector<float> rgb(3 * tileSize * tileSize);
     for (uint64_t linear = range.begin; linear < range.end; ++linear) {
         const CpuBlockIndex block = launch.blockIndex(linear);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct ImageRegion {
     uint32_t width = 0, height = 0;  // the plane's pixels per row and rows (the film channels' size)

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 namespace L = ImagerParamsLayout;

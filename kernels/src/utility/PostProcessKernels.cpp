@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 namespace L = ImagerParamsLayout;

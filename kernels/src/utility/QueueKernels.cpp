@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr int32_t sampleCounterQueue = 9;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 namespace L = ImagerParamsLayout;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // The film channels of one request: planes of channelWidth x channelHeight floats, null when absent.
 struct FilmChannels {

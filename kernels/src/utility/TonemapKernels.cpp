@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
 constexpr uint32_t bandBlockWidth = 32, bandBlockHeight = 4;

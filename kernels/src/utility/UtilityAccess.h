@@ -11,7 +11,7 @@
 #include <cstring>
 #include <span>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 template <typename T>
 T readBytes(std::span<const std::byte> bytes, uint32_t offset) {

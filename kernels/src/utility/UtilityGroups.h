@@ -3,7 +3,7 @@
 
 #include "program/KernelRegistrar.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 void registerColourTableKernels(KernelRegistrar& registrar);
 void registerPrefixSumKernels(KernelRegistrar& registrar);

@@ -3,7 +3,7 @@
 #include "program/KernelGroups.h"
 #include "utility/UtilityGroups.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 void registerUtilityKernels(KernelRegistrar& registrar) {
     registerColourTableKernels(registrar);

@@ -33,7 +33,7 @@ Bsdf glossy(float alpha, float diffuse = 0.0f, float film = 0.0f) {
     l.fresnel.eta = 1.5f;
     l.fresnel.filmThickness = film;
     l.fresnel.filmEta = 1.33f;
-    for (int i = 0; i < 4; ++i) l.fresnel.lambda[i] = 420.0f + 80.0f * i;
+    for (int i = 0; i < kSpectrumSamples; ++i) l.fresnel.lambda[i] = 420.0f + 40.0f * i;
     return Bsdf(Frame{}, l);
 }
 Bsdf roughDielectric(float alpha, float eta) {
@@ -279,7 +279,8 @@ TEST(BsdfFrame, WorldDirectionsGoThroughTheShadingFrame) {
 TEST(BsdfFrame, LambertShortcutsGiveTheLocalFramesValuesExactly) {
     const Vec3f n = normalize(Vec3f{0.3f, -0.5f, 0.8f});
     const Frame frame = Frame::fromZX(n, Vec3f{1.0f, 0.2f, -0.1f});
-    const SampledSpectrum r(0.6f, 0.5f, 0.4f, 0.3f), t(0.2f, 0.1f, 0.0f, 0.3f);
+    const SampledSpectrum r(SpectrumLanes{0.6f, 0.5f, 0.4f, 0.3f, 0.65f, 0.55f, 0.45f, 0.35f}),
+        t(SpectrumLanes{0.2f, 0.1f, 0.0f, 0.3f, 0.25f, 0.15f, 0.05f, 0.0f});
     for (const DiffuseLobe& lobe : {DiffuseLobe{r, SampledSpectrum(0.0f), 0.0f}, DiffuseLobe{r, t, 0.0f},
                                     DiffuseLobe{SampledSpectrum(0.0f), t, 0.0f}}) {
         const Bsdf b(frame, lobe);

@@ -36,22 +36,22 @@ TEST(VisibleWavelengthSampling, DensityIntegratesToOneAndInvertsItsDistribution)
     }
 }
 
-TEST(VisibleWavelengthSampling, FourStratifiedWavelengthsAndTermination) {
+TEST(VisibleWavelengthSampling, EightStratifiedWavelengthsAndTermination) {
     SampledWavelengths w = SampledWavelengths::sampleVisible(0.9f);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kSpectrumSamples; ++i) {
         EXPECT_GE(w.lambda[i], kVisibleMinWavelength);
         EXPECT_LE(w.lambda[i], kVisibleMaxWavelength);
         EXPECT_FLOAT_EQ(w.pdf[i], visibleWavelengthPdf(w.lambda[i]));
     }
-    // u = 0.9 wraps: the second wavelength is the one of u = 0.15.
-    EXPECT_FLOAT_EQ(w.lambda[1], sampleVisibleWavelength(0.15f));
+    // u = 0.9 wraps: the second wavelength is the one of u = 0.025.
+    EXPECT_FLOAT_EQ(w.lambda[1], sampleVisibleWavelength(0.025f));
     const float first = w.pdf[0];
     w.terminateSecondary();
     EXPECT_TRUE(w.secondaryTerminated());
-    EXPECT_FLOAT_EQ(w.pdf[0], first / 4.0f);
-    EXPECT_EQ(w.pdf[1] + w.pdf[2] + w.pdf[3], 0.0f);
+    EXPECT_FLOAT_EQ(w.pdf[0], first / 8.0f);
+    for (int i = 1; i < kSpectrumSamples; ++i) EXPECT_EQ(w.pdf[i], 0.0f);
     w.terminateSecondary();  // a second termination changes nothing
-    EXPECT_FLOAT_EQ(w.pdf[0], first / 4.0f);
+    EXPECT_FLOAT_EQ(w.pdf[0], first / 8.0f);
 }
 
 // The mean XYZ estimate of a spectrum over many wavelength samples.
@@ -63,7 +63,7 @@ XyzColor meanXyz(const SpectralTables& t, Spectrum&& spectrum, bool terminate = 
         SampledWavelengths w = SampledWavelengths::sampleVisible((i + 0.5f) / n);
         if (terminate) w.terminateSecondary();
         SampledSpectrum s;
-        for (int k = 0; k < 4; ++k) s[k] = spectrum(w.lambda[k]);
+        for (int k = 0; k < kSpectrumSamples; ++k) s[k] = spectrum(w.lambda[k]);
         const XyzColor c = spectrumToXyz(t, s, w);
         sum.x += c.x / n;
         sum.y += c.y / n;
@@ -113,7 +113,9 @@ RgbColor renderedRgb(const SpectralTables& t, RgbColor colour) {
     double xyz[3] = {0, 0, 0};
     for (int i = 0; i < kSteps; ++i) {
         const float lambda = float(kVisibleMinWavelength + (i + 0.5) * step);
-        const SampledWavelengths w{{lambda, lambda, lambda, lambda}, {1, 1, 1, 1}};
+        SampledWavelengths w;
+        std::fill(w.lambda, w.lambda + kSpectrumSamples, lambda);
+        std::fill(w.pdf, w.pdf + kSpectrumSamples, 1.0f);
         const XyzColor c = spectrumToXyz(t, liftReflectance(t, colour, w), w);
         xyz[0] += c.x * step, xyz[1] += c.y * step, xyz[2] += c.z * step;
     }
@@ -146,7 +148,7 @@ TEST(RgbLifting, GreysAreConstantAndColoursFollowTheirHue) {
     SpectralFixture f;
     const SampledWavelengths blueGreenRed{{430.0f, 530.0f, 620.0f, 680.0f}, {1, 1, 1, 1}};
     const SampledSpectrum g = liftRgb(f.tables, {0.8f, 0.8f, 0.8f}, blueGreenRed);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(g[i], 0.8f);
+    for (int i = 0; i < kSpectrumSamples; ++i) EXPECT_EQ(g[i], 0.8f);
 
     const SampledSpectrum red = liftReflectance(f.tables, {1.0f, 0.0f, 0.0f}, blueGreenRed);
     EXPECT_LT(red[0], 0.1f);
@@ -164,7 +166,7 @@ TEST(RgbLifting, GreysAreConstantAndColoursFollowTheirHue) {
     }
     const SampledSpectrum a = liftRgb(f.tables, {0.2f, 0.5f, 0.9f}, blueGreenRed);
     const SampledSpectrum b = liftRgb(f.tables, {2.0f, 5.0f, 9.0f}, blueGreenRed);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], 10.0f * a[i], 1e-4f);
+    for (int i = 0; i < kSpectrumSamples; ++i) EXPECT_NEAR(b[i], 10.0f * a[i], 1e-4f);
 }
 
 TEST(RgbLifting, LiftedColoursKeepTheirLuminanceOrder) {

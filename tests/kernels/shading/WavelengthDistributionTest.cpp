@@ -44,7 +44,7 @@ TEST(WavelengthDistribution, IsADensityAndSamplesItsBinsStratified) {
     for (float u : {0.0f, 0.13f, 0.5f, 0.9f, 0.999999f}) {
         const SampledWavelengths w = sampleWavelengths(&d, u);
         for (int i = 0; i < kSpectrumSamples; ++i) {
-            float ui = u + i / 4.0f;
+            float ui = u + float(i) / kSpectrumSamples;
             if (ui >= 1.0f) ui -= 1.0f;
             const uint32_t bin = transferBin(w.lambda[i]);
             EXPECT_GE(w.lambda[i], kVisibleMinWavelength);

@@ -10,7 +10,7 @@
 #include "kernels/camera/CameraRays.h"
 #include "kernels/scene/KernelScene.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 CameraRay generateBakingRay(const KernelScene& scene, uint32_t width, uint32_t height, const CameraSample& sample);
 

@@ -9,7 +9,7 @@
 #include "kernels/scene/KernelMath.h"
 #include "render/devicedata/CameraLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct CameraSample {
     Vec2f film;    // position on the film in pixels of the full film, (0, 0) the top-left corner of the image

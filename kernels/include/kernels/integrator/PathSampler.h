@@ -16,7 +16,7 @@
 #include "shading/SurfaceInteraction.h"
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // How light reaches a non-specular vertex. Rendering uses multiple importance sampling; the single
 // strategies exist to check it.
@@ -50,7 +50,7 @@ SampledSpectrum samplePath(const KernelScene& scene, const CameraRay& ray, Sampl
                            SampledWavelengths& lambda, float& alpha,
                            LightStrategy strategy = LightStrategy::multipleImportance, PathDetails* details = nullptr);
 
-// The camera sample of one pixel sample (film position by filter importance, lens, time, eye, four
+// The camera sample of one pixel sample (film position by filter importance, lens, time, eye, eight
 // wavelengths) and its ray, drawn from the sampler's first dimensions; every pass of a pixel sample starts so,
 // so an info pass and the beauty pass see the same surface for the same sample index. With subsampling f the
 // film is the full film reduced f times, its pixels covering the full film's view; baking cameras find their
@@ -59,7 +59,7 @@ CameraRay pixelSampleRay(const KernelScene& scene, uint32_t x, uint32_t y, ZSobo
                          SampledWavelengths& lambda);
 
 // One pixel sample with the film position's filter sample given: the rest of the camera sample (lens, time,
-// eye, four wavelengths) from the sampler, the path and its conversion to RGB; pixel (x, y) of the scene's film.
+// eye, eight wavelengths) from the sampler, the path and its conversion to RGB; pixel (x, y) of the scene's film.
 // Without `details` the result's direct light and depth are left at their defaults (radiance and alpha are
 // the same either way).
 template <typename Sampler>

@@ -11,7 +11,7 @@
 #include "spectral/SampledWavelengths.h"
 #include "spectral/SpectralTables.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Luminance in cd/m^2 of film radiance 1.
 inline constexpr float kDaylightLuminanceUnit = 31830.989f;

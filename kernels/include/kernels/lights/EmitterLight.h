@@ -11,7 +11,7 @@
 #include "kernels/scene/KernelScene.h"
 #include "kernels/scene/SurfacePoint.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct EmitterSample {
     SurfacePoint point;

@@ -16,7 +16,7 @@
 #include "shading/ShadingTables.h"
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct EnvironmentView {
     EnvironmentSamplingParams block{};

@@ -15,13 +15,13 @@
 #include "render/devicedata/ShaderLayout.h"
 #include "spectral/SampledWavelengths.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct ShadingTables;
 
 enum class MediumKind : uint8_t { vacuum, homogeneous };
 
-// The coefficients of a medium at one point, at the path's four wavelengths (per unit length).
+// The coefficients of a medium at one point, at the path's eight wavelengths (per unit length).
 struct MediumProperties {
     SampledSpectrum sigmaA;
     SampledSpectrum sigmaS;

@@ -16,7 +16,7 @@
 #include "render/devicedata/BxhLayout.h"
 #include "render/devicedata/GeometryLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // "volume_bvh_tex", "volume_bvh_id_tex", "volume_instance_mats", "volumes_tex", "volume_leaves_tex",
 // "volume_nodes_tex" and the shader system's "volume_media_tex".

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "kernels/KernelBuild.h"
 #include "kernels/integrator/PathSampler.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct FilmRequest {
     uint32_t width = 0;
@@ -19,6 +20,8 @@ struct FilmRequest {
     // Worker threads; 0 uses every core.
     unsigned threads = 0;
     LightStrategy strategy = LightStrategy::multipleImportance;
+    // The build of the kernels that renders (the baseline when the processor does not run the one asked for).
+    KernelBuild build = chosenKernelBuild();
 };
 
 struct FilmTotals {
@@ -59,7 +62,9 @@ PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, c
                              uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
                              PixelSampleSink* sink = nullptr);
 
-// The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom).
+// The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom), by the request's build.
 FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba);
+// The same by this build, whatever the request's.
+void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float* rgba, FilmTotals& totals);
 
 }  // namespace Veltra::kernels

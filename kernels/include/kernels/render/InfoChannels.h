@@ -9,7 +9,7 @@
 #include "kernels/scene/KernelScene.h"
 #include "render/devicedata/InfoChannelLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Where the channels of every info bit sit in a film slice: channel 0 the sample weight, 1 the alpha sums (with
 // an alpha channel), then each set bit's channels in ascending bit order.

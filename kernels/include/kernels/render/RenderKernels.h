@@ -6,10 +6,11 @@
 
 #include <cstdint>
 
-
 namespace Veltra::kernels {
 
-// Samples dropped by kCamera because their value was not finite, since the process started.
+// Samples dropped by kCamera because their value was not finite, since the process started (one count for both
+// builds of the kernels).
 uint64_t droppedCameraSamples();
+void addDroppedCameraSamples(uint64_t count);
 
 }  // namespace Veltra::kernels

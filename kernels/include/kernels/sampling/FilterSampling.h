@@ -7,7 +7,7 @@
 
 #include "kernels/scene/KernelMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Offset from the pixel centre for u in [0, 1): the inverse of the tent's distribution on [-radius, radius].
 inline float sampleTent(float u, float radius) {

@@ -10,7 +10,7 @@
 #include "kernels/sampling/ZSobolSampler.h"
 #include "render/devicedata/PmcLayout.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 inline constexpr uint32_t kPrimaryStoredDimensions = devicedata::kPmcStoredDimensions;
 

@@ -12,7 +12,7 @@
 
 #include "kernels/scene/KernelMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // The bit-level pieces of the sample values, kept here so that the per-draw lookups inline into the callers.
 namespace zsobol {

@@ -8,7 +8,7 @@
 
 #include "shading/ShadingMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 inline constexpr float kOneMinusEpsilon = 0x1.fffffep-1f;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // Integration modes at offset 0.
 enum IntegrationMode : uint32_t {

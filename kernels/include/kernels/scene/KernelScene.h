@@ -18,7 +18,7 @@
 #include "render/devicedata/CameraLayout.h"
 #include "shading/ShadingTables.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 // "emit_cdf_tex", "emit_items_tex" and "emit_matinfo_tex" with the two counts of "cuGeo" (bytes 48 and 52).
 struct EmitterTables {

@@ -12,7 +12,7 @@
 #include "kernels/scene/KernelScene.h"
 #include "kernels/scene/SurfacePoint.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 enum class LayerVisibility : uint8_t { seen, passed, hole };
 

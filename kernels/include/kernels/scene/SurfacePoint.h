@@ -13,7 +13,7 @@
 #include "geometry/traversal/SceneTraversal.h"
 #include "kernels/scene/KernelMath.h"
 
-namespace Veltra::kernels {
+namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 struct SurfacePoint {
     Vec3f position;

@@ -1,16 +1,15 @@
-// The environment radiance source and its default, the render kernels' environment evaluation.
+// The environment radiance source slot, one for both builds of the kernels (the default, empty, is each build's
+// own evaluation).
 #include "kernels/EnvironmentRadiance.h"
 
 #include <mutex>
-
-#include "render/SceneBinding.h"
 
 namespace Veltra::kernels {
 namespace {
 
 struct SourceSlot {
     std::mutex mutex;
-    EnvironmentRadianceSource source = evaluateEnvironmentRows;
+    EnvironmentRadianceSource source;
 };
 
 SourceSlot& slot() {
@@ -22,7 +21,7 @@ SourceSlot& slot() {
 
 void setEnvironmentRadianceSource(EnvironmentRadianceSource source) {
     std::lock_guard lock(slot().mutex);
-    slot().source = source ? std::move(source) : EnvironmentRadianceSource(evaluateEnvironmentRows);
+    slot().source = std::move(source);
 }
 
 EnvironmentRadianceSource environmentRadianceSource() {
