@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "lua/host/LuaScriptFiles.h"
-#include "veltra/ApiRenderEngine.h"
+#include "lua/host/LuaRenderEngine.h"
 
 namespace Veltra {
 
@@ -74,7 +74,7 @@ LuaMemoryUsageProperties::LuaMemoryUsageProperties(uint64_t usedBytes, uint64_t 
 LuaMemoryUsageProperties LuaMemoryUsageProperties::current() {
     uint64_t used = 0, available = 0, total = 0;
     Counters counters;
-    ApiRenderEngine::getMemoryUsage(used, available, total, counters.triangles, counters.displacedTriangles,
+    luaRenderEngine().getMemoryUsage(used, available, total, counters.triangles, counters.displacedTriangles,
                                     counters.hairSegments, counters.meshes, counters.voxels, counters.spheres);
     return LuaMemoryUsageProperties(used, available, total, counters);
 }
@@ -94,12 +94,12 @@ LuaDeviceProperties::LuaDeviceProperties(int32_t index, const std::string& name,
 }
 
 LuaDeviceProperties LuaDeviceProperties::forDevice(unsigned apiIndex) {
-    const char* name = ApiRenderEngine::getDeviceName(apiIndex);
+    LuaRenderEngine& engine = luaRenderEngine();
+    const char* name = engine.getDeviceName(apiIndex);
     return LuaDeviceProperties(static_cast<int32_t>(apiIndex) + 1, name != nullptr ? name : "",
-                               ApiRenderEngine::getDeviceComputeModel(apiIndex),
-                               ApiRenderEngine::getRenderDeviceActivity(apiIndex),
-                               ApiRenderEngine::isSupportedDevice(apiIndex),
-                               static_cast<int32_t>(ApiRenderEngine::renderDeviceState(apiIndex)));
+                               engine.getDeviceComputeModel(apiIndex), engine.getRenderDeviceActivity(apiIndex),
+                               engine.isSupportedDevice(apiIndex),
+                               static_cast<int32_t>(engine.renderDeviceState(apiIndex)));
 }
 
 LuaSpecialDirectories::LuaSpecialDirectories() : LuaSpecialDirectories("", "", "", "", "", "") {}
