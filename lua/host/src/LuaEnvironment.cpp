@@ -521,14 +521,4 @@ void LuaEnvironment::installCallHook(lua_State* state, bool everyInstruction) {
         lua_sethook(state, &callHook, LUA_MASKCALL, 0);
 }
 
-// ---- the render
-
-void LuaEnvironment::stopRender(bool error, const std::string& reason) { renderHandler_->stop(error, reason); }
-
-void LuaEnvironment::abortRender() { stopRender(false, "script aborted"); }
-
-void LuaEnvironment::resetRender() { stopRender(false, "render engine reset"); }
-
-bool LuaEnvironment::isRendering() const { return renderHandler_->isTracking(); }
-
 }  // namespace Veltra

@@ -28,7 +28,10 @@ class ApiNodeGraph;
 class ApiRootNodeGraph;
 class LuaComponent;
 class LuaGridLayout;
+class LuaProperties;
 class LuaRenderCallbackHandler;
+class LuaRenderProperties;
+class LuaRenderResult;
 class LuaScript;
 
 // The scripting modes, the values of the Lua enumeration luaScriptType.
@@ -109,6 +112,21 @@ public:
     static void installCallHook(lua_State* state, bool everyInstruction);
 
     // ---- the script's render
+    // Renders and blocks until the render ends (see LuaEnvironmentRender.cpp for the refusals); false with the
+    // refusal or the failed stop's reason.
+    bool startRender(LuaRenderProperties& properties, LuaRenderResult& result, std::string& errorText);
+    // Calls the Lua function of the registry reference with the record as a table, in protected mode; an error
+    // stops the render as a failure ("Error raised in render callback:\n" and the message). Nothing for
+    // LUA_NOREF or a value that is no function.
+    void callRenderCallback(int functionRef, const LuaProperties& record);
+    // Makes the pass the one the engine tonemaps asynchronously: pass 0 always; another only when the render
+    // target's render passes node has its pin switched on.
+    bool setDisplayRenderPass(int renderPassId);
+    // The single asynchronously tonemapped pass; 0, with a log line, for any other count.
+    int displayRenderPass() const;
+    // How records become Lua tables; installed by the module library, which owns the marshalling.
+    using RecordPusher = void (*)(lua_State* state, const LuaProperties& record);
+    static void setRecordPusher(RecordPusher pusher);
     void stopRender(bool error, const std::string& reason);
     // Stops with "script aborted" (the user stops the script).
     void abortRender();
