@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -96,6 +97,17 @@ TEST_F(LuaFileModuleTest, TheTimePlaceholderIsTheLocalTime) {
         return;
     }
     FAIL() << "the clock never held still for a call";
+}
+
+TEST_F(LuaFileModuleTest, SpecialDirectoriesAreTheSystemsFolders) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(text("veltra.file.getSpecialDirectories().userHomeDirectory"), home);
+    EXPECT_EQ(run("local d = veltra.file.getSpecialDirectories()\n"
+                  "local count = 0 for k, v in pairs(d) do count = count + 1 assert(type(v) == 'string', k) end\n"
+                  "assert(count == 6, count)\n"
+                  "assert(veltra.file.isAbsolute(d.tempDirectory) and veltra.file.exists(d.currentExecutableFile))\n"),
+              "");
 }
 
 TEST_F(LuaFileModuleTest, FileSystemFunctionsRequireAbsolutePaths) {

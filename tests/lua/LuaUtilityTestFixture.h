@@ -19,6 +19,16 @@ public:
     std::vector<std::string> lines;
 };
 
+// fails(expected, f, ...): f raises an error containing expected; near(a, b, eps): |a - b| <= eps (1e-6).
+inline constexpr const char* kUtilityHelpers =
+    "function fails(expected, f, ...)\n"
+    "  local ok, message = pcall(f, ...)\n"
+    "  assert(not ok, 'expected the error: ' .. expected)\n"
+    "  assert(string.find(message, expected, 1, true), 'expected ' .. expected .. ', got: ' .. "
+    "tostring(message))\n"
+    "end\n"
+    "function near(a, b, eps) return math.abs(a - b) <= (eps or 1e-6) end\n";
+
 class LuaUtilityTest : public LuaHostTest {
 protected:
     RecordingListener listener;
@@ -27,17 +37,8 @@ protected:
     LuaUtilityTest() {
         pushNodeGraph(script->state(), apiHandle(static_cast<NodeGraph*>(&root)));
         lua_setglobal(script->state(), "scene");
-        EXPECT_EQ(runIn(*script, kHelpers), "");
+        EXPECT_EQ(runIn(*script, kUtilityHelpers), "");
     }
-
-    static constexpr const char* kHelpers =
-        "function fails(expected, f, ...)\n"
-        "  local ok, message = pcall(f, ...)\n"
-        "  assert(not ok, 'expected the error: ' .. expected)\n"
-        "  assert(string.find(message, expected, 1, true), 'expected ' .. expected .. ', got: ' .. "
-        "tostring(message))\n"
-        "end\n"
-        "function near(a, b, eps) return math.abs(a - b) <= (eps or 1e-6) end\n";
 
     // Runs the chunk; "" when it ran to its end.
     std::string run(const std::string& chunk) { return runIn(*script, chunk); }

@@ -12,12 +12,26 @@
 namespace Veltra {
 namespace {
 
+// Texts only, so that the constants below are initialised before any static initialiser runs: the
+// catalogue's initialiser in another file may register these modules first.
+struct ArgumentText {
+    const char* name;
+    const char* type;
+    const char* description;
+};
+
 struct FunctionDoc {
     const char* name;
     const char* description;
-    std::vector<LuaApiArgument> params;
-    std::vector<LuaApiArgument> returns;
+    std::vector<ArgumentText> params;
+    std::vector<ArgumentText> returns;
 };
+
+std::vector<LuaApiArgument> arguments(const std::vector<ArgumentText>& texts) {
+    std::vector<LuaApiArgument> converted;
+    for (const ArgumentText& text : texts) converted.push_back({text.name, text.type, text.description});
+    return converted;
+}
 
 void addDocumented(LuaApiRegistry& registry, const char* module, std::span<const LuaModuleFunction> functions,
                    const std::vector<FunctionDoc>& docs) {
@@ -25,13 +39,14 @@ void addDocumented(LuaApiRegistry& registry, const char* module, std::span<const
         registry.addFunction(module, function.name, function.function);
         for (const FunctionDoc& doc : docs)
             if (std::string(doc.name) == function.name)
-                registry.setFunctionDoc(module, doc.name, doc.description, doc.params, doc.returns);
+                registry.setFunctionDoc(module, doc.name, doc.description, arguments(doc.params),
+                                       arguments(doc.returns));
     }
 }
 
 // ---- benchmark, changemanager, common, util
 
-const LuaApiArgument kSuccess{"success", "boolean", "True when the upload is supported or succeeded."};
+constexpr ArgumentText kSuccess{"success", "boolean", "True when the upload is supported or succeeded."};
 
 std::vector<FunctionDoc> benchmarkDocs() {
     return {
@@ -71,15 +86,17 @@ std::vector<FunctionDoc> utilDocs() {
 
 // ---- file
 
-const LuaApiArgument kPath{"path", "path", "Absolute path."};
-const LuaApiArgument kPathText{"path", "path", "A path, absolute or relative."};
-const LuaApiArgument kSource{"source", "path", "Absolute path of the source."};
-const LuaApiArgument kDestination{"destination", "path", "Absolute path of the destination."};
-const LuaApiArgument kDone{"success", "boolean", "True when the operation succeeded."};
-const LuaApiArgument kError{"error", "string", "The reason of a failure, empty on success."};
+constexpr ArgumentText kPath{"path", "path", "Absolute path."};
+constexpr ArgumentText kPathText{"path", "path", "A path, absolute or relative."};
+constexpr ArgumentText kSource{"source", "path", "Absolute path of the source."};
+constexpr ArgumentText kDestination{"destination", "path", "Absolute path of the destination."};
+constexpr ArgumentText kDone{"success", "boolean", "True when the operation succeeded."};
+constexpr ArgumentText kError{"error", "string", "The reason of a failure, empty on success."};
 
 std::vector<FunctionDoc> fileDocs() {
     return {
+        {"getSpecialDirectories", "Returns the absolute paths of special directories on the user's system.", {},
+         {{"directories", "PROPS_SPECIAL_DIRECTORIES", "The special directories."}}},
         {"isAbsolute", "Returns whether a path is absolute.", {kPathText},
          {{"absolute", "boolean", "True for an absolute path."}}},
         {"exists", "Returns whether a file or directory exists.", {kPath},
@@ -134,15 +151,15 @@ std::vector<FunctionDoc> fileDocs() {
 
 // ---- vec and matrix
 
-const LuaApiArgument kV{"v", "vec", "1st vector (array of 3 numbers)."};
-const LuaApiArgument kW{"w", "vec", "2nd vector (array of 3 numbers)."};
-const LuaApiArgument kVector{"vector", "vec", "The resulting vector."};
-const LuaApiArgument kM{"m", "matrix", "1st matrix."};
-const LuaApiArgument kN{"n", "matrix", "2nd matrix."};
-const LuaApiArgument kMatrix{"matrix", "matrix", "The resulting matrix."};
-const LuaApiArgument kT{"t", "number", "Interpolation factor."};
-const LuaApiArgument kOrder{"order", "integer", "Rotation order, a value of veltra.matrix.rotationOrder."};
-const LuaApiArgument kAngle{"angle", "number", "Angle in radians."};
+constexpr ArgumentText kV{"v", "vec", "1st vector (array of 3 numbers)."};
+constexpr ArgumentText kW{"w", "vec", "2nd vector (array of 3 numbers)."};
+constexpr ArgumentText kVector{"vector", "vec", "The resulting vector."};
+constexpr ArgumentText kM{"m", "matrix", "1st matrix."};
+constexpr ArgumentText kN{"n", "matrix", "2nd matrix."};
+constexpr ArgumentText kMatrix{"matrix", "matrix", "The resulting matrix."};
+constexpr ArgumentText kT{"t", "number", "Interpolation factor."};
+constexpr ArgumentText kOrder{"order", "integer", "Rotation order, a value of veltra.matrix.rotationOrder."};
+constexpr ArgumentText kAngle{"angle", "number", "Angle in radians."};
 
 std::vector<FunctionDoc> vecDocs() {
     return {
@@ -160,9 +177,9 @@ std::vector<FunctionDoc> vecDocs() {
 }
 
 std::vector<FunctionDoc> matrixDocs() {
-    const LuaApiArgument translation{"translation", "vec", "The translation."};
-    const LuaApiArgument scale{"scale", "vec", "The scale factors along x, y and z."};
-    const LuaApiArgument rotation{"rotation", "vec", "Rotation angles around x, y and z in radians."};
+    const ArgumentText translation{"translation", "vec", "The translation."};
+    const ArgumentText scale{"scale", "vec", "The scale factors along x, y and z."};
+    const ArgumentText rotation{"rotation", "vec", "Rotation angles around x, y and z in radians."};
     return {
         {"add", "Adds two matrices element by element.", {kM, kN}, {kMatrix}},
         {"sub", "Subtracts the 2nd matrix from the 1st element by element.", {kM, kN}, {kMatrix}},
@@ -208,11 +225,11 @@ std::vector<FunctionDoc> lunitDocs() {
 
 // ---- help (the descriptions are the module's documented texts)
 
-const LuaApiArgument kModule{"module", "string", "Name of the module."};
+constexpr ArgumentText kModule{"module", "string", "Name of the module."};
 
 std::vector<FunctionDoc> helpDocs() {
-    const LuaApiArgument names{"names", "table", "Array with the names."};
-    const LuaApiArgument doc{"doc", "table", "The documentation."};
+    const ArgumentText names{"names", "table", "Array with the names."};
+    const ArgumentText doc{"doc", "table", "The documentation."};
     return {
         {"modules",
          "Returns a table with the available modules. The key is the module name and the value is a descriptive "

@@ -16,6 +16,8 @@
 #include "foundation/FileName.h"
 #include "foundation/FileNameTemplate.h"
 #include "lua/host/LuaArguments.h"
+#include "lua/host/LuaSystemRecords.h"
+#include "lua/modules/LuaMarshalling.h"
 #include "lua/modules/LuaUtilityModules.h"
 
 namespace Veltra {
@@ -46,6 +48,11 @@ int pushResult(lua_State* state, const juce::Result& result) {
 }
 
 // ---- queries
+
+int getSpecialDirectories(lua_State* state) {
+    pushProperties(state, LuaSpecialDirectories::current());
+    return 1;
+}
 
 int isAbsolute(lua_State* state) { return pushBoolean(state, checkPathText(state, 1).isAbsolute()); }
 
@@ -203,6 +210,7 @@ int checksum(lua_State* state) {
 }
 
 const LuaModuleFunction kFunctions[] = {
+    {"getSpecialDirectories", &getSpecialDirectories},
     {"isAbsolute", &isAbsolute},
     {"exists", &exists},
     {"isDirectory", &isDirectory},
