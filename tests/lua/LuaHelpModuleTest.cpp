@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "LuaUtilityTestFixture.h"
 #include "lua/host/LuaApiRegistry.h"
@@ -30,6 +31,32 @@ protected:
             ::testing::ExitedWithCode(0), "");
     }
 };
+
+TEST(LuaUtilityCatalogueTest, EveryFunctionIsRegisteredWithItsDocumentation) {
+    const LuaApiRegistry& registry = LuaApiRegistry::instance();
+    const std::pair<const char*, size_t> modules[] = {{"benchmark", 2}, {"changemanager", 1}, {"common", 1},
+                                                      {"file", 22},     {"help", 13},         {"lunit", 1},
+                                                      {"matrix", 23},   {"util", 3},          {"vec", 9}};
+    for (const auto& [module, count] : modules) {
+        EXPECT_EQ(registry.functionNames(module).size(), count) << module;
+        for (const std::string& name : registry.functionNames(module)) {
+            const LuaApiFunction& entry = registry.findFunction(module, name);
+            EXPECT_NE(entry.function, nullptr) << module << "." << name;
+            EXPECT_FALSE(entry.description.empty()) << module << "." << name;
+            for (const auto* list : {&entry.params, &entry.returns})
+                for (const LuaApiArgument& argument : *list)
+                    EXPECT_FALSE(argument.name.empty() || argument.type.empty() || argument.description.empty())
+                        << module << "." << name;
+        }
+    }
+    EXPECT_EQ(registry.findFunction("help", "modules").description,
+              "Returns a table with the available modules. The key is the module name and the value is a "
+              "descriptive string.");
+    EXPECT_EQ(registry.functionHelp("matrix", "split").substr(registry.functionHelp("matrix", "split").rfind('\n')),
+              "\nusage: rotation, scale, translation = split(m, order)");
+    EXPECT_EQ(registry.propertiesNames("util"), std::vector<std::string>{"PROPS_C_ARRAY"});
+    EXPECT_EQ(registry.propertiesNames("file"), std::vector<std::string>{"PROPS_SPECIAL_DIRECTORIES"});
+}
 
 TEST_F(LuaHelpModuleTest, ListingsComeFromTheRegistry) {
     EXPECT_EQ(run("local H = veltra.help\n"
