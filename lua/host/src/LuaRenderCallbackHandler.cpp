@@ -28,6 +28,12 @@ LuaRenderCallbackHandler::~LuaRenderCallbackHandler() {
 
 bool LuaRenderCallbackHandler::render(const LuaRenderProperties& properties, LuaRenderResult& result,
                                       std::string& reason) {
+    if (!begin(properties, reason)) return false;
+    waitForStop();
+    return finish(result, reason);
+}
+
+bool LuaRenderCallbackHandler::begin(const LuaRenderProperties& properties, std::string& reason) {
     if (tracking_) {
         reason = "Can't start a new render before finishing the previous render";
         return false;
@@ -55,14 +61,19 @@ bool LuaRenderCallbackHandler::render(const LuaRenderProperties& properties, Lua
     tracking_ = true;
     // Without a device nothing would ever arrive.
     if (engine.getDeviceCount() == 0) stop(true, "render engine failure");
+    return true;
+}
 
+void LuaRenderCallbackHandler::waitForStop() {
     juce::MessageManager* messages = juce::MessageManager::getInstance();
     while (tracking_ && !environment_.isKilled() && messages->runDispatchLoopUntil(kWaitSliceMs)) {
     }
+}
+
+bool LuaRenderCallbackHandler::finish(LuaRenderResult& result, std::string& reason) {
     tracking_ = false;
     trackedChangeLevel_ = 0;
     unregisterCallbacks();
-
     if (&result != &result_) result = result_;
     reason = stopReason_;
     return !failed_;

@@ -27,6 +27,12 @@ public:
     // Runs one render to its end: the last accepted result goes into result and the stop reason into
     // reason; false when the render was refused or ended in failure.
     bool render(const LuaRenderProperties& properties, LuaRenderResult& result, std::string& reason);
+    // The three steps of render, for callers that drive the wait themselves: begin starts tracking (false with
+    // the refusal), waitForStop runs the message loop in 10 ms slices until a stop, the script is killed or
+    // the loop quits, and finish ends tracking, leaves no engine callback registered and hands out the result.
+    bool begin(const LuaRenderProperties& properties, std::string& reason);
+    void waitForStop();
+    bool finish(LuaRenderResult& result, std::string& reason);
     // Ends the tracked render, recording the flag and the reason, unregisters the engine callbacks and pauses
     // the engine. Nothing at all while no render is tracked.
     void stop(bool failed, const std::string& reason);
