@@ -7,6 +7,7 @@
 #include "UndoRecording.h"
 #include "app/ApplicationUndoHistory.h"
 #include "app/Clipboard.h"
+#include "app/PasteTarget.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
@@ -95,7 +96,12 @@ void pasteFromClipboard() { pasteClipboardItems(nullptr, std::nullopt); }
 
 void pasteClipboardItems(NodeGraph* graph, std::optional<Vec2<float>> position) {
     if (position && std::isnan(position->x)) position.reset();
-    // The paste target under the mouse or in the active graph editor comes with the graph editor.
+    // Without a graph: the canvas under the mouse, else the active one, and its point.
+    if (graph == nullptr) {
+        const PasteTarget target = findPasteTarget();
+        graph = target.graph;
+        if (!position) position = target.position;
+    }
     if (graph == nullptr) return;
     Clipboard* board = clipboard();
     NodeGraph* items = board != nullptr ? board->graphToPaste() : nullptr;

@@ -78,6 +78,21 @@ TEST(ProcessScripts, ReturnValuesAndErrors) {
     }
 }
 
+// The Lua test files that need nothing but the program's modules (tests/lua/scripts/program) pass when the
+// program runs them.
+TEST(ProcessScripts, TheModuleScriptsPassThroughTheProgram) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRA_LUA_PROGRAM_SCRIPTS)) {
+        if (entry.path().extension() != ".lua") continue;
+        ++count;
+        ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+        const ProgramResult result =
+            runProgram(folder.program(), {"--script", entry.path().string(), "--no-gui"}, folder.environment());
+        EXPECT_TRUE(result.exitedWith(0)) << entry.path().filename() << "\nstatus " << result.status << "\n" << result.err;
+    }
+    EXPECT_GE(count, 3);
+}
+
 TEST(ProcessTableText, VersionIsTheWholeStandardOutput) {
     ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
     const ProgramResult result = runProgram(folder.program(), {"--version"}, folder.environment());

@@ -277,11 +277,13 @@ TEST_F(LuaGraphScriptTest, RenderJobCallbacksGiveTheTargetAndTheSkipFlag) {
 }
 
 TEST_F(LuaGraphScriptTest, TheFactoryMakesTheScriptOfTheGraphType) {
-    std::unique_ptr<GraphScript> plain = createGraphScript("return {}", "", FileName(), false);
-    std::unique_ptr<GraphScript> job = createGraphScript("return {}", "", FileName(), true);
+    std::unique_ptr<GraphScript> plain = createGraphScript("return {}", FileName(), false);
+    std::unique_ptr<GraphScript> job = createGraphScript("-- @script-id job.id\nreturn {}", FileName(), true);
     EXPECT_NE(dynamic_cast<LuaGraphScript*>(plain.get()), nullptr);
     EXPECT_EQ(dynamic_cast<LuaRenderJobGraphScript*>(plain.get()), nullptr);
     EXPECT_NE(dynamic_cast<LuaRenderJobGraphScript*>(job.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<LuaScript*>(job.get())->scriptId(), "job.id") << "the id comes from the header";
+    EXPECT_EQ(dynamic_cast<LuaScript*>(plain.get())->scriptId(), "");
     EXPECT_TRUE(plain->init(*graph));
 }
 

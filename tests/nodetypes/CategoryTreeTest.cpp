@@ -107,8 +107,11 @@ TEST(CategoryTreeTest, GraphTypesHaveTheirEntries) {
     ASSERT_NE(renderJob, nullptr);
     EXPECT_EQ(geometry->items.count("Scene"), 1u);
     EXPECT_EQ(other->items.count("Scripted graph"), 1u);
-    ASSERT_EQ(renderJob->items.size(), 1u);
+    // The graph type sorts first (its name starts with a blank), then the three job templates.
+    ASSERT_EQ(renderJob->items.size(), 4u);
     EXPECT_EQ(renderJob->items.begin()->first, " Render job");
+    for (const char* name : {"Batch render job", "Daylight anim render job", "Turntable anim render job"})
+        EXPECT_EQ(renderJob->items.count(name), 1u) << name;
     for (const char* name : {"Application settings", "Preview settings", "Storage", "Root", "Scripted input"})
         EXPECT_FALSE(inTree(tree(), name)) << name;
 }

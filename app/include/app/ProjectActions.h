@@ -46,7 +46,8 @@ struct MenuEntry {
 };
 
 int copySelectedItems();
-// Without a graph the paste target comes from the graph editor, which a headless run does not have.
+// Without a graph the paste target comes from the installed finder (app/PasteTarget.h): the graph editor's canvas
+// under the mouse or the active one; a headless run has none.
 void pasteFromClipboard();
 // A position whose x is not a number counts as none.
 void pasteClipboardItems(NodeGraph* graph, std::optional<Vec2<float>> position);

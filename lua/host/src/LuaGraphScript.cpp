@@ -11,6 +11,7 @@
 #include "lua/host/LuaChunks.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaRenderJobGraphScript.h"
+#include "lua/host/LuaScriptFiles.h"
 #include "lua/host/LuaStorageText.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
 #include "veltra/ApiNodeGraph.h"
@@ -44,8 +45,11 @@ int checkNodeResult(lua_State* state) {
     return 1;
 }
 
-std::unique_ptr<GraphScript> makeGraphScript(const std::string& source, const std::string& scriptId,
-                                             const FileName& moduleFolder, bool renderJob) {
+// The script id comes from the script's own header lines ("-- @script-id ...").
+std::unique_ptr<GraphScript> makeGraphScript(const std::string& source, const FileName& moduleFolder, bool renderJob) {
+    ScriptEntry header;
+    parseScriptHeader(source, header);
+    const std::string& scriptId = header.scriptId;
     if (renderJob) return std::make_unique<LuaRenderJobGraphScript>(source, scriptId, moduleFolder);
     return std::make_unique<LuaGraphScript>(source, scriptId, moduleFolder);
 }

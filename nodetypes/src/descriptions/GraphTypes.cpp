@@ -13,6 +13,7 @@
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
 #include "nodetypes/graphs/GeometryArchive.h"
 #include "nodetypes/graphs/RenderJobGraph.h"
+#include "nodetypes/graphs/RenderJobTemplates.h"
 #include "nodetypes/graphs/ScriptStorageGraph.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
 #include "nodetypes/graphs/ScriptedGraphInputNode.h"
@@ -193,6 +194,7 @@ void registerBuiltInGraphTypes() {
         projectSettingsGraphInfo();
         scriptStorageGraphInfo();
         renderJobGraphInfo();
+        registerRenderJobTemplates();
         rootGraphInfo();
         return true;
     }();

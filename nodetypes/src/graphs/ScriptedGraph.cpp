@@ -1,12 +1,17 @@
 // The scripted graph: construction with its input node, colour, saved attributes, the guards of its
-// protected items, copies and the evaluation without a script.
+// protected items, copies, the file chooser and the evaluation that loads, initialises and runs its script.
 #include "nodetypes/graphs/ScriptedGraph.h"
 
+#include <cstring>
 #include <vector>
 
+#include "../nodes/NodeAccess.h"
 #include "foundation/Color.h"
 #include "foundation/Log.h"
+#include "nodes/AppServices.h"
+#include "nodes/FileChooser.h"
 #include "nodetypes/descriptions/GraphTypes.h"
+#include "nodetypes/services/FileLoaders.h"
 
 namespace Veltra {
 
@@ -17,6 +22,14 @@ constexpr float kColourGamma = 0.4545455f;
 bool isEmptyText(const Attribute& attribute) {
     const char* text = attribute.getString();
     return text == nullptr || *text == '\0';
+}
+
+// Stores the value and marks the attribute and the set changed when it differs.
+void setIntChanged(AttributeSet& set, Attribute& attribute, int32_t value) {
+    if (attribute.getInt() == value) return;
+    attribute.setInt(value);
+    attribute.setChanged(true);
+    set.markDirty(true);
 }
 
 }  // namespace
@@ -32,7 +45,7 @@ ScriptedGraph::ScriptedGraph(const NodeGraphInfo& info, NodeItemOwner* owner, co
     if (inputNode_ == nullptr) logError("Could not create the input node of scripted graph '%s'", name.c_str());
 }
 
-ScriptedGraph::~ScriptedGraph() = default;
+ScriptedGraph::~ScriptedGraph() { shutdownScript(); }
 
 NodeItem* ScriptedGraph::create(const NodeGraphInfo& /*info*/, NodeItemOwner* owner, const char* name,
                                 bool /*interactive*/, Vec2<float> position) {
@@ -56,13 +69,18 @@ bool ScriptedGraph::isAttributeSaved(AttributeId id) const {
 bool ScriptedGraph::onEvaluate() {
     AttributeSet& set = attributes();
     Attribute& reload = set.attribute(A_RELOAD);
-    if (reload.getBool()) {
+    const bool reloadRequested = reload.getBool();
+    const int mode = reloadRequested ? 2 : set.attribute(A_EXECUTE).getInt();
+    if (reloadRequested) {
         reload.resetToDefault();
         reload.setChanged(true);
         set.markDirty(true);
     }
-    // A file is read only once a loader for script files exists; a direct edit of the text wins over a file.
-    if (!set.attribute(A_FILENAME).changed() && set.attribute(A_SCRIPT).changed()) {
+
+    if (set.attribute(A_FILENAME).changed()) {
+        loadScriptFile(reloadRequested);
+    } else if (set.attribute(A_SCRIPT).changed()) {
+        // The text was edited directly: it is what gets saved now, and no file stands behind it any more.
         for (AttributeId id : {A_FILENAME, A_PACKAGE}) {
             Attribute& attribute = set.attribute(id);
             if (isEmptyText(attribute)) continue;
@@ -70,15 +88,125 @@ bool ScriptedGraph::onEvaluate() {
             attribute.setChanged(true);
             set.markDirty(true);
         }
+        scriptFile_ = nullptr;
+    } else if (reloadRequested) {
+        loadScriptFile(true);
     }
-    // No script is loaded: nothing runs, and the request is done.
+
+    if (mode == 2 || set.attribute(A_SCRIPT).changed()) reinitialiseScript();
+
     Attribute& execute = set.attribute(A_EXECUTE);
-    if (execute.getInt() != 0) {
-        execute.setInt(0);
-        execute.setChanged(true);
-        set.markDirty(true);
+    if (script_ == nullptr) {
+        setIntChanged(set, execute, 0);
+        return true;
     }
-    return true;
+    if (inputNode_ != nullptr) inputNode_->locked = false;
+    bool changed = false;
+    if (!script_->evaluate(*this, changed)) {
+        // The script host has shown the error; the script runs no further callback.
+        shutdownScript();
+        return true;
+    }
+    setIntChanged(set, execute, 0);
+    if (inputNode_ != nullptr) {
+        // The script may have rearranged its input linkers.
+        syncInputPins();
+        Attribute& time = inputNode_->attributes().attribute(A_TIME);
+        if (time.getBool()) {
+            time.setBool(false);
+            time.setChanged(true);
+            inputNode_->attributes().markDirty(true);
+        }
+        inputNode_->evaluate(false, true);
+        inputNode_->locked = true;
+    }
+    return changed;
+}
+
+void ScriptedGraph::loadScriptFile(bool reload) {
+    AttributeSet& set = attributes();
+    const PackagedFileName name(nodeaccess::fileNameAttribute(set, A_FILENAME), nodeaccess::fileNameAttribute(set, A_PACKAGE));
+    if (name.file.isEmpty()) return;
+    FileDataRef<TextFile> resource = loadTextFile(name, reload);
+    if (resource == nullptr) return;
+    scriptFile_ = resource;
+    const char* text = resource->settings() != nullptr ? resource->settings()->attribute(A_TEXT).getString() : "";
+    if (text == nullptr) text = "";
+    Attribute& script = set.attribute(A_SCRIPT);
+    const char* current = script.getString();
+    if (current != nullptr && std::strcmp(current, text) == 0) return;
+    script.setString(text);
+    script.setChanged(true);
+    set.markDirty(true);
+}
+
+void ScriptedGraph::shutdownScript() {
+    if (script_ == nullptr) return;
+    // Taken out first: nothing the callback does reaches the script it shuts down.
+    std::unique_ptr<GraphScript> script = std::move(script_);
+    script->onShutdown(*this);
+}
+
+void ScriptedGraph::reinitialiseScript() {
+    shutdownScript();
+    reset();
+    if (inputNode_ != nullptr) {
+        inputNode_->locked = false;
+        syncInputPins();
+        inputNode_->evaluate(false, true);
+    }
+    AttributeSet& set = attributes();
+    const char* source = set.attribute(A_SCRIPT).getString();
+    if (source == nullptr || *source == '\0') return;
+
+    // A script read from a plain file finds its modules next to it; the list of required module files is
+    // rebuilt while it runs.
+    FileName moduleFolder;
+    if (isPlainFileScript()) {
+        moduleFolder = scriptFile_->name().file.getParent();
+        for (AttributeId id : {A_REQUIRED_LUA_FILENAMES, A_REQUIRED_LUA_FILES_PACKAGE}) {
+            Attribute& attribute = set.attribute(id);
+            attribute.resetToDefault();
+            attribute.setChanged(true);
+            set.markDirty(true);
+        }
+    }
+    std::unique_ptr<GraphScript> made = createGraphScript(source, moduleFolder, type() == GT_RENDER_JOB);
+    if (made == nullptr) {
+        logError("Lua script graph %s: this build has no scripting host to run its script", name().c_str());
+        return;
+    }
+    // Kept before init, so that require inside the chunk reaches the graph's module files.
+    script_ = std::move(made);
+    if (!script_->init(*this)) {
+        script_.reset();
+        return;
+    }
+    if (inputNode_ != nullptr) inputNode_->evaluateAllChanges = script_->getFlag("_evaluateAllChanges");
+}
+
+void ScriptedGraph::reset() {
+    std::vector<NodeItem*> doomed;
+    for (const auto& entry : items()) {
+        NodeItem* item = entry.first;
+        if (item == inputNode_) continue;
+        if (item->isNode() && static_cast<Node*>(item)->isLinker()) continue;
+        doomed.push_back(item);
+    }
+    for (NodeItem* item : doomed) {
+        NodeItemOwner* owner = item->owner();
+        if (owner != nullptr) owner->deleteItem(item, false);
+    }
+}
+
+FileName ScriptedGraph::chooseFile(const std::string& titleSuffix) {
+    const std::string title = titleSuffix.empty() ? "Select script file" : "Select script file: " + titleSuffix;
+    return browseForFile(title, "*.lua", true, A_LAST_SCRIPT_DIRECTORY, nodeaccess::fileNameAttribute(attributes(), A_FILENAME));
+}
+
+bool ScriptedGraph::isInspectable() const {
+    const Node* preferences = AppServices::localPreferences();
+    return preferences != nullptr && preferences->getAttributeValue<bool>(A_SCRIPT_DEVELOPER_MODE);
 }
 
 void ScriptedGraph::copyInternalState(const NodeItem& source) {
@@ -92,12 +220,17 @@ void ScriptedGraph::copyInternalState(const NodeItem& source) {
         Node* copied = inputNodes[0] == own ? inputNodes[1] : inputNodes[0];
         inputNode_ = dynamic_cast<ScriptedGraphInputNode*>(copied);
         if (own != nullptr && own != copied) NodeGraph::deleteItem(own, false);
-        return;
+    } else {
+        for (Node* node : inputNodes)
+            if (node != inputNode_) NodeGraph::deleteItem(node, false);
+        std::vector<Node*> linkers = inputLinkers();
+        for (Node* linker : linkers) NodeGraph::deleteItem(linker, false);
     }
-    for (Node* node : inputNodes)
-        if (node != inputNode_) NodeGraph::deleteItem(node, false);
-    std::vector<Node*> linkers = inputLinkers();
-    for (Node* linker : linkers) NodeGraph::deleteItem(linker, false);
+    // The copy loads and initialises a script of its own (a copy of an older scene version once its root graph
+    // has converted and evaluates it).
+    AttributeSet& set = attributes();
+    setIntChanged(set, set.attribute(A_EXECUTE), 2);
+    if (version() == kEvaluationVersion) evaluate(false, true);
 }
 
 bool ScriptedGraph::isItemEditable(const NodeItem* item) const {

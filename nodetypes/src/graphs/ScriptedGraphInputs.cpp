@@ -1,5 +1,5 @@
 // The inputs of a scripted graph as its script edits them: the input node's pins kept in line with the input
-// linkers, and the script's descriptions of those pins.
+// linkers, the script's descriptions of those pins, which inputs changed and the following of time changes.
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "nodes/AttributeAnimator.h"
 #include "nodes/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -142,6 +143,24 @@ void ScriptedGraph::updateInputLinkerAt(uint32_t index, const RefPtr<ScriptedPin
         return;
     }
     updateInputLinker(linkers[index], pinInfo);
+}
+
+bool ScriptedGraph::inputWasChanged(const Node* linker) const {
+    if (linker == nullptr || inputNode_ == nullptr) return false;
+    for (const NodePin* pin : linker->destinations())
+        if (&pin->node() == inputNode_) return pin->changed();
+    return false;
+}
+
+bool ScriptedGraph::timeWasChanged() const {
+    return inputNode_ != nullptr && inputNode_->attributes().attribute(A_TIME).getBool();
+}
+
+void ScriptedGraph::setEvaluateTimeChanges(bool on, Vec2<float> interval) {
+    if (inputNode_ == nullptr) return;
+    RefPtr<AttributeAnimator> animator;
+    if (on) animator = RefPtr<AttributeAnimator>(new SetTrueAnimator(interval.x, interval.y));
+    inputNode_->setAnimator(A_TIME, animator, 0);
 }
 
 void replaceInputPinInfo(Node& node, uint32_t index, const NodePinInfo& description) {

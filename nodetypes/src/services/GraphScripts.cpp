@@ -13,11 +13,11 @@ GraphScriptFactory setGraphScriptFactory(GraphScriptFactory factory) { return in
 
 GraphScriptFactory graphScriptFactory() { return installedFactory.load(); }
 
-std::unique_ptr<GraphScript> createGraphScript(const std::string& source, const std::string& scriptId,
-                                               const FileName& moduleFolder, bool renderJob) {
+std::unique_ptr<GraphScript> createGraphScript(const std::string& source, const FileName& moduleFolder,
+                                               bool renderJob) {
     const GraphScriptFactory factory = installedFactory.load();
     if (factory == nullptr) return nullptr;
-    return factory(source, scriptId, moduleFolder, renderJob);
+    return factory(source, moduleFolder, renderJob);
 }
 
 }  // namespace Veltra

@@ -15,6 +15,7 @@
 #include "grapheditor/NodeComponent.h"
 #include "grapheditor/NodeLasso.h"
 #include "grapheditor/NodeTextMeasure.h"
+#include "grapheditor/OurToolTipWindow.h"
 #include "grapheditor/ScrollWheelAction.h"
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
@@ -53,6 +54,7 @@ NodeGraphEditorPanel::NodeGraphEditorPanel(NodeGraphEditor* editor, NodeGraph* g
     installNodeTextMeasure();
     lasso = std::make_unique<NodeLasso>(*this);
     cutter = std::make_unique<ConnectionCutter>(*this);
+    toolTip = std::make_unique<OurToolTipWindow>();
     if (ChangeManager* manager = panelChanges()) {
         manager->observeItem(graph, this, ITEM_ADDED, nullptr);
         manager->addSelectionObserver(this);
@@ -160,6 +162,9 @@ void NodeGraphEditorPanel::removeItemComponent(NodeItem* item) {
     reindexItems(index);
     removeConnectionsOf(*component);
     if (pressedItem == component) pressedItem = nullptr;
+    // A connection drag whose anchored pin goes with the item ends without connecting.
+    if (dragSource != nullptr && &dragSource->getOwner() == component) dragSource = nullptr;
+    if (dragDestination != nullptr && &dragDestination->getOwner() == component) dragDestination = nullptr;
     if (ChangeManager* manager = panelChanges()) manager->stopObservingItem(item, this);
     delete component;
     repaint();
@@ -178,6 +183,7 @@ void NodeGraphEditorPanel::addConnection(PinComponent& destination, PinComponent
 
 void NodeGraphEditorPanel::removeConnection(size_t index) {
     ConnectionRecord record = connections[index];
+    if (dragConnector == record.connector && !dragConnectorTemporary) dragConnector = nullptr;
     record.connector->repaint();
     delete record.connector;
     connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
@@ -607,16 +613,7 @@ void NodeGraphEditorPanel::paintOverview(juce::Graphics& g) {
     g.drawRect(square, 1);
 }
 
-// --- gestures, menus and drops: the panel's hooks, filled by the gesture, menu and drop code ---------------------
-
-void NodeGraphEditorPanel::mouseDown(const juce::MouseEvent& event) {
-    lastMousePosition = event.position;
-    grabKeyboardFocus();
-}
-
-void NodeGraphEditorPanel::mouseDrag(const juce::MouseEvent& event) { lastMousePosition = event.position; }
-
-void NodeGraphEditorPanel::mouseUp(const juce::MouseEvent& event) { lastMousePosition = event.position; }
+// --- menus and drops: the panel's hooks, filled by the menu and drop code ---------------------------------------
 
 void NodeGraphEditorPanel::showCanvasMenu(const juce::MouseEvent&) {}
 

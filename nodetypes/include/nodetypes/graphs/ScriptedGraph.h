@@ -1,6 +1,8 @@
-// The scripted graph (GT_SCRIPTED): a graph whose content a script makes. It always holds its input node
-// "__inputs__"; only its linkers may be edited by the user, and the input node can be neither deleted nor
-// replaced (nor an input linker while the input node is locked).
+// The scripted graph (GT_SCRIPTED): a graph whose content a script makes. The script text is A_SCRIPT, typed
+// in or read from the file A_FILENAME (in A_PACKAGE); the graph runs it through the graph-script seam
+// (onInit once, onEvaluate at every evaluation, onShutdown before it is dropped). It always holds its input
+// node "__inputs__"; only its linkers may be edited by the user, and the input node can be neither deleted
+// nor replaced (nor an input linker while the input node is locked).
 #pragma once
 
 #include <cstdint>
@@ -16,11 +18,10 @@
 #include "nodes/NodeGraph.h"
 #include "nodetypes/graphs/ScriptedGraphInputNode.h"
 #include "nodetypes/graphs/ScriptedPinInfo.h"
+#include "nodetypes/services/GraphScripts.h"
 #include "nodetypes/nodes/NodeCreator.h"
 
 namespace Veltra {
-
-class GraphScript;
 
 class ScriptedGraph : public NodeGraph {
 public:
@@ -43,6 +44,7 @@ public:
     static constexpr Vec2<float> kInputNodePosition{100.0f, -70.0f};
 
     ScriptedGraph(NodeItemOwner* owner, const std::string& name, Vec2<float> position);
+    // A loaded script gets onShutdown first.
     ~ScriptedGraph() override;
 
     // Builds the graph with the scripted graph description, whatever info it is given.
@@ -53,11 +55,24 @@ public:
     uint32_t colour() const override;
     // A_EXECUTE and A_RELOAD are never saved; A_SCRIPT only while no script file is named.
     bool isAttributeSaved(AttributeId id) const override;
-    // Without a script: resets A_RELOAD and A_EXECUTE and reports a change. Editing A_SCRIPT directly drops
-    // the script file name, so that the edited text is what gets saved.
+    // Reads the script file when A_FILENAME changed or A_RELOAD is set (editing A_SCRIPT directly drops the
+    // file name instead, so that the edited text is what gets saved), re-initialises the script when the text
+    // changed or A_EXECUTE (A_RELOAD) asks for it, then runs onEvaluate with the input node unlocked. The
+    // result is the callback's truth; true without a script or when the callback failed (the script is then
+    // shut down and dropped, A_EXECUTE keeps its value).
     bool onEvaluate() override;
-    // On a fresh copy: shares the source's input pin descriptions and keeps exactly one input node.
+    // On a fresh copy: shares the source's input pin descriptions, keeps exactly one input node and
+    // initialises its own script (A_EXECUTE 2).
     void copyInternalState(const NodeItem& source) override;
+    // The application's file chooser for a script file ("Select script file", "*.lua"), remembering the
+    // folder in A_LAST_SCRIPT_DIRECTORY.
+    FileName chooseFile(const std::string& titleSuffix) override;
+    // Only in script developer mode (the local preference A_SCRIPT_DEVELOPER_MODE) can the inside be opened.
+    bool isInspectable() const override;
+    // Deletes every item but the input node and the linkers (no notification).
+    void reset();
+    // The running script; null while none is loaded.
+    GraphScript* script() const { return script_.get(); }
     // Only linker nodes are editable.
     bool isItemEditable(const NodeItem* item) const override;
     void deleteItem(NodeItem* item, bool notifyUpdate) override;
@@ -114,6 +129,14 @@ public:
     void updateInputLinker(Node* linker, const RefPtr<ScriptedPinInfo>& pinInfo);
     // updateInputLinker for the input linker at that position (below the number of input linkers).
     void updateInputLinkerAt(uint32_t index, const RefPtr<ScriptedPinInfo>& pinInfo);
+    // Whether the input node's pin fed by the linker changed since the graph's last evaluation (false
+    // without one); meaningful while onEvaluate runs.
+    bool inputWasChanged(const Node* linker) const;
+    // Whether the scene time changed since the script last evaluated (the input node's A_TIME).
+    bool timeWasChanged() const;
+    // On: every time change sets the input node's A_TIME (an unsaved SetTrueAnimator over the interval,
+    // which the scene's animation interval takes in) and so runs the script; off: the animator goes.
+    void setEvaluateTimeChanges(bool on, Vec2<float> interval);
 
 protected:
     // For graph types built on the scripted graph (the render job graph).
@@ -122,6 +145,13 @@ protected:
 private:
     // The input node, and an input linker while the input node is locked.
     bool isProtected(const NodeItem* item) const;
+    // Reads A_FILENAME (in A_PACKAGE) and makes its text A_SCRIPT; keeps the resource. Nothing for no name or
+    // a file that cannot be read.
+    void loadScriptFile(bool reload);
+    // Shuts the old script down, clears the graph and makes and initialises a script of A_SCRIPT.
+    void reinitialiseScript();
+    // onShutdown, then the script is dropped.
+    void shutdownScript();
 
     ScriptedGraphInputNode* inputNode_ = nullptr;
     std::vector<RefPtr<ScriptedPinInfo>> inputPinInfos_;
@@ -129,6 +159,7 @@ private:
     // The toolkit image of scriptIcon_, when the icon set can make one.
     std::shared_ptr<const juce::Image> scriptIconImage_;
     FileDataRef<TextFile> scriptFile_;
+    std::unique_ptr<GraphScript> script_;
 };
 
 // Gives dynamic pin `index` of the node a new description in place: same position, same source, named after

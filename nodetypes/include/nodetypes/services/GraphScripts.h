@@ -37,15 +37,16 @@ public:
     virtual bool loadModuleChunk(const std::string& moduleName, const std::string& text) = 0;
 };
 
-// (script text, script id, module folder, render-job graph) -> a new script, not yet initialised.
-using GraphScriptFactory = std::unique_ptr<GraphScript> (*)(const std::string& source, const std::string& scriptId,
-                                                            const FileName& moduleFolder, bool renderJob);
+// (script text, module folder, render-job graph) -> a new script, not yet initialised; the factory takes the
+// script id from the text's header lines.
+using GraphScriptFactory = std::unique_ptr<GraphScript> (*)(const std::string& source, const FileName& moduleFolder,
+                                                            bool renderJob);
 
 // Installs the factory (null: none); returns the one installed before.
 GraphScriptFactory setGraphScriptFactory(GraphScriptFactory factory);
 GraphScriptFactory graphScriptFactory();
 // A new script through the installed factory; null without one.
-std::unique_ptr<GraphScript> createGraphScript(const std::string& source, const std::string& scriptId,
-                                               const FileName& moduleFolder, bool renderJob);
+std::unique_ptr<GraphScript> createGraphScript(const std::string& source, const FileName& moduleFolder,
+                                               bool renderJob);
 
 }  // namespace Veltra

@@ -1,6 +1,7 @@
 // The canvas that shows one node graph: the item boxes, the connections between their pins, the grid and the
 // navigation overview. It keeps its components in step with the graph through change events, mirrors the
-// change manager's selection, and zooms and pans with the wheel. View = graph x zoom + view offset.
+// change manager's selection, zooms and pans with the wheel, and runs the mouse gestures (select, move,
+// connect, re-route, cut, lasso, pan, popup clicks). View = graph x zoom + view offset.
 #pragma once
 
 #include <map>
@@ -23,6 +24,7 @@ class NodeItem;
 class NodeItemComponent;
 class NodeLasso;
 class NodePin;
+class OurToolTipWindow;
 class PinComponent;
 
 class NodeGraphEditorPanel : public juce::Component,
@@ -33,7 +35,23 @@ class NodeGraphEditorPanel : public juce::Component,
                              public MessageThreadSelectionObserver {
 public:
     // The gestures' states.
-    enum MouseState { UNKNOWN_STATE = 0 };
+    enum MouseState {
+        UNKNOWN_STATE = 0,
+        MAP_STATE = 1,        // press or drag in the overview
+        CONNECTOR_STATE = 2,  // connection drag
+        ITEM_STATE = 3,       // item press and drag
+        CUTTER_STATE = 4,     // cutting connections
+        LASSO_STATE = 5,      // rubber-band selection
+        PAN_STATE = 6,        // panning
+        RMB_STATE = 7,        // right-button (popup) click
+    };
+    // Below this zoom pins cannot be hit, connections not grabbed and the cutter does not start.
+    static constexpr float kConnectionZoom = 0.35f;
+    // A connection drag snaps to input or output pins closer than this horizontally, graph units.
+    static constexpr float kCandidateDistance = 200.0f;
+    // The overview, the gestures and auto-scrolling.
+    static constexpr int kAutoScrollMs = 100;
+    static constexpr int kPopupDeadZone = 3;
 
     struct ItemRecord {
         NodeItem* item;
@@ -49,6 +67,11 @@ public:
     ~NodeGraphEditorPanel() override;
 
     NodeGraph* getGraph() const { return graph; }
+    NodeGraphEditor* getEditor() const { return editor; }
+    MouseState getMouseState() const { return mouseState; }
+    // The window that names the candidate pin of a connection drag.
+    OurToolTipWindow& getDragToolTip() const { return *toolTip; }
+    ConnectorComponent* getDragConnector() const { return dragConnector; }
     float getZoom() const { return zoom; }
     juce::Point<float> getViewOffset() const { return viewOffset; }
     juce::AffineTransform getViewTransform() const;
@@ -96,9 +119,9 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
-    // The context menus.
-    void showCanvasMenu(const juce::MouseEvent& event);
-    void showItemMenu(NodeItemComponent& component, const juce::MouseEvent& event);
+    // The context menus of a popup click on the canvas or on an item.
+    virtual void showCanvasMenu(const juce::MouseEvent& event);
+    virtual void showItemMenu(NodeItemComponent& component, const juce::MouseEvent& event);
     // Drops of node types and files.
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
@@ -109,6 +132,20 @@ public:
     static uint32_t observationMask(NodeItem* item);
 
 private:
+    // The gestures' steps.
+    void centreOnOverviewPoint(juce::Point<float> view);
+    void autoScroll(const juce::MouseEvent& event);
+    void pan(const juce::MouseEvent& event);
+    void moveSelectedItems(juce::Point<float> p);
+    void beginConnectionDrag(PinComponent& pin);
+    void detachConnection(juce::Point<float> p);
+    void updateConnectionDrag(juce::Point<float> p, const juce::MouseEvent& event);
+    void finishConnectionDrag();
+    void openNestedGraph(NodeItemComponent& component);
+    void cutCrossedConnections();
+    void applyLasso();
+    NodeItemComponent* itemAt(juce::Point<float> p, bool orPin) const;
+
     void addItemComponent(NodeItem* item);
     void removeItemComponent(NodeItem* item);
     void addConnection(PinComponent& destination, PinComponent& source);
@@ -160,7 +197,9 @@ private:
     bool dragConnectorTemporary = false;
     bool multiConnectShown = false;
     std::set<ConnectorComponent*> previewConnectors;
-    std::unique_ptr<juce::TooltipWindow> toolTip;
+    std::unique_ptr<OurToolTipWindow> toolTip;
+    PinComponent* toolTipPin = nullptr;  // the candidate the tool tip names, while it shows
+    std::vector<NodeItem*> lassoDeselections, lassoSelections;  // reused by every lasso step
     bool gridSnap = false;
     juce::Point<float> gridDimension{40.0f, 40.0f};
     bool gridDisplay = false;
