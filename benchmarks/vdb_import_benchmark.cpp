@@ -4,7 +4,8 @@
 // same tree (one pass over the same nodes, all cores), in active voxels per second. Then the load pipeline of a
 // dense 256^3 fog volume written by OpenVDB, on 8 and on 2 threads: OpenVDB's read of the file, the peer
 // (OpenVDB's copyToDense of the read grid into a 256^3 float array) and the import after the read, stage by
-// stage (assemble, resample, convert and flatten, copy into the attributes), with the peak resident size.
+// stage (assemble, resample, convert and flatten in one pass, store of the arrays into the attributes), with the
+// peak resident size.
 //   vdb_import_benchmark [size] [repeats]   (default 384 3)
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Dense.h>
@@ -68,7 +69,7 @@ double peakResidentMegabytes() {
 void loadPipeline(const std::string& file, int threads, int repeats) {
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
     constexpr int kSize = 256;
-    double read = 1e30, dense = 1e30, assemble = 1e30, resample = 1e30, convert = 1e30, copy = 1e30, whole = 1e30;
+    double read = 1e30, dense = 1e30, assemble = 1e30, resample = 1e30, convert = 1e30, store = 1e30, whole = 1e30;
     for (int i = 0; i < repeats; ++i) {
         auto t = std::chrono::steady_clock::now();
         std::istringstream in(file);
@@ -94,23 +95,21 @@ void loadPipeline(const std::string& file, int threads, int repeats) {
         t = std::chrono::steady_clock::now();
         importer.loadSingleGrid(filled);
         assemble = std::min(assemble, seconds(t));
-        const openvdb::Coord dim = filled->evalActiveVoxelDim();
         importer.setChannelOffsets({0, 0, 0, -1, -1, -1});
         importer.setChannelLayout(0x10000007u);
-        importer.setResolution({dim.x(), dim.y(), dim.z()});
         t = std::chrono::steady_clock::now();
         importer.resampleToOrigin<1>(filled);
         resample = std::min(resample, seconds(t));
-        RefVector<unsigned int> nodes;
-        RefVector<float> leaves;
+        RefPtr<ConstRefArray<int>> nodes;
+        RefPtr<ConstRefArray<float>> leaves;
         t = std::chrono::steady_clock::now();
         importer.convertTree<1>(filled->tree().root(), nodes, leaves);
         convert = std::min(convert, seconds(t));
+        // The conversion's arrays are stored as they are.
         t = std::chrono::steady_clock::now();
-        resource.attribute(A_VOLUME_NODES)
-            .setIntArray(makeRef<ConstRefArray<int>>(reinterpret_cast<const int*>(nodes.data()), nodes.size()));
-        resource.attribute(A_VOLUME_LEAVES).setFloatArray(makeRef<ConstRefArray<float>>(leaves.data(), leaves.size()));
-        copy = std::min(copy, seconds(t));
+        resource.attribute(A_VOLUME_NODES).setIntArray(nodes);
+        resource.attribute(A_VOLUME_LEAVES).setFloatArray(leaves);
+        store = std::min(store, seconds(t));
 
         // The whole import after the read, as a load runs it.
         std::istringstream third(file);
@@ -120,10 +119,10 @@ void loadPipeline(const std::string& file, int threads, int repeats) {
         if (volume.settings() != nullptr) volume.importStream(stream3);
         whole = std::min(whole, seconds(t));
     }
-    const double stages = assemble + resample + convert + copy;
+    const double stages = assemble + resample + convert + store;
     std::printf("  %d threads: OpenVDB read %.3f s | peer copyToDense %.3f s | import %.3f s (x %.2f of the peer;"
-                " stages %.3f: assemble %.3f, resample %.3f, convert and flatten %.3f, copy %.3f) | peak RSS %.0f MB\n",
-                threads, read, dense, whole, whole / dense, stages, assemble, resample, convert, copy,
+                " stages %.3f: assemble %.3f, resample %.3f, convert and flatten %.3f, store %.4f) | peak RSS %.0f MB\n",
+                threads, read, dense, whole, whole / dense, stages, assemble, resample, convert, store,
                 peakResidentMegabytes());
 }
 
@@ -155,8 +154,6 @@ int main(int argc, char** argv) {
     vdb::VdbImporter importer(resource, stream, "benchmark.vdb");
     importer.setChannelOffsets({0, 0, 0, -1, -1, -1});
     importer.setChannelLayout(0x10000007u);
-    const openvdb::Coord dim = source->evalActiveVoxelDim();
-    importer.setResolution({dim.x(), dim.y(), dim.z()});
 
     double resample = 1e30;
     openvdb::FloatGrid::Ptr moved;
@@ -172,13 +169,13 @@ int main(int argc, char** argv) {
         double best = 1e30;
         size_t words = 0, floats = 0;
         for (int i = 0; i < repeats; ++i) {
-            RefVector<unsigned int> nodes;
-            RefVector<float> leaves;
+            RefPtr<ConstRefArray<int>> nodes;
+            RefPtr<ConstRefArray<float>> leaves;
             const auto t = std::chrono::steady_clock::now();
             importer.convertTree<1>(moved->tree().root(), nodes, leaves);
             best = std::min(best, seconds(t));
-            words = nodes.size();
-            floats = leaves.size();
+            words = nodes->size();
+            floats = leaves->size();
         }
         return std::make_tuple(best, words, floats);
     };

@@ -1,7 +1,8 @@
 // The conversion of an imported grid's tree into the flattened sparse voxel grid: exact arrays of small trees,
 // the slot order of every level read from word positions, the channel copy and zero test of tiles and leaves,
-// inactive tiles, child bits without a child, the round trip through the voxel grid for every channel count
-// with the shared zero nodes released once each, and the offsets the conversion refuses.
+// inactive tiles, child bits without a child, the round trip through the voxel grid for every channel count,
+// the arrays of random trees against the voxel grid built node by node and flattened, and the offsets the
+// conversion refuses.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -21,7 +22,6 @@
 #include "geometry/voxel/VoxelChannelLayout.h"
 #include "testsupport/LogCapture.h"
 #include "vdb/ChannelCopy.h"
-#include "vdb/SharedZeroNodes.h"
 
 namespace {
 
@@ -77,17 +77,23 @@ struct Flattened {
     RefVector<float> leaves;
 };
 
-// Converts the tree with the importer's offsets, a resolution of 100 voxels per axis and the offsets' layout.
+// Converts the tree with the importer's offsets and the offsets' layout.
 template <int C>
 Flattened convert(const Tree<C>& tree, const Offsets& offsets = everyChannel<C>()) {
     ImportFixture f({});
     f.importer.setChannelOffsets(offsets);
-    f.importer.setResolution({100, 100, 100});
     f.importer.setChannelLayout(layoutOf(offsets));
+    RefPtr<ConstRefArray<int>> nodes = makeRef<ConstRefArray<int>>(std::initializer_list<int>{77, 77, 77});
+    RefPtr<ConstRefArray<float>> leaves = makeRef<ConstRefArray<float>>(std::initializer_list<float>{9.0f, 9.0f});
     Flattened out;
-    out.nodes.assign(3, 77u);  // replaced in full
-    out.leaves.assign(2, 9.0f);
-    out.converted = f.importer.convertTree<C>(tree.root(), out.nodes, out.leaves);
+    out.converted = f.importer.convertTree<C>(tree.root(), nodes, leaves);  // replaced in full
+    if (!nodes || !leaves) {
+        ADD_FAILURE() << "the conversion left an array unset";
+        return out;
+    }
+    out.nodes.assign(reinterpret_cast<const unsigned int*>(nodes->data()),
+                     reinterpret_cast<const unsigned int*>(nodes->data()) + nodes->size());
+    out.leaves.assign(leaves->begin(), leaves->end());
     return out;
 }
 
@@ -164,8 +170,7 @@ TYPED_TEST(ConversionAllChannelCounts, RootTilesBecomeEntriesInSignedOrder) {
 }
 
 // A tree of voxels, tiles of every level, a NaN and a negative root key: every active value reaches the
-// arrays unchanged, the arrays survive the voxel grid's rebuild word for word, and the conversion's three
-// shared zero nodes are made and destroyed exactly once.
+// arrays unchanged, and the arrays survive the voxel grid's rebuild word for word.
 TYPED_TEST(ConversionAllChannelCounts, ArraysHoldEveryValueAndSurviveTheRebuild) {
     constexpr int C = TypeParam::value;
     Tree<C> tree(openvdb::zeroVal<vdb::ChannelValue<C>>());
@@ -180,12 +185,8 @@ TYPED_TEST(ConversionAllChannelCounts, ArraysHoldEveryValueAndSurviveTheRebuild)
     tree.addTile(2, Coord(128, 128, 128), filled<C>(3.0f), true);
     tree.addTile(3, Coord(0, 8192, 0), filled<C>(4.0f), true);
 
-    const vdb::SharedZeroNodeCount before = vdb::sharedZeroNodeCount();
     const Flattened f = convert<C>(tree);
-    const vdb::SharedZeroNodeCount after = vdb::sharedZeroNodeCount();
     ASSERT_TRUE(f.converted);
-    EXPECT_EQ(after.made - before.made, 3u);
-    EXPECT_EQ(after.destroyed - before.destroyed, 3u);
 
     value = 1.0f;
     for (const Coord& xyz : voxels) EXPECT_EQ(voxelAt(f, C, xyz), floatsOf<C>(filled<C>(value++))) << xyz;
@@ -207,6 +208,136 @@ TYPED_TEST(ConversionAllChannelCounts, ArraysHoldEveryValueAndSurviveTheRebuild)
     ASSERT_EQ(leaves.size(), f.leaves.size());
     // Word for word: the NaN compares by its bits.
     EXPECT_EQ(std::memcmp(leaves.data(), f.leaves.data(), leaves.size() * sizeof(float)), 0);
+}
+
+// The voxel grid of a tree built node by node: every slot a node of its own (tiles uniform, inactive ones zero,
+// leaves bricks), collapsed bottom up and flattened by the voxel grid itself; the arrays the conversion must give.
+template <int C>
+Flattened builtNodeByNode(const Tree<C>& tree, const Offsets& offsets = everyChannel<C>()) {
+    using Voxel = geometry::Voxel<C>;
+    using Node = geometry::HNode<Voxel>;
+    using Upper = typename Tree<C>::RootNodeType::ChildNodeType;
+    using Lower = typename Upper::ChildNodeType;
+    const vdb::ChannelCopy<C> copy(offsets);
+    const auto tile = [&](const vdb::ChannelValue<C>& value, bool active, int32_t log2) {
+        return makeRef<Node>(log2, log2, log2, active ? copy(value) : Voxel{});
+    };
+    const vdb::ChannelValue<C> zero = openvdb::zeroVal<vdb::ChannelValue<C>>();
+    geometry::HRoot<Voxel> grid(1, 1, 1, 2, layoutOf(offsets));
+    for (auto entry = tree.root().cbeginChildAll(); entry; ++entry) {
+        const Coord origin = entry.getCoord();
+        const geometry::VoxelCoord block{origin.x() >> 12, origin.y() >> 12, origin.z() >> 12};
+        vdb::ChannelValue<C> value;
+        const Upper* upper = entry.probeChild(value);
+        if (!upper) {
+            grid.nodeAt(block) = tile(value, entry.isValueOn(), 5);
+            continue;
+        }
+        auto top = makeRef<Node>(5, 5, 5);
+        for (uint32_t i = 0; i < 32768; ++i) {
+            auto& slot = top->children[(i >> 10) + 32 * (((i >> 5) & 31) + 32 * (i & 31))];
+            const Lower* lower = upper->isChildMaskOn(i) ? upper->getTable()[i].getChild() : nullptr;
+            if (!lower) {
+                slot = upper->isChildMaskOn(i) ? tile(zero, false, 4)
+                                               : tile(upper->getTable()[i].getValue(), upper->isValueMaskOn(i), 4);
+                continue;
+            }
+            auto second = makeRef<Node>(4, 4, 4);
+            for (uint32_t m = 0; m < 4096; ++m) {
+                auto& leafSlot = second->children[(m >> 8) + 16 * (((m >> 4) & 15) + 16 * (m & 15))];
+                if (!lower->isChildMaskOn(m)) {
+                    leafSlot = tile(lower->getTable()[m].getValue(), lower->isValueMaskOn(m), 3);
+                    continue;
+                }
+                auto brick = makeRef<Node>(3, 3, 3);
+                if (const auto* leaf = lower->getTable()[m].getChild()) {
+                    for (openvdb::Index p = 0; p < 512; ++p)
+                        if (leaf->isValueOn(p))
+                            brick->voxels[(p >> 6) + 8 * (((p >> 3) & 7) + 8 * (p & 7))] = copy(leaf->getValue(p));
+                }
+                leafSlot = brick;
+            }
+            slot = second;
+        }
+        top->collapseUniform();
+        grid.nodeAt(block) = top;
+    }
+    Flattened out;
+    out.converted = grid.flatten(out.nodes, out.leaves);
+    return out;
+}
+
+// A random tree with every kind of slot: scattered voxels from a small pool of values (0.0, -0.0, NaN and
+// repeats), inactive values, uniform leaves, tiles of every level, a lower node and an upper node whose slots
+// are all equal (a -0.0 beside 0.0 in a channel of a voxel that is not zero, where C > 1) and an upper node
+// that misses being uniform by one voxel.
+template <int C>
+Tree<C> randomTree(unsigned seed) {
+    using Value = vdb::ChannelValue<C>;
+    Tree<C> tree(openvdb::zeroVal<Value>());
+    std::mt19937 random(seed);
+    const float pool[] = {1.0f, 2.0f, -0.0f, 0.0f, kNaN, 0.5f};
+    std::uniform_int_distribution<int> poolIndex(0, 5), coordinate(-120, 120), kind(0, 9);
+    const auto pick = [&] {
+        Value value = openvdb::zeroVal<Value>();
+        for (int k = 0; k < C; ++k) vdb::channel(value, k) = pool[poolIndex(random)];
+        return value;
+    };
+    openvdb::tree::ValueAccessor<Tree<C>> accessor(tree);
+    for (int n = 0; n < 600; ++n) {
+        const Coord xyz(coordinate(random), coordinate(random), coordinate(random));
+        if (kind(random) == 0) accessor.setValueOff(xyz, pick());
+        else accessor.setValueOn(xyz, pick());
+    }
+    for (int n = 0; n < 8; ++n) {
+        const Coord corner(coordinate(random) & ~7, coordinate(random) & ~7, coordinate(random) & ~7);
+        const Value value = pick();
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                for (int z = 0; z < 8; ++z) accessor.setValueOn(corner.offsetBy(x, y, z), value);
+    }
+    for (int n = 0; n < 6; ++n) {
+        const Coord xyz(coordinate(random), coordinate(random), coordinate(random));
+        tree.addTile(1 + n % 2, xyz, pick(), kind(random) < 7);
+    }
+    tree.addTile(3, Coord(-8192, 0, 0), pick(), true);
+
+    // Equal up to the sign of a zero channel: uniform, with the bits of its first slot.
+    const auto same = [](bool negativeZero) {
+        Value value = openvdb::zeroVal<Value>();
+        vdb::channel(value, 0) = 3.0f;
+        if (C > 1) vdb::channel(value, 1) = negativeZero ? -0.0f : 0.0f;
+        return value;
+    };
+    const Coord lower(512, 0, 0);
+    for (int x = 0; x < 128; x += 8)
+        for (int y = 0; y < 128; y += 8)
+            for (int z = 0; z < 128; z += 8) tree.addTile(1, lower.offsetBy(x, y, z), same(x + y + z == 0), true);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            for (int z = 0; z < 8; ++z) accessor.setValueOn(lower.offsetBy(x + 8, y, z), same(true));
+    for (const int blockZ : {8192, 16384}) {
+        for (int x = 0; x < 4096; x += 128)
+            for (int y = 0; y < 4096; y += 128)
+                for (int z = 0; z < 4096; z += 128) tree.addTile(2, Coord(x, y, blockZ + z), same(x == 128), true);
+        for (int x = 0; x < 128; x += 8)
+            for (int y = 0; y < 128; y += 8)
+                for (int z = 0; z < 128; z += 8) tree.addTile(1, Coord(256 + x, y, blockZ + z), same(false), true);
+    }
+    accessor.setValueOn(Coord(4000, 4000, 16384 + 4000), pick());
+    return tree;
+}
+
+TYPED_TEST(ConversionAllChannelCounts, ArraysAreThoseOfTheVoxelGridBuiltNodeByNode) {
+    constexpr int C = TypeParam::value;
+    const Tree<C> tree = randomTree<C>(11);
+    const Flattened expected = builtNodeByNode<C>(tree);
+    const Flattened f = convert<C>(tree);
+    ASSERT_TRUE(expected.converted && f.converted);
+    EXPECT_TRUE(wordsOf(f.nodes) == wordsOf(expected.nodes));
+    ASSERT_EQ(f.leaves.size(), expected.leaves.size());
+    // Bit for bit: NaNs and the signs of zeros count.
+    EXPECT_EQ(std::memcmp(f.leaves.data(), expected.leaves.data(), f.leaves.size() * sizeof(float)), 0);
 }
 
 TEST(Conversion, OneActiveVoxelGivesTheDenseRunsOfItsNodes) {

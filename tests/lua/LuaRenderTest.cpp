@@ -314,16 +314,17 @@ TEST_F(LuaRenderTest, AProjectResetFromACallbackEndsTheRenderWithoutError) {
     EXPECT_FALSE(running.environment()->renderHandler().failed());
 }
 
-TEST_F(LuaRenderTest, DestroyingATrackingHandlerUnregistersAndPausesTheEngine) {
-    auto handler = std::make_unique<LuaRenderCallbackHandler>(*script->environment());
+TEST_F(LuaRenderTest, DestroyingAnEnvironmentThatTracksARenderUnregistersAndPausesTheEngine) {
+    auto tracking = standalone("");
     LuaRenderProperties properties;
     properties.property("renderTargetNode").setValue(LuaValue(apiHandle(renderTarget)));
     std::string reason;
-    ASSERT_TRUE(handler->begin(properties, reason));
-    EXPECT_TRUE(handler->isTracking());
-    EXPECT_EQ(engine.newImageUserData(), handler.get());
+    LuaRenderCallbackHandler& handler = tracking->environment()->renderHandler();
+    ASSERT_TRUE(handler.begin(properties, reason));
+    EXPECT_TRUE(tracking->environment()->isRendering());
+    EXPECT_EQ(engine.newImageUserData(), &handler);
     const int pauses = engine.pauses;
-    handler.reset();
+    tracking.reset();
     EXPECT_FALSE(engine.hasCallbacks());
     EXPECT_EQ(engine.pauses, pauses + 1);
 }

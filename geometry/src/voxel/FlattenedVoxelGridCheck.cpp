@@ -1,4 +1,4 @@
-// The check of flattened voxel grid arrays read from outside.
+// The checks of flattened voxel grid arrays: those read from outside, and the sizes of those about to be written.
 #include "geometry/voxel/FlattenedVoxelGridCheck.h"
 
 #include <cinttypes>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "VoxelExtent.h"
+#include "foundation/Log.h"
 #include "geometry/voxel/HNode.h"
 
 namespace geometry {
@@ -117,6 +118,15 @@ std::string checkFlattenedVoxelGrid(std::span<const uint32_t> nodes, uint64_t le
         if (!error.empty()) return format("root entry %" PRIu64 ": ", r) + error;
     }
     return {};
+}
+
+bool flattenedVoxelGridFits(uint64_t wordCount, uint64_t floatCount) {
+    if (wordCount < kVoxelArrayLimit && floatCount < kVoxelArrayLimit) return true;
+    logError("The voxel grid is too large for its flattened form: %llu node words and %llu voxel floats, "
+             "the limit being %llu each.",
+             static_cast<unsigned long long>(wordCount), static_cast<unsigned long long>(floatCount),
+             static_cast<unsigned long long>(kVoxelArrayLimit - 1));
+    return false;
 }
 
 }  // namespace geometry

@@ -36,11 +36,7 @@ bool HRoot<V>::flatten(RefVector<unsigned int>& nodes, RefVector<float>& leaves)
     uint64_t wordCount = 5 + 4 * uint64_t(rootCount), floatCount = n;
     for (const auto& entry : roots)
         if (entry.second) entry.second->measureFlattened(wordCount, floatCount);
-    if (wordCount >= kVoxelArrayLimit || floatCount >= kVoxelArrayLimit) {
-        logError("The voxel grid is too large for its flattened form: %llu node words and %llu voxel floats, "
-                 "the limit being %llu each.",
-                 static_cast<unsigned long long>(wordCount), static_cast<unsigned long long>(floatCount),
-                 static_cast<unsigned long long>(kVoxelArrayLimit - 1));
+    if (!flattenedVoxelGridFits(wordCount, floatCount)) {
         RefVector<unsigned int>().swap(nodes);
         RefVector<float>().swap(leaves);
         return false;

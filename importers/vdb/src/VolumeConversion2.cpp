@@ -12,8 +12,8 @@ namespace vdb {
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<2>(const ChannelGrid<2>::Ptr&,
                                                                        const openvdb::Coord&) const;
 template void VdbImporter::resampleToOrigin<2>(const ChannelGrid<2>::Ptr&) const;
-template bool VdbImporter::convertTree<2>(const ChannelGrid<2>::TreeType::RootNodeType&, RefVector<unsigned int>&,
-                                           RefVector<float>&) const;
+template bool VdbImporter::convertTree<2>(const ChannelGrid<2>::TreeType::RootNodeType&,
+                                           RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 
 template bool VdbImporter::storeVolume<2>(const ChannelGrid<2>::Ptr&);
 

@@ -12,8 +12,8 @@ namespace vdb {
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<4>(const ChannelGrid<4>::Ptr&,
                                                                        const openvdb::Coord&) const;
 template void VdbImporter::resampleToOrigin<4>(const ChannelGrid<4>::Ptr&) const;
-template bool VdbImporter::convertTree<4>(const ChannelGrid<4>::TreeType::RootNodeType&, RefVector<unsigned int>&,
-                                           RefVector<float>&) const;
+template bool VdbImporter::convertTree<4>(const ChannelGrid<4>::TreeType::RootNodeType&,
+                                           RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 
 template bool VdbImporter::storeVolume<4>(const ChannelGrid<4>::Ptr&);
 

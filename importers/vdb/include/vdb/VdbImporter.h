@@ -14,7 +14,6 @@
 
 #include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
-#include "geometry/voxel/HRoot.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "vdb/ChannelGrids.h"
@@ -23,9 +22,6 @@ namespace vdb {
 
 // The six channel offsets, always in this order.
 enum ChannelSlot { kScatter = 0, kAbsorption, kEmission, kVelocityX, kVelocityY, kVelocityZ, kChannelSlots };
-
-template <int C>
-struct TreeConversion;
 
 class VdbImporter {
 public:
@@ -79,14 +75,14 @@ public:
     template <int C>
     void resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const;
 
-    // Converts the tree of a grid of C channels into the sparse voxel grid of C floats per voxel (the
-    // importer's resolution and channel layout word) and flattens it into the two arrays, replacing their
-    // contents. Only the channels the offsets name are copied; inactive voxels and tiles become zero. Offsets
+    // Converts the tree of a grid of C channels into the flattened sparse voxel grid of C floats per voxel (the
+    // importer's channel layout word in its header), replacing the two arrays, which are ready to be stored as
+    // they are. Only the channels the offsets name are copied; inactive voxels and tiles become zero. Offsets
     // that do not fit C channels, or velocity offsets not all present or all absent, are refused with a logged
     // error, as is a grid too large for the flattened form: the arrays are left empty and the result is false.
     template <int C>
     bool convertTree(const typename ChannelGrid<C>::TreeType::RootNodeType& root,
-                     RefVector<unsigned int>& nodes, RefVector<float>& leaves) const;
+                     RefPtr<ConstRefArray<int>>& nodes, RefPtr<ConstRefArray<float>>& leaves) const;
 
     // The load of a grid of C = 1 to 6 channels: builds and fills the grid (loadSingleGrid for C = 1, the
     // multi-channel assembly otherwise), then storeVolume of the grid it gives. False when nothing could be
@@ -106,10 +102,9 @@ public:
     template <int C>
     bool storeVolume(const typename ChannelGrid<C>::Ptr& grid);
 
-    // What the load pipeline stores for the conversion: the offsets (in ChannelSlot order), the resolution in
-    // voxels and the channel layout word.
+    // What the load pipeline stores for the conversion: the offsets (in ChannelSlot order) and the channel
+    // layout word.
     void setChannelOffsets(const std::array<int32_t, kChannelSlots>& offsets) { offsets_ = offsets; }
-    void setResolution(const std::array<int32_t, 3>& resolution) { resolution_ = resolution; }
     void setChannelLayout(uint32_t layoutWord) { channelLayout_ = layoutWord; }
 
     const std::array<int32_t, kChannelSlots>& channelOffsets() const { return offsets_; }
@@ -117,27 +112,6 @@ public:
     const openvdb::GridPtrVecPtr& grids() const { return grids_; }
 
 private:
-    template <int C>
-    using VoxelNode = geometry::HNode<geometry::Voxel<C>>;
-    template <int C>
-    using UpperNode = typename ChannelGrid<C>::TreeType::RootNodeType::ChildNodeType;
-    template <int C>
-    using LowerNode = typename UpperNode<C>::ChildNodeType;
-    template <int C>
-    using RootEntry = typename ChannelGrid<C>::TreeType::RootNodeType::ChildAllCIter;
-
-    // One root-table entry (a child or a tile) into the top-level node of its block, stored in the grid root.
-    template <int C>
-    void convertUpperNode(geometry::HRoot<geometry::Voxel<C>>& grid, const RootEntry<C>& entry,
-                          const openvdb::Coord& origin, const TreeConversion<C>& conversion) const;
-    // Slot n of an upper node (its local position x, y, z) into the child slot of the same position of parent.
-    template <int C>
-    void convertLowerNode(VoxelNode<C>& parent, const UpperNode<C>& node, openvdb::Index n, int32_t x, int32_t y,
-                          int32_t z, const TreeConversion<C>& conversion) const;
-    // Slot n of a lower node (its local position x, y, z) into the child slot of the same position of parent.
-    template <int C>
-    void convertLeafNode(VoxelNode<C>& parent, const LowerNode<C>& node, openvdb::Index n, int32_t x, int32_t y,
-                         int32_t z, const TreeConversion<C>& conversion) const;
     // Empty when the offsets fit a grid of C channels; otherwise why not.
     std::string offsetsProblem(int channels) const;
 
@@ -152,7 +126,6 @@ private:
     Veltra::AttributeSet* resourceAttributes_;
     Veltra::AttributeSet settings_;
     float isovalue_;
-    std::array<int32_t, 3> resolution_{0, 0, 0};
     std::array<int32_t, kChannelSlots> offsets_;
     openvdb::GridPtrVecPtr grids_;
     std::string volumeName_;
