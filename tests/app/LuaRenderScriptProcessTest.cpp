@@ -52,13 +52,15 @@ TEST(LuaRenderScriptProcess, RendersTheCornellBoxToItsSampleLimit) {
     ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
     const std::string png = (dir / "result.png").string();
     const std::vector<std::string> arguments{std::string(VELTRA_SAMPLES_FOLDER) + "/cornell_box/cornell_box.vls",
-                                             "--script", (dir / "render.lua").string(), "-a", png, "--no-gui"};
+                                             "--script", (dir / "render.lua").string(), "-a", png, "--no-gui",
+                                             "--verbose"};
     const testsupport::ProgramResult result =
         testsupport::runProgram(folder.program(), arguments, folder.environment());
     EXPECT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.out << result.err;
-    EXPECT_NE(result.out.find("render ok"), std::string::npos) << result.out << result.err;
+    // print writes log lines, which --verbose sends to standard error.
+    EXPECT_NE(result.err.find("render ok"), std::string::npos) << result.out << result.err;
     // Saving needs the image module; once it is there the file must be a valid PNG.
-    if (result.out.find("saved") != std::string::npos) {
+    if (result.err.find("saved") != std::string::npos) {
         EXPECT_NE(testsupport::runTool("pngcheck '" + png + "'").find("OK"), std::string::npos);
     }
 }

@@ -16,6 +16,7 @@ namespace Veltra::luatest {
 namespace {
 
 using luatestsupport::TestRenderEngine;
+using testsupport::LogCapture;
 
 class LuaRenderModuleTest : public LuaModuleTest {
 protected:

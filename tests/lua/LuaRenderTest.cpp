@@ -18,6 +18,7 @@ namespace Veltra::luatest {
 namespace {
 
 using luatestsupport::TestRenderEngine;
+using testsupport::LogCapture;
 using Delivery = TestRenderEngine::Delivery;
 
 Delivery image(float samples, float maxSamples = 8, uint64_t level = 1, float renderTime = 0) {

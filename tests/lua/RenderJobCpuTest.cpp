@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "RenderEngineFixture.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/graphs/RenderJobGraph.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 
 namespace Veltra::luatest {
@@ -32,6 +32,7 @@ constexpr const char* kJobScript =
 
 class RenderJobCpuTest : public renderenginetest::RenderEngineTest {
 protected:
+    testsupport::LogCapture log;
     RenderJobGraph* job = nullptr;
 
     void SetUp() override {
@@ -39,26 +40,23 @@ protected:
         ASSERT_NE(job, nullptr);
         Node* linker = job->createNode(NT_IN_RENDERTARGET, 0, "target", false, false, {0, 0});
         linker->pin(P_INPUT)->connectTo(renderTargetNode, 0);
-        ::testing::internal::CaptureStdout();
         job->setAttributeValue(A_SCRIPT, std::string(kJobScript));
         job->evaluate(false, true);
         ASSERT_NE(job->script(), nullptr);
         printed();
     }
-    void TearDown() override {
-        ::testing::internal::GetCapturedStdout();
-        root.deleteItem(job, false);
-    }
-    // The statuses the script's evaluations printed since the last call.
+    void TearDown() override { root.deleteItem(job, false); }
+    // The statuses the script's evaluations printed (as log lines) since the last call.
     std::vector<std::string> printed() {
         static const std::regex status("^status -?\\d+$");
-        std::istringstream text(::testing::internal::GetCapturedStdout());
-        ::testing::internal::CaptureStdout();
+        const std::vector<std::string> all = log.lines();
         std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            if (std::regex_match(line, status)) lines.push_back(line);
+        for (size_t i = seenLines; i < all.size(); ++i)
+            if (std::regex_match(all[i], status)) lines.push_back(all[i]);
+        seenLines = all.size();
         return lines;
     }
+    size_t seenLines = 0;
     void act(int32_t action, int32_t index = 0) {
         job->setAttributeValue(A_INDEX, index);
         job->setAttributeValue(A_STATUS, int32_t(RenderJobGraph::STATUS_NONE));

@@ -36,19 +36,17 @@ protected:
         target.setAttributeValue(A_SCRIPT, text);
         target.evaluate(false, true);
     }
-    // Graph scripts print with Lua's own print, to standard output.
-    void SetUp() override { ::testing::internal::CaptureStdout(); }
-    void TearDown() override { ::testing::internal::GetCapturedStdout(); }
-    // The lines the scripts printed since the last call, in order.
+    // The lines the scripts printed (print writes log lines under "LUA") since the last call, in order.
     std::vector<std::string> printed() {
         static const std::regex traced("^(\\w+ (init|evaluate|shutdown)|runs \\d+)$");
-        std::istringstream text(::testing::internal::GetCapturedStdout());
-        ::testing::internal::CaptureStdout();
+        const std::vector<std::string> all = log.lines();
         std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            if (std::regex_match(line, traced)) lines.push_back(line);
+        for (size_t i = seenLines; i < all.size(); ++i)
+            if (std::regex_match(all[i], traced)) lines.push_back(all[i]);
+        seenLines = all.size();
         return lines;
     }
+    size_t seenLines = 0;
     using Lines = std::vector<std::string>;
 };
 

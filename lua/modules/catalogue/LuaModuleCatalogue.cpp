@@ -8,6 +8,7 @@
 #include "lua/host/LuaItemRecords.h"
 #include "lua/modules/LuaModuleCatalogue.h"
 #include "lua/modules/LuaModuleFunctions.h"
+#include "lua/modules/LuaUtilityModules.h"
 
 namespace Veltra {
 namespace {
@@ -65,6 +66,7 @@ void addLuaModuleCatalogue(LuaApiRegistry& registry) {
     registry.addVariable("nodegraph", "hash", "A hash value for this node graph, which can be used as a table key.");
     addFunctions(registry, "nodegraph", nodeGraphModuleFunctions());
     addNodeModuleDocs(registry);
+    addUtilityModuleCatalogue(registry);
 }
 
 }  // namespace Veltra

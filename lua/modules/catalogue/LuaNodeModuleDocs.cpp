@@ -9,35 +9,49 @@
 namespace Veltra {
 namespace {
 
+// Texts only, so that the constants below are initialised before any static initialiser runs: the module
+// catalogue in another file registers these functions from its own static initialiser.
+struct ArgumentText {
+    const char* name;
+    const char* type;
+    const char* description;
+};
+
 struct FunctionDoc {
     const char* name;
     const char* description;
-    std::vector<LuaApiArgument> params;
-    std::vector<LuaApiArgument> returns;
+    std::vector<ArgumentText> params;
+    std::vector<ArgumentText> returns;
 };
 
-const LuaApiArgument kNode{"node", "node", "A node."};
-const LuaApiArgument kItem{"item", "item", "A node or a node graph."};
-const LuaApiArgument kGraph{"graph", "graph", "A node graph."};
-const LuaApiArgument kRoot{"rootGraph", "rootgraph", "A root node graph (a graph without an owner)."};
-const LuaApiArgument kPin{"pin", "multi", "Name (string) or id (number) of the pin."};
-const LuaApiArgument kPinIx{"index", "index", "Index of the pin, counted from 1."};
-const LuaApiArgument kAttr{"attribute", "multi", "Name (string) or id (number) of the attribute."};
-const LuaApiArgument kAttrIx{"index", "index", "Index of the attribute, counted from 1."};
-const LuaApiArgument kEvaluate{"evaluate", "boolean", "Evaluate the item afterwards (optional, default true)."};
-const LuaApiArgument kValue{"value", "value", "The value; its Lua form follows the attribute's type."};
-const LuaApiArgument kCArray{"cArray", "veltra.util.PROPS_C_ARRAY", "A table wrapping a C array."};
-const LuaApiArgument kTimes{"times", "table", "Nil, one number or a table of sample times."};
-const LuaApiArgument kValues{"values", "table", "The values, one per time sample."};
-const LuaApiArgument kPeriod{"period", "number", "The length of one period of the animation."};
-const LuaApiArgument kNumTimes{"numTimes", "integer", "The number of time samples per array element."};
-const LuaApiArgument kAnimationType{"animationType", "animationType",
+std::vector<LuaApiArgument> arguments(const std::vector<ArgumentText>& texts) {
+    std::vector<LuaApiArgument> converted;
+    for (const ArgumentText& text : texts) converted.push_back({text.name, text.type, text.description});
+    return converted;
+}
+
+constexpr ArgumentText kNode{"node", "node", "A node."};
+constexpr ArgumentText kItem{"item", "item", "A node or a node graph."};
+constexpr ArgumentText kGraph{"graph", "graph", "A node graph."};
+constexpr ArgumentText kRoot{"rootGraph", "rootgraph", "A root node graph (a graph without an owner)."};
+constexpr ArgumentText kPin{"pin", "multi", "Name (string) or id (number) of the pin."};
+constexpr ArgumentText kPinIx{"index", "index", "Index of the pin, counted from 1."};
+constexpr ArgumentText kAttr{"attribute", "multi", "Name (string) or id (number) of the attribute."};
+constexpr ArgumentText kAttrIx{"index", "index", "Index of the attribute, counted from 1."};
+constexpr ArgumentText kEvaluate{"evaluate", "boolean", "Evaluate the item afterwards (optional, default true)."};
+constexpr ArgumentText kValue{"value", "value", "The value; its Lua form follows the attribute's type."};
+constexpr ArgumentText kCArray{"cArray", "veltra.util.PROPS_C_ARRAY", "A table wrapping a C array."};
+constexpr ArgumentText kTimes{"times", "table", "Nil, one number or a table of sample times."};
+constexpr ArgumentText kValues{"values", "table", "The values, one per time sample."};
+constexpr ArgumentText kPeriod{"period", "number", "The length of one period of the animation."};
+constexpr ArgumentText kNumTimes{"numTimes", "integer", "The number of time samples per array element."};
+constexpr ArgumentText kAnimationType{"animationType", "animationType",
                                     "LOOP, PINGPONG or ONCE (optional, default ONCE)."};
-const LuaApiArgument kEndTime{"endTime", "number", "End of the animation (optional, derived from the values)."};
-const LuaApiArgument kLinkers{"linkers", "table",
+constexpr ArgumentText kEndTime{"endTime", "number", "End of the animation (optional, derived from the values)."};
+constexpr ArgumentText kLinkers{"linkers", "table",
                               "List of linker descriptions: a table describes a linker by label and type, false "
                               "keeps the existing linker at that position."};
-const LuaApiArgument kRange{"range", "vec", "{first, last}, the 1-based linkers replaced (optional, all)."};
+constexpr ArgumentText kRange{"range", "vec", "{first, last}, the 1-based linkers replaced (optional, all)."};
 
 // The functions both modules share, with the first argument an item.
 std::vector<FunctionDoc> itemDocs() {
@@ -95,8 +109,8 @@ std::vector<FunctionDoc> itemDocs() {
 }
 
 std::vector<FunctionDoc> nodeDocs() {
-    const LuaApiArgument result{"node", "node", "The node."};
-    const LuaApiArgument orNil{"node", "node", "The node, or nil."};
+    const ArgumentText result{"node", "node", "The node."};
+    const ArgumentText orNil{"node", "node", "The node, or nil."};
     std::vector<FunctionDoc> docs = {
         {"create", "Creates a node in a graph (graphOwner), in a pin (pinOwnerNode with pinOwnerName, pinOwnerId or "
                    "pinOwnerIx) or in the script's graph.",
@@ -152,11 +166,11 @@ std::vector<FunctionDoc> nodeDocs() {
 }
 
 std::vector<FunctionDoc> nodeGraphDocs() {
-    const LuaApiArgument items{"items", "table", "Array of items."};
-    const LuaApiArgument sendUpdate{"sendUpdate", "boolean", "Notify the update observers (optional, default true)."};
-    const LuaApiArgument recurse{"recurse", "boolean", "Also search nested graphs (optional, default false)."};
-    const LuaApiArgument nodes{"nodes", "table", "Array of nodes."};
-    const LuaApiArgument version{"version", "integer", "The version the scene was saved with."};
+    const ArgumentText items{"items", "table", "Array of items."};
+    const ArgumentText sendUpdate{"sendUpdate", "boolean", "Notify the update observers (optional, default true)."};
+    const ArgumentText recurse{"recurse", "boolean", "Also search nested graphs (optional, default false)."};
+    const ArgumentText nodes{"nodes", "table", "Array of nodes."};
+    const ArgumentText version{"version", "integer", "The version the scene was saved with."};
     std::vector<FunctionDoc> docs = {
         {"create", "Creates a graph in a graph (graphOwner), in a pin (pinOwnerNode) or in the script's graph.",
          {{"properties", "table", "PROPS_NODE_ITEM keys; type defaults to GT_STANDARD."}}, {kGraph}},
@@ -223,7 +237,7 @@ std::vector<FunctionDoc> nodeGraphDocs() {
 
 void document(LuaApiRegistry& registry, const char* module, const std::vector<FunctionDoc>& docs) {
     for (const FunctionDoc& doc : docs)
-        registry.setFunctionDoc(module, doc.name, doc.description, doc.params, doc.returns);
+        registry.setFunctionDoc(module, doc.name, doc.description, arguments(doc.params), arguments(doc.returns));
 }
 
 }  // namespace

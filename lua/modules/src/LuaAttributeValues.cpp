@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lua/host/LuaApiRegistry.h"
+#include "LuaGraphRestrictions.h"
 #include "lua/host/LuaArguments.h"
-#include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaProperties.h"
 #include "lua/modules/LuaMarshalling.h"
 #include "lua/modules/LuaTypedArrays.h"
@@ -75,21 +74,6 @@ void pushRaw(lua_State* state, const ApiItem* item, unsigned index) {
     const LuaCArray record(const_cast<void*>(static_cast<const void*>(array.data)), static_cast<int32_t>(array.size),
                            static_cast<int32_t>(sizeof(Element)));
     pushProperties(state, record);
-}
-
-// "veltra.<module>.<function>" of the native function being run, found in the API registry.
-std::string runningFunctionName(lua_State* state) {
-    lua_Debug record{};
-    if (lua_getstack(state, 0, &record) == 0) return "?";
-    lua_getinfo(state, "nf", &record);
-    const lua_CFunction function = lua_tocfunction(state, -1);
-    lua_pop(state, 1);
-    const LuaApiRegistry& registry = LuaApiRegistry::instance();
-    if (function != nullptr)
-        for (const std::string& module : registry.moduleNames())
-            for (const std::string& name : registry.functionNames(module))
-                if (registry.findFunction(module, name).function == function) return "veltra." + module + "." + name;
-    return record.name != nullptr ? record.name : "?";
 }
 
 // The sorted times with the order in which they were given.
@@ -347,9 +331,7 @@ void pushRawArrayAttribute(lua_State* state, const ApiItem* item, unsigned index
 
 void setRawArrayAttributeFromLua(lua_State* state, ApiItem* item, unsigned index, int argument, bool evaluate) {
     // Raw addresses come from FFI memory, which scene scripts (untrusted) must not hand to the item.
-    const LuaEnvironment* environment = luaEnvironment(state);
-    if (environment == nullptr || environment->scriptingMode() == LUA_SCRIPT_GRAPH)
-        luaL_error(state, "The function %s cannot be called by scripted graphs.", runningFunctionName(state).c_str());
+    refuseInGraphScripts(state);
     const ApiAttributeInfo& info = checkedAttribute(state, item, index);
     if (!info.isArray) luaL_error(state, "attribute is not an array value");
     LuaCArray handle(nullptr, 0, 0);
