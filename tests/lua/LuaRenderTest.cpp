@@ -12,12 +12,14 @@
 #include "lua/host/LuaRenderCallbackHandler.h"
 #include "lua/host/LuaScriptManager.h"
 #include "luatestsupport/TestRenderEngine.h"
+#include "testsupport/LogCapture.h"
 #include "nodes/NodePin.h"
 
 namespace Veltra::luatest {
 namespace {
 
 using luatestsupport::TestRenderEngine;
+using testsupport::LogCapture;
 using Delivery = TestRenderEngine::Delivery;
 
 Delivery image(float samples, float maxSamples = 8, uint64_t level = 1, float renderTime = 0) {
