@@ -40,7 +40,7 @@ assert(statistics.size[1] == 32 and statistics.size[2] == 24, "film size")
 if veltra.image and veltra.image.save then
   local size = veltra.image.getProperties(result.image).size
   assert(size[1] == 32 and size[2] == 24, "image size")
-  veltra.image.save(result.image, arg[0])
+  veltra.image.save(result.image, arg[1])
   print("saved")
 end
 print("render ok")

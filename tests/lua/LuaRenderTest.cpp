@@ -12,6 +12,7 @@
 #include "lua/host/LuaRenderCallbackHandler.h"
 #include "lua/host/LuaScriptManager.h"
 #include "luatestsupport/TestRenderEngine.h"
+#include "testsupport/LogCapture.h"
 #include "nodes/NodePin.h"
 
 namespace Veltra::luatest {

@@ -51,15 +51,15 @@ TEST_F(LuaScriptEnvironmentTest, AGraphScriptRunsInTheReducedLibrariesWithoutGui
         EXPECT_TRUE(lua_isnil(L, -1)) << metatable;
         lua_pop(L, 1);
     }
-    for (const char* metatable : {"veltra.image", "veltra.timer", "veltra.graphscript"}) {
+    for (const char* metatable : {"veltra.timer", "veltra.graphscript"}) {
         luaL_getmetatable(L, metatable);
         EXPECT_TRUE(lua_istable(L, -1)) << metatable;
         lua_getfield(L, -1, "__index");
         EXPECT_TRUE(lua_rawequal(L, -1, -2)) << metatable << " indexes itself";
         lua_pop(L, 2);
     }
-    // Node and graph handles read their properties through the modules' own __index.
-    for (const char* metatable : {"veltra.node", "veltra.nodegraph"}) {
+    // Node, graph and image handles read their properties through the modules' own __index.
+    for (const char* metatable : {"veltra.node", "veltra.nodegraph", "veltra.image"}) {
         luaL_getmetatable(L, metatable);
         EXPECT_TRUE(lua_istable(L, -1)) << metatable;
         lua_getfield(L, -1, "__index");

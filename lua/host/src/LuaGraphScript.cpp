@@ -212,7 +212,13 @@ bool LuaGraphScript::callForTruth(ApiNodeGraph* graph, const char* name, bool& t
     return true;
 }
 
-bool LuaGraphScript::evaluate(ApiNodeGraph* graph, bool& changed) { return callForTruth(graph, "onEvaluate", changed); }
+bool LuaGraphScript::evaluate(ApiNodeGraph* graph, bool& changed) {
+    const bool outer = evaluating_;
+    evaluating_ = true;
+    const bool ran = callForTruth(graph, "onEvaluate", changed);
+    evaluating_ = outer;
+    return ran;
+}
 
 void LuaGraphScript::writeStorage(ApiNodeGraph* graph) {
     lua_State* L = state();

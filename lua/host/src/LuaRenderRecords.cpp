@@ -12,13 +12,13 @@ namespace {
 
 using Property = LuaProperties::Property;
 
-void addWritable(LuaProperties& record, const char* name, const char* description, const LuaValue& value) {
+void addWritableRenderProperty(LuaProperties& record, const char* name, const char* description, const LuaValue& value) {
     record.addProperty(name, Property(true, description, value));
 }
-void addWritable(LuaProperties& record, const char* name, const char* description, const LuaValueArray& value) {
+void addWritableRenderProperty(LuaProperties& record, const char* name, const char* description, const LuaValueArray& value) {
     record.addProperty(name, Property(true, description, value));
 }
-void addReadOnly(LuaProperties& record, const char* name, const char* description, const LuaValue& value) {
+void addReadOnlyRenderProperty(LuaProperties& record, const char* name, const char* description, const LuaValue& value) {
     record.addProperty(name, Property(false, description, value));
 }
 
@@ -48,14 +48,14 @@ LuaValue noImage() { return LuaValue(LuaValue::IMAGE); }
 }  // namespace
 
 LuaRenderProperties::LuaRenderProperties() {
-    addWritable(*this, "renderTargetNode", "The render target node to render.",
+    addWritableRenderProperty(*this, "renderTargetNode", "The render target node to render.",
                 LuaValue(static_cast<ApiNode*>(nullptr)));
-    addWritable(*this, "maxRenderTime", "Max render time (s) until we stop rendering.", LuaValue(86400.0f));
-    addWritable(*this, "callback",
+    addWritableRenderProperty(*this, "maxRenderTime", "Max render time (s) until we stop rendering.", LuaValue(86400.0f));
+    addWritableRenderProperty(*this, "callback",
                 "Callback to get intermediate render results. The current result is passed in as first parameter "
                 "of type PROPS_RENDER_RESULT.",
                 LuaValue(LuaFunctionRef{}));
-    addWritable(*this, "statisticsCallback",
+    addWritableRenderProperty(*this, "statisticsCallback",
                 "Callback to get intermediate render statistics. The current statistics are passed in as first "
                 "parameter of type PROPS_RENDER_RESULT_STATISTICS.",
                 LuaValue(LuaFunctionRef{}));
@@ -69,11 +69,11 @@ LuaFunctionRef LuaRenderProperties::statisticsCallback() const {
 }
 
 LuaPreviewRenderProperties::LuaPreviewRenderProperties() {
-    addWritable(*this, "materialNode", "The material node to preview", LuaValue(static_cast<ApiNode*>(nullptr)));
-    addWritable(*this, "size", "The size of the preview.", uintPair({100, 100}));
-    addWritable(*this, "maxSamples", "Samples per pixel to render", LuaValue(int32_t{64}));
-    addWritable(*this, "objectSize", "The size (in meters) of the rendered object", LuaValue(0.1f));
-    addWritable(*this, "objectType", "The type of the object to render, see the veltra.previewType enum",
+    addWritableRenderProperty(*this, "materialNode", "The material node to preview", LuaValue(static_cast<ApiNode*>(nullptr)));
+    addWritableRenderProperty(*this, "size", "The size of the preview.", uintPair({100, 100}));
+    addWritableRenderProperty(*this, "maxSamples", "Samples per pixel to render", LuaValue(int32_t{64}));
+    addWritableRenderProperty(*this, "objectSize", "The size (in meters) of the rendered object", LuaValue(0.1f));
+    addWritableRenderProperty(*this, "objectType", "The type of the object to render, see the veltra.previewType enum",
                 LuaValue(int32_t{2}));
 }
 
@@ -97,15 +97,15 @@ float LuaPreviewRenderProperties::objectSize() const { return property("objectSi
 int32_t LuaPreviewRenderProperties::objectType() const { return property("objectType").value().toInt(); }
 
 LuaRenderResult::LuaRenderResult() {
-    addWritable(*this, "renderPassId", "Id of the render pass this result represents.", LuaValue(int32_t{-1}));
-    addWritable(*this, "changeLevel", "Change level of this result.", LuaValue(int32_t{0}));
-    addWritable(*this, "samples", "Samples calculated for the current result.", LuaValue(0.0f));
-    addWritable(*this, "blendedSamples", "Samples blended for the current result.", LuaValue(0.0f));
-    addWritable(*this, "maxSamples", "Max samples until we stop rendering.", LuaValue(int32_t{0}));
-    addWritable(*this, "renderTime", "Time in seconds we have rendered until this result was blended.",
+    addWritableRenderProperty(*this, "renderPassId", "Id of the render pass this result represents.", LuaValue(int32_t{-1}));
+    addWritableRenderProperty(*this, "changeLevel", "Change level of this result.", LuaValue(int32_t{0}));
+    addWritableRenderProperty(*this, "samples", "Samples calculated for the current result.", LuaValue(0.0f));
+    addWritableRenderProperty(*this, "blendedSamples", "Samples blended for the current result.", LuaValue(0.0f));
+    addWritableRenderProperty(*this, "maxSamples", "Max samples until we stop rendering.", LuaValue(int32_t{0}));
+    addWritableRenderProperty(*this, "renderTime", "Time in seconds we have rendered until this result was blended.",
                 LuaValue(0.0f));
-    addWritable(*this, "samplesSec", "Samples per second rendered.", LuaValue(0.0f));
-    addWritable(*this, "image", "Rendered image (this can be an intermediate result).", noImage());
+    addWritableRenderProperty(*this, "samplesSec", "Samples per second rendered.", LuaValue(0.0f));
+    addWritableRenderProperty(*this, "image", "Rendered image (this can be an intermediate result).", noImage());
 }
 
 float LuaRenderResult::samples() const { return property("samples").value().toFloat(); }
@@ -127,20 +127,20 @@ LuaRenderPassInfo::LuaRenderPassInfo(int32_t renderPassId) {
         if (ApiInfo::findPinIdForRenderPassId(static_cast<RenderPassId>(renderPassId), pin))
             pinId = static_cast<int32_t>(pin);
     }
-    addReadOnly(*this, "renderPassId", "The id of the render pass.", LuaValue(renderPassId));
-    addReadOnly(*this, "name", "The name of the render pass.", LuaValue(name));
-    addReadOnly(*this, "shortName", "The abbreviated name for the render pass.", LuaValue(shortName));
-    addReadOnly(*this, "isGreyscale", "True if the render pass is rendered as greyscale.", LuaValue(greyscale));
-    addReadOnly(*this, "isInfo", "True if the render pass is an info channel pass.", LuaValue(info));
-    addReadOnly(*this, "pinId",
+    addReadOnlyRenderProperty(*this, "renderPassId", "The id of the render pass.", LuaValue(renderPassId));
+    addReadOnlyRenderProperty(*this, "name", "The name of the render pass.", LuaValue(name));
+    addReadOnlyRenderProperty(*this, "shortName", "The abbreviated name for the render pass.", LuaValue(shortName));
+    addReadOnlyRenderProperty(*this, "isGreyscale", "True if the render pass is rendered as greyscale.", LuaValue(greyscale));
+    addReadOnlyRenderProperty(*this, "isInfo", "True if the render pass is an info channel pass.", LuaValue(info));
+    addReadOnlyRenderProperty(*this, "pinId",
                 "The id of the pin on the render passes node (NT_RENDER_PASS) that enables/disables this render "
                 "pass.",
                 LuaValue(pinId));
 }
 
 LuaRenderPassResultExportInfo::LuaRenderPassResultExportInfo(int32_t renderPassId, const std::string& exportName) {
-    addWritable(*this, "renderPassId", "Id of the render pass to export.", LuaValue(renderPassId));
-    addWritable(*this, "exportName",
+    addWritableRenderProperty(*this, "renderPassId", "Id of the render pass to export.", LuaValue(renderPassId));
+    addWritableRenderProperty(*this, "exportName",
                 "The export name of the render pass. If not set the default name for this pass is used.",
                 LuaValue(exportName));
 }
@@ -152,59 +152,59 @@ LuaRenderResultStatistics::LuaRenderResultStatistics(const RenderResultStatistic
     RenderResultStatistics cleared;
     cleared.clear();
     const RenderResultStatistics& s = statistics != nullptr ? *statistics : cleared;
-    addWritable(*this, "size", "The resolution of the render result.", uintPair({s.size.x, s.size.y}));
-    addWritable(*this, "subsampleMode", "The subsample mode in the render target (veltra.subsampleMode)",
+    addWritableRenderProperty(*this, "size", "The resolution of the render result.", uintPair({s.size.x, s.size.y}));
+    addWritableRenderProperty(*this, "subsampleMode", "The subsample mode in the render target (veltra.subsampleMode)",
                 bits(s.subsampleMode));
-    addWritable(*this, "isHdr", "True if the render result is HDR.", LuaValue(s.isHdr));
-    addWritable(*this, "isLinear", "True if the render result is in linear color space (HDR only).",
+    addWritableRenderProperty(*this, "isHdr", "True if the render result is HDR.", LuaValue(s.isHdr));
+    addWritableRenderProperty(*this, "isLinear", "True if the render result is in linear color space (HDR only).",
                 LuaValue(s.isLinear));
-    addWritable(*this, "hasAlpha", "True if the render result has an alpha channel.", LuaValue(s.hasAlpha));
-    addWritable(*this, "premultipliedAlpha", "True if the render result has premultiplied alpha.",
+    addWritableRenderProperty(*this, "hasAlpha", "True if the render result has an alpha channel.", LuaValue(s.hasAlpha));
+    addWritableRenderProperty(*this, "premultipliedAlpha", "True if the render result has premultiplied alpha.",
                 LuaValue(s.premultipliedAlpha));
-    addWritable(*this, "keepEnvironment",
+    addWritableRenderProperty(*this, "keepEnvironment",
                 "True if the render result has an alpha channel but also the environment in the pixels where alpha "
                 "is 0.",
                 LuaValue(s.keepEnvironment));
-    addWritable(*this, "changeLevel", "The change level of the render engine.",
+    addWritableRenderProperty(*this, "changeLevel", "The change level of the render engine.",
                 bits(static_cast<uint32_t>(s.changeLevel)));
-    addWritable(*this, "tonemapPasses", "The list of render pass ids for which results are tonemapped.",
+    addWritableRenderProperty(*this, "tonemapPasses", "The list of render pass ids for which results are tonemapped.",
                 passList(s.tonemapPasses, s.tonemapPassCount));
-    addWritable(*this, "renderPasses", "The list of render passes for which results are rendered.",
+    addWritableRenderProperty(*this, "renderPasses", "The list of render passes for which results are rendered.",
                 passList(s.renderPasses, s.renderPassCount));
-    addWritable(*this, "beautySamplesPerPixel", "The samples per pixels rendered for the beauty passes.",
+    addWritableRenderProperty(*this, "beautySamplesPerPixel", "The samples per pixels rendered for the beauty passes.",
                 bits(s.beautySamplesPerPixel));
-    addWritable(*this, "beautyMaxSamplesPerPixel", "The maximum samples per pixels rendered for the beauty passes.",
+    addWritableRenderProperty(*this, "beautyMaxSamplesPerPixel", "The maximum samples per pixels rendered for the beauty passes.",
                 bits(s.beautyMaxSamplesPerPixel));
-    addWritable(*this, "beautySamplesPerSecond", "The samples per second rendered for the beauty passes.",
+    addWritableRenderProperty(*this, "beautySamplesPerSecond", "The samples per second rendered for the beauty passes.",
                 LuaValue(static_cast<float>(s.beautySamplesPerSecond)));
-    addWritable(*this, "regionSamplesPerPixel", "The samples per pixel for the render region.",
+    addWritableRenderProperty(*this, "regionSamplesPerPixel", "The samples per pixel for the render region.",
                 LuaValue(static_cast<float>(s.regionSamplesPerPixel)));
-    addWritable(*this, "infoSamplesPerPixel", "The samples per pixels rendered for the info passes.",
+    addWritableRenderProperty(*this, "infoSamplesPerPixel", "The samples per pixels rendered for the info passes.",
                 bits(s.infoSamplesPerPixel));
-    addWritable(*this, "infoMaxSamplesPerPixel", "The max samples per pixels rendered for the info passes.",
+    addWritableRenderProperty(*this, "infoMaxSamplesPerPixel", "The max samples per pixels rendered for the info passes.",
                 bits(s.infoMaxSamplesPerPixel));
-    addWritable(*this, "infoSamplesPerSecond", "The samples per second rendered for the info passes.",
+    addWritableRenderProperty(*this, "infoSamplesPerSecond", "The samples per second rendered for the info passes.",
                 LuaValue(static_cast<float>(s.infoSamplesPerSecond)));
-    addWritable(*this, "renderState",
+    addWritableRenderProperty(*this, "renderState",
                 "The state the render target was in when the statistics where created (veltra.renderState)",
                 bits(s.renderState));
-    addWritable(*this, "renderTime", "The time spent rendering the result so far (seconds).",
+    addWritableRenderProperty(*this, "renderTime", "The time spent rendering the result so far (seconds).",
                 LuaValue(static_cast<float>(s.renderTime)));
-    addWritable(*this, "estimatedRenderTime", "Estimate of the total time to finish the render result (seconds).",
+    addWritableRenderProperty(*this, "estimatedRenderTime", "Estimate of the total time to finish the render result (seconds).",
                 LuaValue(static_cast<float>(s.estimatedRenderTime)));
 }
 
 LuaRenderRegion::LuaRenderRegion(bool active, Vec2<unsigned int> regionMin, Vec2<unsigned int> regionMax,
                                  unsigned featherWidth) {
-    addWritable(*this, "active",
+    addWritableRenderProperty(*this, "active",
                 "true to activate the specified render region, false to de-active the region and render the full "
                 "image.",
                 LuaValue(active));
-    addWritable(*this, "regionMin", "x and y pixel coordinate values of the render region minimum.",
+    addWritableRenderProperty(*this, "regionMin", "x and y pixel coordinate values of the render region minimum.",
                 uintPair(regionMin));
-    addWritable(*this, "regionMax", "x and y pixel coordinate values of the render region maximum.",
+    addWritableRenderProperty(*this, "regionMax", "x and y pixel coordinate values of the render region maximum.",
                 uintPair(regionMax));
-    addWritable(*this, "featherWidth", "horizontal and vertical width of the additional feather border.",
+    addWritableRenderProperty(*this, "featherWidth", "horizontal and vertical width of the additional feather border.",
                 bits(featherWidth));
 }
 

@@ -35,6 +35,8 @@ public:
     // The table's _graph, checked; null without a table.
     ApiNodeGraph* graph();
     bool hasTable() const { return tableRef_ != LUA_NOREF; }
+    // True while onEvaluate runs: the only callback in which the script may edit its input linkers.
+    bool isEvaluating() const { return evaluating_; }
 
     // The graph's view of the script.
     bool init(ScriptedGraph& graph) override;
@@ -72,6 +74,7 @@ private:
     void releaseTable();
 
     int tableRef_ = LUA_NOREF;
+    bool evaluating_ = false;
 };
 
 // The scripted graph of a graph script's state; null in a stand-alone state.
