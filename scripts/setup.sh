@@ -17,6 +17,7 @@ packages=(
   libtinyxml2-dev libtclap-dev libhdf5-dev libgsl-dev
   xvfb openexr pngcheck python3-lz4 python3-numpy libxml2-utils lz4 zstd xz-utils gzip
   fonts-dejavu-core xauth matchbox-window-manager libxtst-dev xclip
+  libspnav-dev
 )
 [ "$config" = bench ] && packages+=(libembree-dev blender)
 

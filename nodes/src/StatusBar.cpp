@@ -2,6 +2,7 @@
 #include "nodes/StatusBar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <juce_events/juce_events.h>
 
@@ -32,11 +33,19 @@ ProgressBarItem::ProgressBarItem(bool determinate, bool cancellable, CancelableT
       cancelEnabled_(cancellable),
       liveness_(std::make_shared<Liveness>(Liveness{this})) {}
 
-ProgressBarItem::~ProgressBarItem() { liveness_->item = nullptr; }
+ProgressBarItem::~ProgressBarItem() {
+    liveness_->item = nullptr;
+    if (Observer* observer = std::exchange(observer_, nullptr)) observer->progressItemDeleted(*this);
+}
+
+void ProgressBarItem::notifyChanged() {
+    if (observer_ != nullptr) observer_->progressItemChanged(*this);
+}
 
 void ProgressBarItem::setProgress(const std::string& text, double fraction) {
     text_ = text;
     progress_ = fraction;
+    notifyChanged();
 }
 
 void ProgressBarItem::postProgress(const std::string& text, float percent) {
@@ -48,7 +57,10 @@ void ProgressBarItem::postProgress(const std::string& text, float percent) {
 
 void ProgressBarItem::postDone() {
     juce::MessageManager::callAsync([liveness = liveness_] {
-        if (liveness->item != nullptr) liveness->item->done_ = true;
+        if (ProgressBarItem* item = liveness->item) {
+            item->done_ = true;
+            item->notifyChanged();
+        }
     });
 }
 
@@ -56,6 +68,7 @@ void ProgressBarItem::cancel() {
     if (!cancelEnabled_) return;
     cancelEnabled_ = false;
     if (task_ != nullptr) task_->cancel();
+    notifyChanged();
 }
 
 bool ProgressBarItem::runModalLoop() {

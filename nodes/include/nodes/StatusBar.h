@@ -27,6 +27,17 @@ protected:
 // status bar draws it; this is its state, the posting of progress from any thread and its modal loop.
 class ProgressBarItem : public StatusBarItem {
 public:
+    // The one view that shows the item: told on the message thread after each change of text, value, Cancel
+    // state or end, and when the item goes (the view then forgets it).
+    class Observer {
+    public:
+        virtual void progressItemChanged(ProgressBarItem& item) = 0;
+        virtual void progressItemDeleted(ProgressBarItem& item) = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+
     // An indeterminate item without a task or a Cancel action.
     ProgressBarItem();
     // A determinate item shows a percentage, an indeterminate one a busy bar; the task is not owned.
@@ -57,8 +68,13 @@ public:
     // stopped (stop(5000) until it answers true) and the loop ends. True when the task ended normally.
     bool runModalLoop();
 
+    // Replaces the item's observer (null: none).
+    void setObserver(Observer* observer) { observer_ = observer; }
+    Observer* observer() const { return observer_; }
+
 private:
     struct Liveness;
+    void notifyChanged();
 
     std::string text_;
     double progress_ = 0.0;
@@ -67,6 +83,7 @@ private:
     CancelableTask* task_ = nullptr;
     bool cancelEnabled_ = false;
     bool done_ = false;
+    Observer* observer_ = nullptr;
     std::shared_ptr<Liveness> liveness_;
 };
 

@@ -4,6 +4,7 @@
 #include "app/FileChoosers.h"
 #include "clipboard_x11/ToolkitPasteboard.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgets/SpaceNavigator.h"
 #include "widgets/StatusBarProgressRunner.h"
 #include "widgets/ToolkitFileChooser.h"
 #include "workspace/DesktopServices.h"
@@ -51,5 +52,9 @@ void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == service) juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     delete service;
 }
+
+SpaceNavigator* DesktopServiceFactory::createSpaceNavigator() { return Veltra::createSpaceNavigator(); }
+
+void DesktopServiceFactory::destroy(SpaceNavigator* service) { delete service; }
 
 }  // namespace Veltra

@@ -15,6 +15,9 @@ public:
     AppLookAndFeel* createLookAndFeel() override;
     // Uninstalls the look-and-feel when it is still the default, then deletes it.
     void destroy(AppLookAndFeel* service) override;
+    // The platform's 3D-mouse input (connected only while a view asks for it).
+    SpaceNavigator* createSpaceNavigator() override;
+    void destroy(SpaceNavigator* service) override;
     using AppServiceFactory::destroy;
 };
 
