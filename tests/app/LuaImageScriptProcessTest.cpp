@@ -23,9 +23,10 @@ TEST(LuaImageScriptProcess, TheImageModuleScriptPassesAndWritesValidFiles) {
         std::filesystem::path(VELTRA_LUA_PROGRAM_SCRIPTS).parent_path() / "image" / "image_module.lua";
     ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
     const testsupport::ProgramResult result = testsupport::runProgram(
-        folder.program(), {"--script", script.string(), "-a", dir.path().string(), "--no-gui"}, folder.environment());
+        folder.program(), {"--script", script.string(), "-a", dir.path().string(), "--no-gui", "--verbose"}, folder.environment());
     EXPECT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.out << result.err;
-    ASSERT_NE(result.out.find("image module ok"), std::string::npos) << result.out << result.err;
+    // print writes log lines, which --verbose sends to standard error.
+    ASSERT_NE(result.err.find("image module ok"), std::string::npos) << result.out << result.err;
 
     const std::string png = (dir / "x.png").string();
     EXPECT_NE(testsupport::runTool("pngcheck '" + png + "'").find("OK"), std::string::npos);

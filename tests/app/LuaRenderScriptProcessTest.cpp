@@ -37,7 +37,7 @@ for _, state in ipairs(states) do rendering = rendering or state == 1 end
 assert(rendering, "no statistics while rendering")
 local statistics = veltra.render.getRenderResultStatistics()
 assert(statistics.size[1] == 32 and statistics.size[2] == 24, "film size")
-if veltra.image and veltra.image.save then
+do
   local size = veltra.image.getProperties(result.image).size
   assert(size[1] == 32 and size[2] == 24, "image size")
   veltra.image.save(result.image, arg[1])
@@ -59,10 +59,8 @@ TEST(LuaRenderScriptProcess, RendersTheCornellBoxToItsSampleLimit) {
     EXPECT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.out << result.err;
     // print writes log lines, which --verbose sends to standard error.
     EXPECT_NE(result.err.find("render ok"), std::string::npos) << result.out << result.err;
-    // Saving needs the image module; once it is there the file must be a valid PNG.
-    if (result.err.find("saved") != std::string::npos) {
-        EXPECT_NE(testsupport::runTool("pngcheck '" + png + "'").find("OK"), std::string::npos);
-    }
+    EXPECT_NE(result.err.find("saved"), std::string::npos) << result.err;
+    EXPECT_NE(testsupport::runTool("pngcheck '" + png + "'").find("OK"), std::string::npos);
 }
 
 }  // namespace
