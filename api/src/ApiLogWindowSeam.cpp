@@ -1,4 +1,4 @@
-// The slot of the log window's opener.
+// The slots of the log window's opener and closer.
 #include "api/ApiLogWindowSeam.h"
 
 #include <atomic>
@@ -10,6 +10,7 @@ namespace Veltra {
 namespace {
 
 std::atomic<ApiLogWindowOpener> installedLogWindowOpener{nullptr};
+std::atomic<ApiLogWindowCloser> installedLogWindowCloser{nullptr};
 
 }  // namespace
 
@@ -21,6 +22,12 @@ void openApiLogWindow() {
         return;
     }
     logError("the log window is not available in this build");
+}
+
+ApiLogWindowCloser setApiLogWindowCloser(ApiLogWindowCloser closer) { return installedLogWindowCloser.exchange(closer); }
+
+void closeInstalledApiLogWindow() {
+    if (ApiLogWindowCloser closer = installedLogWindowCloser.load()) closer();
 }
 
 }  // namespace Veltra

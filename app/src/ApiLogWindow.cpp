@@ -1,8 +1,10 @@
-// The exported API's log window: none is ever opened here.
+// The exported API's log window at shut-down: closed through the closer the window layer installed.
 #include "app/ApiLogWindow.h"
+
+#include "api/ApiLogWindowSeam.h"
 
 namespace Veltra {
 
-void closeApiLogWindow() {}
+void closeApiLogWindow() { closeInstalledApiLogWindow(); }
 
 }  // namespace Veltra

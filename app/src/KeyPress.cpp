@@ -27,6 +27,13 @@ const NamedKey kKeyNames[] = {
     {"page up", KeyPress::kPageUp},  {"page down", KeyPress::kPageDown}, {"home", KeyPress::kHome},
     {"end", KeyPress::kEnd},         {"delete", KeyPress::kDelete},     {"insert", KeyPress::kInsert},
     {"numpad delete", KeyPress::kNumberPadDelete},
+    {"numpad 0", KeyPress::kNumberPad0},     {"numpad 1", KeyPress::kNumberPad0 + 1}, {"numpad 2", KeyPress::kNumberPad0 + 2},
+    {"numpad 3", KeyPress::kNumberPad0 + 3}, {"numpad 4", KeyPress::kNumberPad0 + 4}, {"numpad 5", KeyPress::kNumberPad0 + 5},
+    {"numpad 6", KeyPress::kNumberPad0 + 6}, {"numpad 7", KeyPress::kNumberPad0 + 7}, {"numpad 8", KeyPress::kNumberPad0 + 8},
+    {"numpad 9", KeyPress::kNumberPad0 + 9}, {"numpad +", KeyPress::kNumberPadAdd},  {"numpad -", KeyPress::kNumberPadSubtract},
+    {"numpad *", KeyPress::kNumberPadMultiply}, {"numpad /", KeyPress::kNumberPadDivide},
+    {"numpad separator", KeyPress::kNumberPadSeparator}, {"numpad .", KeyPress::kNumberPadDecimalPoint},
+    {"numpad =", KeyPress::kNumberPadEquals},
     {"tab", KeyPress::kTab},
 };
 
@@ -112,12 +119,15 @@ KeyPress KeyPress::fromTableKey(int keyCode, int modifiers) {
     static constexpr TableKey kTableKeys[] = {
         {63232, kUp},   {63233, kDown},   {63234, kLeft},     {63235, kRight},    {63272, kDelete},
         {63273, kHome}, {63275, kEnd},    {63276, kPageUp},   {63277, kPageDown}, {63302, kInsert},
-        {127, kBackspace},       {196657, kNumberPadDelete},
+        {127, kBackspace},       {196650, kNumberPadAdd}, {196651, kNumberPadSubtract}, {196652, kNumberPadMultiply},
+        {196653, kNumberPadDivide}, {196654, kNumberPadSeparator}, {196655, kNumberPadDecimalPoint},
+        {196656, kNumberPadEquals}, {196657, kNumberPadDelete},
     };
     int code = keyCode;
     for (const TableKey& key : kTableKeys)
         if (key.tableCode == keyCode) code = key.code;
     if (keyCode >= 63236 && keyCode < 63236 + kFunctionKeyCount) code = kF1 + keyCode - 63236;
+    if (keyCode >= 196640 && keyCode <= 196649) code = kNumberPad0 + keyCode - 196640;
     int flags = 0;
     if ((modifiers & 1) != 0) flags |= kShift;
     if ((modifiers & (2 | 8)) != 0) flags |= kCtrl;

@@ -6,6 +6,7 @@
 #include "app/CWorkPaneModuleInfo.h"
 #include "app/ModuleLibraryFiles.h"
 #include "app/ModuleRegistry.h"
+#include "api/ApiModuleRegistrationSeam.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
 #include "nodes/IconSet.h"
@@ -30,14 +31,23 @@ KeptModules& keptModules() {
     return *kept;
 }
 
-// A copy of the plug-in's icon as an image of the application's icon set; null without pixels or icon set.
-std::shared_ptr<const juce::Image> pluginIconImage(const ApiCommandModuleInfo& info) {
-    const uint64_t bytes = uint64_t(info.iconWidth) * info.iconHeight * 4;
-    if (bytes == 0 || info.iconPixels.size() != bytes) return nullptr;
+// The descriptor's own reference to the plug-in's icon: an ApiImage is the address of its toolkit image
+// (api/gui), shared through the application's icon set. Null without an icon or icon set.
+std::shared_ptr<const juce::Image> pluginIconImage(const ApiImage* icon) {
     const IconSet* icons = AppServices::iconSet();
-    return icons != nullptr ? icons->imageFromPixels(info.iconWidth, info.iconHeight, info.iconPixels.data())
-                            : nullptr;
+    if (icon == nullptr || icons == nullptr) return nullptr;
+    return icons->sharedImage(*reinterpret_cast<const juce::Image*>(icon));
 }
+
+const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+bool registerPlainRecord(const ApiModuleInfo& info) { return ModuleLoader::registerModule(info); }
+bool registerCommandRecord(const ApiCommandModuleInfo& info) { return ModuleLoader::registerModule(info); }
+bool registerWorkPaneRecord(const ApiWorkPaneModuleInfo& info) { return ModuleLoader::registerModule(info); }
+
+// Veltra::registerModule reaches the loader wherever the loader is linked.
+const ApiModuleRegistrar kLoaderRegistrar{registerPlainRecord, registerCommandRecord, registerWorkPaneRecord};
+[[maybe_unused]] const bool kRegistrarInstalled = (setApiModuleRegistrar(&kLoaderRegistrar), true);
 
 std::vector<std::string> splitAtBars(const std::string& text) {
     std::vector<std::string> parts;
@@ -149,53 +159,68 @@ void ModuleLoader::endLibraryStart() {
     if (gCurrentLoader == this) gCurrentLoader = nullptr;
 }
 
-bool ModuleLoader::registerModule(const ApiModuleInfo& info) {
+bool ModuleLoader::registerModule(const ApiModuleInfo& info) { return registerRecord(info, nullptr, nullptr); }
+
+bool ModuleLoader::registerModule(const ApiCommandModuleInfo& info) { return registerRecord(info, &info, nullptr); }
+
+bool ModuleLoader::registerModule(const ApiWorkPaneModuleInfo& info) { return registerRecord(info, nullptr, &info); }
+
+bool ModuleLoader::registerRecord(const ApiModuleInfo& info, const ApiCommandModuleInfo* command,
+                                  const ApiWorkPaneModuleInfo* pane) {
     if (gCurrentLoader == nullptr || !gCurrentLoader->starting_) {
         logError("registration of modules is only valid during startup");
         return false;
     }
-    return gCurrentLoader->registerInLibrary(info);
+    return gCurrentLoader->registerInLibrary(info, command, pane);
 }
 
-bool ModuleLoader::registerInLibrary(const ApiModuleInfo& info) {
+bool ModuleLoader::registerInLibrary(const ApiModuleInfo& info, const ApiCommandModuleInfo* command,
+                                     const ApiWorkPaneModuleInfo* pane) {
     ModuleRegistry& registry = ModuleRegistry::instance();
-    if (info.id < kFirstReservedPluginModuleId) {
-        logFmt("invalid module id '%d': ids should be equal or larger than '%d'", info.id,
-               kFirstReservedPluginModuleId);
+    const int32_t id = info.mModuleId;
+    // Every id below the plug-in range is refused, 0 and negative ones included.
+    if (id < kFirstReservedPluginModuleId) {
+        logFmt("invalid module id '%d': ids should be equal or larger than '%d'", id, kFirstReservedPluginModuleId);
         return false;
     }
-    if (const VeltraModuleInfo* existing = registry.findModuleInfo(info.id)) {
-        logError("module id '%d' is in use by module '%s'", info.id, existing->description.c_str());
+    if (const VeltraModuleInfo* existing = registry.findModuleInfo(id)) {
+        logError("module id '%d' is in use by module '%s'", id, existing->name.c_str());
         return false;
     }
-    ModuleCategoryPath path = checkModuleCategoryPath(info.fullName, startingLibrary_);
+    const ModuleCategoryPath path = checkModuleCategoryPath(textOrEmpty(info.mFullName), startingLibrary_);
+    const std::string description = textOrEmpty(info.mDescription);
 
     std::unique_ptr<VeltraModuleInfo> made;
-    if (info.type == ModuleType::WorkPane) {
-        const auto* pane = dynamic_cast<const ApiWorkPaneModuleInfo*>(&info);
-        if (pane == nullptr || pane->initFunction == nullptr) {
+    if (info.mType == ModuleType::WorkPane && pane != nullptr) {
+        if (pane->mInitFunction == nullptr) {
             logError("no init function specified for work pane module");
             return false;
         }
-        if (pane->cleanupFunction == nullptr) {
+        if (pane->mCleanupFunction == nullptr) {
             logError("no cleanup function specified for work pane module");
             return false;
         }
-        made = std::make_unique<CWorkPaneModuleInfo>(info.id, startingLibrary_, path.name, info.description,
-                                                     path.categoryFlag, pane->initFunction, pane->cleanupFunction,
-                                                     pane->toolbarCommandIds, path.parts);
-    } else if (info.type == ModuleType::Command) {
-        const auto* command = dynamic_cast<const ApiCommandModuleInfo*>(&info);
-        if (command == nullptr || command->runFunction == nullptr) {
+        std::vector<int32_t> toolbarIds;
+        if (pane->mWorkPaneToolbarModuleIds != nullptr && pane->mWorkPaneToolbarModuleIdCount > 0)
+            toolbarIds.assign(pane->mWorkPaneToolbarModuleIds,
+                              pane->mWorkPaneToolbarModuleIds + pane->mWorkPaneToolbarModuleIdCount);
+        made = std::make_unique<CWorkPaneModuleInfo>(id, startingLibrary_, path.name, description, path.categoryFlag,
+                                                     pane->mInitFunction, pane->mCleanupFunction,
+                                                     std::move(toolbarIds), path.parts);
+    } else if (info.mType == ModuleType::Command && command != nullptr) {
+        if (command->mRunFunction == nullptr) {
             logError("no run function specified for command module");
             return false;
         }
-        made = std::make_unique<CCommandInfo>(info.id, startingLibrary_, info.version, path.name, info.description,
-                                              command->shortcutGroup, path.categoryFlag, command->keyCode,
-                                              command->modifiers, command->runFunction, pluginIconImage(*command),
-                                              path.parts);
+        // The key as the table gives it (the plug-in interface's codes), translated once into this
+        // platform's key press; none for -1.
+        const KeyPress key = KeyPress::fromTableKey(command->mShortcutKeyCode, command->mShortcutModifierKeyFlag);
+        made = std::make_unique<CCommandInfo>(id, startingLibrary_, info.mVersion, path.name, description,
+                                              textOrEmpty(command->mShortcutGroupName), path.categoryFlag,
+                                              key.isValid() ? key.keyCode() : -1, key.modifiers(),
+                                              command->mRunFunction, pluginIconImage(command->mIcon), path.parts);
     } else {
-        logError("invalid module type '%d'", static_cast<int>(info.type));
+        logError("invalid module type '%d'", static_cast<int>(info.mType));
         return false;
     }
     registry.registerInfo(*made);

@@ -43,7 +43,8 @@ TEST(ApiBoundaryTest, HostExportsTheApiAndNothingOfTheModel) {
         if (line.find("juce::") != std::string::npos) ADD_FAILURE() << "exported: " << line;
         const size_t at = line.find("Veltra::");
         if (at == std::string::npos) continue;
-        if (line.compare(at, 11, "Veltra::Api") == 0 || line.compare(at, 11, "Veltra::Vdb") == 0) {
+        if (line.compare(at, 11, "Veltra::Api") == 0 || line.compare(at, 11, "Veltra::Vdb") == 0 ||
+            line.compare(at, 22, "Veltra::registerModule") == 0) {
             ++apiSymbols;
         } else {
             ADD_FAILURE() << "exported: " << line;
@@ -55,7 +56,9 @@ TEST(ApiBoundaryTest, HostExportsTheApiAndNothingOfTheModel) {
                                "Veltra::ApiNodeArray::init(unsigned long)",
                                "Veltra::ApiItem::copyAttrFromIx(Veltra::AttributeId, Veltra::ApiItem const&, unsigned int, bool)",
                                "Veltra::ApiItem::getMatrixArrayIx(unsigned int) const",
-                               "Veltra::ApiItem::get(char const*, Veltra::ApiArray<char const*>&) const"})
+                               "Veltra::ApiItem::get(char const*, Veltra::ApiArray<char const*>&) const",
+                               "Veltra::registerModule(Veltra::ApiCommandModuleInfo const&)",
+                               "Veltra::ApiSpecialKeyCodes::UP_KEY"})
         EXPECT_NE(symbols.find(member), std::string::npos) << member;
 }
 

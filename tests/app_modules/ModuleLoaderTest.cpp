@@ -14,6 +14,7 @@
 #include "app/CWorkPaneModuleInfo.h"
 #include "app/ModuleLoader.h"
 #include "app/ModuleRegistry.h"
+#include "app/ShortcutRouter.h"
 #include "app/VeltraApp.h"
 #include "testsupport/LogCapture.h"
 
@@ -92,7 +93,7 @@ TEST_F(ModuleLoaderTest, LoadsEveryLibraryOfTheFolderAndSkipsTheBadOnes) {
 
     // The refused registrations are logged; the good ones stay.
     EXPECT_TRUE(log.contains("invalid module id '114': ids should be equal or larger than '10000000'"));
-    EXPECT_TRUE(log.contains("module id '10000200' is in use by module 'The first registration'"));
+    EXPECT_TRUE(log.contains("module id '10000200' is in use by module 'First'"));
     ModuleRegistry& registry = ModuleRegistry::instance();
     ASSERT_NE(registry.findModuleInfo(kDuplicateId), nullptr);
     EXPECT_EQ(registry.findModuleInfo(kDuplicateId)->name, "First");
@@ -116,7 +117,9 @@ TEST_F(ModuleLoaderTest, PluginDescriptorsCarryWhatThePluginRegistered) {
     EXPECT_EQ(command->categoryPath, (std::vector<std::string>{"", "Tests", "Full command"}));
     EXPECT_EQ(command->normalIconId, 26);
     EXPECT_EQ(command->toggledIconId, 26);
-    EXPECT_FALSE(command->hasDefaultKey());
+    // The plug-in's command + up (the interface's key codes) is ctrl + up here.
+    ASSERT_TRUE(command->hasDefaultKey());
+    EXPECT_EQ(KeyPress(command->keyCode, command->modifiers).textDescription(), "ctrl + cursor up");
     EXPECT_EQ(command->iconImage, nullptr);
     EXPECT_EQ(command->libraryFile.getFullString(), full);
 
@@ -146,13 +149,35 @@ TEST_F(ModuleLoaderTest, PluginCommandRunsTheRunFunctionAndGivesItsResult) {
     EXPECT_EQ(ModuleRegistry::instance().instanceCount(kFullCommandId), 0);
 }
 
+// Handles every command by running it.
+struct RunningHandler : ShortcutHandler {
+    bool canHandleCommand(int32_t) override { return true; }
+    void handleCommand(int32_t commandId) override { veltraApp.executeCommand(commandId); }
+};
+
+TEST_F(ModuleLoaderTest, APluginsDefaultShortcutRunsItsCommand) {
+    ModuleFolder folder;
+    folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+    ModuleLoader loader(FileName(folder.path()));
+    loader.loadModules();
+    const VeltraCommandInfo* command = ModuleRegistry::instance().findCommandInfo(kFullCommandId);
+    ASSERT_NE(command, nullptr);
+    ShortcutRouter router;
+    router.buildMappings({{kFullCommandId, command->defaultKeyPress()}});
+    RunningHandler handler;
+    EXPECT_FALSE(router.route(KeyPress(KeyPress::kUp), {&handler}));
+    EXPECT_TRUE(router.route(KeyPress(KeyPress::kUp, KeyPress::kCtrl), {&handler}));
+    EXPECT_EQ(countOf(folder.events(), "run"), 1);
+}
+
 TEST_F(ModuleLoaderTest, RegistrationAfterLoadingIsRefused) {
     ModuleFolder folder;
     folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
     ModuleLoader loader(FileName(folder.path()));
     loader.loadModules();
     LogCapture log;
-    EXPECT_FALSE(veltraTestRegisterCommand(10000300, "Late", "Too late", [] { return true; }));
+    EXPECT_FALSE(registerModule(ApiCommandModuleInfo(10000300, "Late", "Too late", "tests", 1, [] { return true; },
+                                                     nullptr, "Tests", -1, 0)));
     EXPECT_TRUE(log.contains("registration of modules is only valid during startup"));
     EXPECT_FALSE(ModuleRegistry::instance().isRegistered(10000300));
 }

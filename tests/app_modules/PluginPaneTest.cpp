@@ -8,6 +8,7 @@
 
 #include "ModuleHooks.h"
 #include "app/CWorkPaneModuleInfo.h"
+#include "veltra/ApiImage.h"
 #include "app/ModuleLoader.h"
 #include "app/ModuleRegistry.h"
 #include "app/ResourceRecordTable.h"
@@ -165,26 +166,17 @@ TEST_F(PluginPaneTest, TheToolbarHoldsThePluginCommands) {
 TEST_F(PluginPaneTest, APluginsIconIsItsButtonsImage) {
     ModuleLoader loader;
     loader.beginLibraryStart(FileName("/modules/icon.so"));
-    ApiCommandModuleInfo command;
-    command.id = 10000400;
-    command.type = ModuleType::Command;
-    command.fullName = "Icon command";
-    command.runFunction = [] { return true; };
-    command.iconWidth = 2;
-    command.iconHeight = 1;
-    command.iconPixels = {0, 0, 255, 255, 255, 0, 0, 255};  // red, blue
-    ASSERT_TRUE(ModuleLoader::registerModule(command));
-    ApiWorkPaneModuleInfo paneInfo;
-    paneInfo.id = 10000401;
-    paneInfo.type = ModuleType::WorkPane;
-    paneInfo.fullName = "Icon pane";
-    paneInfo.initFunction = [](ApiGridLayout*) { return true; };
-    paneInfo.cleanupFunction = [] { return true; };
-    paneInfo.toolbarCommandIds = {10000400};
-    ASSERT_TRUE(ModuleLoader::registerModule(paneInfo));
+    ApiImage* icon = ApiImage::create(ApiImage::ARGB, 2, 1, true);
+    icon->setPixelAt(0, 0, ApiColor<unsigned char>{0, 0, 255, 255});  // red
+    icon->setPixelAt(1, 0, ApiColor<unsigned char>{255, 0, 0, 255});  // blue
+    ASSERT_TRUE(registerModule(ApiCommandModuleInfo(10000400, "Icon command", "", "", 1, [] { return true; }, icon,
+                                                    "Tests", -1, 0)));
+    const int toolbarIds[] = {10000400};
+    ASSERT_TRUE(registerModule(ApiWorkPaneModuleInfo(10000401, "Icon pane", "", "", 1, toolbarIds, 1,
+                                                     [](ApiGridLayout*) { return true; }, [] { return true; })));
     loader.endLibraryStart();
-    // The plug-in's pixels are copied: changing them later changes nothing.
-    command.iconPixels.assign(8, 0);
+    // The descriptor keeps its own reference: the plug-in may destroy its image.
+    icon->destroy();
 
     const RefPtr<VeltraModule> module = ModuleRegistry::instance().createModule(10000401);
     auto* pane = dynamic_cast<CWorkPaneModule*>(module.get());

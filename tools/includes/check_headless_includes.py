@@ -13,7 +13,7 @@ import sys
 # Toolkit modules a headless library may include; any other juce_ module is a GUI (or audio) module.
 HEADLESS_MODULES = {"juce_core", "juce_events", "juce_data_structures"}
 # Folders, relative to the root, whose code is allowed the GUI modules.
-GUI_FOLDERS = ("ui", "api/gui", "platform/clipboard/x11", "tools/icons", "tests/ui", "tests/support/gui", "tests/api/gui")
+GUI_FOLDERS = ("ui", "api/gui", "api/windows", "platform/clipboard/x11", "tools/icons", "tests/ui", "tests/support/gui", "tests/api/gui", "tests/api/windows")
 SKIPPED_FOLDERS = ("build", ".git", ".cache", "Testing")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inc", ".mm"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](juce_\w+)/')

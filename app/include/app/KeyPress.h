@@ -32,6 +32,14 @@ public:
     static constexpr int kRight = kExtended | 0x53;
     static constexpr int kDown = kExtended | 0x54;
     static constexpr int kF1 = kExtended | 0xbe;  // F1 to F16 follow one by one
+    static constexpr int kNumberPad0 = kExtended | 0xb0;  // 0 to 9 follow one by one
+    static constexpr int kNumberPadMultiply = kExtended | 0xaa;
+    static constexpr int kNumberPadAdd = kExtended | 0xab;
+    static constexpr int kNumberPadSeparator = kExtended | 0xac;
+    static constexpr int kNumberPadSubtract = kExtended | 0xad;
+    static constexpr int kNumberPadDecimalPoint = kExtended | 0xae;
+    static constexpr int kNumberPadDivide = kExtended | 0xaf;
+    static constexpr int kNumberPadEquals = kExtended | 0xbd;
 
     KeyPress() = default;
     KeyPress(int keyCode, int modifiers = 0, char32_t textCharacter = 0)
@@ -53,7 +61,7 @@ public:
     static KeyPress createFromDescription(const std::string& text);
     // A default key of the command table, given as the desktop toolkit of the original platform numbers it
     // (modifier bits 1 shift, 2 control, 4 option, 8 command; special keys from 63232 on): the command key
-    // becomes ctrl, the forward-delete key 63272 becomes kDelete, the number-pad delete key 196657 kNumberPadDelete; key code -1 gives the invalid key press.
+    // becomes ctrl, the forward-delete key 63272 becomes kDelete, the number-pad keys 196640 to 196657 the number-pad keys here; key code -1 gives the invalid key press.
     static KeyPress fromTableKey(int keyCode, int modifiers);
 
 private:

@@ -11,6 +11,7 @@
 #include "app/KeyPress.h"
 #include "foundation/FileName.h"
 #include "foundation/RefCounter.h"
+#include "veltra/ApiModuleInfo.h"
 
 namespace juce {
 class Component;
@@ -18,7 +19,7 @@ class Component;
 
 namespace Veltra {
 
-enum class ModuleType : int32_t { Invalid = 0, Command = 1, WorkPane = 2 };
+// ModuleType is the exported API's (veltra/ApiModuleInfo.h).
 
 constexpr int32_t kFirstReservedPluginModuleId = 10000000;
 constexpr int32_t kLastReservedPluginModuleId = 10000999;

@@ -10,38 +10,9 @@
 
 #include "app/DllLoader.h"
 #include "app/Module.h"
+#include "veltra/ApiModuleInfo.h"
 
 namespace Veltra {
-
-// What a plug-in hands in to register a module.
-struct ApiModuleInfo {
-    virtual ~ApiModuleInfo() = default;
-    int32_t id = 0;
-    ModuleType type = ModuleType::Invalid;
-    std::string fullName;  // "|Category|Sub|Name" or "Name"
-    std::string description;
-    std::string author;
-    uint32_t version = 0;
-};
-
-struct ApiCommandModuleInfo : ApiModuleInfo {
-    bool (*runFunction)() = nullptr;
-    std::string shortcutGroup;
-    int keyCode = -1;
-    int modifiers = 0;
-    // The icon: premultiplied pixels, top row first, blue, green, red and alpha; none when empty.
-    uint32_t iconWidth = 0;
-    uint32_t iconHeight = 0;
-    std::vector<uint8_t> iconPixels;
-};
-
-class ApiGridLayout;
-
-struct ApiWorkPaneModuleInfo : ApiModuleInfo {
-    bool (*initFunction)(ApiGridLayout* layout) = nullptr;
-    bool (*cleanupFunction)() = nullptr;
-    std::vector<int32_t> toolbarCommandIds;
-};
 
 // The flag "moduleLoader" (prefix "loader"): the progress of loading and unloading.
 extern int logModuleLoader;
@@ -83,13 +54,20 @@ public:
     void beginLibraryStart(const FileName& libraryFile);
     void endLibraryStart();
 
-    // Registers a plug-in module; false (logged) when it is refused.
+    // Register a plug-in module (Veltra::registerModule comes here); false (logged) when it is refused.
+    // Only the command and pane records carry their kind's fields: a plain record of those kinds, or a
+    // record whose type field names another kind, is refused as an invalid module type.
     static bool registerModule(const ApiModuleInfo& info);
+    static bool registerModule(const ApiCommandModuleInfo& info);
+    static bool registerModule(const ApiWorkPaneModuleInfo& info);
 
     const std::vector<std::unique_ptr<VeltraModuleInfo>>& registeredInfos() const { return infos_; }
 
 private:
-    bool registerInLibrary(const ApiModuleInfo& info);
+    static bool registerRecord(const ApiModuleInfo& info, const ApiCommandModuleInfo* command,
+                               const ApiWorkPaneModuleInfo* pane);
+    bool registerInLibrary(const ApiModuleInfo& info, const ApiCommandModuleInfo* command,
+                           const ApiWorkPaneModuleInfo* pane);
 
     FileName folder_;
     RefPtr<DllLoader> currentLibrary_;

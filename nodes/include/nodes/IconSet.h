@@ -30,6 +30,11 @@ public:
         (void)bgra;
         return nullptr;
     }
+    // A new reference to the image (sharing its pixels); null when the set cannot make images.
+    virtual std::shared_ptr<const juce::Image> sharedImage(const juce::Image& image) const {
+        (void)image;
+        return nullptr;
+    }
 };
 
 // The image of an icon id in the application's icon set: the set's fallback image, with "Unknown icon ID %d"

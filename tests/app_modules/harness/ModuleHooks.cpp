@@ -1,5 +1,5 @@
-// The registration hooks turn a test module's calls into the loader's registration records; the modules
-// folder is a private temporary folder.
+// The hook through which a test module asks whether its modules are registered; the modules folder is a
+// private temporary folder.
 #include "ModuleHooks.h"
 
 #include <stdlib.h>
@@ -8,39 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ModuleLoader.h"
 #include "app/ModuleRegistry.h"
 
 namespace fs = std::filesystem;
-
-extern "C" __attribute__((visibility("default"))) bool veltraTestRegisterCommand(int32_t id, const char* fullName,
-                                                                                const char* description,
-                                                                                bool (*run)()) {
-    Veltra::ApiCommandModuleInfo info;
-    info.id = id;
-    info.type = Veltra::ModuleType::Command;
-    info.fullName = fullName != nullptr ? fullName : "";
-    info.description = description != nullptr ? description : "";
-    info.version = 1;
-    info.shortcutGroup = "Tests";
-    info.runFunction = run;
-    return Veltra::ModuleLoader::registerModule(info);
-}
-
-extern "C" __attribute__((visibility("default"))) bool veltraTestRegisterPane(
-    int32_t id, const char* fullName, const char* description, bool (*init)(Veltra::ApiGridLayout*),
-    bool (*cleanup)(), const int32_t* toolbarIds, uint32_t toolbarIdCount) {
-    Veltra::ApiWorkPaneModuleInfo info;
-    info.id = id;
-    info.type = Veltra::ModuleType::WorkPane;
-    info.fullName = fullName != nullptr ? fullName : "";
-    info.description = description != nullptr ? description : "";
-    info.version = 1;
-    info.initFunction = init;
-    info.cleanupFunction = cleanup;
-    if (toolbarIds != nullptr) info.toolbarCommandIds.assign(toolbarIds, toolbarIds + toolbarIdCount);
-    return Veltra::ModuleLoader::registerModule(info);
-}
 
 extern "C" __attribute__((visibility("default"))) bool veltraTestIsRegistered(int32_t id) {
     return Veltra::ModuleRegistry::instance().isRegistered(id);

@@ -1,20 +1,11 @@
-// The host side of the test modules: the registration hooks they call (exported by the test program through
-// hooks.list) and a modules folder made for one test from the built test modules.
+// The host side of the test modules: the hook they call (exported by the test program through hooks.list)
+// and a modules folder made for one test from the built test modules.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace Veltra {
-class ApiGridLayout;
-}
-
-extern "C" bool veltraTestRegisterCommand(int32_t id, const char* fullName, const char* description,
-                                          bool (*run)());
-extern "C" bool veltraTestRegisterPane(int32_t id, const char* fullName, const char* description,
-                                       bool (*init)(Veltra::ApiGridLayout*), bool (*cleanup)(),
-                                       const int32_t* toolbarIds, uint32_t toolbarIdCount);
 extern "C" bool veltraTestIsRegistered(int32_t id);
 
 namespace testsupport {

@@ -7,9 +7,9 @@ bool runCommand() { return true; }
 
 TEST_MODULE_EXPORT void _VeltraModuleStart() {
     recordModuleEvent("start duplicate");
-    veltraTestRegisterCommand(114, "Low", "Below the plug-in ids", runCommand);
-    veltraTestRegisterCommand(10000200, "First", "The first registration", runCommand);
-    veltraTestRegisterCommand(10000200, "Second", "The second registration", runCommand);
+    registerTestCommand(114, "Low", "Below the plug-in ids", runCommand);
+    registerTestCommand(10000200, "First", "The first registration", runCommand);
+    registerTestCommand(10000200, "Second", "The second registration", runCommand);
 }
 
 TEST_MODULE_EXPORT void _VeltraModuleStop() { recordModuleEvent("stop duplicate"); }

@@ -26,9 +26,13 @@ bool cleanupPane() {
 
 TEST_MODULE_EXPORT void _VeltraModuleStart() {
     recordModuleEvent("start full");
-    veltraTestRegisterCommand(kCommandId, "|Tests|Full command", "Runs the full module's command", runCommand);
-    const int32_t toolbar[] = {kCommandId};
-    veltraTestRegisterPane(kPaneId, "|Tests|Full pane", "The full module's pane", initPane, cleanupPane, toolbar, 1);
+    // The default shortcut is command + up.
+    Veltra::registerModule(Veltra::ApiCommandModuleInfo(kCommandId, "|Tests|Full command",
+                                                        "Runs the full module's command", "tests", 1, runCommand,
+                                                        nullptr, "Tests", Veltra::ApiSpecialKeyCodes::UP_KEY, 8));
+    const int toolbar[] = {kCommandId};
+    Veltra::registerModule(Veltra::ApiWorkPaneModuleInfo(kPaneId, "|Tests|Full pane", "The full module's pane",
+                                                         "tests", 1, toolbar, 1, initPane, cleanupPane));
 }
 
 // Records whether the module's descriptors were still registered when the library was stopped.

@@ -3,5 +3,5 @@
 
 TEST_MODULE_EXPORT void _VeltraModuleStart() {
     recordModuleEvent("start nostop");
-    veltraTestRegisterCommand(10000150, "No stop", "Never registered", nullptr);
+    registerTestCommand(10000150, "No stop", "Never registered", nullptr);
 }

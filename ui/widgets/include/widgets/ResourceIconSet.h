@@ -21,6 +21,9 @@ public:
     const juce::Image& fallbackImage() const override { return fallback_; }
     std::shared_ptr<const juce::Image> imageFromPixels(uint32_t width, uint32_t height,
                                                        const uint8_t* bgra) const override;
+    std::shared_ptr<const juce::Image> sharedImage(const juce::Image& image) const override {
+        return std::make_shared<const juce::Image>(image);
+    }
 
 private:
     juce::Image fallback_;
