@@ -264,3 +264,27 @@ TEST_F(PreviewTest, TheSettingsGoInlineWhenThereIsRoom) {
 
 }  // namespace
 }  // namespace inspectortest
+
+namespace inspectortest {
+namespace {
+
+TEST_F(PreviewTest, TheSettingsButtonShowsThePanelInAPopupThatClosesWithThePreview) {
+    Node* texture = add(NT_TEX_RGB, "Red");
+    auto holder = std::make_unique<juce::Component>();
+    auto preview = std::make_unique<NodePreviewComponent>(texture, false);
+    holder->addAndMakeVisible(*preview);
+    preview->setBounds(0, 0, 200, 72);
+    show(*holder, 240, 100);
+    ASSERT_TRUE(preview->settingsButton().isShowing());
+    const juce::Rectangle<int> button = preview->settingsButton().getBounds();
+    click(*preview, static_cast<float>(button.getCentreX()), static_cast<float>(button.getCentreY()));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preview->settingsPanel().isShowing(); }));
+    EXPECT_NE(preview->settingsPanel().getParentComponent(), preview.get());
+    EXPECT_EQ(preview->samplesBox().getBounds(), juce::Rectangle<int>(0, 57, 192, 16));
+    preview.reset();
+    testsupport::runMessageLoopFor(50);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "the popup closed with the preview";
+}
+
+}  // namespace
+}  // namespace inspectortest

@@ -140,6 +140,12 @@ NodePreviewComponent::NodePreviewComponent(NodeItem* item, bool withResizeGrip)
 }
 
 NodePreviewComponent::~NodePreviewComponent() {
+    // A settings popup still open shows the panel: it closes before the panel goes.
+    if (juce::Component* holder = settingsPanel_->getParentComponent(); holder != nullptr && holder != this) {
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (settingsPanel_->getParentComponent() != nullptr)
+            settingsPanel_->getParentComponent()->removeChildComponent(settingsPanel_.get());
+    }
     // The manager waits for a delivery in progress, so no callback runs into a component being destroyed.
     if (requestId_ != 0)
         if (MaterialPreviewManager* manager = previewManager()) manager->cancelRequest(requestId_);
