@@ -1,7 +1,7 @@
 // Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
 // the badges drawn over node icons, record 128 is the splash image, records 52 to 57 the small toggles of the
-// node inspector, 66 to 71 the buttons and overlays of its inline preview, and the records the icon set does
+// node inspector, 38 to 40, 75, 76 and 107 the buttons and overlays of its inline preview, and the records the icon set does
 // not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
@@ -188,16 +188,16 @@ juce::Image drawInspectorToggle(const Fonts& fonts, int record) {
     return image;
 }
 
-// The inline node preview's images: 66 flat 2D, 67 2D with alpha, 68 on a sphere, 69 the settings button,
-// 70 the busy overlay (an hourglass) and 71 the failure overlay (a red cross).
+// The inline node preview's images: 38 flat 2D, 39 2D with alpha, 40 on a sphere, 75 the settings button,
+// 76 the busy overlay (an hourglass) and 107 the failure overlay (a red cross).
 juce::Image drawPreviewRecord(const Fonts& fonts, int record) {
-    if (record == 70 || record == 71) {
+    if (record == 76 || record == 107) {
         juce::Image image(juce::Image::ARGB, kIconSize, kIconSize, true);
         juce::Graphics g(image);
         g.setColour(juce::Colours::black.withAlpha(0.55f));
         g.fillEllipse(1.0f, 1.0f, kIconSize - 2.0f, kIconSize - 2.0f);
         juce::Path mark;
-        if (record == 70) {
+        if (record == 76) {
             mark.addTriangle(7.0f, 5.0f, 17.0f, 5.0f, 12.0f, 12.0f);
             mark.addTriangle(12.0f, 12.0f, 7.0f, 19.0f, 17.0f, 19.0f);
             g.setColour(juce::Colour(0xffe0c060));
@@ -212,14 +212,14 @@ juce::Image drawPreviewRecord(const Fonts& fonts, int record) {
         }
         return image;
     }
-    if (record == 69) return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String::fromUTF8("\xe2\x9a\x99"));
+    if (record == 75) return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String::fromUTF8("\xe2\x9a\x99"));
     juce::Image image = drawTile(fonts, juce::Colour(0xff4f6f8f), juce::String());
     juce::Graphics g(image);
-    if (record == 68) {
+    if (record == 40) {
         g.setGradientFill(juce::ColourGradient(juce::Colours::white, 9.0f, 8.0f, juce::Colour(0xff303030), 18.0f,
                                                19.0f, true));
         g.fillEllipse(5.0f, 5.0f, 14.0f, 14.0f);
-    } else if (record == 67) {
+    } else if (record == 39) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x) {
                 g.setColour(juce::Colour((x + y) % 2 == 0 ? 0xff6f6f6cu : 0xffcdc6c6u));
@@ -254,7 +254,8 @@ juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
     if (record == 30 || record == 36 || record == 59) return drawBadge(record);
     if (record >= 52 && record <= 57) return drawInspectorToggle(fonts, record);
-    if (record >= 66 && record <= 71) return drawPreviewRecord(fonts, record);
+    if (record == 38 || record == 39 || record == 40 || record == 75 || record == 76 || record == 107)
+        return drawPreviewRecord(fonts, record);
     const int iconId = iconIdOfRecord(record);
     if (iconId < 0) return drawOtherRecord(fonts, record);
     const auto& art = iconArt();

@@ -22,8 +22,8 @@ namespace Veltra {
 namespace {
 
 // Image records of the mode buttons, the settings button and the overlays.
-constexpr int kFlatImage = 66, kAlphaImage = 67, kSphereImage = 68, kSettingsImage = 69, kBusyImage = 70,
-              kFailureImage = 71;
+constexpr int kFlatImage = 38, kAlphaImage = 39, kSphereImage = 40, kSettingsImage = 75, kBusyImage = 76,
+              kFailureImage = 107;
 constexpr float kMinDpi = 1.0f, kMaxDpi = 10000.0f;
 constexpr int kPanelMinWidth = 170;
 constexpr int kRowStep = 19, kRowHeight = 16;
