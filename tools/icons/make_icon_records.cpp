@@ -1,7 +1,8 @@
 // Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
 // the badges drawn over node icons, record 128 is the splash image, records 52 to 57 the small toggles of the
-// node inspector, and the records the icon set does not use get plain pictures of their own.
+// node inspector, 38 to 40, 75, 76 and 107 the buttons and overlays of its inline preview, and the records the icon set does
+// not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
@@ -187,6 +188,52 @@ juce::Image drawInspectorToggle(const Fonts& fonts, int record) {
     return image;
 }
 
+// The inline node preview's images: 38 flat 2D, 39 2D with alpha, 40 on a sphere, 75 the settings button,
+// 76 the busy overlay (an hourglass) and 107 the failure overlay (a red cross).
+juce::Image drawPreviewRecord(const Fonts& fonts, int record) {
+    if (record == 76 || record == 107) {
+        juce::Image image(juce::Image::ARGB, kIconSize, kIconSize, true);
+        juce::Graphics g(image);
+        g.setColour(juce::Colours::black.withAlpha(0.55f));
+        g.fillEllipse(1.0f, 1.0f, kIconSize - 2.0f, kIconSize - 2.0f);
+        juce::Path mark;
+        if (record == 76) {
+            mark.addTriangle(7.0f, 5.0f, 17.0f, 5.0f, 12.0f, 12.0f);
+            mark.addTriangle(12.0f, 12.0f, 7.0f, 19.0f, 17.0f, 19.0f);
+            g.setColour(juce::Colour(0xffe0c060));
+            g.fillPath(mark);
+        } else {
+            mark.startNewSubPath(7.0f, 7.0f);
+            mark.lineTo(17.0f, 17.0f);
+            mark.startNewSubPath(17.0f, 7.0f);
+            mark.lineTo(7.0f, 17.0f);
+            g.setColour(juce::Colour(0xffe04040));
+            g.strokePath(mark, juce::PathStrokeType(3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        return image;
+    }
+    if (record == 75) return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String::fromUTF8("\xe2\x9a\x99"));
+    juce::Image image = drawTile(fonts, juce::Colour(0xff4f6f8f), juce::String());
+    juce::Graphics g(image);
+    if (record == 40) {
+        g.setGradientFill(juce::ColourGradient(juce::Colours::white, 9.0f, 8.0f, juce::Colour(0xff303030), 18.0f,
+                                               19.0f, true));
+        g.fillEllipse(5.0f, 5.0f, 14.0f, 14.0f);
+    } else if (record == 39) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                g.setColour(juce::Colour((x + y) % 2 == 0 ? 0xff6f6f6cu : 0xffcdc6c6u));
+                g.fillRect(5 + 7 * x, 5 + 7 * y, 7, 7);
+            }
+        g.setColour(juce::Colours::white.withAlpha(0.6f));
+        g.fillRect(8, 8, 8, 8);
+    } else {
+        g.setColour(juce::Colours::white);
+        g.fillRect(5, 5, 14, 14);
+    }
+    return image;
+}
+
 // A record that no icon uses: a plain grey picture with its number.
 juce::Image drawOtherRecord(const Fonts& fonts, int record) {
     return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
@@ -207,6 +254,8 @@ juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
     if (record == 30 || record == 36 || record == 59) return drawBadge(record);
     if (record >= 52 && record <= 57) return drawInspectorToggle(fonts, record);
+    if (record == 38 || record == 39 || record == 40 || record == 75 || record == 76 || record == 107)
+        return drawPreviewRecord(fonts, record);
     const int iconId = iconIdOfRecord(record);
     if (iconId < 0) return drawOtherRecord(fonts, record);
     const auto& art = iconArt();

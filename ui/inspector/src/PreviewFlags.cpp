@@ -2,6 +2,7 @@
 #include "PreviewFlags.h"
 
 #include "app/VeltraApp.h"
+#include "inspector/NodePreviewComponent.h"
 #include "nodetypes/preview/MaterialPreviewManager.h"
 
 namespace Veltra {
@@ -16,6 +17,8 @@ void setInlinePreviewEnabled(const NodeItem* item, bool enabled) {
     if (item != nullptr && previews != nullptr) previews->previewSettingsMap().setPreviewEnabled(item, enabled);
 }
 
-std::unique_ptr<juce::Component> createInlinePreview(NodeItem*) { return nullptr; }
+std::unique_ptr<juce::Component> createInlinePreview(NodeItem* item) {
+    return std::make_unique<NodePreviewComponent>(item, true);
+}
 
 }  // namespace Veltra

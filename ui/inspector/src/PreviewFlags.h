@@ -13,7 +13,7 @@ class NodeItem;
 // False without an item or without a material preview manager.
 bool inlinePreviewEnabled(const NodeItem* item);
 void setInlinePreviewEnabled(const NodeItem* item, bool enabled);
-// The inline preview of the item; none while this build has no preview component.
+// The inline preview of the item, with its resize grip.
 std::unique_ptr<juce::Component> createInlinePreview(NodeItem* item);
 
 }  // namespace Veltra
