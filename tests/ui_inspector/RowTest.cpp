@@ -105,7 +105,8 @@ TEST_F(RowTest, TriangleClicksAreStoredAndSurviveARefresh) {
 TEST_F(RowTest, PinLabelKeepsSeventyOnePercentOfItsWidth) {
     NodeStackItemComponent::setTextMeasure([](const juce::Label&, const juce::String&) { return 200.0f; });
     Node* material = add(NT_MAT_DIFFUSE, "Material");
-    Node* tex = add(NT_TEX_RGB, "Tex");
+    // An image texture has no compact editor, so the collapsed header keeps its controls.
+    Node* tex = add(NT_TEX_IMAGE, "Tex");
     tex->setCollapseState(1);
     material->pin(P_DIFFUSE)->connectTo(tex, 0);
     select(material);

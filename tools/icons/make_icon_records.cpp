@@ -1,8 +1,8 @@
 // Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
-// the badges drawn over node icons, record 128 is the splash image, records 52 to 57 the small toggles of the
-// node inspector, 38 to 40, 75, 76 and 107 the buttons and overlays of its inline preview, and the records the icon set does
-// not use get plain pictures of their own.
+// the badges drawn over node icons, record 128 is the splash image, records 52 to 57 and 63 the small toggles of
+// the node inspector, 38 to 40, 75, 76 and 107 the buttons and overlays of its inline preview, and the records the
+// icon set does not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
@@ -152,7 +152,8 @@ juce::Image drawSplash(const Fonts& fonts) {
 }
 
 // The small toggles of the node inspector's rows: 52 and 54 the linear and logarithmic distribution, 53 the
-// closed lock, 55 the inputs side of a graph, 56 and 57 its outputs side (reached through a pin, or selected).
+// closed lock and 63 the open one, 55 the inputs side of a graph, 56 and 57 its outputs side (reached through a
+// pin, or selected).
 juce::Image drawInspectorToggle(const Fonts& fonts, int record) {
     const bool on = record == 54 || record == 56 || record == 57;
     const juce::Colour tile = record == 57 ? juce::Colour(0xff3f8f5f) : on ? juce::Colour(0xff3f6faf)
@@ -176,6 +177,12 @@ juce::Image drawInspectorToggle(const Fonts& fonts, int record) {
     } else if (record == 53) {
         g.fillRoundedRectangle(6.0f, 11.0f, 12.0f, 9.0f, 1.5f);
         mark.addCentredArc(12.0f, 11.0f, 4.0f, 5.0f, 0.0f, -juce::MathConstants<float>::halfPi,
+                           juce::MathConstants<float>::halfPi, true);
+        g.strokePath(mark, stroke);
+    } else if (record == 63) {
+        // The shackle lifted and swung open.
+        g.fillRoundedRectangle(6.0f, 11.0f, 12.0f, 9.0f, 1.5f);
+        mark.addCentredArc(16.0f, 8.0f, 4.0f, 5.0f, 0.0f, -juce::MathConstants<float>::halfPi,
                            juce::MathConstants<float>::halfPi, true);
         g.strokePath(mark, stroke);
     } else {
@@ -253,7 +260,7 @@ int iconIdOfRecord(int record) {
 juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
     if (record == 30 || record == 36 || record == 59) return drawBadge(record);
-    if (record >= 52 && record <= 57) return drawInspectorToggle(fonts, record);
+    if ((record >= 52 && record <= 57) || record == 63) return drawInspectorToggle(fonts, record);
     if (record == 38 || record == 39 || record == 40 || record == 75 || record == 76 || record == 107)
         return drawPreviewRecord(fonts, record);
     const int iconId = iconIdOfRecord(record);

@@ -1,13 +1,42 @@
-// Editor construction by kind. The value editors, the compact editors and the graph editors come with their
-// own libraries' sources; until a kind has its class it is answered with no editor.
+// Editor construction by kind: the value editors and the compact editors of the inspector; a kind whose class
+// this build does not have yet (and every graph editor) is answered with no editor.
 #include "EditorFactory.h"
 
+#include "inspector/AnnotationComponent.h"
+#include "inspector/BoolComponent.h"
+#include "inspector/CompactBoolComponent.h"
+#include "inspector/CompactEnumComponent.h"
+#include "inspector/CompactFloatComponent.h"
+#include "inspector/CompactMultiFloatComponent.h"
+#include "inspector/CompactRgbComponents.h"
+#include "inspector/EnumComponent.h"
+#include "inspector/FloatComponent.h"
+#include "inspector/IntComponent.h"
 #include "inspector/NsNodeData.h"
+#include "inspector/StringComponent.h"
+#include "nodes/Node.h"
+#include "nodes/NodePin.h"
 
 namespace Veltra {
 
-std::unique_ptr<juce::Component> createValueEditorComponent(const ValueEditorChoice& choice, NsNodeData&) {
+std::unique_ptr<juce::Component> createValueEditorComponent(const ValueEditorChoice& choice, NsNodeData& data) {
+    Node* node = data.node();
+    NodePin* pin = data.pin();
     switch (choice.kind) {
+    case ValueEditorKind::FLOAT:
+        if (choice.boundToPin) return std::make_unique<FloatComponent>(pin, node);
+        return std::make_unique<FloatComponent>(&data.mergedFloatInfo(), node);
+    case ValueEditorKind::INT:
+        if (choice.boundToPin) return std::make_unique<IntComponent>(pin, node);
+        return std::make_unique<IntComponent>(&data.mergedIntInfo(), node);
+    case ValueEditorKind::ENUM:
+        if (choice.boundToPin) return std::make_unique<EnumComponent>(pin, node);
+        return std::make_unique<EnumComponent>(&data.mergedEnumInfo(), node);
+    case ValueEditorKind::STRING:
+        if (choice.boundToPin) return std::make_unique<StringComponent>(pin, node);
+        return std::make_unique<StringComponent>(&data.mergedStringInfo(), node);
+    case ValueEditorKind::BOOL: return std::make_unique<BoolComponent>(node);
+    case ValueEditorKind::ANNOTATION: return std::make_unique<AnnotationComponent>(node);
     case ValueEditorKind::NONE:
     default:
         return nullptr;
@@ -22,9 +51,35 @@ std::unique_ptr<juce::Component> createGraphEditorComponent(const ValueEditorCho
     }
 }
 
-std::unique_ptr<juce::Component> createCompactEditorComponent(const CompactEditorChoice& choice, NsNodeData&) {
+std::unique_ptr<juce::Component> createCompactEditorComponent(const CompactEditorChoice& choice, NsNodeData& data) {
+    using K = CompactEditorKind;
+    Node* node = data.node();
+    NodePin* pin = data.pin();
+    const NodePinInfo* pinInfo = choice.fromPin && pin != nullptr ? &pin->info() : nullptr;
+    const FloatPinInfo* floatInfo = pinInfo != nullptr ? pinInfo->floatInfo : &data.mergedFloatInfo();
+    const IntPinInfo* intInfo = pinInfo != nullptr ? pinInfo->intInfo : &data.mergedIntInfo();
+    const juce::String& name = data.label();
     switch (choice.kind) {
-    case CompactEditorKind::NONE:
+    case K::FLOAT:
+        return std::make_unique<CompactFloatComponent>(node, name, floatInfo, choice.logarithmic, choice.percent);
+    case K::INT_FLOAT:
+        return std::make_unique<CompactFloatComponent>(node, name, intInfo, choice.logarithmic, choice.percent);
+    case K::TEXTURE:
+        return std::make_unique<CompactFloatComponent>(node, name,
+                                                       pinInfo != nullptr ? pinInfo->textureInfo : nullptr);
+    case K::MULTI_FLOAT:
+        return std::make_unique<CompactMultiFloatComponent>(node, name, floatInfo, choice.fromPin ? pin : nullptr,
+                                                            choice.logarithmic);
+    case K::MULTI_INT:
+        return std::make_unique<CompactMultiFloatComponent>(node, name, intInfo, choice.fromPin ? pin : nullptr,
+                                                            choice.logarithmic);
+    case K::FLOAT_RGB: return std::make_unique<CompactFloatRgbComponent>(node, name);
+    case K::INT_RGB: return std::make_unique<CompactIntRgbComponent>(node, name);
+    case K::BOOL: return std::make_unique<CompactBoolComponent>(node, name);
+    case K::ENUM:
+        return std::make_unique<CompactEnumComponent>(
+            node, name, pinInfo != nullptr ? pinInfo->enumInfo : &data.mergedEnumInfo());
+    case K::NONE:
     default:
         return nullptr;
     }

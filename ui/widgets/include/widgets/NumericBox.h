@@ -29,6 +29,8 @@ public:
     double getValue() const { return value_; }
     // From a press on the enabled, draggable box until its release.
     bool isDragging() const { return dragFactor_ != 0.0; }
+    // While dragging, whether the mouse moved since the press: false for a click on a step arrow.
+    bool isMouseDragging() const { return dragStepTaken_; }
     // Neither clamps nor formats the value again: callers follow it with setValue.
     void setLimits(double hardMin, double hardMax, double softMin, double softMax);
     void setLogarithmic(bool on);
