@@ -79,6 +79,8 @@ public:
     Node* previewRenderTarget() override;
     // The file the project was loaded from (empty for a new project); render metadata names it.
     FileName projectFile() const override { return fileName_; }
+    RootNodeGraph* sceneGraph() override { return sceneGraph_.get(); }
+    bool loadedFromPackage() const override { return packaged_; }
 
     void resetGraphs();
     bool reset();

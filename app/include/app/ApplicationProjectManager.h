@@ -40,7 +40,7 @@ public:
     void removeListener(ProjectManagerListener* listener);
 
     // Replaces the current project by a new unsaved one.
-    void newProject();
+    void newProject() override;
     // True when the name has a scene suffix (".vls", ".vlm", ".tarq", any case) and the file exists; otherwise
     // a "File error" box names the file ("File not found (...)" or "Wrong file type (...)").
     bool checkSceneFile(const FileName& file);

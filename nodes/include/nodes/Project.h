@@ -10,6 +10,7 @@ namespace Veltra {
 
 class Node;
 class NodeItem;
+class RootNodeGraph;
 
 class Project {
 public:
@@ -29,6 +30,10 @@ public:
     virtual Node* previewRenderTarget();
     // The project's file; empty while it has never been saved or opened.
     virtual FileName projectFile() const { return FileName(); }
+    // The scene graph the user edits; null for a project without one.
+    virtual RootNodeGraph* sceneGraph() { return nullptr; }
+    // Whether the project was read from a packaged scene.
+    virtual bool loadedFromPackage() const { return false; }
 };
 
 class ProjectManager {
@@ -49,6 +54,8 @@ public:
         (void)file;
         return false;
     }
+    // Replaces the current project by a new unsaved one. The base keeps its project.
+    virtual void newProject() {}
 };
 
 }  // namespace Veltra
