@@ -10,6 +10,8 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/VeltraApp.h"
 #include "guitestsupport/GuiTest.h"
+#include "nodes/AppServices.h"
+#include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/cameras/CameraNavigator.h"
@@ -139,6 +141,18 @@ protected:
         EXPECT_EQ(cameraPosition(), before);
         return after;
     }
+    // The display point of an image pixel's centre (zoom 1, image centred).
+    juce::Point<float> pixelPoint(int x, int y) {
+        SimpleRenderComponent& display = view->getDisplay();
+        return {float(display.getWidth() - kNavigationSide) / 2 + float(x) + 0.5f,
+                float(display.getHeight() - kNavigationSide) / 2 + float(y) + 0.5f};
+    }
+    void clickPixel(int x, int y) {
+        const juce::Point<float> p = pixelPoint(x, y);
+        move(view->getDisplay(), p.x, p.y);
+        click(view->getDisplay(), p.x, p.y);
+    }
+    Node* film() const { return veltraApp.renderTarget->filmSettingsNode(); }
     void leftDrag(float dx) {
         SimpleRenderComponent& display = view->getDisplay();
         const float c = float(display.getWidth()) / 2;
@@ -239,6 +253,117 @@ TEST_F(RenderViewNavigation, TheWheelZoomsByThresholdsWithinLimitsAroundTheCurso
     zoomSteps(3, 10);
     EXPECT_EQ(view->getZoom(), 1.0f);
     EXPECT_EQ(view->offsetX(), 0);
+}
+
+TEST_F(RenderViewNavigation, LassosSetTheFilmRegionAndTheRenderRegion) {
+    RenderTarget& target = *veltraApp.renderTarget;
+    SimpleRenderComponent& display = view->getDisplay();
+    target.setRenderRegion(true, {1, 1}, {8, 8}, 5);
+    view->setInteractionMode(FILM_REGION_LASSO);
+    const juce::Point<float> from = pixelPoint(10, 10), to = pixelPoint(29, 19);
+    press(display, from.x, from.y);
+    drag(display, to.x, to.y);
+    screenshot("film-lasso");
+    release(display, to.x, to.y);
+    EXPECT_EQ(film()->pin(P_REGION_OFFSET)->getInt2(), (Vec2<int>{10, 10}));
+    EXPECT_EQ(film()->pin(P_REGION_SIZE)->getInt2(), (Vec2<int>{20, 10})) << "corner pixels are inclusive";
+    bool enabled = true;
+    Vec2<unsigned> min, max;
+    uint32_t feather = 0;
+    target.getRenderRegion(enabled, min, max, feather);
+    EXPECT_FALSE(enabled) << "a film region switches the render region off";
+    const Vec2<int> defaultSize = film()->pin(P_REGION_SIZE)->getInt2();
+    undo->undo();
+    EXPECT_EQ(film()->pin(P_REGION_OFFSET)->getInt2(), (Vec2<int>{0, 0})) << "one undo step";
+    EXPECT_FALSE(undo->canUndo());
+    undo->redo();
+    EXPECT_EQ(defaultSize, (Vec2<int>{20, 10}));
+
+    // A click resets the region to the whole film.
+    clickPixel(5, 5);
+    EXPECT_EQ(film()->pin(P_REGION_OFFSET)->getInt2(), (Vec2<int>{0, 0}));
+    const IntPinInfo* info = film()->pin(P_REGION_SIZE)->info().intInfo;
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(film()->pin(P_REGION_SIZE)->getInt2(), (Vec2<int>{info->defaultValue[0], info->defaultValue[1]}));
+
+    // The render region takes the lasso with its feather; a click disables it.
+    view->setInteractionMode(RENDER_REGION_LASSO);
+    press(display, from.x, from.y);
+    drag(display, to.x, to.y);
+    juce::Point<int> lassoMin, lassoMax;
+    int lassoFeather = 0;
+    ASSERT_TRUE(view->lassoRectangle(lassoMin, lassoMax, lassoFeather));
+    release(display, to.x, to.y);
+    target.getRenderRegion(enabled, min, max, feather);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(min, (Vec2<unsigned>{10, 10}));
+    EXPECT_EQ(max, (Vec2<unsigned>{29, 19}));
+    EXPECT_EQ(feather, uint32_t(lassoFeather));
+    clickPixel(5, 5);
+    target.getRenderRegion(enabled, min, max, feather);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {
+    RenderTarget& target = *veltraApp.renderTarget;
+    ChangeManager& changes = *AppServices::changeManager();
+    changes.clearSelection();
+    view->setInteractionMode(OBJECT_PICK);
+    // The grey surround picks nothing.
+    move(view->getDisplay(), 5, 5);
+    click(view->getDisplay(), 5, 5);
+    EXPECT_EQ(changes.selectedItemCount() + changes.selectedPinCount(), 0u);
+    view->setInteractionMode(MATERIAL_PICK);
+    clickPixel(32, 40);
+    EXPECT_EQ(changes.selectedPinCount(), 1u) << "a material pick selects a material pin";
+
+    // The white point of the image under the cursor (before the camera edits restart the render).
+    Node* imager = target.imagerNode();
+    ASSERT_NE(imager, nullptr);
+    const Vec3<float> balance0 = imager->pin(P_WHITE_BALANCE)->getFloat3();
+    view->setInteractionMode(WHITE_BALANCE_PICK);
+    clickPixel(32, 40);
+    EXPECT_NE(imager->pin(P_WHITE_BALANCE)->getFloat3(), balance0);
+    undo->undo();
+
+    Node* camera = target.cameraNode();
+    camera->pin(P_AUTOFOCUS)->setBool(true, 3, false);
+    view->setInteractionMode(FOCUS_PICK);
+    clickPixel(32, 40);
+    EXPECT_GT(camera->pin(P_FOCAL_DEPTH)->getFloat(), 0.0f);
+    EXPECT_FALSE(camera->pin(P_AUTOFOCUS)->getBool());
+    undo->undo();
+    EXPECT_TRUE(camera->pin(P_AUTOFOCUS)->getBool()) << "depth and autofocus are one undo step";
+    EXPECT_FALSE(undo->canUndo());
+
+    const Vec3<float> target0 = camera->pin(P_TARGET)->getFloat3();
+    view->setInteractionMode(TARGET_PICK);
+    clickPixel(32, 40);
+    EXPECT_NE(camera->pin(P_TARGET)->getFloat3(), target0);
+
+}
+
+TEST_F(RenderViewNavigation, TheThreeDMouseMovesTheCameraWithoutUndo) {
+    Node* preferences = veltraApp.localPreferences();
+    preferences->setAttributeValue(A_SPACE_MOUSE_SENSITIVITY, 0.5f);
+    preferences->setAttributeValue(A_SPACE_MOUSE_INVERT, false);
+    Node* camera = veltraApp.renderTarget->cameraNode();
+    const Vec3<float> start = cameraPosition();
+    const float m = 0.5f * 0.025f;
+    undo->beginTransaction();
+    RefPtr<CameraNavigator> navigator = CameraNavigator::create(camera);
+    navigator->turn(false, 0.1f * 12 * m, 0.3f * 12 * m, 0.2f * 12 * m);
+    navigator->move(0.4f * 20 * m, 0.5f * 20 * m, 0.6f * 20 * m);
+    undo->endTransaction();
+    const Vec3<float> expected = cameraPosition();
+    undo->undo();
+    ASSERT_EQ(cameraPosition(), start);
+    ASSERT_FALSE(undo->canUndo());
+    SpaceNavigatorMotion motion;
+    motion.values = {0.4f, 0.5f, 0.6f, 0.1f, 0.2f, 0.3f, 0.025f};
+    view->spaceNavigatorMoved(motion);
+    EXPECT_EQ(cameraPosition(), expected);
+    EXPECT_FALSE(undo->canUndo()) << "the 3D mouse adds no undo step";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/ApplicationUndoHistory.h"
+#include "app/ProjectActions.h"
 #include "app/VeltraApp.h"
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
@@ -13,6 +14,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/NodePinInfo.h"
+#include "nodes/StatusBar.h"
 #include "nodes/UndoHistory.h"
 #include "nodetypes/cameras/CameraNavigator.h"
 #include "render/target/PickResult.h"
@@ -479,9 +481,40 @@ void RenderingComponent::spaceNavigatorMoved(const SpaceNavigatorMotion& motion)
     navigator->move(motion[0] * 20.0f * m, motion[1] * 20.0f * m, motion[2] * 20.0f * m);
 }
 
-// ---- drops (the material replacement comes with the viewport pane) ----
+// ---- drops ----
 
-bool RenderingComponent::isInterestedInDragSource(const SourceDetails&) { return false; }
-void RenderingComponent::itemDropped(const SourceDetails&) {}
+bool RenderingComponent::isInterestedInDragSource(const SourceDetails& details) {
+    return details.description.toString() == NodeDragSource::kNodeDescription;
+}
+
+void RenderingComponent::itemDropped(const SourceDetails& details) {
+    if (details.description.toString() != NodeDragSource::kNodeDescription) return;
+    const juce::Point<float> at = display->getLocalPoint(this, details.localPosition.toFloat());
+    const juce::Point<int> pixel = viewToImagePixel(at, false);
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= int(display->imageWidth) || pixel.y >= int(display->imageHeight))
+        return;
+    NodePin* pin = pickMaterialOrObject(pixel, false, false);
+    if (pin == nullptr) return;
+    NodeItem* replaced = pin->ownedItem() != nullptr ? pin->ownedItem() : pin->source();
+    Node* replacedNode = replaced != nullptr && replaced->isNode() ? static_cast<Node*>(replaced) : nullptr;
+    if (replacedNode != nullptr && replacedNode->isLinker()) {
+        NodeItemOwner* owner = replaced->owner();
+        replaced = owner != nullptr ? owner->asGraph() : nullptr;
+    }
+    NodeItemOwner* owner = replaced != nullptr ? replaced->owner() : pin;
+    NodeItem* created = nullptr;
+    {
+        PickTransaction transaction;
+        created = NodeDragSource::dropItem(NodeDragSource::current(), owner, replaced, pin, {0.0f, 0.0f});
+    }
+    const char* label = pin->label();
+    const std::string pinLabel = label != nullptr ? label : "";
+    if (StatusBarComponent* bar = AppServices::statusBar()) {
+        if (created != nullptr)
+            bar->showMessage("Dropped " + created->name() + " on material input " + pinLabel + ".", 5000);
+        else
+            bar->showMessage("Can't drop this item on material input " + pinLabel + ".", 5000);
+    }
+}
 
 }  // namespace Veltra
