@@ -8,12 +8,14 @@
 
 #include "StartupFixture.h"
 #include "app/ApplicationUndoHistory.h"
+#include "app/ProjectActions.h"
 #include "app/VeltraApp.h"
 #include "guitestsupport/GuiTest.h"
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
+#include "nodes/StatusBar.h"
 #include "nodetypes/cameras/CameraNavigator.h"
 #include "render/target/RenderTarget.h"
 #include "widgets/AppLookAndFeel.h"
@@ -364,6 +366,31 @@ TEST_F(RenderViewNavigation, TheThreeDMouseMovesTheCameraWithoutUndo) {
     view->spaceNavigatorMoved(motion);
     EXPECT_EQ(cameraPosition(), expected);
     EXPECT_FALSE(undo->canUndo()) << "the 3D mouse adds no undo step";
+}
+
+// A drag of a new diffuse material.
+class DiffuseDragSource : public NodeDragSource {
+public:
+    NodeItem* createItem(NodeItemOwner* owner, Vec2<float> position) override {
+        return owner->createNode(NT_MAT_DIFFUSE, 3, "dropped diffuse", true, true, position);
+    }
+};
+
+TEST_F(RenderViewNavigation, ANodeDroppedOnTheImageReplacesTheMaterialUnderIt) {
+    HeadlessStatusBar bar;
+    StatusBarComponent* previousBar = AppServices::setStatusBar(&bar);
+    DiffuseDragSource source;
+    NodeDragSource::setCurrent(&source);
+    const juce::DragAndDropTarget::SourceDetails outside(NodeDragSource::kNodeDescription, nullptr, {5, 5});
+    EXPECT_TRUE(view->isInterestedInDragSource(outside));
+    EXPECT_FALSE(view->isInterestedInDragSource({"NodeGraph", nullptr, {5, 5}}));
+    view->itemDropped(outside);
+    EXPECT_EQ(bar.message(), "") << "a drop on the grey surround does nothing";
+    const juce::Point<float> p = pixelPoint(32, 40);
+    view->itemDropped({NodeDragSource::kNodeDescription, nullptr, p.roundToInt()});
+    EXPECT_EQ(bar.message().rfind("Dropped dropped diffuse on material input ", 0), 0u) << bar.message();
+    NodeDragSource::setCurrent(nullptr);
+    AppServices::setStatusBar(previousBar);
 }
 
 }  // namespace
