@@ -278,10 +278,7 @@ void RenderingComponent::parentHierarchyChanged() {
     if (renderTarget.isRendering()) handNavigatorTo(getPeer() != nullptr ? this : nullptr);
 }
 
-// The camera, pick and drop gestures come with the viewport's navigation.
+// The gestures are in RenderingComponentGestures.cpp.
 void RenderingComponent::handleAsyncMessage(void*) {}
-bool RenderingComponent::isInterestedInDragSource(const SourceDetails&) { return false; }
-void RenderingComponent::itemDropped(const SourceDetails&) {}
-void RenderingComponent::spaceNavigatorMoved(const SpaceNavigatorMotion&) {}
 
 }  // namespace Veltra

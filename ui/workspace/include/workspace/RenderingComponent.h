@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "foundation/RefCounter.h"
+#include "nodes/ModelTypes.h"
 #include "render/events/RenderConsumer.h"
 #include "widgets/AsyncMessageComponent.h"
 #include "widgets/SpaceNavigator.h"
@@ -19,7 +20,9 @@ namespace Veltra {
 
 class CameraNavigator;
 class Node;
+class NodePin;
 class RenderTarget;
+struct PickResult;
 
 class RenderingComponent : public AsyncMessageComponent,
                            public RenderConsumer,
@@ -44,6 +47,33 @@ public:
     void itemDropped(const SourceDetails& details) override;
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void spaceNavigatorMoved(const SpaceNavigatorMotion& motion) override;
+
+    // The gestures: only events on the enabled display count (a move only on the display).
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+    // How well a navigation binding (button and modifier preferences) fits an event: 0 not, 1 or 2 (the
+    // modifier named and held).
+    static int bindingScore(const juce::ModifierKeys& modifiers, AttributeId buttonAttribute,
+                            AttributeId modifierAttribute, bool wheel);
+    // One navigation step of a drag or a wheel turn: the best-fitting camera action, else image pan or zoom.
+    void navigate(bool wheel, const juce::ModifierKeys& modifiers, juce::Point<float> point, juce::Point<float> delta);
+    void panImage(float dx, float dy);
+    // Zooms by powers of two once the accumulated amount passes the threshold, keeping the image point under
+    // (px, py) in place; a positive amount zooms out.
+    void zoomAt(float px, float py, float amount);
+
+    // The first hit under an image pixel, or the one chosen from a menu of all hits with alternative set.
+    bool pickAt(juce::Point<int> pixel, bool objects, bool alternative, bool uniquePins, bool selectPreviewMaterial,
+                PickResult& hit);
+    // Selects the picked material or object; answers the picked pin (null for an object or no hit).
+    NodePin* pickMaterialOrObject(juce::Point<int> pixel, bool objects, bool alternative);
+    void pickFocus(juce::Point<int> pixel, bool alternative);
+    void pickWhiteBalance(juce::Point<int> pixel);
+    void pickTarget(juce::Point<int> pixel, bool alternative);
 
     void parentHierarchyChanged() override;
     void resized() override;
@@ -93,6 +123,9 @@ private:
     void scrollUpdate(float centreX, float centreY, float extentX, float extentY);
     void handNavigatorTo(SpaceNavigator::Consumer* consumer);
     int barThickness();
+    bool isDisplayEvent(const juce::MouseEvent& event) const;
+    void finishLasso(const juce::MouseEvent& event);
+    void clickPick(const juce::MouseEvent& event);
 
     RenderTarget& renderTarget;
     std::unique_ptr<SimpleRenderComponent> display;
@@ -109,6 +142,7 @@ private:
     ViewportInteractionMode interactionMode = NAVIGATE;
     bool lassoActive = false;
     juce::Point<int> lassoStart, lassoEnd;
+    juce::Point<float> pressPosition;
 };
 
 }  // namespace Veltra
