@@ -188,6 +188,24 @@ TEST_F(PreviewTest, TexturePreviewShowsTheTexture) {
     }
 }
 
+// A texture reaches the preview wrapped in a diffuse material: the flat preview of a material root shows the
+// material's diffuse colour, not black.
+TEST_F(PreviewTest, TexturePreviewOfAMaterialShowsItsDiffuseColour) {
+    TestScene scene;
+    const uint32_t material = scene.material(diffuse(0.5f));
+    scene.buildShaderTables();
+    scene.refreshShading();
+    uploadShading(scene.view.shading);
+    const Veltra::PitchedMemory preview = previewBuffer(0.0f);
+    const uint16_t root = scene.view.shading.materialInfos[material].words[0];
+    ASSERT_TRUE(table->renderPreview(preview, previewParams(1, root), 1));
+    const std::vector<float> sums = read(preview);
+    for (uint32_t p = 0; p < kWidth * kHeight; ++p) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(sums[p * 4 + c], 0.5f * 32, 1e-3f) << p;
+        EXPECT_EQ(sums[p * 4 + 3], 32.0f);
+    }
+}
+
 // A launch over the first four rows of an eight-row buffer leaves the other rows as they were.
 TEST_F(PreviewTest, PreviewWritesOnlyTheRowsOfItsLaunch) {
     TestScene scene;

@@ -116,6 +116,15 @@ TEST_F(RealPreviewTest, TexturesAndMaterialsRenderOnTheCpuDevice) {
     EXPECT_FALSE(preview->hasFailed());
     EXPECT_EQ(preview->getImage().getWidth(), 64);
     EXPECT_EQ(preview->getImage().getHeight(), 64);
+    // The flat preview shows the texture's own colour in every pixel.
+    const juce::Image flat = preview->getImage();
+    int wrong = 0;
+    for (int y = 0; y < flat.getHeight(); ++y)
+        for (int x = 0; x < flat.getWidth(); ++x) {
+            const juce::Colour c = flat.getPixelAt(x, y);
+            if (c.getRed() < 200 || c.getGreen() > 30 || c.getBlue() > 30) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "first pixel " << flat.getPixelAt(0, 0).toDisplayString(true);
     preview->repaint();
     testsupport::runMessageLoopFor(50);
     screenshotOf(row, "red-texture");

@@ -9,7 +9,9 @@
 // tables (the texture context the device switched to) on the preview object and add 32 samples per pixel
 // into the float4 sums of the preview buffer, each launch block one column of four rows. kMatPreview path
 // traces a sphere of the preview size carrying the material at "cuParams" 116 under a uniform white
-// environment; kTexPreview shows the texture entry at 116 over the unit square of texture coordinates.
+// environment; kTexPreview shows the texture entry at 116 over the unit square of texture coordinates. A
+// texture is previewed through the diffuse material that wraps it (the preview compile always yields a
+// material), so when the entry at 116 is a material, the flat preview shows that material's diffuse colour.
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +26,8 @@
 #include "render/devicedata/KernelParamsLayout.h"
 #include "render/devicedata/PickLayout.h"
 #include "scene/TraversalRay.h"
+#include "shading/Material.h"
+#include "shading/MaterialChannels.h"
 #include "shading/TextureEvaluation.h"
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
@@ -290,7 +294,9 @@ void texturePreviewKernel(const CpuKernelLaunch& launch, const CpuBlockRange& bl
     SceneStorage storage;
     MaterialInfo root;
     if (!bindPreview(launch, scene, storage, root)) return;
-    const uint16_t texture = root.words[0];
+    const uint16_t entry = root.words[0];
+    const ShaderNode* node = scene.shading.node(entry);
+    const bool isMaterial = node != nullptr && materialType(*node) != 0;
     const float size = scene.params.previewSize;
     forEachPreviewPixel(launch, blocks, preview, [&](uint32_t x, uint32_t y, uint32_t index, float rgba[4]) {
         ZSobolSampler sampler(x, y, index, 0);
@@ -300,7 +306,9 @@ void texturePreviewKernel(const CpuKernelLaunch& launch, const CpuBlockRange& bl
         const float v = 1.0f - (float(y) + jitter.y) / float(preview.height);
         s.p = s.objectP = {u * size, v * size, 0.0f};
         s.uv[0] = s.uv[1] = s.uv[2] = {u, v};
-        const RgbColor c = evaluateTexture(scene.shading, texture, TextureContext::at(s));
+        s.material = entry;
+        const RgbColor c = isMaterial ? materialChannels(scene.shading, s, sampler.get1D()).diffuse
+                                      : evaluateTexture(scene.shading, entry, TextureContext::at(s));
         rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = 1.0f;
     });
 }
