@@ -4,31 +4,15 @@
 
 #include <vector>
 
+#include "LuaDocTexts.h"
 #include "lua/host/LuaApiRegistry.h"
 
 namespace Veltra {
 namespace {
 
-// Texts only, so that the constants below are initialised before any static initialiser runs: the module
-// catalogue in another file registers these functions from its own static initialiser.
-struct ArgumentText {
-    const char* name;
-    const char* type;
-    const char* description;
-};
-
-struct FunctionDoc {
-    const char* name;
-    const char* description;
-    std::vector<ArgumentText> params;
-    std::vector<ArgumentText> returns;
-};
-
-std::vector<LuaApiArgument> arguments(const std::vector<ArgumentText>& texts) {
-    std::vector<LuaApiArgument> converted;
-    for (const ArgumentText& text : texts) converted.push_back({text.name, text.type, text.description});
-    return converted;
-}
+using luadoc::ArgumentText;
+using luadoc::FunctionDoc;
+using luadoc::arguments;
 
 constexpr ArgumentText kNode{"node", "node", "A node."};
 constexpr ArgumentText kItem{"item", "item", "A node or a node graph."};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LuaDocTexts.h"
 #include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaProperties.h"
 #include "lua/modules/LuaUtilityModules.h"
@@ -12,26 +13,9 @@
 namespace Veltra {
 namespace {
 
-// Texts only, so that the constants below are initialised before any static initialiser runs: the
-// catalogue's initialiser in another file may register these modules first.
-struct ArgumentText {
-    const char* name;
-    const char* type;
-    const char* description;
-};
-
-struct FunctionDoc {
-    const char* name;
-    const char* description;
-    std::vector<ArgumentText> params;
-    std::vector<ArgumentText> returns;
-};
-
-std::vector<LuaApiArgument> arguments(const std::vector<ArgumentText>& texts) {
-    std::vector<LuaApiArgument> converted;
-    for (const ArgumentText& text : texts) converted.push_back({text.name, text.type, text.description});
-    return converted;
-}
+using luadoc::ArgumentText;
+using luadoc::FunctionDoc;
+using luadoc::arguments;
 
 void addDocumented(LuaApiRegistry& registry, const char* module, std::span<const LuaModuleFunction> functions,
                    const std::vector<FunctionDoc>& docs) {
