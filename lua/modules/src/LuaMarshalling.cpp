@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "lua/host/LuaArguments.h"
+#include "lua/host/LuaEnvironment.h"
 
 namespace Veltra {
 
@@ -54,6 +55,16 @@ void pushLuaValueArray(lua_State* state, const LuaValueArray& values) {
         lua_settable(state, -3);
     }
 }
+
+void pushPropertyValue(lua_State* state, const LuaProperties::Property& property) {
+    if (property.isArray())
+        pushLuaValueArray(state, property.arrayValue());
+    else
+        pushLuaValue(state, property.value());
+}
+
+// The environment pushes bound values into property tables with it.
+[[maybe_unused]] const bool propertyPusherInstalled = (LuaEnvironment::setPropertyPusher(&pushPropertyValue), true);
 
 void pushProperties(lua_State* state, const LuaProperties& properties) {
     lua_createtable(state, 0, 0);
