@@ -198,8 +198,8 @@ struct DecompositionCase {
 TEST(TransformMath, DecompositionCases) {
     const float halfPi = kPi / 2;
     const DecompositionCase cases[] = {
-        {"rotation, scale and translation come back", compose(Veltra::ROT_XYZ, {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7}),
-         {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7}},
+        {"rotation, scale and translation come back",
+         compose(Veltra::ROT_XYZ, {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7}), {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7}},
         {"a negative arc-tangent angle is wrapped", compose(Veltra::ROT_XYZ, {-0.5f, 0, 0}, {1, 1, 1}, {0, 0, 0}),
          {5.7831855f, 0, 0}, {1, 1, 1}, {0, 0, 0}},
         {"gimbal lock puts the whole turn on x", compose(Veltra::ROT_XYZ, {0.3f, halfPi, 0.2f}, {1, 1, 1}, {0, 0, 0}),
