@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include "foundation/Log.h"
+#include "lua/gui/LuaGroup.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaComponentTypes.h"
 #include "lua/host/LuaEnvironment.h"
@@ -14,14 +15,13 @@ namespace {
 
 // The one place where each component type names its class.
 LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
-    (void)environment;
     switch (type) {
+        case LuaComponentType::GROUP: return new LuaGroup(environment);
         case LuaComponentType::BITMAP:
         case LuaComponentType::BUTTON:
         case LuaComponentType::CHECK_BOX:
         case LuaComponentType::COLOUR_SWATCH:
         case LuaComponentType::COMBO_BOX:
-        case LuaComponentType::GROUP:
         case LuaComponentType::LABEL:
         case LuaComponentType::NUMERIC_BOX:
         case LuaComponentType::PANEL_STACK:
