@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "lua/gui/LuaGroup.h"
+#include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaComponentTypes.h"
 #include "lua/host/LuaEnvironment.h"
@@ -17,6 +18,8 @@ namespace {
 LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
     switch (type) {
         case LuaComponentType::GROUP: return new LuaGroup(environment);
+        case LuaComponentType::WINDOW: return new LuaWindow(environment);
+        // The types whose classes are still to come give no component.
         case LuaComponentType::BITMAP:
         case LuaComponentType::BUTTON:
         case LuaComponentType::CHECK_BOX:
@@ -30,8 +33,7 @@ LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
         case LuaComponentType::TABLE:
         case LuaComponentType::TABS:
         case LuaComponentType::TEXT_EDITOR:
-        case LuaComponentType::TITLE_COMPONENT:
-        case LuaComponentType::WINDOW: break;
+        case LuaComponentType::TITLE_COMPONENT: break;
     }
     return nullptr;
 }
