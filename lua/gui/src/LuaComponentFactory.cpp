@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 
 #include "foundation/Log.h"
+#include "lua/gui/LuaGroup.h"
+#include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaComponentTypes.h"
 #include "lua/host/LuaEnvironment.h"
@@ -14,14 +16,15 @@ namespace {
 
 // The one place where each component type names its class.
 LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
-    (void)environment;
     switch (type) {
+        case LuaComponentType::GROUP: return new LuaGroup(environment);
+        case LuaComponentType::WINDOW: return new LuaWindow(environment);
+        // The types whose classes are still to come give no component.
         case LuaComponentType::BITMAP:
         case LuaComponentType::BUTTON:
         case LuaComponentType::CHECK_BOX:
         case LuaComponentType::COLOUR_SWATCH:
         case LuaComponentType::COMBO_BOX:
-        case LuaComponentType::GROUP:
         case LuaComponentType::LABEL:
         case LuaComponentType::NUMERIC_BOX:
         case LuaComponentType::PANEL_STACK:
@@ -30,8 +33,7 @@ LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
         case LuaComponentType::TABLE:
         case LuaComponentType::TABS:
         case LuaComponentType::TEXT_EDITOR:
-        case LuaComponentType::TITLE_COMPONENT:
-        case LuaComponentType::WINDOW: break;
+        case LuaComponentType::TITLE_COMPONENT: break;
     }
     return nullptr;
 }
