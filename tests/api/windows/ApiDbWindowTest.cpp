@@ -71,7 +71,8 @@ TEST_F(DbWindowTest, TwiceForOneGraphShowsOneWindowAndOnlyTheFirstCallbackHearsT
     runLoopFor(100);
     screenshotOf(*view);
 
-    view->closeButtonPressed();
+    // The close button of the native title bar, as the window manager reports it to the peer.
+    view->getPeer()->handleUserClosingWindow();
     EXPECT_EQ(a.count, 1);
     EXPECT_TRUE(a.allTrue);
     EXPECT_EQ(b.count, 0);

@@ -171,7 +171,8 @@ TEST_F(NodeGraphWindowTest, AWindowClosedByItsCloseButtonGivesTheNextOneItsPlace
         ApiNodeGraphView* view = currentApiNodeGraphView();
         view->setBounds(60, 70, 1000, 600);
         view->splitPane().setSplitPosition(0.5f);
-        view->closeButtonPressed();
+        // The close button of the native title bar, as the window manager reports it to the peer.
+        view->getPeer()->handleUserClosingWindow();
     });
     apiHandle(&scene())->showWindow(false, nullptr);
     Opened next;
