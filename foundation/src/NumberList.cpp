@@ -1,3 +1,4 @@
+// Number lists read into 3 x 4 matrices.
 #include "foundation/NumberList.h"
 
 #include <cstring>
@@ -7,6 +8,20 @@
 
 #include "foundation/NumberText.h"
 
+namespace {
+
+// The number characters among the bytes.
+struct NumberBytes {
+    bool table[256] = {};
+    constexpr NumberBytes() {
+        for (const char c : "0123456789.eE+-")
+            if (c != 0) table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr NumberBytes kNumberBytes;
+
+}  // namespace
+
 bool isNumberChar(unsigned codePoint) {
     if (codePoint == 0) return false;
     if (codePoint >= '0' && codePoint <= '9') return true;
@@ -14,22 +29,28 @@ bool isNumberChar(unsigned codePoint) {
 }
 
 void parseMatrixList(const char* text, size_t length, MatrixList& matrices) {
-    // Copy into a NUL-terminated block so the decoder stops at the end of the range.
-    juce::HeapBlock<char> copy(length + 4, true);
-    if (length > 0) std::memcpy(copy.get(), text, length);
-    juce::CharPointer_UTF8 p(copy.get());
+    // Every number character is ASCII and no byte of a multi-byte UTF-8 sequence is, so the bytes are scanned
+    // as they stand; a NUL ends the text.
+    if (const void* nul = length > 0 ? std::memchr(text, 0, length) : nullptr)
+        length = size_t(static_cast<const char*>(nul) - text);
+    const char* p = text;
+    const char* const stop = text + length;
+    const auto numberByte = [](char c) { return kNumberBytes.table[static_cast<unsigned char>(c)]; };
 
     float slots[12];
     int filled = 0;
-    const auto skipWhile = [&p](bool numberChars) {
-        while (!p.isEmpty() && isNumberChar(static_cast<unsigned>(*p)) == numberChars) ++p;
-    };
-    skipWhile(false);
-    while (!p.isEmpty()) {
-        // The run of number characters is one number (the longest that can be read at its start).
-        const char* start = p.getAddress();
-        skipWhile(true);
-        slots[filled++] = static_cast<float>(readDecimalNumber(std::string_view(start, size_t(p.getAddress() - start))));
+    while (p != stop) {
+        if (!numberByte(*p)) {
+            ++p;
+            continue;
+        }
+        // The run of number characters is one number (the longest that can be read at its start); a run
+        // without a digit ("e", "-", ".") is a word or a mark and gives none.
+        const char* start = p;
+        bool digit = false;
+        for (; p != stop && numberByte(*p); ++p) digit = digit || (*p >= '0' && *p <= '9');
+        if (!digit) continue;
+        slots[filled++] = static_cast<float>(readDecimalNumber(std::string_view(start, size_t(p - start))));
         if (filled == 12) {
             Veltra::Matrix<float> m;
             for (int r = 0; r < 3; ++r)
@@ -37,7 +58,6 @@ void parseMatrixList(const char* text, size_t length, MatrixList& matrices) {
             matrices.append(m);
             filled = 0;
         }
-        skipWhile(false);
     }
 }
 

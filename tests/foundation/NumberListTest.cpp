@@ -38,6 +38,20 @@ TEST(NumberListTest, TwelveNumbersMakeAMatrix) {
     EXPECT_EQ(list[0].m[2][3], -12.5f);
 }
 
+TEST(NumberListTest, RunsWithoutADigitAreNoNumbers) {
+    // A word's "e", a lone sign or point between the numbers no longer becomes a 0 that shifts every later value.
+    const char* const cases[] = {"scene 1 2 3 4 5 6 7 8 9 10 11 12", "1 - 2 3 . 4 5 6 7 8 9 10 11 12 e",
+                                 "1, 2; 3; 4 \xc3\xa9t\xc3\xa9 5 6 7 8 9 10 11 12"};
+    for (const char* text : cases) {
+        MatrixList list;
+        parseMatrixList(text, list);
+        ASSERT_EQ(list.size(), 1u) << text;
+        EXPECT_EQ(list[0].m[0][0], 1.0f) << text;
+        EXPECT_EQ(list[0].m[1][0], 5.0f) << text;
+        EXPECT_EQ(list[0].m[2][3], 12.0f) << text;
+    }
+}
+
 TEST(NumberListTest, RunsAndEnds) {
     MatrixList list;
     // "1-2" is one run read as 1; a NUL ends the text wherever it stands.

@@ -17,7 +17,8 @@ using MatrixList = SourceArray<Veltra::Matrix<float>>;
 bool isNumberChar(unsigned codePoint);
 
 // Every 12 numbers of the UTF-8 text become one matrix, row by row; an incomplete last group is dropped.
-// Any non-number characters may separate the numbers; a code point 0 ends the text.
+// Any non-number characters may separate the numbers; a run of number characters without a digit (the "e" of a
+// word, a lone "-" or ".") is no number and is skipped. A code point 0 ends the text.
 void parseMatrixList(const char* text, size_t length, MatrixList& matrices);
 void parseMatrixList(const juce::MemoryBlock& text, MatrixList& matrices);
 void parseMatrixList(const char* text, MatrixList& matrices);
