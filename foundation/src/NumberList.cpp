@@ -1,6 +1,7 @@
-// Number lists read into 3 x 4 matrices.
+// Number lists read into 3 x 4 matrices and written from them.
 #include "foundation/NumberList.h"
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -74,4 +75,23 @@ bool parseMatrixList(const juce::File& file, MatrixList& matrices) {
     if (!file.loadFileAsData(content)) return false;
     parseMatrixList(content, matrices);
     return true;
+}
+
+void writeMatrixList(const Veltra::Matrix<float>* matrices, uint64_t count, std::string& text) {
+    // A value takes at most 15 characters ("-1.17549435e-38"); each gets 16 and its separator.
+    constexpr size_t kValueCapacity = 16;
+    constexpr size_t kLineCapacity = 12 * (kValueCapacity + 1);
+    size_t used = text.size();
+    text.resize(used + kLineCapacity * count);
+    char* out = text.data() + used;
+    for (uint64_t i = 0; i < count; ++i) {
+        const Veltra::Matrix<float>& m = matrices[i];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) {
+                // std::to_chars with a precision gives the digits of printf's %.9g.
+                out = std::to_chars(out, out + kValueCapacity, static_cast<double>(m.m[r][c]), std::chars_format::general, 9).ptr;
+                *out++ = r == 2 && c == 3 ? '\n' : ' ';
+            }
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "FileDoubles.h"
+#include "foundation/NumberList.h"
 #include "inspector/FileItemEdits.h"
 #include "inspector/GeometryScatterComponent.h"
 #include "inspector/NodeItemScriptEditing.h"
@@ -178,7 +179,7 @@ TEST_F(ScatterEditorTest, AListWrittenAndReadBackKeepsEveryBit) {
         EXPECT_EQ(std::bit_cast<uint32_t>(back.m[i / 4][i % 4]), std::bit_cast<uint32_t>(values[i])) << values[i];
     const Matrix<float> plain = numbered(5);
     std::string line;
-    writeTransformList(&plain, 1, line);
+    writeMatrixList(&plain, 1, line);
     EXPECT_EQ(line, "5 6 7 8 9 10 11 12 13 14 15 16\n");
 }
 

@@ -1,7 +1,10 @@
-// Reading lists of numbers (scatter transform files, pasted transforms) into 3 x 4 matrices.
+// Reading lists of numbers (scatter transform files, pasted transforms) into 3 x 4 matrices, and writing
+// matrices as such a list.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
@@ -24,3 +27,8 @@ void parseMatrixList(const juce::MemoryBlock& text, MatrixList& matrices);
 void parseMatrixList(const char* text, MatrixList& matrices);
 // False when the file cannot be read.
 bool parseMatrixList(const juce::File& file, MatrixList& matrices);
+
+// Appends one line per matrix to text: its 12 values in row order separated by one space, each with nine
+// significant digits as %.9g writes the value widened to double, so that reading the list back gives every
+// float bit for bit.
+void writeMatrixList(const Veltra::Matrix<float>* matrices, uint64_t count, std::string& text);

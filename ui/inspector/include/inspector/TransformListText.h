@@ -1,7 +1,6 @@
-// The text form of a scatter node's transform list, as its editor shows it and reads it back: one line per 3 x 4
-// matrix, its 12 values in row order separated by one space, each written with nine significant digits (%.9g),
-// so that a list written and read again keeps every float bit for bit. Reading is the number-list reader of
-// scatter files: every 12 numbers make one transform.
+// The text form of a scatter node's transform list, as its editor shows it and reads it back: the number lists of
+// scatter files (one line of 12 values per transform, nine significant digits, read back bit for bit), between
+// text and the attribute's shared array.
 #pragma once
 
 #include <string>
@@ -13,8 +12,6 @@ namespace Veltra {
 
 using TransformArray = ConstRefArray<Matrix<float>>;
 
-// Appends the lines of the matrices to text.
-void writeTransformList(const Matrix<float>* matrices, uint64_t count, std::string& text);
 std::string transformListText(const TransformArray* matrices);
 
 // The transforms of the UTF-8 text; an empty array when it holds no complete group of 12 numbers.
