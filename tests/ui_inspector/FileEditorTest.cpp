@@ -78,6 +78,7 @@ TEST_F(FileEditorsTest, LoadingAFileIsOneUndoStepThatDetachesThePackageAndTheAni
     files.images["/files/new.png"] = {{4, 4}, 64};
     files.meshes.insert("/files/new.obj");
     files.volumes.insert("/files/new.vdb");
+    std::vector<std::unique_ptr<ItemSubComponent>> editors;
     files.scatters["/files/new.txt"] = {Matrix<float>()};
     // The old packaged file loads too: a node whose load fails may go back to its last good file.
     files.images["inner/old.file"] = {{1, 1}, 4};
@@ -129,9 +130,10 @@ TEST_F(FileEditorsTest, LoadingAFileIsOneUndoStepThatDetachesThePackageAndTheAni
         EXPECT_EQ(text(*item, A_FILENAME), "inner/old.file");
         EXPECT_TRUE(animated(*item, A_FILENAME));
         EXPECT_EQ(undoSteps(), 0u);
-        editor.reset();
+        editors.push_back(std::move(editor));
         history.reset();
     }
+    screenshot("load-editors");
     ASSERT_EQ(chooser.requests.size(), 10u);
     EXPECT_EQ(chooser.requests[2].title, "Select mesh file");
 }

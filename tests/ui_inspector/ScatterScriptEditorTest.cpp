@@ -109,11 +109,11 @@ TEST_F(ScatterEditorTest, TypedListsGiveWholeGroupsOfTwelveNumbers) {
 }
 
 TEST_F(ScatterEditorTest, ReturnBreaksTheLineAndEscapeAppliesInOneStepThatDetachesTheFile) {
-    files.scatters["/files/points.txt"] = {numbered(100), numbered(200)};
+    files.scatters["points.txt"] = {numbered(100), numbered(200)};
     Node* node = add(NT_GEO_SCATTER, "Scatter");
-    chooser.choices.push_back(FileName("/files/points.txt"));
-    loadFileIntoItem(node);
-    node->setAttributeValue(A_PACKAGE, std::string());
+    node->setAttributeValue(A_PACKAGE, std::string("/p/scene.tarq"));
+    node->setAttributeValue(A_FILENAME, std::string("points.txt"));
+    node->evaluate(true, true);
     history.reset();
     ASSERT_EQ(countOf(*node), 2u);
     GeometryScatterComponent& scatter = showEditor(node);
@@ -121,7 +121,7 @@ TEST_F(ScatterEditorTest, ReturnBreaksTheLineAndEscapeAppliesInOneStepThatDetach
     EXPECT_FALSE(scatter.transformEditor().isVisible());
     EXPECT_EQ(scatter.editButton().getButtonText(), "Edit");
     EXPECT_TRUE(scatter.reloadButton().isVisible());
-    EXPECT_EQ(scatter.fileLabel().getText(), "/files/points.txt");
+    EXPECT_EQ(scatter.fileLabel().getText(), "/p/scene.tarq::points.txt");
     EXPECT_EQ(scatter.getPreferredHeight(), 37);
 
     click(scatter.editButton(), 10, 8);
@@ -144,7 +144,8 @@ TEST_F(ScatterEditorTest, ReturnBreaksTheLineAndEscapeAppliesInOneStepThatDetach
     EXPECT_TRUE(scatter.transformEditor().isVisible());
 
     ASSERT_TRUE(history.undo());
-    EXPECT_EQ(text(*node, A_FILENAME), "/files/points.txt");
+    EXPECT_EQ(text(*node, A_FILENAME), "points.txt");
+    EXPECT_EQ(text(*node, A_PACKAGE), "/p/scene.tarq");
     ASSERT_EQ(countOf(*node), 2u);
     EXPECT_EQ(transformsOf(*node)->data()[1].m[0][0], 200.0f);
     EXPECT_FALSE(scatter.transformEditor().isVisible());
