@@ -13,6 +13,7 @@
 #include "lua/gui/LuaNumericBox.h"
 #include "lua/gui/LuaProgressBar.h"
 #include "lua/gui/LuaSlider.h"
+#include "lua/gui/LuaTable.h"
 #include "lua/gui/LuaTextEditor.h"
 #include "lua/gui/LuaTitleComponent.h"
 #include "lua/host/LuaComponent.h"
@@ -37,7 +38,7 @@ LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
         case LuaComponentType::PANEL_STACK: break;
         case LuaComponentType::PROGRESS_BAR: return new LuaProgressBar(environment);
         case LuaComponentType::SLIDER: return new LuaSlider(environment);
-        case LuaComponentType::TABLE: break;
+        case LuaComponentType::TABLE: return new LuaTable(environment);
         case LuaComponentType::TABS: break;
         case LuaComponentType::TEXT_EDITOR: return new LuaTextEditor(environment);
         case LuaComponentType::TITLE_COMPONENT: return new LuaTitleComponent(environment);
