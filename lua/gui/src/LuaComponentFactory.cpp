@@ -9,6 +9,7 @@
 #include "lua/gui/LuaCheckBox.h"
 #include "lua/gui/LuaColourSwatch.h"
 #include "lua/gui/LuaComboBox.h"
+#include "lua/gui/LuaGroup.h"
 #include "lua/gui/LuaLabel.h"
 #include "lua/gui/LuaNumericBox.h"
 #include "lua/gui/LuaProgressBar.h"
@@ -32,7 +33,7 @@ LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
         case LuaComponentType::CHECK_BOX: return new LuaCheckBox(environment);
         case LuaComponentType::COLOUR_SWATCH: return new LuaColourSwatch(environment);
         case LuaComponentType::COMBO_BOX: return new LuaComboBox(environment);
-        case LuaComponentType::GROUP: break;
+        case LuaComponentType::GROUP: return new LuaGroup(environment);
         case LuaComponentType::LABEL: return new LuaLabel(environment);
         case LuaComponentType::NUMERIC_BOX: return new LuaNumericBox(environment);
         case LuaComponentType::PANEL_STACK: break;
