@@ -12,9 +12,11 @@
 #include "lua/gui/LuaGroup.h"
 #include "lua/gui/LuaLabel.h"
 #include "lua/gui/LuaNumericBox.h"
+#include "lua/gui/LuaPanelStack.h"
 #include "lua/gui/LuaProgressBar.h"
 #include "lua/gui/LuaSlider.h"
 #include "lua/gui/LuaTable.h"
+#include "lua/gui/LuaTabs.h"
 #include "lua/gui/LuaTextEditor.h"
 #include "lua/gui/LuaTitleComponent.h"
 #include "lua/host/LuaComponent.h"
@@ -36,11 +38,11 @@ LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
         case LuaComponentType::GROUP: return new LuaGroup(environment);
         case LuaComponentType::LABEL: return new LuaLabel(environment);
         case LuaComponentType::NUMERIC_BOX: return new LuaNumericBox(environment);
-        case LuaComponentType::PANEL_STACK: break;
+        case LuaComponentType::PANEL_STACK: return new LuaPanelStack(environment);
         case LuaComponentType::PROGRESS_BAR: return new LuaProgressBar(environment);
         case LuaComponentType::SLIDER: return new LuaSlider(environment);
         case LuaComponentType::TABLE: return new LuaTable(environment);
-        case LuaComponentType::TABS: break;
+        case LuaComponentType::TABS: return new LuaTabs(environment);
         case LuaComponentType::TEXT_EDITOR: return new LuaTextEditor(environment);
         case LuaComponentType::TITLE_COMPONENT: return new LuaTitleComponent(environment);
         case LuaComponentType::WINDOW: break;
