@@ -55,6 +55,8 @@ TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
     const std::string good = vdbtest::vdbBytes(
         {vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}})});
     writeFileBytes(dir / "truncated.vdb", good.substr(0, good.size() / 2));
+    writeFileBytes(dir / "truncated-late.vdb", good.substr(0, good.size() * 3 / 4));
+    writeFileBytes(dir / "one-short.vdb", good.substr(0, good.size() - 1));
     writeFileBytes(dir / "header.vdb", good.substr(0, 12));
     std::string flipped = good;
     flipped[flipped.size() - 40] = char(flipped[flipped.size() - 40] ^ 0x5A);
@@ -75,12 +77,11 @@ TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
     const std::string missing = (dir / "missing.vdb").string();
     const Case cases[] = {
         {"missing.vdb", "failed to load " + missing, false},
-#if !defined(__SANITIZE_ADDRESS__)
-        // A stream cut inside a leaf's data: OpenVDB 10 does not check that read and takes an uninitialised value as
-        // the compressed block's size (an allocation of whatever it holds, which AddressSanitizer aborts on, or a
-        // failed read whose half-read node it leaks). Outside the sanitizer build the load reports the failure.
-        {"truncated.vdb", "OpenVDB failed to load: ", true},
-#endif
+        // A stream without grid positions, cut inside a leaf's data: OpenVDB would take an uninitialised value as
+        // the compressed block's size.
+        {"truncated.vdb", "OpenVDB failed to load: the file ends inside its grid data", false},
+        {"truncated-late.vdb", "OpenVDB failed to load: the file ends inside its grid data", false},
+        {"one-short.vdb", "OpenVDB failed to load: the file ends inside its grid data", false},
         {"header.vdb", "OpenVDB failed to load: the file ends inside its header", false},
         {"cut-descriptor.vdb", "OpenVDB failed to load: the file ends inside the descriptor of grid 0", false},
         {"cut-short.vdb", "OpenVDB failed to load: grid 0 reaches beyond the end of the file", false},

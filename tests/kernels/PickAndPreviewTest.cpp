@@ -206,6 +206,39 @@ TEST_F(PreviewTest, TexturePreviewOfAMaterialShowsItsDiffuseColour) {
     }
 }
 
+// The flat preview with alpha (object type 3) gives a material's opacity as alpha; the plain flat preview
+// (type 1) stays opaque, and so does a texture root, which has no opacity.
+TEST_F(PreviewTest, FlatPreviewWithAlphaShowsTheMaterialsOpacity) {
+    struct Case {
+        int32_t objectType;
+        float opacity;
+        bool textureRoot;
+        float alpha;
+    };
+    const Case cases[] = {{3, 0.25f, false, 0.25f}, {3, 1.0f, false, 1.0f}, {1, 0.25f, false, 1.0f},
+                          {3, 0.25f, true, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.objectType << ", opacity " << c.opacity
+                                          << (c.textureRoot ? ", texture root" : ""));
+        TestScene scene;
+        MaterialSpec spec = diffuse(0.5f);
+        spec.opacity = c.opacity;
+        const uint32_t material = scene.material(spec);
+        scene.buildShaderTables();
+        const uint16_t texture = scene.shaderTables.rgb(0.5f, 0.5f, 0.5f);
+        scene.refreshShading();
+        uploadShading(scene.view.shading);
+        const Veltra::PitchedMemory preview = previewBuffer(0.0f);
+        const uint16_t root = c.textureRoot ? texture : scene.view.shading.materialInfos[material].words[0];
+        ASSERT_TRUE(table->renderPreview(preview, previewParams(c.objectType, root), 1));
+        const std::vector<float> sums = read(preview);
+        for (uint32_t p = 0; p < kWidth * kHeight; ++p) {
+            EXPECT_NEAR(sums[p * 4 + 0], 0.5f * 32, 1e-3f) << p;
+            EXPECT_NEAR(sums[p * 4 + 3], c.alpha * 32, 1e-3f) << p;
+        }
+    }
+}
+
 // A launch over the first four rows of an eight-row buffer leaves the other rows as they were.
 TEST_F(PreviewTest, PreviewWritesOnlyTheRowsOfItsLaunch) {
     TestScene scene;

@@ -212,6 +212,13 @@ TEST_F(LuaModuleBridgeTest, MarshallingLogsBadTypesAndPushesNothing) {
     lua_getfield(L, -1, "kept");
     EXPECT_EQ(lua_tointeger(L, -1), 1);
     lua_pop(L, 2);
+    // One property: always exactly one slot, nil for a broken or missing one.
+    for (const char* name : {"broken", "missing", "kept"}) {
+        pushRecordProperty(L, record, name);
+        EXPECT_EQ(lua_gettop(L), top + 1) << name;
+        EXPECT_EQ(lua_isnil(L, -1) != 0, std::string(name) != "kept") << name;
+        lua_pop(L, 1);
+    }
     // Three elements under the keys 1 to 3, an empty array as an empty table.
     const int32_t three[] = {4, 5, 6};
     pushLuaValueArray(L, LuaValueArray(three, 3));

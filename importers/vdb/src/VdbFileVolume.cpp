@@ -18,6 +18,7 @@
 #include "package/TarqPackage.h"
 #include "vdb/VdbExporter.h"
 #include "vdb/VdbImporter.h"
+#include "ZeroPaddedInput.h"
 
 namespace vdb {
 
@@ -103,13 +104,22 @@ void VdbFileVolume::load(FileDataProgressCallback callback, void* context) {
     if (callback != nullptr) callback(context, -1);
 
     openvdb::initialize();
+    // The reader reads every grid at once; a stream without grid positions is checked above only up to its
+    // grids, and one that ends inside them is refused whatever the reader made of the zeros after its end.
+    ZeroPaddedInput padded(input->rdbuf(), size);
+    std::istream paddedInput(&padded);
+    constexpr const char* kEndsInsideGrids = "the file ends inside its grid data";
     try {
-        openvdb::io::Stream stream(*input, false);
+        openvdb::io::Stream stream(paddedInput, false);
+        if (padded.readPastEnd()) {
+            logErrorFmt("OpenVDB failed to load: %s", kEndsInsideGrids);
+            return;
+        }
         loadFailed_ = !importStream(stream);
     } catch (const openvdb::Exception& e) {
-        logErrorFmt("OpenVDB failed to load: %s", e.what());
+        logErrorFmt("OpenVDB failed to load: %s", padded.readPastEnd() ? kEndsInsideGrids : e.what());
     } catch (const std::exception& e) {
-        logErrorFmt("OpenVDB failed to load: %s", e.what());
+        logErrorFmt("OpenVDB failed to load: %s", padded.readPastEnd() ? kEndsInsideGrids : e.what());
     }
 }
 

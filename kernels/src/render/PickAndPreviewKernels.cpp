@@ -11,7 +11,8 @@
 // traces a sphere of the preview size carrying the material at "cuParams" 116 under a uniform white
 // environment; kTexPreview shows the texture entry at 116 over the unit square of texture coordinates. A
 // texture is previewed through the diffuse material that wraps it (the preview compile always yields a
-// material), so when the entry at 116 is a material, the flat preview shows that material's diffuse colour.
+// material), so when the entry at 116 is a material, the flat preview shows that material's diffuse colour;
+// with preview object type 3 (flat with alpha) its alpha is the material's opacity, else 1.
 #include <algorithm>
 #include <cstring>
 
@@ -298,6 +299,8 @@ void texturePreviewKernel(const CpuKernelLaunch& launch, const CpuBlockRange& bl
     const ShaderNode* node = scene.shading.node(entry);
     const bool isMaterial = node != nullptr && materialType(*node) != 0;
     const float size = scene.params.previewSize;
+    // Object type 3 is the flat preview with alpha: the material's opacity, shown over a checkerboard.
+    const bool withAlpha = scene.params.previewObjectType == 3;
     forEachPreviewPixel(launch, blocks, preview, [&](uint32_t x, uint32_t y, uint32_t index, float rgba[4]) {
         ZSobolSampler sampler(x, y, index, 0);
         const Vec2f jitter = sampler.get2D();
@@ -307,9 +310,16 @@ void texturePreviewKernel(const CpuKernelLaunch& launch, const CpuBlockRange& bl
         s.p = s.objectP = {u * size, v * size, 0.0f};
         s.uv[0] = s.uv[1] = s.uv[2] = {u, v};
         s.material = entry;
-        const RgbColor c = isMaterial ? materialChannels(scene.shading, s, sampler.get1D()).diffuse
-                                      : evaluateTexture(scene.shading, entry, TextureContext::at(s));
-        rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = 1.0f;
+        RgbColor c;
+        float alpha = 1.0f;
+        if (isMaterial) {
+            const MaterialChannels channels = materialChannels(scene.shading, s, sampler.get1D());
+            c = channels.diffuse;
+            if (withAlpha) alpha = std::clamp(channels.opacity, 0.0f, 1.0f);
+        } else {
+            c = evaluateTexture(scene.shading, entry, TextureContext::at(s));
+        }
+        rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = alpha;
     });
 }
 

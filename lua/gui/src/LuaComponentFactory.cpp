@@ -19,6 +19,7 @@
 #include "lua/gui/LuaTabs.h"
 #include "lua/gui/LuaTextEditor.h"
 #include "lua/gui/LuaTitleComponent.h"
+#include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaComponentTypes.h"
 #include "lua/host/LuaEnvironment.h"
@@ -45,7 +46,7 @@ LuaComponent* makeOfType(LuaEnvironment* environment, LuaComponentType type) {
         case LuaComponentType::TABS: return new LuaTabs(environment);
         case LuaComponentType::TEXT_EDITOR: return new LuaTextEditor(environment);
         case LuaComponentType::TITLE_COMPONENT: return new LuaTitleComponent(environment);
-        case LuaComponentType::WINDOW: break;
+        case LuaComponentType::WINDOW: return new LuaWindow(environment);
     }
     return nullptr;
 }

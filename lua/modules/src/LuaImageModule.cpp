@@ -23,16 +23,7 @@ int indexPropertyRecord(lua_State* state, const LuaProperties& record) {
     lua_rawget(state, -2);
     if (!lua_isnil(state, -1)) return 1;
     lua_pop(state, 2);
-    const char* key = luaL_checklstring(state, 2, nullptr);
-    if (!record.hasProperty(key)) {
-        lua_pushnil(state);
-        return 1;
-    }
-    const LuaProperties::Property& property = record.property(key);
-    if (property.isArray())
-        pushLuaValueArray(state, property.arrayValue());
-    else
-        pushLuaValue(state, property.value());
+    pushRecordProperty(state, record, luaL_checklstring(state, 2, nullptr));
     return 1;
 }
 

@@ -42,17 +42,7 @@ int getItemProperty(lua_State* state) {
         lua_pushlightuserdata(state, item);
         return 1;
     }
-    const LuaNodeItemProperties record(item);
-    if (!record.hasProperty(key)) {
-        lua_pushnil(state);
-        return 1;
-    }
-    const LuaProperties::Property& property = record.property(key);
-    if (property.isArray())
-        pushLuaValueArray(state, property.arrayValue());
-    else
-        pushLuaValue(state, property.value());
-    if (lua_gettop(state) == 2) lua_pushnil(state);  // a value of no Lua form
+    pushRecordProperty(state, LuaNodeItemProperties(item), key);
     return 1;
 }
 

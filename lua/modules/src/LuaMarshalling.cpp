@@ -78,6 +78,21 @@ void pushProperties(lua_State* state, const LuaProperties& properties) {
     }
 }
 
+void pushRecordProperty(lua_State* state, const LuaProperties& record, const char* name) {
+    if (!record.hasProperty(name)) {
+        lua_pushnil(state);
+        return;
+    }
+    const LuaProperties::Property& property = record.property(name);
+    if (property.isArray()) {
+        pushLuaValueArray(state, property.arrayValue());
+        return;
+    }
+    const int top = lua_gettop(state);
+    pushLuaValue(state, property.value());
+    if (lua_gettop(state) == top) lua_pushnil(state);
+}
+
 bool readLuaValue(lua_State* state, int index, LuaValue& value) {
     if (lua_type(state, index) != value.luaType()) return false;
     switch (value.type()) {

@@ -20,6 +20,9 @@ void pushLuaValueArray(lua_State* state, const LuaValueArray& values);
 void pushPropertyValue(lua_State* state, const LuaProperties::Property& property);
 // A new table of every property by name; a property whose value pushes nil is absent.
 void pushProperties(lua_State* state, const LuaProperties& properties);
+// Exactly one stack slot: the named property's value (an array as a table), or nil when the record has no
+// such property or its value has no Lua form.
+void pushRecordProperty(lua_State* state, const LuaProperties& record, const char* name);
 
 // Reads the slot (an absolute index) as the value's current type; false, and the value unchanged, when the
 // slot holds another Lua type. The userdata checks raise their own errors.
