@@ -168,5 +168,28 @@ TEST_F(LuaButtonsTest, NonStringItemsAreLoggedAndListNothing) {
     EXPECT_EQ(combo->getNumItems(), 0);
 }
 
+TEST_F(LuaButtonsTest, AReportNamingAnotherWidgetIsLoggedAndHandledAllTheSame) {
+    auto* button = create<LuaButton>(LuaComponentType::BUTTON);
+    auto* box = create<LuaCheckBox>(LuaComponentType::CHECK_BOX);
+    auto* combo = create<LuaComboBox>(LuaComponentType::COMBO_BOX);
+    ASSERT_TRUE(noteEvents(*button));
+    ASSERT_TRUE(noteEvents(*box));
+    ASSERT_TRUE(noteEvents(*combo));
+    runLoopFor(50);
+    clearNotes();
+    juce::TextButton stranger;
+    juce::ComboBox otherCombo;
+    otherCombo.addItem("x", 7);
+    otherCombo.setSelectedId(7, juce::dontSendNotification);
+    testsupport::LogCapture log;
+    button->buttonClicked(&stranger);
+    box->buttonClicked(&stranger);
+    combo->comboBoxChanged(&otherCombo);
+    EXPECT_EQ(log.count("Invalid button ptr."), 2);
+    EXPECT_EQ(log.count("Invalid comboBox ptr."), 1);
+    EXPECT_EQ(noted(), "event 1 | event 1 | event 14");
+    EXPECT_EQ(valueOf(*combo, "selectedIx"), "7") << "the id of the combo box passed";
+}
+
 }  // namespace
 }  // namespace Veltra::luaguitest
