@@ -93,6 +93,8 @@ TEST_F(LuaTabsPanelStackTest, TabsTakeTheSizeOfTheirChildrenAndAClickChangesTheT
     EXPECT_TRUE(second->isShowing());
     EXPECT_FALSE(first->isShowing());
     EXPECT_EQ(second->getBounds(), juce::Rectangle<int>(10, 20, 100, 150)) << "at the child's own position";
+    EXPECT_EQ(second->getParentComponent()->getBounds(), juce::Rectangle<int>(0, 24, 200, 170))
+        << "the content fills the tabs below the bar";
     EXPECT_TRUE(screenshot().existsAsFile());
 
     ASSERT_TRUE(apply(*tabs, [&](LuaProperties& r) { set(r, "children", LuaValueArray(size_t(0), LuaValue::COMPONENT)); }));

@@ -33,6 +33,8 @@ LuaTabs::LuaTabs(LuaEnvironment* environment)
     : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop),
       LuaComponentContainer(environment, new LuaTabsProperties()) {
     setTabBarDepth(kTabBarDepth);
+    // No outline around the content: a tab's content is as large as the tabs less the bar.
+    setOutline(0);
 }
 
 LuaTabs::~LuaTabs() {
