@@ -1,7 +1,9 @@
 // The scriptable bitmap's update of a 4096 x 4096 LDR_RGBA image (its picture turned over and premultiplied)
 // against OpenImageIO's ImageBufAlgo::flip followed by ImageBufAlgo::premult of the same pixels, both on one
-// thread, back to back in alternating runs; the update also on all threads. The update makes a new picture
-// every time, the peer writes into buffers made once. The pictures must agree to within one step of rounding
+// thread, back to back in alternating runs; the update also on all threads, and on one thread with a new
+// picture each time (a copy of the old one held elsewhere), which pays for fresh memory. Otherwise the update
+// writes over the picture it holds alone, as for a script that animates a bitmap; the peer writes into
+// buffers made once. The pictures must agree to within one step of rounding
 // (the bitmap truncates, the peer rounds). Every figure is the median of the runs.
 //   lua_bitmap_benchmark [--runs N]   (default 9 runs)
 // Exit code 1 when the pictures differ by more than the rounding.
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
     };
 
 #ifdef VELTRA_HAVE_OPENIMAGEIO
-    const OIIO::ImageSpec spec(int(kSide), int(kSide), 4, OIIO::TypeDesc::UINT8);
+    const OIIO::ImageSpec spec(static_cast<int>(kSide), static_cast<int>(kSide), 4, OIIO::TypeDesc::UINT8);
     const OIIO::ImageBuf source(spec, image->bytes());
     OIIO::ImageBuf flipped(spec), premultiplied(spec);
     auto peer = [&] {
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     };
 #endif
 
-    std::vector<double> oneThread, allThreads, peerTimes;
+    std::vector<double> oneThread, freshPicture, allThreads, peerTimes;
     {
         tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
         update();  // the first run pays for the table and the pages
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
 #endif
         for (int run = 0; run < runs; ++run) {
             oneThread.push_back(timed(update));
+            const juce::Image held = bitmap.picture();
+            freshPicture.push_back(timed(update));
 #ifdef VELTRA_HAVE_OPENIMAGEIO
             peerTimes.push_back(timed(peer));
 #endif
@@ -107,8 +111,10 @@ int main(int argc, char** argv) {
     const double megapixels = double(kSide) * kSide / 1e6;
     const double ours = median(oneThread);
     std::printf("bitmap update, %u x %u LDR_RGBA, median of %d runs\n", kSide, kSide, runs);
-    std::printf("  update, 1 thread:        %8.2f ms  (%7.1f Mpixel/s)\n", ours * 1e3, megapixels / ours);
-    std::printf("  update, all threads:     %8.2f ms  (%7.1f Mpixel/s)\n", median(allThreads) * 1e3,
+    std::printf("  update, 1 thread:                     %8.2f ms  (%7.1f Mpixel/s)\n", ours * 1e3, megapixels / ours);
+    std::printf("  update, 1 thread, new picture:        %8.2f ms  (%7.1f Mpixel/s)\n", median(freshPicture) * 1e3,
+                megapixels / median(freshPicture));
+    std::printf("  update, all threads:                  %8.2f ms  (%7.1f Mpixel/s)\n", median(allThreads) * 1e3,
                 megapixels / median(allThreads));
 
     int exitCode = 0;

@@ -73,6 +73,24 @@ TEST_F(LuaBitmapTest, AnRgbaImageIsShownUpsideDownPremultipliedAtItsOwnSize) {
     EXPECT_EQ(stored(picture, 5, 50).getNativeARGB(), 0u);
 }
 
+TEST_F(LuaBitmapTest, ANewImageOfTheSameSizeIsShownWithoutChangingAPictureSomeoneHolds) {
+    RefPtr<ImageBuffer> first = rgbaImage(2, 2);
+    std::fill(first->bytes(), first->bytes() + 16, uint8_t(255));
+    LuaBitmap* bitmap = bitmapShowing(first);
+    const juce::Image held = bitmap->picture();
+    RefPtr<ImageBuffer> second = rgbaImage(2, 2);
+    ASSERT_TRUE(apply(*bitmap, [&](LuaProperties& r) { set(r, "image", LuaValue(second)); }));
+    EXPECT_EQ(stored(bitmap->picture(), 0, 0).getNativeARGB(), 0u) << "the new image's pixels";
+    EXPECT_EQ(stored(held, 0, 0).getNativeARGB(), 0xffffffffu) << "a picture held elsewhere keeps its pixels";
+
+    second->bytes()[3] = 255;
+    const uint8_t* pixelsBefore = juce::Image::BitmapData(bitmap->picture(), juce::Image::BitmapData::readOnly).data;
+    ASSERT_TRUE(bitmap->setProperties(bitmap->properties()));
+    EXPECT_EQ(juce::Image::BitmapData(bitmap->picture(), juce::Image::BitmapData::readOnly).data, pixelsBefore)
+        << "a picture held by the bitmap alone is rewritten in place";
+    EXPECT_EQ(stored(bitmap->picture(), 0, 1).getAlpha(), 255) << "the first row at the bottom";
+}
+
 TEST_F(LuaBitmapTest, MonochromeImagesAreGreyAndTheirAlphaPremultiplies) {
     RefPtr<ImageBuffer> mono = ImageBuffer::create({2, 1}, Veltra::LDR_MONO, false);
     mono->bytes()[0] = 77;

@@ -54,7 +54,7 @@ bool LuaBitmap::update() {
             logErrorFmt("HDR image displaying not yet supported in lua");
             picture_ = juce::Image();
         } else {
-            picture_ = pictureOfImage(*image_, kMaxPictureSide);
+            picture_ = pictureOfImage(*image_, kMaxPictureSide, std::move(picture_));
         }
     } else {
         // A cleared picture draws nothing: the background alone shows.

@@ -54,7 +54,7 @@ void convertMonoAlphaRow(const uint8_t* source, uint32_t* target, int width, con
 
 }  // namespace
 
-juce::Image pictureOfImage(const ImageBuffer& image, uint32_t maxSide) {
+juce::Image pictureOfImage(const ImageBuffer& image, uint32_t maxSide, juce::Image previous) {
     const Veltra::ImageType type = image.type;
     if (type != Veltra::LDR_RGBA && type != Veltra::LDR_MONO && type != Veltra::LDR_MONO_ALPHA) return {};
     const uint32_t width = image.size.x, height = image.size.y;
@@ -72,11 +72,15 @@ juce::Image pictureOfImage(const ImageBuffer& image, uint32_t maxSide) {
         return {};
     }
 
-    juce::Image picture(juce::Image::ARGB, static_cast<int>(width), static_cast<int>(height), false);
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    // Only this call holds it: nothing else reads it while it is rewritten.
+    const bool reusable = previous.isValid() && previous.getFormat() == juce::Image::ARGB && previous.getWidth() == w &&
+                          previous.getHeight() == h && previous.getReferenceCount() == 1;
+    juce::Image picture = reusable ? previous : juce::Image(juce::Image::ARGB, w, h, false);
+    previous = juce::Image();
     juce::Image::BitmapData data(picture, juce::Image::BitmapData::writeOnly);
     const uint8_t* bytes = image.bytes();
     const uint8_t* table = premultiplyTable().data();
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
     tbb::parallel_for(tbb::blocked_range<int>(0, h, 16), [&](const tbb::blocked_range<int>& rows) {
         for (int r = rows.begin(); r != rows.end(); ++r) {
             const uint8_t* source = bytes + uint64_t(r) * rowBytes;

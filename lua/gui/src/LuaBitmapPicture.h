@@ -11,6 +11,8 @@ namespace Veltra {
 
 // The picture of an LDR_RGBA, LDR_MONO or LDR_MONO_ALPHA image; null, with one error line naming the image's
 // size, for a side above maxSide or a pixel array shorter than the image needs. Other types give null.
-juce::Image pictureOfImage(const ImageBuffer& image, uint32_t maxSide);
+// previous, when nothing else shares it and it has the image's size, is written over instead of a new one
+// (an animated bitmap changes its pixels, not its size).
+juce::Image pictureOfImage(const ImageBuffer& image, uint32_t maxSide, juce::Image previous = {});
 
 }  // namespace Veltra
