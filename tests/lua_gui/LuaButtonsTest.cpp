@@ -147,7 +147,8 @@ TEST_F(LuaButtonsTest, ChoosingWithTheMouseSetsTheIndexTheTableThenFires) {
     }));
     bind(*combo, "selectedIx", "choice");
     ASSERT_TRUE(setFunction(*combo, "callback",
-                            "function(c, event) note('callback', event, record(c, 'selectedIx'), shadow('choice')) end"));
+                            "function(c, event) note('callback', event, record(c, 'selectedIx'), shadow('choice')) "
+                            "end"));
     show(*combo, 120, 20);
     runLoopFor(50);
     clearNotes();

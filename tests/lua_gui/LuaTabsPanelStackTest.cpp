@@ -97,7 +97,8 @@ TEST_F(LuaTabsPanelStackTest, TabsTakeTheSizeOfTheirChildrenAndAClickChangesTheT
         << "the content fills the tabs below the bar";
     EXPECT_TRUE(screenshot().existsAsFile());
 
-    ASSERT_TRUE(apply(*tabs, [&](LuaProperties& r) { set(r, "children", LuaValueArray(size_t(0), LuaValue::COMPONENT)); }));
+    const LuaValueArray none(size_t(0), LuaValue::COMPONENT);
+    ASSERT_TRUE(apply(*tabs, [&](LuaProperties& r) { set(r, "children", none); }));
     EXPECT_EQ(tabs->getNumTabs(), 0);
     EXPECT_EQ(tabs->width(), 0);
     EXPECT_EQ(tabs->height(), 24);

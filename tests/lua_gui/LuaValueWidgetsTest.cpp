@@ -113,7 +113,8 @@ TEST_F(LuaValueWidgetsTest, ASliderDragFiresAtEveryStep) {
     auto* slider = create<LuaSlider>(LuaComponentType::SLIDER);
     ASSERT_EQ(run("events, values = {}, {}"), "");
     ASSERT_TRUE(setFunction(*slider, "callback",
-                            "function(c, event) events[#events + 1] = event; values[#values + 1] = record(c, 'value') end"));
+                            "function(c, event) events[#events + 1] = event; "
+                            "values[#values + 1] = record(c, 'value') end"));
     ASSERT_TRUE(apply(*slider, [&](LuaProperties& r) { set(r, "value", LuaValue(0.0f)); }));
     SliderReports reports;
     slider->addListener(&reports);

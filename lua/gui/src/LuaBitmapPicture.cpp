@@ -24,7 +24,8 @@ const PremultiplyTable& premultiplyTable() {
         PremultiplyTable t{};
         for (int a = 0; a < 256; ++a) {
             const float factor = static_cast<float>(a) / 255.0f;
-            for (int c = 0; c < 256; ++c) t[size_t(a) * 256 + size_t(c)] = static_cast<uint8_t>(static_cast<float>(c) * factor);
+            for (int c = 0; c < 256; ++c)
+                t[size_t(a) * 256 + size_t(c)] = static_cast<uint8_t>(static_cast<float>(c) * factor);
         }
         return t;
     }();
