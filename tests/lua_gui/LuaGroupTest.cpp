@@ -47,6 +47,7 @@ protected:
         if (edit) edit(record);
         return target.setProperties(record);
     }
+    static void withoutBorder(LuaProperties& record) { record.property("border").setValue(LuaValue(false)); }
     static juce::Rectangle<int> cellBounds(LuaGroup& target, size_t index) {
         return target.cells().at(index)->getBounds();
     }
@@ -136,7 +137,7 @@ TEST_F(LuaGroupTest, PaddingAndOffsetsPlaceTheChildInsideItsCell) {
 
     TooltipLabel* offset = child(50, 20, 10);
     LuaGroup* other = static_cast<LuaGroup*>(makeLuaComponent(&environment(), 6));
-    ASSERT_TRUE(apply(*other, 1, 1, {offset}, [](LuaProperties& r) { r.property("border").setValue(LuaValue(false)); }));
+    ASSERT_TRUE(apply(*other, 1, 1, {offset}, withoutBorder));
     EXPECT_EQ(cellBounds(*other, 0).getWidth(), 60) << "\"x\" widens the cell";
     EXPECT_EQ(offset->getX(), 10);
 }
@@ -218,7 +219,7 @@ TEST_F(LuaGroupTest, AShownGroupWithBorderAndText) {
     EXPECT_EQ(group->outline().getText(), "Settings");
     show(*group, group->getWidth(), group->getHeight());
     EXPECT_TRUE(screenshot().existsAsFile());
-    ASSERT_TRUE(apply(*group, 1, 2, {wide, tall}, [](LuaProperties& r) { r.property("border").setValue(LuaValue(false)); }));
+    ASSERT_TRUE(apply(*group, 1, 2, {wide, tall}, withoutBorder));
     EXPECT_EQ(group->outline().getParentComponent(), nullptr);
 }
 

@@ -17,10 +17,12 @@ constexpr const char* kShadowKey = "__veltra.shadow";
 
 LuaEnvironment::PropertyPusher propertyPusher = nullptr;
 
-void pushPropertyValue(lua_State* state, const LuaProperties::Property& property) {
-    const int top = lua_gettop(state);
-    if (propertyPusher != nullptr) propertyPusher(state, property);
-    if (lua_gettop(state) == top) lua_pushnil(state);
+// The bound property's value, exactly one slot (nil without a pusher).
+void pushBoundValue(lua_State* state, const LuaBinding& binding) {
+    if (propertyPusher != nullptr)
+        propertyPusher(state, binding.component()->properties(), binding.propertyName().c_str());
+    else
+        lua_pushnil(state);
 }
 
 // Pushes the registry value of the reference; false (and nothing pushed) when it is no function.
@@ -66,14 +68,14 @@ void LuaEnvironment::updateBinding(LuaBinding& binding) {
         lua_rawget(L, -2);
         if (lua_istable(L, -1)) {
             lua_pushlstring(L, binding.dataKey().data(), binding.dataKey().size());
-            pushPropertyValue(L, binding.property());
+            pushBoundValue(L, binding);
             lua_rawset(L, -3);
         }
     }
     lua_settop(L, top);
     if (!pushFunction(L, binding.callbackRef())) return;
     lua_pushlstring(L, binding.dataKey().data(), binding.dataKey().size());
-    pushPropertyValue(L, binding.property());
+    pushBoundValue(L, binding);
     if (lua_pcall(L, 2, 0, 0) != 0) setPendingGuiError(popErrorText(L));
 }
 

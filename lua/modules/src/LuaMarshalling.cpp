@@ -56,16 +56,6 @@ void pushLuaValueArray(lua_State* state, const LuaValueArray& values) {
     }
 }
 
-void pushPropertyValue(lua_State* state, const LuaProperties::Property& property) {
-    if (property.isArray())
-        pushLuaValueArray(state, property.arrayValue());
-    else
-        pushLuaValue(state, property.value());
-}
-
-// The environment pushes bound values into property tables with it.
-[[maybe_unused]] const bool propertyPusherInstalled = (LuaEnvironment::setPropertyPusher(&pushPropertyValue), true);
-
 void pushProperties(lua_State* state, const LuaProperties& properties) {
     lua_createtable(state, 0, 0);
     for (const auto& [name, property] : properties.properties()) {
@@ -92,6 +82,10 @@ void pushRecordProperty(lua_State* state, const LuaProperties& record, const cha
     pushLuaValue(state, property.value());
     if (lua_gettop(state) == top) lua_pushnil(state);
 }
+
+// The environment pushes bound values into property tables with it.
+[[maybe_unused]] const bool propertyPusherInstalled =
+    (LuaEnvironment::setPropertyPusher(&pushRecordProperty), true);
 
 bool readLuaValue(lua_State* state, int index, LuaValue& value) {
     if (lua_type(state, index) != value.luaType()) return false;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "foundation/RefCounter.h"
-#include "lua/host/LuaProperties.h"
 #include "veltra/ApiChangeManager.h"
 #include "veltra/ApiTypes.h"
 
@@ -129,9 +128,9 @@ public:
     // without values, and leaves when its modal loop has ended.
     void enterModalWindow(std::function<void()> closeWithoutValues);
     void leaveModalWindow();
-    // How a property's value becomes one Lua value (an array as a Lua array); installed by the module
-    // library, which owns the marshalling.
-    using PropertyPusher = void (*)(lua_State* state, const LuaProperties::Property& property);
+    // How the named property of a record becomes exactly one Lua value (an array as a Lua array, nil for no
+    // Lua form); installed by the module library, which owns the marshalling.
+    using PropertyPusher = void (*)(lua_State* state, const LuaProperties& record, const char* name);
     static void setPropertyPusher(PropertyPusher pusher);
 
     // Raises the formatted text (at most 9,999 characters; a longer one is cut and "Buffer overflow." is

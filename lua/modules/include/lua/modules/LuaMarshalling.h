@@ -16,8 +16,6 @@ namespace Veltra {
 void pushLuaValue(lua_State* state, const LuaValue& value);
 // A new table with the elements under the keys 1 to n.
 void pushLuaValueArray(lua_State* state, const LuaValueArray& values);
-// One property's value: an array property as a new table with the elements under the keys 1 to n.
-void pushPropertyValue(lua_State* state, const LuaProperties::Property& property);
 // A new table of every property by name; a property whose value pushes nil is absent.
 void pushProperties(lua_State* state, const LuaProperties& properties);
 // Exactly one stack slot: the named property's value (an array as a table), or nil when the record has no
