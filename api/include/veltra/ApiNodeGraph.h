@@ -69,6 +69,22 @@ public:
     void ungroup(bool sendUpdate, ApiItemArray* ungrouped);
     // Lays the graph's items out (with recursive the nested graphs' first).
     void unfold(bool recursive);
+
+    // The node graph window: the application's node graph editor showing this graph beside the node inspector,
+    // titled "NodeGraph '<name>'". Opens it (after laying the graph out when unfold is set) and returns when it
+    // closes, by its close button or closeWindow, with its window state as XML text; passing such a text back
+    // reopens the window at the same bounds and split. Without a text the window opens where the last one closed
+    // by its close button was, else centred at 1280 x 800. While a window is open another call opens nothing and
+    // returns the state text of the window closed before. The text lives in one buffer per thread, valid until
+    // that thread's next call. From another thread the call runs on the message thread and waits: a thread
+    // that the message thread waits for must not call it.
+    const char* showWindow(bool unfold, const char* windowState);
+    // Closes the open node graph window (showWindow then returns); nothing when none is open. From another
+    // thread it runs on the message thread and waits.
+    static void closeWindow();
+    // The platform handle of the open node graph window's desktop window (an X11 window id); null when none is
+    // open. Any thread.
+    static void* nativeWindowHandle();
 };
 
 }  // namespace Veltra

@@ -56,6 +56,18 @@ public:
     // subfolder, and with relativePaths plain file names are written relative to the folder. The text lives
     // in one buffer per thread, valid until that thread's next export.
     const char* exportToString(const char* folder, bool relativePaths);
+
+    // Told when the database window is closed (by its close button, Escape, closeDbWindow or a reset), with
+    // the user data and true.
+    using DbWindowCallback = void (*)(void* userData, bool closed);
+    // Shows the database window "Veltra DB" for this root graph, one at a time. For the graph it already shows
+    // nothing changes (a hidden window shows again where it was; the callback given now is not taken over); for
+    // another graph the open window is closed and replaced. The flag has no effect. From another thread the call
+    // runs on the message thread and waits.
+    void showDbWindow(DbWindowCallback callback, void* userData, bool flag);
+    // Closes the database window as its close button does when it shows; with deleteWindow it is deleted too and
+    // the next showDbWindow makes a new one. Nothing when there is none.
+    static void closeDbWindow(bool deleteWindow);
 };
 
 }  // namespace Veltra

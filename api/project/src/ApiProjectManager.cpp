@@ -2,13 +2,13 @@
 // the message thread, and the observers.
 #include "veltra/ApiProjectManager.h"
 
-#include <juce_events/juce_events.h>
-
 #include <string>
 
 #include "ApiHandles.h"
 #include "ApiLogFlags.h"
+#include "ApiMessageThreadCall.h"
 #include "ApiProjectObservers.h"
+#include "api/ApiProjectWindowsSeam.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
@@ -27,17 +27,6 @@ ApplicationProject* currentApplicationProject() {
     return manager != nullptr ? manager->applicationProject() : nullptr;
 }
 
-// Runs the call on the message thread, waiting for it, so that the project is never replaced under the user
-// interface; on the calling thread when there is no message manager.
-template <typename Call>
-bool onMessageThread(Call call) {
-    juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || messages->isThisTheMessageThread()) return call();
-    void* result = messages->callFunctionOnMessageThread(
-        [](void* argument) -> void* { return (*static_cast<Call*>(argument))() ? argument : nullptr; }, &call);
-    return result != nullptr;
-}
-
 bool resetOnThisThread() {
     ApplicationProjectManager* manager = applicationManager();
     if (manager == nullptr) {
@@ -45,6 +34,9 @@ bool resetOnThisThread() {
         return false;
     }
     if (!manager->confirmCloseProject("New VeltraRender Scene")) return false;
+    // The API's windows show the project that goes: the node graph window closes, the database window is closed
+    // as by its close button.
+    closeInstalledApiProjectWindows();
     manager->newProject();
     return true;
 }
@@ -95,7 +87,7 @@ const char* ApiProjectManager::getCurrentProject() {
 
 bool ApiProjectManager::resetProject() {
     if (apiProject) logPrefixFmt("apiProject", "Resetting project");
-    return onMessageThread([] { return resetOnThisThread(); });
+    return callOnMessageThread([] { return resetOnThisThread(); });
 }
 
 bool ApiProjectManager::loadProject(const char* path, AssetResolveCallback assetResolveCallback, void* userData) {
@@ -103,7 +95,7 @@ bool ApiProjectManager::loadProject(const char* path, AssetResolveCallback asset
     if (apiProject) logPrefixFmt("apiProject", "Loading project from '%s'", text.c_str());
     FileName file;
     file.set(text.c_str());
-    return onMessageThread([&] {
+    return callOnMessageThread([&] {
         ApplicationProjectManager* manager = applicationManager();
         if (manager == nullptr) {
             logError("there is no project manager");

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ApiWindowColours.h"
 #include "api/ApiLogWindowSeam.h"
 #include "widgets/AppLookAndFeel.h"
 #include "workspace/WorkPaneComponent.h"
@@ -11,33 +12,27 @@ namespace Veltra {
 
 namespace {
 
-constexpr int32_t kLogViewerModuleId = 102;
-constexpr int kWidth = 480;
-constexpr int kHeight = 640;
+constexpr int32_t kLogViewerPaneModuleId = 102;
+constexpr int kLogWidth = 480;
+constexpr int kLogHeight = 640;
 
-std::unique_ptr<ApiLogWindow>& currentWindow() {
+std::unique_ptr<ApiLogWindow>& currentLogWindow() {
     static std::unique_ptr<ApiLogWindow> window;
     return window;
 }
 
-juce::Colour dialogBackground() {
-    if (auto* look = dynamic_cast<AppLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()))
-        return look->getDialogBackgroundColour();
-    return juce::Colours::darkgrey;
-}
-
 // The window layer's opener and closer, installed wherever this library is linked.
-[[maybe_unused]] const bool kInstalled = (setApiLogWindowOpener(&ApiLogWindow::open),
+[[maybe_unused]] const bool kLogWindowSeamInstalled = (setApiLogWindowOpener(&ApiLogWindow::open),
                                           setApiLogWindowCloser(&ApiLogWindow::close), true);
 
 }  // namespace
 
 ApiLogWindow::ApiLogWindow()
-    : juce::DocumentWindow("Log", dialogBackground(), juce::DocumentWindow::allButtons, false) {
+    : juce::DocumentWindow("Log", apiwindows::dialogBackground(), juce::DocumentWindow::allButtons, false) {
     AppLookAndFeel::prepareWindow(*this, true);
-    auto* pane = new WorkPaneComponent(nullptr, kLogViewerModuleId, kToolbarLeft);
-    pane->setSize(kWidth, kHeight);
-    centreWithSize(kWidth, kHeight);
+    auto* pane = new WorkPaneComponent(nullptr, kLogViewerPaneModuleId, kToolbarLeft);
+    pane->setSize(kLogWidth, kLogHeight);
+    centreWithSize(kLogWidth, kLogHeight);
     setContentOwned(pane, false);
     // On the desktop once it has its size, so that the window manager sees the size it opens at.
     addToDesktop();
@@ -46,17 +41,17 @@ ApiLogWindow::ApiLogWindow()
 // Deleted once the button's click has returned.
 void ApiLogWindow::closeButtonPressed() { juce::MessageManager::callAsync([] { close(); }); }
 
-ApiLogWindow* ApiLogWindow::current() { return currentWindow().get(); }
+ApiLogWindow* ApiLogWindow::current() { return currentLogWindow().get(); }
 
 void ApiLogWindow::open() {
-    if (currentWindow() != nullptr) return;
-    currentWindow() = std::make_unique<ApiLogWindow>();
-    currentWindow()->setVisible(true);
+    if (currentLogWindow() != nullptr) return;
+    currentLogWindow() = std::make_unique<ApiLogWindow>();
+    currentLogWindow()->setVisible(true);
 }
 
 void ApiLogWindow::close() {
     // Forgotten before it goes, so that nothing reaches a window being deleted.
-    std::unique_ptr<ApiLogWindow> window = std::move(currentWindow());
+    std::unique_ptr<ApiLogWindow> window = std::move(currentLogWindow());
 }
 
 }  // namespace Veltra
