@@ -1,8 +1,8 @@
 // Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
 // the badges drawn over node icons, record 128 is the splash image, records 52 to 57 and 63 the small toggles of
-// the node inspector, 38 to 40, 75, 76 and 107 the buttons and overlays of its inline preview, and the records the
-// icon set does not use get plain pictures of their own.
+// the node inspector, 50 and 60 the gradient editor's buttons, 38 to 40, 75, 76 and 107 the buttons and overlays
+// of its inline preview, and the records the icon set does not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
@@ -241,6 +241,16 @@ juce::Image drawPreviewRecord(const Fonts& fonts, int record) {
     return image;
 }
 
+// The gradient editor's buttons: 50 adds a control point (a plus), 60 removes the selected one (a minus).
+juce::Image drawControlPointButton(const Fonts& fonts, int record) {
+    juce::Image image = drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    g.fillRoundedRectangle(5.0f, 10.5f, 14.0f, 3.0f, 1.0f);
+    if (record == 50) g.fillRoundedRectangle(10.5f, 5.0f, 3.0f, 14.0f, 1.0f);
+    return image;
+}
+
 // A record that no icon uses: a plain grey picture with its number.
 juce::Image drawOtherRecord(const Fonts& fonts, int record) {
     return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
@@ -261,6 +271,7 @@ juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
     if (record == 30 || record == 36 || record == 59) return drawBadge(record);
     if ((record >= 52 && record <= 57) || record == 63) return drawInspectorToggle(fonts, record);
+    if (record == 50 || record == 60) return drawControlPointButton(fonts, record);
     if (record == 38 || record == 39 || record == 40 || record == 75 || record == 76 || record == 107)
         return drawPreviewRecord(fonts, record);
     const int iconId = iconIdOfRecord(record);

@@ -11,9 +11,13 @@
 #include "inspector/CompactRgbComponents.h"
 #include "inspector/EnumComponent.h"
 #include "inspector/FloatComponent.h"
+#include "inspector/GradientTextureComponent.h"
+#include "inspector/ImageResolutionComponent.h"
 #include "inspector/IntComponent.h"
 #include "inspector/NsNodeData.h"
 #include "inspector/StringComponent.h"
+#include "inspector/SunDirComponent.h"
+#include "inspector/TransformComponent.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 
@@ -37,6 +41,13 @@ std::unique_ptr<juce::Component> createValueEditorComponent(const ValueEditorCho
         return std::make_unique<StringComponent>(&data.mergedStringInfo(), node);
     case ValueEditorKind::BOOL: return std::make_unique<BoolComponent>(node);
     case ValueEditorKind::ANNOTATION: return std::make_unique<AnnotationComponent>(node);
+    case ValueEditorKind::TRANSFORM:
+        if (choice.boundToPin) return std::make_unique<TransformComponent>(pin, node);
+        return std::make_unique<TransformComponent>(&data.mergedTransformInfo(), node);
+    case ValueEditorKind::IMAGE_RESOLUTION: return std::make_unique<ImageResolutionComponent>(node, choice.argument != 0);
+    case ValueEditorKind::SUN_DIRECTION: return std::make_unique<SunDirComponent>(node);
+    case ValueEditorKind::GRADIENT_TEXTURE:
+        return std::make_unique<GradientTextureComponent>(node, static_cast<NodeType>(choice.argument));
     case ValueEditorKind::NONE:
     default:
         return nullptr;
