@@ -46,12 +46,17 @@ protected:
         }
         return false;
     }
-    // Opens the box's menu with the window system's pointer and clicks the entry at index.
+    // Opens the box's menu with the window system's pointer and clicks the entry at index. A press the
+    // window manager takes while it still settles the new window is tried again.
     void chooseWithPointer(juce::ComboBox& box, int index) {
-        ASSERT_TRUE(aimAt(box));
-        systemButton(true);
-        const bool shown = runLoopUntil(&LuaButtonsTest::menuShowing, 3000);
-        systemButton(false);
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            ASSERT_TRUE(aimAt(box));
+            systemButton(true);
+            shown = runLoopUntil(&LuaButtonsTest::menuShowing, 2000);
+            systemButton(false);
+            if (!shown) runLoopFor(200);
+        }
         ASSERT_TRUE(shown) << "the menu did not show";
         runLoopFor(200);
         juce::Component* item = juce::Component::getCurrentlyModalComponent()->getChildComponent(index);
