@@ -1,9 +1,12 @@
 # Compiler settings shared by every target: warnings, ccache and the sanitizer configurations.
 # The cache runs in depend mode: on a miss the compiler runs once, with no extra preprocessor pass to hash the
-# source (the compiler's dependency file lists the headers instead).
+# source (the compiler's dependency file lists the headers instead). It stores the shared precompiled headers
+# (VeltraPrecompiledHeaders.cmake) like objects: their compile and every compile that uses one are cached, which
+# needs the sloppiness below (no source of the project reads __DATE__ or __TIME__).
 find_program(VELTRA_CCACHE ccache)
 if(VELTRA_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_DEPEND=true;${VELTRA_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_DEPEND=true;CCACHE_SLOPPINESS=pch_defines,time_macros;${VELTRA_CCACHE}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_C_COMPILER_LAUNCHER}")
 endif()
 
