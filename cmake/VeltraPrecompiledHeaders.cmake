@@ -1,16 +1,18 @@
 # Shared precompiled headers for the libraries and test programs (VELTRA_PRECOMPILED_HEADERS, on by default
 # with GCC).
 #
-# Every target declared with veltra_add_library or veltra_add_test compiles with one of a few precompiled
+# Every target declared with veltra_add_library or veltra_add_test compiles with one of four precompiled
 # headers, each built once and reused by all targets of its kind (CMake's PRECOMPILE_HEADERS_REUSE_FROM):
-#   test programs that link the window toolkit  the standard library, the toolkit with its window modules,
-#                                                GoogleTest and GoogleMock (tests/support/pch/GoogleTestPch.h)
-#   other test programs                          the standard library, the toolkit's core and events, GoogleTest
-#   libraries that link the window toolkit       the standard library, the toolkit with its window modules
-#   other libraries that link the toolkit        the standard library, the toolkit's core and events
-# (libraries that do not link the toolkit get none). The headers are in cmake/pch/ and tests/support/pch/. The
-# kind follows the target's public link libraries, looked up once every folder has been read, so that a new
-# library or test program gets its header without a line in its CMakeLists.txt.
+#   libraries                                  the standard library (cmake/pch/StandardPch.h)
+#   libraries that link the window toolkit     the standard library and the toolkit's window modules
+#                                              (cmake/pch/ToolkitGuiPch.h)
+#   test programs                              the standard library, GoogleTest and GoogleMock
+#                                              (tests/support/pch/GoogleTestPch.h)
+#   test programs that link the window toolkit the standard library, the window modules, GoogleTest and GoogleMock
+# The kind follows the target's public link libraries, looked up once every folder has been read, so that a new
+# library or test program gets its header without a line in its CMakeLists.txt. The toolkit's headers go only
+# to the window targets, whose files include them anyway: elsewhere a complete juce::String would make calls
+# ambiguous that its forward declaration leaves to std::string (the log's line writers).
 #
 # The compiler takes a precompiled header only where it was built with the same options, and options such as
 # -fvisibility change what it declares: a target with compile options of its own (other than warnings) gets a
@@ -20,8 +22,9 @@
 # excluded from the batches) compiles without a precompiled header. The headers hold only system headers, so
 # the project's own macros cannot change what they declare.
 #
-# The compiler cache stores the precompiled headers like objects (CCACHE_SLOPPINESS in VeltraToolchain.cmake):
-# a second clone gets the same header from the cache, and then the same objects.
+# The compiler cache stores the precompiled headers like objects (CCACHE_SLOPPINESS in VeltraToolchain.cmake);
+# the generated header names them through include folders, so its text is the same in every clone: a second
+# clone gets the same precompiled header from the cache, and then the same objects.
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(_veltra_pch_default ON)
@@ -99,13 +102,10 @@ function(_veltra_pch_assign)
   foreach(target IN LISTS targets)
     get_target_property(kind ${target} VELTRA_PCH_KIND)
     _veltra_pch_links(${target} veltra_juce_gui links_gui)
-    _veltra_pch_links(${target} veltra_juce_headless links_headless)
     if(links_gui)
       set(toolkit gui)
-    elseif(links_headless)
-      set(toolkit headless)
     else()
-      continue()
+      set(toolkit standard)
     endif()
     # The target's own compile options other than warnings: the header is built with the same ones.
     get_target_property(options ${target} COMPILE_OPTIONS)
@@ -157,8 +157,8 @@ function(_veltra_pch_assign)
     if(${donor}_units LESS VELTRA_PCH_MIN_UNITS)
       continue()
     endif()
-    set(headers "<StandardPch.h>" "<ToolkitHeadlessPch.h>")
-    set(libraries veltra_juce_headless)
+    set(headers "<StandardPch.h>")
+    set(libraries "")
     if(${donor}_toolkit STREQUAL "gui")
       list(APPEND headers "<ToolkitGuiPch.h>")
       set(libraries veltra_juce_gui)

@@ -1,5 +1,6 @@
 // The standard library headers most of the project's files include, precompiled for the libraries and test
-// programs (cmake/VeltraTargets.cmake). Only headers whose contents no macro of the project changes belong here.
+// programs (cmake/VeltraPrecompiledHeaders.cmake). Only headers whose contents no macro of the project changes
+// belong here.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// GoogleTest and GoogleMock, precompiled once with the standard library and the toolkit's headers for all test
-// programs (cmake/VeltraTargets.cmake).
+// GoogleTest and GoogleMock, precompiled with the standard library (and, for the window test programs, the
+// toolkit's window modules) once for all test programs (cmake/VeltraPrecompiledHeaders.cmake).
 #pragma once
 
 #include <gmock/gmock.h>
