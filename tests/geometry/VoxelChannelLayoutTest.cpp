@@ -4,10 +4,13 @@
 #include "geometry/voxel/VoxelChannelLayout.h"
 #include "testsupport/LogCapture.h"
 
-using geometry::encodeVolumeChannelLayout;
 using geometry::VoxelChannelLayout;
 
 namespace {
+
+// Declared in this namespace, so that it wins over the node types' function of the same name that another
+// file of the batch makes visible with a using-directive.
+using geometry::encodeVolumeChannelLayout;
 
 struct LayoutCase {
     int offsets[6];  // scattering, absorption, emission, velocity x, y, z

@@ -13,6 +13,10 @@ using voxeltest::VolumeNode;
 
 namespace {
 
+// Declared in this namespace, so that it wins over the node types' function of the same name that another
+// file of the batch makes visible with a using-directive.
+using geometry::encodeVolumeChannelLayout;
+
 constexpr uint32_t kScatterOnly = 0x10000001;
 
 RefPtr<ConstRefArray<float>> array(const std::vector<float>& values) {

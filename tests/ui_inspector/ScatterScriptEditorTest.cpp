@@ -17,7 +17,7 @@
 namespace inspectortest {
 namespace {
 
-std::string text(const NodeItem& item, AttributeId id) { return item.getAttributeValue<std::string>(id); }
+std::string textAttribute(const NodeItem& item, AttributeId id) { return item.getAttributeValue<std::string>(id); }
 
 RefPtr<ConstRefArray<Matrix<float>>> transformsOf(const NodeItem& node) {
     return node.attributes().attribute(A_TRANSFORMS).getMatrixArray();
@@ -137,15 +137,15 @@ TEST_F(ScatterEditorTest, ReturnBreaksTheLineAndEscapeAppliesInOneStepThatDetach
     key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(countOf(*node), 1u);
     EXPECT_EQ(undoSteps(), 1u);
-    EXPECT_EQ(text(*node, A_FILENAME), "");
-    EXPECT_EQ(text(*node, A_PACKAGE), "");
+    EXPECT_EQ(textAttribute(*node, A_FILENAME), "");
+    EXPECT_EQ(textAttribute(*node, A_PACKAGE), "");
     EXPECT_EQ(scatter.fileLabel().getText(), "No file.");
     EXPECT_FALSE(scatter.reloadButton().isVisible());
     EXPECT_TRUE(scatter.transformEditor().isVisible());
 
     ASSERT_TRUE(history.undo());
-    EXPECT_EQ(text(*node, A_FILENAME), "points.txt");
-    EXPECT_EQ(text(*node, A_PACKAGE), "/p/scene.tarq");
+    EXPECT_EQ(textAttribute(*node, A_FILENAME), "points.txt");
+    EXPECT_EQ(textAttribute(*node, A_PACKAGE), "/p/scene.tarq");
     ASSERT_EQ(countOf(*node), 2u);
     EXPECT_EQ(transformsOf(*node)->data()[1].m[0][0], 200.0f);
     EXPECT_FALSE(scatter.transformEditor().isVisible());
@@ -268,7 +268,7 @@ TEST_F(ScriptRowTest, RunAndReloadAreNoUndoStepsAndLoadingIsOne) {
     chooser.choices.push_back(FileName(file.getFullPathName().toStdString()));
     click(script.loadButton(), 9, 9);
     EXPECT_EQ(undoSteps(), 1u);
-    EXPECT_EQ(text(*graph, A_FILENAME), file.getFullPathName().toStdString());
+    EXPECT_EQ(textAttribute(*graph, A_FILENAME), file.getFullPathName().toStdString());
     EXPECT_EQ(script.fileLabel().getText(), file.getFullPathName());
     file.deleteFile();
 }

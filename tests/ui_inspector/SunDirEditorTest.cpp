@@ -9,7 +9,7 @@ namespace {
 using SunDirEditorTest = EditorTest;
 
 // Stands in for the inspector row: counts the presses handed on to it.
-class PressCounter : public juce::Component {
+class SunRowPressCounter : public juce::Component {
 public:
     void mouseDown(const juce::MouseEvent&) override { ++presses; }
     int presses = 0;
@@ -46,7 +46,7 @@ TEST_F(SunDirEditorTest, MapEdgesAreTheLongitudeAndLatitudeLimits) {
 
 TEST_F(SunDirEditorTest, PressAndDragIsOneStepAndTheCrossFollows) {
     Node* sun = add(NT_SUN_DIRECTION, "Sun");
-    PressCounter row;
+    SunRowPressCounter row;
     SunDirComponent editor(sun);
     row.addAndMakeVisible(editor);
     editor.setWidth(361);
@@ -80,7 +80,7 @@ TEST_F(SunDirEditorTest, MapTooSmallToDivideByWritesNothing) {
     Node* sun = add(NT_SUN_DIRECTION, "Sun");
     const float longitude = pinValue(*sun, P_LONGITUDE);
     const float latitude = pinValue(*sun, P_LATITUDE);
-    PressCounter host;
+    SunRowPressCounter host;
     SunDirComponent editor(sun);
     host.addAndMakeVisible(editor);
     editor.setBounds(0, 0, 1, 10);

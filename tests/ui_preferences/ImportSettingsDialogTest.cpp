@@ -11,6 +11,7 @@
 #include "PanelFixture.h"
 #include "files/ObjFileMesh.h"
 #include "files/VolumeDoubles.h"
+#include "geometry/voxel/VdbGridInstances.h"
 #include "nodes/Attribute.h"
 #include "preferences/GeometryPreferencesPanel.h"
 #include "preferences/ImportSettingsDialogRunner.h"

@@ -11,6 +11,7 @@
 #include <openvdb/openvdb.h>
 
 #include "PanelFixture.h"
+#include "geometry/voxel/VdbGridInstances.h"
 #include "nodes/Attribute.h"
 #include "package/TarqPackage.h"
 #include "preferences/VdbGridNames.h"
