@@ -248,6 +248,34 @@ void ItemRegistry::registerItem(const char* categoryPath, CreatorEntry entry) {
     if (entry.outputType != PT_UNKNOWN && !linker) creatorsByOutputType_[entry.outputType].items[entry.name] = item;
 }
 
+void ItemRegistry::nodeTypes(std::vector<NodeType>& types) const {
+    const size_t first = types.size();
+    for (const auto& [type, info] : nodeInfos_)
+        if (!info->isInternal) types.push_back(type);
+    std::sort(types.begin() + static_cast<std::ptrdiff_t>(first), types.end());
+}
+
+void ItemRegistry::graphTypes(std::vector<NodeGraphType>& types) const {
+    const size_t first = types.size();
+    for (const auto& [type, info] : graphInfos_)
+        if (!info->isInternal) types.push_back(type);
+    std::sort(types.begin() + static_cast<std::ptrdiff_t>(first), types.end());
+}
+
+std::string ItemRegistry::nodeCategory(NodeType type) const {
+    const auto it = nodeCreatorIndex_.find(type);
+    if (it == nodeCreatorIndex_.end()) return {};
+    const NodeInfo* info = creators_[it->second].nodeInfo;
+    return info != nullptr && info->category != nullptr ? std::string(info->category) : std::string();
+}
+
+std::string ItemRegistry::graphCategory(NodeGraphType type) const {
+    const auto it = graphCreatorIndex_.find(type);
+    if (it == graphCreatorIndex_.end()) return {};
+    const NodeGraphInfo* info = creators_[it->second].graphInfo;
+    return info != nullptr && info->category != nullptr ? std::string(info->category) : std::string();
+}
+
 std::string ItemRegistry::nodeCreatorName(NodeType type) const {
     const auto it = nodeCreatorIndex_.find(type);
     return it == nodeCreatorIndex_.end() ? std::string() : creators_[it->second].name;

@@ -353,6 +353,30 @@ TEST(ItemRegistryTest, InternalTypesCannotBeCreated) {
     EXPECT_FALSE(registry.canCreateGraph(GT_RENDER_JOB));
 }
 
+// The browsable type lists leave internal descriptions out and come in ascending type order; a category is the
+// whole path of the creator entry, empty for a type without one.
+TEST(ItemRegistryTest, TypeListsAndCategories) {
+    const ItemRegistry& registry = ItemRegistry::instance();
+    std::vector<NodeType> nodes{NT_UNKNOWN};
+    registry.nodeTypes(nodes);
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes.front(), NT_UNKNOWN);  // appended, not replaced
+    EXPECT_TRUE(std::is_sorted(nodes.begin() + 1, nodes.end()));
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), NT_TEX_FLOAT), 1);
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), NT_IN_TEXTURE), 1);
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), NT_CAM_BAKING), 0);
+    std::vector<NodeGraphType> graphs;
+    registry.graphTypes(graphs);
+    EXPECT_TRUE(std::is_sorted(graphs.begin(), graphs.end()));
+    EXPECT_EQ(std::count(graphs.begin(), graphs.end(), GT_SCRIPTED), 1);
+
+    EXPECT_EQ(registry.nodeCategory(NT_TEX_FLOAT), "|Textures|Float texture");
+    EXPECT_EQ(registry.nodeCategory(NT_CAM_BAKING), "");
+    EXPECT_EQ(registry.nodeCategory(NT_TEX_NOISE), "");
+    EXPECT_EQ(registry.graphCategory(GT_SCRIPTED), "|Scripted graph");
+    EXPECT_EQ(registry.graphCategory(GT_RENDER_JOB), "");
+}
+
 TEST(ItemRegistryTest, CreateItemErrors) {
     const ItemRegistry& registry = ItemRegistry::instance();
     const auto count = static_cast<uint32_t>(registry.creators().size());

@@ -83,6 +83,12 @@ public:
     const CategoryNode& rootCategory() const { return rootCategory_; }
     const NodeInfo* nodeInfo(NodeType type) const;
     const NodeGraphInfo* graphInfo(NodeGraphType type) const;
+    // The registered types whose description is not internal, appended in ascending type order.
+    void nodeTypes(std::vector<NodeType>& types) const;
+    void graphTypes(std::vector<NodeGraphType>& types) const;
+    // The category path of the type's creator entry ("|Level|...|Name"); empty when the type has none.
+    std::string nodeCategory(NodeType type) const;
+    std::string graphCategory(NodeGraphType type) const;
 
     // Every registered description, readable: to the log one line at a time, or into text ("\n" after each
     // line; the text is emptied first).
