@@ -30,8 +30,14 @@ bool animated(const NodeItem& item, AttributeId id) { return item.attributes().a
 
 class FileEditorsTest : public FileEditorTest {
 protected:
-    // Clicks the middle of a button of a shown editor.
-    void press(juce::Button& button) { click(button, button.getWidth() / 2.0f, button.getHeight() / 2.0f); }
+    // A click on a button of a shown editor, as the button delivers it. These tests are about the edits the
+    // buttons make, and a press after a modal dialog or in a quick run on one button may meet the window system's
+    // own pointer events on a loaded machine; the mouse path of buttons has tests of its own.
+    void press(juce::Button& button) {
+        ASSERT_TRUE(button.isShowing() && button.isEnabled());
+        button.triggerClick();
+        runLoopFor(20);
+    }
     // The editor, sized for the width, placed below the editors placed before it in the one window of the test.
     template <typename Editor>
     Editor& place(Editor& editor, int width = 360) {
