@@ -339,6 +339,8 @@ TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {
     });
     const juce::Point<float> sphere = pixelPoint(40, 34);
     move(view->getDisplay(), sphere.x, sphere.y);
+    // The window system's pointer there too, so the menu that opens under it stays.
+    systemPointer(view->getDisplay(), sphere.x, sphere.y);
     click(view->getDisplay(), sphere.x, sphere.y, juce::ModifierKeys::rightButtonModifier);
     EXPECT_GE(menuItems, 2) << "a menu of the hits showed";
     EXPECT_EQ(changes.selectedItemCount() + changes.selectedPinCount(), 0u);

@@ -339,6 +339,7 @@ TEST_F(RenderViewPane, TheStatusLineShowsTheSceneAndTheDeviceAndOpensTheMemoryPo
             screenshotOf(*menu, "popup");
         }
         EXPECT_TRUE(pane->isMemoryPopupOpen());
+        if (!pane->isMemoryPopupOpen()) return;
         const juce::MouseEvent second(juce::Desktop::getInstance().getMainMouseSource(), {20.0f, float(lineY)},
                                       juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                       pane.get(), pane.get(), juce::Time::getCurrentTime(), {20.0f, float(lineY)},
@@ -348,6 +349,8 @@ TEST_F(RenderViewPane, TheStatusLineShowsTheSceneAndTheDeviceAndOpensTheMemoryPo
         juce::PopupMenu::dismissAllActiveMenus();
     };
     juce::Timer::callAfterDelay(50, poll);
+    // The window system's pointer where the press is, so the menu that opens under it stays.
+    systemPointer(*pane, 20, float(lineY));
     click(*pane, 20, float(lineY));
     ASSERT_TRUE(runLoopUntil([&] { return modalWhileOpen > 0 && !pane->isMemoryPopupOpen(); }, 15000));
     EXPECT_EQ(shownText.rfind("GPU Memory:\n", 0), 0u) << shownText;
