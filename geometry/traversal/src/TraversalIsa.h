@@ -585,6 +585,9 @@ struct SceneWalk {
                 const wide::WideNode& node = layout.nodes[wide::childIndex(reference)];
                 alignas(32) float entry[wide::kWidth];
                 unsigned mask = wideChildEntries(node, ray.boxes, tMin, tMax, entry);
+                // Any hits end the walk at the first hit, so tMax never shrinks under a waiting child: its entry
+                // is not needed (and the node's entries are never read back).
+                const auto entryOf = [&](int j) { return anyHit ? 0.0f : entry[j]; };
                 if (__builtin_expect(mask == 0, 0)) goto pop;
                 const int first = __builtin_ctz(mask);
                 mask &= mask - 1;
@@ -593,11 +596,11 @@ struct SceneWalk {
                     continue;
                 }
                 // The children that wait are prefetched (the one walked next is loaded at once anyway).
-                Waiting near{node.child[first], entry[first]};
+                Waiting near{node.child[first], entryOf(first)};
                 {
                     const int k = __builtin_ctz(mask);
                     mask &= mask - 1;
-                    Waiting far{node.child[k], entry[k]};
+                    Waiting far{node.child[k], entryOf(k)};
                     // Equal entries keep the slot order; any hits walk the later slot first.
                     if (anyHit || far.entry < near.entry) std::swap(near, far);
                     prefetchChild(far.reference);
@@ -623,7 +626,7 @@ struct SceneWalk {
                     do {
                         const int j = __builtin_ctz(mask);
                         mask &= mask - 1;
-                        Waiting next{node.child[j], entry[j]};
+                        Waiting next{node.child[j], entryOf(j)};
                         prefetchChild(next.reference);
                         int at = count;
                         if (!anyHit)
@@ -634,7 +637,7 @@ struct SceneWalk {
                     if (top + count > kWideStackSize) {
                         // No room left: the children are walked here, nearest first.
                         for (int j = count - 1; j >= 0; --j)
-                            if (entered[j].entry <= tMax &&
+                            if ((anyHit || entered[j].entry <= tMax) &&
                                 walkWidePrepared<anyHit>(entered[j].reference, ray, tMax, instanceOffset, hit, found))
                                 return true;
                         goto pop;
@@ -684,7 +687,7 @@ struct SceneWalk {
             for (;;) {
                 if (top == 0) return false;
                 const Waiting& waiting = stack[--top];
-                if (waiting.entry <= tMax) {
+                if (anyHit || waiting.entry <= tMax) {
                     reference = waiting.reference;
                     break;
                 }
@@ -709,7 +712,7 @@ struct SceneWalk {
         int count = 0;
         for (; mask != 0; mask &= mask - 1) {
             const int j = __builtin_ctz(mask);
-            const Waiting next{node.child[j], entry[j]};
+            const Waiting next{node.child[j], anyHit ? 0.0f : entry[j]};
             int at = count;
             if (!anyHit) {
                 if (count == 1) {
@@ -723,7 +726,7 @@ struct SceneWalk {
             ++count;
         }
         for (int j = count - 1; j >= 0; --j)
-            if (order[j].entry <= tMax &&
+            if ((anyHit || order[j].entry <= tMax) &&
                 testRun<anyHit>(order[j].reference, ray, tMax, instanceOffset, hit, found))
                 return true;
         return false;
