@@ -1,5 +1,6 @@
 #include "foundation/TransformMath.h"
 
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -35,33 +36,6 @@ void expectNear(Veltra::Vec3<float> actual, Veltra::Vec3<float> expected, float 
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-TEST(TransformMath, DecomposeInvertsComposeForAllOrders) {
-    std::mt19937 random(12345);
-    std::uniform_real_distribution<float> angle(-85.0f, 85.0f);
-    std::uniform_real_distribution<float> logScale(std::log(0.1f), std::log(10.0f));
-    std::uniform_real_distribution<float> offset(-100.0f, 100.0f);
-    for (int order = 0; order < 6; ++order) {
-        SCOPED_TRACE(order);
-        for (int i = 0; i < 1000; ++i) {
-            const Veltra::Vec3<float> rotation{angle(random) * kPi / 180, angle(random) * kPi / 180,
-                                               angle(random) * kPi / 180};
-            const Veltra::Vec3<float> scale{std::exp(logScale(random)), std::exp(logScale(random)),
-                                            std::exp(logScale(random))};
-            const Veltra::Vec3<float> translation{offset(random), offset(random), offset(random)};
-            Veltra::Vec3<float> r, s, t;
-            decomposeMatrix(compose(order, rotation, scale, translation), order, r, s, t);
-            expectNear(r, rotation, 1e-4f);
-            for (int k = 0; k < 3; ++k) {
-                const float expected[3] = {scale.x, scale.y, scale.z};
-                const float actual[3] = {s.x, s.y, s.z};
-                EXPECT_NEAR(actual[k] / expected[k], 1.0f, 1e-4f);
-            }
-            EXPECT_EQ(t, translation);
-            if (::testing::Test::HasFailure()) return;
-        }
-    }
-}
-
 TEST(TransformMath, AxisRotationsApplyInTheGivenOrder) {
     const float quarter = kPi / 2;
     Veltra::Matrix<float> m;
@@ -77,7 +51,7 @@ TEST(TransformMath, AxisRotationsApplyInTheGivenOrder) {
 }
 
 TEST(TransformMath, OrdersOutsideTheRangeGiveTheIdentity) {
-    for (int order : {-1, 6, 100}) {
+    for (int order : {-1, 6, 7, 100}) {
         Veltra::Matrix<float> m{};
         rotationMatrix(m, order, 0.3f, 0.2f, 0.1f);
         EXPECT_EQ(m, Veltra::Matrix<float>::identity()) << order;
@@ -154,5 +128,196 @@ TEST(TransformMath, RotationMatrixMatchesIndependentReferences) {
         }
     }
 }
+
+// The order's product written out: ROT_XYZ is Rx(x) Ry(y) Rz(z), and so on, in double precision.
+using Mat3d = std::array<std::array<double, 3>, 3>;
+
+Mat3d axisMatrix(int axis, double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    if (axis == 0) return {{{1, 0, 0}, {0, c, -s}, {0, s, c}}};
+    if (axis == 1) return {{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
+    return {{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
+}
+
+Mat3d product(const Mat3d& a, const Mat3d& b) {
+    Mat3d r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+    return r;
+}
+
+Mat3d writtenOut(int order, Veltra::Vec3<float> angles) {
+    const Mat3d x = axisMatrix(0, angles.x), y = axisMatrix(1, angles.y), z = axisMatrix(2, angles.z);
+    switch (order) {
+        case Veltra::ROT_XYZ: return product(product(x, y), z);
+        case Veltra::ROT_XZY: return product(product(x, z), y);
+        case Veltra::ROT_YXZ: return product(product(y, x), z);
+        case Veltra::ROT_YZX: return product(product(y, z), x);
+        case Veltra::ROT_ZXY: return product(product(z, x), y);
+        default: return product(product(z, y), x);
+    }
+}
+
+void expectMatrixNear(const Veltra::Matrix<float>& actual, const Veltra::Matrix<float>& expected, float tolerance) {
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_NEAR(actual.m[row][col], expected.m[row][col], tolerance) << row << "," << col;
+}
+
+// The difference of two angles brought into (-pi, pi].
+float angleDifference(float a, float b) { return static_cast<float>(std::remainder(double(a) - b, 2 * M_PI)); }
+
+TEST(TransformMath, EachOrderIsTheProductOfItsAxisRotations) {
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> angle(-2 * kPi, 2 * kPi);
+    for (int order = 0; order < 6; ++order) {
+        SCOPED_TRACE(order);
+        Veltra::Matrix<float> m;
+        rotationMatrix(m, order, 0, 0, 0);
+        EXPECT_EQ(m, Veltra::Matrix<float>::identity());
+        for (int i = 0; i < 1000; ++i) {
+            const Veltra::Vec3<float> angles{angle(random), angle(random), angle(random)};
+            rotationMatrix(m, order, angles.x, angles.y, angles.z);
+            const Mat3d expected = writtenOut(order, angles);
+            for (int row = 0; row < 3; ++row) {
+                for (int col = 0; col < 3; ++col) ASSERT_NEAR(m.m[row][col], expected[row][col], 1e-6);
+                ASSERT_EQ(m.m[row][3], 0.0f);
+            }
+        }
+    }
+}
+
+// Named decompositions of ROT_XYZ matrices: rotation * diag(scale) + translation in, the three parts out.
+struct DecompositionCase {
+    const char* name;
+    Veltra::Matrix<float> matrix;
+    Veltra::Vec3<float> rotation, scale, translation;
+};
+
+TEST(TransformMath, DecompositionCases) {
+    const float halfPi = kPi / 2;
+    const DecompositionCase cases[] = {
+        {"rotation, scale and translation come back",
+         compose(Veltra::ROT_XYZ, {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7}), {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7}},
+        {"a negative arc-tangent angle is wrapped", compose(Veltra::ROT_XYZ, {-0.5f, 0, 0}, {1, 1, 1}, {0, 0, 0}),
+         {5.7831855f, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"gimbal lock puts the whole turn on x", compose(Veltra::ROT_XYZ, {0.3f, halfPi, 0.2f}, {1, 1, 1}, {0, 0, 0}),
+         {0.5f, halfPi, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"a mirror in x becomes a half turn about z and a mirror in y",
+         {{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, {0, 0, kPi}, {1, -1, 1}, {0, 0, 0}},
+        {"a zero linear part keeps only the translation", {{{0, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 0, 3}}}, {0, 0, 0},
+         {0, 0, 0}, {1, 2, 3}},
+        {"a zero z column takes the angles of x cross y",
+         compose(Veltra::ROT_XYZ, {0.4f, -0.3f, 1.2f}, {2, 3, 0}, {0, 0, 1}), {0.4f, -0.3f, 1.2f}, {2, 3, 0},
+         {0, 0, 1}},
+        {"a lone x column is completed by perpendicular axes", {{{0, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
+         {0, 0, halfPi}, {2, 0, 0}, {0, 0, 0}},
+    };
+    for (const DecompositionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Veltra::Vec3<float> r, s, t;
+        decomposeMatrix(c.matrix, Veltra::ROT_XYZ, r, s, t);
+        expectNear(r, c.rotation, 2e-6f);
+        expectNear(s, c.scale, 2e-6f);
+        EXPECT_EQ(t, c.translation);
+    }
+}
+
+TEST(TransformMath, TheArcSineAngleIsNotWrapped) {
+    Veltra::Vec3<float> r, s, t;
+    decomposeMatrix(compose(Veltra::ROT_XYZ, {0, -0.5f, 0}, {1, 1, 1}, {0, 0, 0}), Veltra::ROT_XYZ, r, s, t);
+    expectNear(r, {0, -0.5f, 0}, 1e-6f);
+}
+
+TEST(TransformMath, AMirrorRebuildsTheMatrix) {
+    const Veltra::Matrix<float> mirror{{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+    Veltra::Vec3<float> r, s, t;
+    decomposeMatrix(mirror, Veltra::ROT_XYZ, r, s, t);
+    expectMatrixNear(compose(Veltra::ROT_XYZ, r, s, t), mirror, 1e-6f);
+}
+
+TEST(TransformMath, AnOrderOutsideTheRangeGivesTheZeroRotation) {
+    const Veltra::Matrix<float> m = compose(Veltra::ROT_XYZ, {0.1f, 0.2f, 0.3f}, {2, 3, 4}, {5, 6, 7});
+    for (int order : {-1, 6, 9}) {
+        Veltra::Vec3<float> r{1, 1, 1}, s, t;
+        decomposeMatrix(m, order, r, s, t);
+        EXPECT_EQ(r, (Veltra::Vec3<float>{0, 0, 0})) << order;
+        expectNear(s, {2, 3, 4}, 2e-6f);
+        EXPECT_EQ(t, (Veltra::Vec3<float>{5, 6, 7}));
+    }
+}
+
+TEST(TransformMath, ParallelColumnsGiveFiniteAngles) {
+    // x and y coincide: their cross product, and the frame built from it, is zero.
+    const Veltra::Matrix<float> m{{{1, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+    for (int order = 0; order < 6; ++order) {
+        Veltra::Vec3<float> r, s, t;
+        decomposeMatrix(m, order, r, s, t);
+        EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << order;
+        expectNear(s, {1, 1, 0}, 0);
+    }
+}
+
+// Random rotations away from gimbal lock (middle angle within +-1.5 rad), scales in [0.5, 2] and translations
+// rebuild the matrix; with positive scales the angles and scales themselves come back.
+class TransformRoundTrip : public ::testing::TestWithParam<int> {
+protected:
+    std::mt19937 random{static_cast<unsigned>(77 + GetParam())};
+    std::uniform_real_distribution<float> angle{-kPi, kPi};
+    std::uniform_real_distribution<float> middle{-1.5f, 1.5f};
+    std::uniform_real_distribution<float> factor{0.5f, 2.0f};
+    std::uniform_real_distribution<float> offset{-10.0f, 10.0f};
+
+    Veltra::Vec3<float> randomRotation() {
+        float a[3] = {angle(random), angle(random), angle(random)};
+        // The middle factor of the order holds the arc-sine angle.
+        static constexpr int kMiddle[6] = {1, 2, 0, 2, 0, 1};
+        a[kMiddle[GetParam()]] = middle(random);
+        return {a[0], a[1], a[2]};
+    }
+    Veltra::Vec3<float> randomScale() { return {factor(random), factor(random), factor(random)}; }
+    Veltra::Vec3<float> randomOffset() { return {offset(random), offset(random), offset(random)}; }
+};
+
+TEST_P(TransformRoundTrip, PositiveScalesGiveBackAnglesAndScale) {
+    const int order = GetParam();
+    for (int i = 0; i < 10000; ++i) {
+        const Veltra::Vec3<float> rotation = randomRotation(), scale = randomScale(), translation = randomOffset();
+        const Veltra::Matrix<float> m = compose(order, rotation, scale, translation);
+        Veltra::Vec3<float> r, s, t;
+        decomposeMatrix(m, order, r, s, t);
+        SCOPED_TRACE(testing::Message() << "case " << i << " angles " << rotation.x << " " << rotation.y << " "
+                                        << rotation.z);
+        expectMatrixNear(compose(order, r, s, t), m, 1e-5f);
+        EXPECT_NEAR(angleDifference(r.x, rotation.x), 0, 1e-4f);
+        EXPECT_NEAR(angleDifference(r.y, rotation.y), 0, 1e-4f);
+        EXPECT_NEAR(angleDifference(r.z, rotation.z), 0, 1e-4f);
+        for (float a : {r.x, r.y, r.z}) {
+            EXPECT_GE(a, -kPi / 2 - 1e-6f);
+            EXPECT_LT(a, 2 * kPi);
+        }
+        expectNear(s, scale, 1e-5f);
+        EXPECT_EQ(t, translation);
+        if (HasFailure()) return;
+    }
+}
+
+TEST_P(TransformRoundTrip, OneNegativeScaleStillRebuildsTheMatrix) {
+    const int order = GetParam();
+    for (int i = 0; i < 10000; ++i) {
+        Veltra::Vec3<float> scale = randomScale();
+        float* axes[3] = {&scale.x, &scale.y, &scale.z};
+        *axes[i % 3] = -*axes[i % 3];
+        const Veltra::Matrix<float> m = compose(order, randomRotation(), scale, randomOffset());
+        Veltra::Vec3<float> r, s, t;
+        decomposeMatrix(m, order, r, s, t);
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        expectMatrixNear(compose(order, r, s, t), m, 1e-5f);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOrders, TransformRoundTrip, ::testing::Range(0, 6));
 
 }  // namespace

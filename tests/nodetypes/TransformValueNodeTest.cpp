@@ -70,6 +70,24 @@ TEST_F(TransformValueTest, ARotationOrderChangeAloneReexpressesTheAngles) {
     expectMatrix(at(A_TRANSFORM).getMatrix(), {{{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}}});
 }
 
+TEST_F(TransformValueTest, ANegativeAngleReadsBackWrappedAndWritesTheSameMatrix) {
+    at(A_ROTATION_ORDER).setInt(ROT_XYZ);
+    Matrix<float> turned;
+    rotationMatrix(turned, ROT_XYZ, -30 * 0.017453292f, 0, 0);
+    at(A_TRANSFORM).setMatrix(turned);
+    evaluate();
+    const Vec3<float> shown = at(A_ROTATION).getFloat3();
+    EXPECT_NEAR(shown.x, 330, 1e-3f);
+    EXPECT_NEAR(shown.y, 0, 1e-4f);
+    EXPECT_NEAR(shown.z, 0, 1e-4f);
+
+    // The angles shown, written into a fresh node, give the matrix again.
+    node = add(NT_TRANSFORM_VALUE);
+    at(A_ROTATION_ORDER).setInt(ROT_XYZ);
+    setComponents(shown, {1, 1, 1}, {0, 0, 0});
+    expectMatrix(at(A_TRANSFORM).getMatrix(), turned, 2e-6f);
+}
+
 TEST_F(TransformValueTest, AShearedMatrixSurvivesSaveAndReload) {
     const Matrix<float> sheared{{{1, 0.5f, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}}};
     at(A_TRANSFORM).setMatrix(sheared);

@@ -1,13 +1,19 @@
 // The 3D-mouse input: the axis table of the motion record, the delivery on the 25 ms grid, and the Linux
-// navigator's connection to the device daemon (absent here) or to a socket the test controls.
+// navigator's connection to the device daemon (absent here), to a stand-in daemon the library reaches, or to a
+// socket the test controls.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <vector>
 
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/TempDir.h"
 #include "widgets/LinuxSpaceNavigator.h"
 #include "workspace/DesktopServiceFactory.h"
 
@@ -197,6 +203,64 @@ TEST_F(LinuxSpaceNavigatorTest, DeviceEventsReachTheConsumerAndABrokenConnection
     const SpaceNavigatorMotion& last = consumer.records.back();
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(last[i], 0.0f);
     // Clearing the consumer afterwards has nothing left to close.
+    EXPECT_TRUE(navigator.setConsumer(nullptr, nullptr));
+}
+
+// A stand-in for the device daemon on a socket of its own, which the library reaches through SPNAV_SOCKET: it
+// answers no protocol request (the library then speaks the daemon's first protocol, eight integers an event)
+// and closes its end to go away.
+class FakeDaemon {
+public:
+    FakeDaemon() {
+        const std::string path = (folder / "spnav.sock").string();
+        listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listening, 1) != 0)
+            ADD_FAILURE() << "no socket for the fake daemon";
+        setenv("SPNAV_SOCKET", path.c_str(), 1);
+    }
+    ~FakeDaemon() {
+        unsetenv("SPNAV_SOCKET");
+        hangUp();
+        close(listening);
+    }
+    // The client that connected (it is waiting in the listen queue).
+    bool acceptClient() {
+        client = accept(listening, nullptr, nullptr);
+        return client >= 0;
+    }
+    bool sendMotion(int32_t count) {
+        const int32_t event[8] = {0, count, count, count, count, count, count, 16};
+        return write(client, event, sizeof event) == ssize_t(sizeof event);
+    }
+    void hangUp() {
+        if (client >= 0) close(client);
+        client = -1;
+    }
+
+private:
+    testsupport::TempDir folder;
+    int listening = -1;
+    int client = -1;
+};
+
+TEST_F(LinuxSpaceNavigatorTest, TheDaemonsMotionIsDeliveredAndItsGoingAwayGivesTheRestRecord) {
+    FakeDaemon daemon;
+    LinuxSpaceNavigator navigator;
+    RecordingConsumer consumer;
+    ASSERT_TRUE(navigator.setConsumer(&consumer, nullptr));
+    ASSERT_TRUE(navigator.isConnected());
+    ASSERT_TRUE(daemon.acceptClient());
+    ASSERT_TRUE(daemon.sendMotion(100));
+    ASSERT_TRUE(runLoopUntil([&] { return !consumer.records.empty(); }));
+    EXPECT_FLOAT_EQ(consumer.records[0][0], 0.2f);
+    EXPECT_FLOAT_EQ(consumer.records[0][1], -0.2f);
+    daemon.hangUp();
+    ASSERT_TRUE(runLoopUntil([&] { return !navigator.isConnected() && !navigator.isTimerRunning(); }));
+    const SpaceNavigatorMotion& last = consumer.records.back();
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(last[i], 0.0f) << i;
     EXPECT_TRUE(navigator.setConsumer(nullptr, nullptr));
 }
 

@@ -190,6 +190,14 @@ void pushString(lua_State* state, const char* text) { lua_pushstring(state, text
 
 void pushStdString(lua_State* state, const std::string& text) { lua_pushlstring(state, text.data(), text.size()); }
 
+void pushStringArray(lua_State* state, const std::vector<std::string>& strings) {
+    lua_createtable(state, static_cast<int>(strings.size()), 0);
+    for (size_t i = 0; i < strings.size(); ++i) {
+        pushStdString(state, strings[i]);
+        lua_rawseti(state, -2, static_cast<int>(i + 1));
+    }
+}
+
 // ---- checks
 
 ApiNode* checkNode(lua_State* state, int index) {

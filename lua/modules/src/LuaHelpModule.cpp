@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lua/host/LuaApiRegistry.h"
+#include "lua/host/LuaArguments.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaProperties.h"
 #include "lua/modules/LuaMarshalling.h"
@@ -28,14 +29,6 @@ std::string checkText(lua_State* state, int argument) {
 void setString(lua_State* state, const char* key, const std::string& value) {
     lua_pushlstring(state, value.data(), value.size());
     lua_setfield(state, -2, key);
-}
-
-void pushNames(lua_State* state, const std::vector<std::string>& names) {
-    lua_createtable(state, static_cast<int>(names.size()), 0);
-    for (size_t i = 0; i < names.size(); ++i) {
-        lua_pushlstring(state, names[i].data(), names[i].size());
-        lua_rawseti(state, -2, static_cast<int>(i + 1));
-    }
 }
 
 std::string checkModule(lua_State* state) {
@@ -70,22 +63,22 @@ int modules(lua_State* state) {
 }
 
 int functions(lua_State* state) {
-    pushNames(state, registry().functionNames(checkModule(state)));
+    pushStringArray(state, registry().functionNames(checkModule(state)));
     return 1;
 }
 
 int constants(lua_State* state) {
-    pushNames(state, registry().enumNames(checkModule(state)));
+    pushStringArray(state, registry().enumNames(checkModule(state)));
     return 1;
 }
 
 int properties(lua_State* state) {
-    pushNames(state, registry().propertiesNames(checkModule(state)));
+    pushStringArray(state, registry().propertiesNames(checkModule(state)));
     return 1;
 }
 
 int variables(lua_State* state) {
-    pushNames(state, registry().variableNames(checkModule(state)));
+    pushStringArray(state, registry().variableNames(checkModule(state)));
     return 1;
 }
 

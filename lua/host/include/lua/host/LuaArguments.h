@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -52,6 +53,8 @@ void pushMatrix(lua_State* state, const Matrix<float>& matrix);
 void pushJuceString(lua_State* state, const juce::String& text);
 void pushString(lua_State* state, const char* text);
 void pushStdString(lua_State* state, const std::string& text);
+// A new table holding the strings under the keys 1 to n, in list order.
+void pushStringArray(lua_State* state, const std::vector<std::string>& strings);
 
 // ---- checks
 ApiNode* checkNode(lua_State* state, int index);
