@@ -9,6 +9,7 @@
 #include "UndoFixture.h"
 #include "files/VlsWriter.h"
 #include "nodes/AppServices.h"
+#include "nodetypes/nodes/TextureNodes.h"
 
 using namespace apptest;
 
@@ -106,6 +107,46 @@ TEST_F(UndoKinds, ItemOfADynamicPinReturnsIntoThatPinByName) {
     ASSERT_NE(extra->ownedItem(), nullptr);
     EXPECT_EQ(extra->ownedItem()->id(), id);
     EXPECT_EQ(extra->ownedItem()->name(), "owned");
+}
+
+// Removing a gradient's middle point shifts the later points' inputs down and drops the last pins: one undo
+// brings every point back with its own position and colour, one redo removes it again.
+TEST_F(UndoKinds, RemovedGradientPointComesBackWithItsPositionAndColour) {
+    auto* gradient =
+        dynamic_cast<GradientTextureNode*>(root.createNode(NT_TEX_GRADIENT, 0, "ramp", false, true, {0, 0}));
+    ASSERT_NE(gradient, nullptr);
+    const float at[] = {0.2f, 0.5f, 0.8f};
+    for (float position : at) {
+        gradient->addControlPoint(false);
+        const uint32_t last = gradient->dynPinCount() - 2;
+        gradient->dynamicPins()[last]->setFloat(position, 0, false);
+        gradient->dynamicPins()[last + 1]->setFloat3({position, 1 - position, 0.25f}, 0, false);
+    }
+    auto points = [&] {
+        std::vector<std::vector<float>> result;
+        for (uint32_t i = 0; i < gradient->dynPinCount() / 2; ++i) {
+            const ColorF c = gradient->pointValue(i);
+            result.push_back({gradient->pointPosition(i), c.r, c.g, c.b});
+        }
+        return result;
+    };
+    const std::vector<std::vector<float>> before = points();
+    ASSERT_EQ(before.size(), 3u);
+
+    history.beginTransaction();
+    gradient->removeControlPoint(2, false);
+    history.endTransaction();
+    const std::vector<std::vector<float>> removed = points();
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0], before[0]);
+    EXPECT_EQ(removed[1], before[2]);
+
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(points(), before);
+    ASSERT_TRUE(history.redo());
+    EXPECT_EQ(points(), removed);
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(points(), before);
 }
 
 TEST_F(UndoKinds, UndoneCreationIsRedoneWithTheSameIdAndContent) {

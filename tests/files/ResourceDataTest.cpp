@@ -179,7 +179,7 @@ TEST_F(ResourceDataTest, BindingCallbackDecides) {
     EXPECT_TRUE(load(emptyRecords(190)));
 }
 
-TEST(GeneratedResourceFileTest, LoadsWithImagesModuleDescriptorsThePreviewSceneAndTheLicenceInTheirRecords) {
+TEST(GeneratedResourceFileTest, LoadsWithImagesTheWorldMapModuleDescriptorsThePreviewSceneAndTheLicenceInTheirRecords) {
     std::string error;
     ASSERT_TRUE(loadResourceDataFile(error, FileName(VELTRA_RESOURCE_FILE_FOLDER))) << error;
     EXPECT_EQ(resourceRecordCount(), kResourceSlotCount);
@@ -189,6 +189,11 @@ TEST(GeneratedResourceFileTest, LoadsWithImagesModuleDescriptorsThePreviewSceneA
         if (i < 155) {
             ASSERT_GT(slot.size, 8) << i << ": an image drawn by the build";
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot.data), 8), "\x89PNG\r\n\x1a\n") << i;
+            continue;
+        }
+        if (i == 155) {
+            ASSERT_GT(slot.size, 8) << "the committed world map";
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot.data), 8), "\x89PNG\r\n\x1a\n");
             continue;
         }
         if (i >= int32_t(Veltra::RECORD_LOGO_IMAGE) && i <= int32_t(Veltra::RECORD_FLOOR_IMAGE)) {

@@ -49,7 +49,7 @@ TEST(ScatterFileResourceTest, TheTextBecomesMatricesWithTranslationsInMetres) {
         {"centimetres scale translations only", twelve, 2, 1, 1.0f, 1.0f},
         {"25 numbers give two matrices", twelve + twelve + "7", 4, 2, 100.0f, 1.0f},
         {"commas, semicolons and exponents", "1,0;0,2e2 0 1 0 0 0 0 +1.5e0 0", 4, 1, 200.0f, 1.5f},
-        {"a lone e inside a word reads as 0", "3 0 0 5 x 0 1 0 0 0 0 then 4", 4, 1, 5.0f, 0.0f},
+        {"the e of a word is no number", "3 0 0 5 x 0 1 0 0 0 0 then 2 4", 4, 1, 5.0f, 2.0f},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "foundation/NumberList.h"
 #include "testsupport/TempDir.h"
@@ -38,6 +40,20 @@ TEST(NumberListTest, TwelveNumbersMakeAMatrix) {
     EXPECT_EQ(list[0].m[2][3], -12.5f);
 }
 
+TEST(NumberListTest, RunsWithoutADigitAreNoNumbers) {
+    // A word's "e", a lone sign or point between the numbers no longer becomes a 0 that shifts every later value.
+    const char* const cases[] = {"scene 1 2 3 4 5 6 7 8 9 10 11 12", "1 - 2 3 . 4 5 6 7 8 9 10 11 12 e",
+                                 "1, 2; 3; 4 \xc3\xa9t\xc3\xa9 5 6 7 8 9 10 11 12"};
+    for (const char* text : cases) {
+        MatrixList list;
+        parseMatrixList(text, list);
+        ASSERT_EQ(list.size(), 1u) << text;
+        EXPECT_EQ(list[0].m[0][0], 1.0f) << text;
+        EXPECT_EQ(list[0].m[1][0], 5.0f) << text;
+        EXPECT_EQ(list[0].m[2][3], 12.0f) << text;
+    }
+}
+
 TEST(NumberListTest, RunsAndEnds) {
     MatrixList list;
     // "1-2" is one run read as 1; a NUL ends the text wherever it stands.
@@ -61,6 +77,23 @@ TEST(NumberListTest, ExponentsTooLongForAnIntegerGiveInfinityOrZero) {
     EXPECT_EQ(list[0].m[0][1], 2.0f);
     EXPECT_EQ(list[0].m[2][3], 0.0f);
     EXPECT_TRUE(std::signbit(list[0].m[2][3]));
+}
+
+TEST(NumberListTest, WrittenListsReadBackBitForBit) {
+    const float values[12] = {0.1f, 1.0f / 3.0f, -1e-30f, std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::max(), -0.0f, 16777217.0f, 1e10f,
+                              -std::numeric_limits<float>::min(), 2.0f, 123456.789f, 7.0f};
+    Veltra::Matrix<float> m[2];
+    for (int i = 0; i < 12; ++i) m[0].m[i / 4][i % 4] = values[i];
+    for (int i = 0; i < 12; ++i) m[1].m[i / 4][i % 4] = static_cast<float>(i);
+    std::string text = "# ";
+    writeMatrixList(m, 2, text);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "0 1 2 3 4 5 6 7 8 9 10 11\n");
+    MatrixList list;
+    parseMatrixList(text.c_str(), list);
+    ASSERT_EQ(list.size(), 2u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(std::memcmp(&list[0].m[i / 4][i % 4], &values[i], sizeof(float)), 0) << values[i];
 }
 
 TEST(NumberListTest, Files) {

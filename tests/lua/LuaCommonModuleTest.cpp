@@ -17,17 +17,13 @@ using ::testing::IsEmpty;
 
 using LuaPrintTest = LuaUtilityTest;
 
-// A GUI component as the scripting host sees one: a record with a name and a component type.
+// A GUI component as the scripting host sees one: the common record with a name and a component type.
 class NamedComponent : public LuaComponent {
 public:
-    NamedComponent(const char* name, int32_t type) {
-        record_.addProperty("name", LuaProperties::Property(true, "", LuaValue(name)));
-        record_.addProperty("type", LuaProperties::Property(false, "", LuaValue(type)));
+    NamedComponent(const char* name, int32_t type) : LuaComponent(nullptr, new LuaComponentProperties(type)) {
+        properties().property("name").setValue(LuaValue(name));
     }
-    LuaProperties& properties() override { return record_; }
-
-private:
-    LuaProperties record_;
+    bool update() override { return true; }
 };
 
 TEST_F(LuaPrintTest, EveryPlainTypeHasItsText) {

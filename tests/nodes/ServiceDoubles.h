@@ -65,6 +65,9 @@ public:
     void recordAttributeChange(NodeItem* item, Veltra::AttributeId attribute, int list) override {
         record("recordAttributeChange", item, nullptr, attribute, list);
     }
+    void recordConnectionChange(NodePin* pin, int list) override {
+        record("recordConnectionChange", nullptr, pin, {}, list);
+    }
     void updateItemEntry(NodeItem* item) override { record("updateItemEntry", item, nullptr, {}, 0); }
     void removeItemEntry(NodeItem* item) override { record("removeItemEntry", item, nullptr, {}, 0); }
     void recordReplayConnectionChange(NodePin* pin) override {

@@ -1,8 +1,9 @@
 // Draws the images of the resource data file's records 0 to 154 into PNG files "record-NNN.png" of a folder:
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
 // the badges drawn over node icons, record 128 is the splash image, records 52 to 57 and 63 the small toggles of
-// the node inspector, 38 to 40, 75, 76 and 107 the buttons and overlays of its inline preview, and the records the
-// icon set does not use get plain pictures of their own.
+// the node inspector, 50 and 60 the gradient editor's buttons, 38 to 40, 75, 76 and 107 the buttons and overlays
+// of its inline preview, 31, 51, 61, 97 and 133 the buttons of its file-backed editors, and the records the icon
+// set does not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
@@ -241,6 +242,65 @@ juce::Image drawPreviewRecord(const Fonts& fonts, int record) {
     return image;
 }
 
+// The gradient editor's buttons: 50 adds a control point (a plus), 60 removes the selected one (a minus).
+juce::Image drawControlPointButton(const Fonts& fonts, int record) {
+    juce::Image image = drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    g.fillRoundedRectangle(5.0f, 10.5f, 14.0f, 3.0f, 1.0f);
+    if (record == 50) g.fillRoundedRectangle(10.5f, 5.0f, 3.0f, 14.0f, 1.0f);
+    return image;
+}
+
+// The small buttons of the node inspector's file-backed editors: 31 load (an open folder), 97 reload (a circling
+// arrow), 133 assign an animation (a film strip), 51 edit a script (a pencil) and 61 run it (a play triangle).
+juce::Image drawFileButtonRecord(const Fonts& fonts, int record) {
+    juce::Image image = drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    const juce::PathStrokeType stroke(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    juce::Path mark;
+    if (record == 31) {
+        mark.startNewSubPath(4.0f, 18.0f);
+        mark.lineTo(4.0f, 7.0f);
+        mark.lineTo(9.0f, 7.0f);
+        mark.lineTo(11.0f, 9.0f);
+        mark.lineTo(18.0f, 9.0f);
+        mark.lineTo(18.0f, 11.0f);
+        g.strokePath(mark, juce::PathStrokeType(1.5f));
+        juce::Path front;
+        front.addQuadrilateral(4.0f, 18.0f, 7.5f, 11.5f, 21.0f, 11.5f, 17.5f, 18.0f);
+        g.setColour(juce::Colour(0xffe8c060));
+        g.fillPath(front);
+    } else if (record == 97) {
+        mark.addCentredArc(12.0f, 12.0f, 6.5f, 6.5f, 0.0f, 0.5f, 5.4f, true);
+        g.strokePath(mark, stroke);
+        juce::Path head;
+        head.addTriangle(14.5f, 2.5f, 14.5f, 9.5f, 19.5f, 5.5f);
+        g.fillPath(head);
+    } else if (record == 133) {
+        g.fillRect(4, 6, 16, 12);
+        g.setColour(juce::Colour(0xff5c5c5c));
+        for (int x = 5; x < 20; x += 4) {
+            g.fillRect(x, 7, 2, 2);
+            g.fillRect(x, 15, 2, 2);
+        }
+        g.fillRect(7, 10, 10, 4);
+    } else if (record == 51) {
+        mark.startNewSubPath(6.0f, 18.0f);
+        mark.lineTo(17.0f, 7.0f);
+        g.strokePath(mark, juce::PathStrokeType(3.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        juce::Path tip;
+        tip.addTriangle(4.0f, 20.0f, 5.0f, 16.0f, 8.0f, 19.0f);
+        g.fillPath(tip);
+    } else {
+        mark.addTriangle(8.0f, 5.0f, 8.0f, 19.0f, 19.0f, 12.0f);
+        g.setColour(juce::Colour(0xff7fd27f));
+        g.fillPath(mark);
+    }
+    return image;
+}
+
 // A record that no icon uses: a plain grey picture with its number.
 juce::Image drawOtherRecord(const Fonts& fonts, int record) {
     return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
@@ -261,8 +321,11 @@ juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == Veltra::kSplashImageRecord) return drawSplash(fonts);
     if (record == 30 || record == 36 || record == 59) return drawBadge(record);
     if ((record >= 52 && record <= 57) || record == 63) return drawInspectorToggle(fonts, record);
+    if (record == 50 || record == 60) return drawControlPointButton(fonts, record);
     if (record == 38 || record == 39 || record == 40 || record == 75 || record == 76 || record == 107)
         return drawPreviewRecord(fonts, record);
+    if (record == 31 || record == 51 || record == 61 || record == 97 || record == 133)
+        return drawFileButtonRecord(fonts, record);
     const int iconId = iconIdOfRecord(record);
     if (iconId < 0) return drawOtherRecord(fonts, record);
     const auto& art = iconArt();

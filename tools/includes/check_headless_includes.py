@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Refuses a toolkit GUI module header in a headless library.
 
-The headless libraries (every source folder except ui/, the window's pasteboard in platform/clipboard/x11/, the
-icon drawing tool and the GUI tests' own folders) may
+The headless libraries (every source folder except ui/, lua/gui/, the window's pasteboard in platform/clipboard/x11/, the
+icon drawing tool, the scriptable bitmap's benchmark and the GUI tests' own folders) may
 use only juce_core, juce_events and juce_data_structures. Usage: check_headless_includes.py <source root>. Prints every offending
 include as file:line and exits with 1 when there is one.
 """
@@ -12,8 +12,9 @@ import sys
 
 # Toolkit modules a headless library may include; any other juce_ module is a GUI (or audio) module.
 HEADLESS_MODULES = {"juce_core", "juce_events", "juce_data_structures"}
-# Folders, relative to the root, whose code is allowed the GUI modules.
-GUI_FOLDERS = ("ui", "api/gui", "api/windows", "platform/clipboard/x11", "tools/icons", "tests/ui", "tests/support/gui", "tests/api/gui", "tests/api/windows")
+# Folders (and single files), relative to the root, whose code is allowed the GUI modules.
+GUI_FOLDERS = ("ui", "api/gui", "api/windows", "platform/clipboard/x11", "tools/icons", "tests/ui", "tests/support/gui", "tests/api/gui", "tests/api/windows", "lua/gui",
+               "tests/lua_gui", "benchmarks/lua_bitmap_benchmark.cpp")
 SKIPPED_FOLDERS = ("build", ".git", ".cache", "Testing")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inc", ".mm"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](juce_\w+)/')

@@ -50,6 +50,7 @@ public:
     void recordItemCreation(NodeItem* item, int direction = 0) override;
     void recordItemDeletion(NodeItem* item, int direction = 0) override;
     void recordAttributeChange(NodeItem* item, AttributeId attribute, int direction = 0) override;
+    void recordConnectionChange(NodePin* pin, int direction = 0) override;
     void updateItemEntry(NodeItem* item) override;
     void removeItemEntry(NodeItem* item) override;
     void recordReplayConnectionChange(NodePin* pin) override;
@@ -71,7 +72,6 @@ public:
 
     // ---- the other record operations
     void recordPositionChange(NodeItem* item, int direction = 0);
-    void recordConnectionChange(NodePin* pin, int direction = 0);
     void recordGrouping(NodeGraph* graph, int direction = 0);
     void recordUngrouping(const std::vector<NodeItem*>& items, NodeGraph* receivingGraph, int direction = 0);
 

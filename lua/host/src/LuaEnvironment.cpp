@@ -23,7 +23,7 @@
 #include "lua/host/LuaArguments.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaGraphScript.h"
-#include "lua/host/LuaGridLayout.h"
+#include "lua/host/LuaGuiToolkit.h"
 #include "lua/host/LuaRenderCallbackHandler.h"
 #include "lua/host/LuaScript.h"
 #include "lua/host/LuaScriptFiles.h"
@@ -334,8 +334,11 @@ LuaEnvironment::~LuaEnvironment() {
     const std::vector<ApiItem*> roots = ownedRootGraphs_.items();
     ownedRootGraphs_ = ItemSet();
     for (ApiItem* root : roots) root->destroy();
-    for (LuaGridLayout* layout : gridLayouts_) delete layout;
+    // Only the scriptable GUI library makes grid layouts, and it installs the toolkit that deletes them.
+    if (const LuaGuiToolkit* toolkit = LuaGuiToolkit::installed())
+        for (LuaGridLayout* layout : gridLayouts_) toolkit->deleteGridLayout(layout);
     gridLayouts_.clear();
+    bindings_.clear();
     renderHandler_.reset();
     ApiChangeManager::update();
 }

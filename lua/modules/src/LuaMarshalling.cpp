@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "lua/host/LuaArguments.h"
+#include "lua/host/LuaEnvironment.h"
 
 namespace Veltra {
 
@@ -81,6 +82,10 @@ void pushRecordProperty(lua_State* state, const LuaProperties& record, const cha
     pushLuaValue(state, property.value());
     if (lua_gettop(state) == top) lua_pushnil(state);
 }
+
+// The environment pushes bound values into property tables with it.
+[[maybe_unused]] const bool propertyPusherInstalled =
+    (LuaEnvironment::setPropertyPusher(&pushRecordProperty), true);
 
 bool readLuaValue(lua_State* state, int index, LuaValue& value) {
     if (lua_type(state, index) != value.luaType()) return false;

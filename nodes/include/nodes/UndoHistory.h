@@ -43,6 +43,8 @@ public:
     virtual void recordItemDeletion(NodeItem* item, int list = 0) = 0;
     // Records the attribute's current (old) value.
     virtual void recordAttributeChange(NodeItem* item, Veltra::AttributeId attribute, int list = 0) = 0;
+    // Records the pin's input (a copy of the item it owns, or its source), so that undoing puts it back.
+    virtual void recordConnectionChange(NodePin* pin, int list = 0) = 0;
     // Points the history's entry for the item's id at this item, when there is one.
     virtual void updateItemEntry(NodeItem* item) = 0;
     // Removes the history's entry for the item's id when it points at this item.

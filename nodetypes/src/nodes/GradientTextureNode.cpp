@@ -32,6 +32,15 @@ ColorF colourOf(Vec3<float> rgb) {
     return ColorF::fromRgb(rgb.x, rgb.y, rgb.z);
 }
 
+// The inputs of the points from the pin on, before a removal shifts them down: undoing gives the count back
+// first (its evaluation makes the pins again), then these inputs.
+void recordInputsFrom(GradientTextureNode& node, uint32_t pinIndex) {
+    if (!nodeaccess::undoRecordsNormally()) return;
+    UndoHistory* history = AppServices::undoHistory();
+    if (history == nullptr) return;
+    for (uint32_t a = pinIndex; a < node.dynPinCount(); ++a) history->recordConnectionChange(node.dynamicPins()[a]);
+}
+
 void recordCountChange(NodeItem& node) {
     if (!nodeaccess::undoRecordsNormally()) return;
     if (UndoHistory* history = AppServices::undoHistory()) history->recordAttributeChange(&node, A_NUM_CONTROLPOINTS);
@@ -117,6 +126,7 @@ void GradientTextureNode::removeControlPoint(uint32_t pinIndex, bool notify) {
         logError("Cannot remove the control point of pin index %u of a gradient with %u pins.", pinIndex, pins);
         return;
     }
+    recordInputsFrom(*this, pinIndex);
     for (uint32_t a = pinIndex; a + 2 < pins; ++a) {
         NodePin* to = dynamicPins()[a];
         NodePin* from = dynamicPins()[a + 2];

@@ -14,21 +14,47 @@ UndoGrouping boxEdit(const void* component, const NumericBox& box) {
     return mergedEdit(component, box.isMouseDragging() ? 0 : kEditMergeWindowMs);
 }
 
+namespace {
+
+void beginEdit(UndoHistory& history, const UndoGrouping& grouping) {
+    auto* application = dynamic_cast<ApplicationUndoHistory*>(&history);
+    if (grouping.mergeComponent != nullptr && application != nullptr)
+        application->beginMergedTransaction(grouping.mergeComponent, grouping.milliseconds, grouping.key);
+    else
+        history.beginTransaction();
+}
+
+}  // namespace
+
 void applyEdit(NodeItem* item, AttributeId attribute, const UndoGrouping& grouping,
+               const std::function<void(NodeItem&)>& write) {
+    applyEdit(item, {attribute}, grouping, write);
+}
+
+void applyEdit(NodeItem* item, std::initializer_list<AttributeId> attributes, const UndoGrouping& grouping,
                const std::function<void(NodeItem&)>& write) {
     NodeItem& target = orNull(item);
     UndoHistory* history = AppServices::undoHistory();
-    auto* application = dynamic_cast<ApplicationUndoHistory*>(history);
     if (history != nullptr) {
-        if (grouping.mergeComponent != nullptr && application != nullptr)
-            application->beginMergedTransaction(grouping.mergeComponent, grouping.milliseconds, grouping.key);
-        else
-            history->beginTransaction();
-        if (history->recordingMode() == UNDO_MODE_RECORDING) history->recordAttributeChange(&target, attribute);
+        beginEdit(*history, grouping);
+        if (history->recordingMode() == UNDO_MODE_RECORDING)
+            for (AttributeId attribute : attributes) history->recordAttributeChange(&target, attribute);
     }
     write(target);
     target.evaluate(true, true);
     if (history != nullptr) history->endTransaction();
+}
+
+void inUndoTransaction(const UndoGrouping& grouping, const std::function<void()>& edit) {
+    UndoHistory* history = AppServices::undoHistory();
+    if (history != nullptr) beginEdit(*history, grouping);
+    edit();
+    if (history != nullptr) history->endTransaction();
+}
+
+bool undoRecording() {
+    const UndoHistory* history = AppServices::undoHistory();
+    return history != nullptr && history->recordingMode() == UNDO_MODE_RECORDING;
 }
 
 void endEditMerging() {

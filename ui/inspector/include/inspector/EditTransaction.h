@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "foundation/VectorTypes.h"
 #include "nodes/ModelTypes.h"
@@ -37,6 +38,13 @@ UndoGrouping boxEdit(const void* component, const NumericBox& box);
 // null item fallback), evaluates the item with its dependants and the update observers, closes the transaction.
 void applyEdit(NodeItem* item, AttributeId attribute, const UndoGrouping& grouping,
                const std::function<void(NodeItem&)>& write);
+// The same for edits of several attributes in one step: each is recorded while the history records.
+void applyEdit(NodeItem* item, std::initializer_list<AttributeId> attributes, const UndoGrouping& grouping,
+               const std::function<void(NodeItem&)>& write);
+// Runs edits that record their own undo entries (pin writes) inside one transaction of the grouping.
+void inUndoTransaction(const UndoGrouping& grouping, const std::function<void()>& edit);
+// Whether the undo history records now, for the pin writes' record flag.
+bool undoRecording();
 // Closes the merging of the current undo step, so that the next edit opens a new one.
 void endEditMerging();
 

@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@ class ApiItem;
 class ApiNode;
 class ApiNodeGraph;
 class ApiRootNodeGraph;
+class LuaBinding;
 class LuaComponent;
 class LuaGridLayout;
 class LuaProperties;
@@ -96,6 +98,40 @@ public:
     bool hasComponent(LuaComponent* component) const;
     void addGridLayout(LuaGridLayout* layout);
     bool hasGridLayout(LuaGridLayout* layout) const;
+
+    // ---- bindings of component properties to property tables, and the GUI callbacks
+    // Makes the binding and enters it into the component and into the map of data keys; false, with nothing
+    // changed, when the data key or the component's property is bound already.
+    bool addBinding(LuaComponent* component, const std::string& propertyName, int tableRef,
+                    const std::string& dataKey, int callbackRef);
+    // The binding of the data key, or null.
+    RefPtr<LuaBinding> findBinding(const std::string& dataKey) const;
+    // Stores the bound property's value in the bound table's shadow table under the data key (an array as a
+    // Lua array), then calls the binding's callback, if it is a function, with the data key and the value. An
+    // error of the callback becomes the pending GUI error.
+    void updateBinding(LuaBinding& binding);
+    // Calls the function with the component and the event type; an error goes to the script's print listener
+    // as "Error raised in callback:" and its message ("" when it is not a string), and goes no further.
+    // Nothing for LUA_NOREF or a value that is no function.
+    void callEventCallback(int functionRef, LuaComponent* component, int32_t eventType);
+    // Calls the function with the component, the event type, x, y and the two wheel deltas; an error becomes
+    // the pending GUI error. Nothing for LUA_NOREF or a value that is no function.
+    void callMouseCallback(int functionRef, LuaComponent* component, int32_t eventType, int32_t x, int32_t y,
+                           float wheelX, float wheelY);
+    // Errors of callbacks that the toolkit calls may not unwind through its frames: the first one is kept
+    // here and closes the innermost modal window; the script's blocking GUI call raises it when it returns.
+    bool hasPendingGuiError() const { return hasPendingGuiError_; }
+    // The pending error's text, which is cleared; false when there is none.
+    bool takePendingGuiError(std::string& message);
+    void setPendingGuiError(const std::string& message);
+    // The modal windows of the script, innermost last: each shown window enters how it closes itself
+    // without values, and leaves when its modal loop has ended.
+    void enterModalWindow(std::function<void()> closeWithoutValues);
+    void leaveModalWindow();
+    // How the named property of a record becomes exactly one Lua value (an array as a Lua array, nil for no
+    // Lua form); installed by the module library, which owns the marshalling.
+    using PropertyPusher = void (*)(lua_State* state, const LuaProperties& record, const char* name);
+    static void setPropertyPusher(PropertyPusher pusher);
 
     // Raises the formatted text (at most 9,999 characters; a longer one is cut and "Buffer overflow." is
     // logged) as a Lua error on the state; never returns.
@@ -169,6 +205,10 @@ private:
     std::set<LuaComponent*> components_;
     std::map<ImageBuffer*, RefPtr<ImageBuffer>> images_;
     std::set<LuaGridLayout*> gridLayouts_;
+    std::map<std::string, RefPtr<LuaBinding>> bindings_;
+    bool hasPendingGuiError_ = false;
+    std::string pendingGuiError_;
+    std::vector<std::function<void()>> modalWindows_;
     ApiChangeManager::Observer changeObserver_{nullptr, nullptr};
 };
 
