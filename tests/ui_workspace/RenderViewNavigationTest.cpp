@@ -17,6 +17,7 @@
 #include "nodes/NodePin.h"
 #include "nodes/StatusBar.h"
 #include "nodetypes/cameras/CameraNavigator.h"
+#include "render/target/PickResult.h"
 #include "render/target/RenderTarget.h"
 #include "widgets/AppLookAndFeel.h"
 #include "workspace/RenderingComponent.h"
@@ -314,6 +315,32 @@ TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {
     // The grey surround picks nothing.
     move(view->getDisplay(), 5, 5);
     click(view->getDisplay(), 5, 5);
+    EXPECT_EQ(changes.selectedItemCount() + changes.selectedPinCount(), 0u);
+    // Objects: the sphere's own geometry item, and the box mesh (whose objects include the tall block) for
+    // a wall.
+    auto selectedName = [&] {
+        std::vector<NodeItem*> items;
+        changes.selectedItems(items);
+        return items.size() == 1 ? items[0]->name() : std::string("(") + std::to_string(items.size()) + " items)";
+    };
+    clickPixel(40, 34);
+    EXPECT_EQ(selectedName(), "sphere");
+    clickPixel(10, 10);
+    EXPECT_EQ(selectedName(), "cornell_box");
+    // A right click through the sphere onto the wall lists both hits; dismissing the menu selects nothing.
+    changes.clearSelection();
+    int menuItems = -1;
+    juce::Timer::callAfterDelay(200, [&] {
+        if (juce::Component* menu = juce::Component::getCurrentlyModalComponent()) {
+            menuItems = 0;
+            for (juce::Component* child : menu->getChildren()) menuItems += child->isVisible() ? 1 : 0;
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+    });
+    const juce::Point<float> sphere = pixelPoint(40, 34);
+    move(view->getDisplay(), sphere.x, sphere.y);
+    click(view->getDisplay(), sphere.x, sphere.y, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_GE(menuItems, 2) << "a menu of the hits showed";
     EXPECT_EQ(changes.selectedItemCount() + changes.selectedPinCount(), 0u);
     view->setInteractionMode(MATERIAL_PICK);
     clickPixel(32, 40);

@@ -21,6 +21,7 @@
 #include "kernels/media/VoxelVolumes.h"
 #include "kernels/render/FilmRenderer.h"
 #include "kernels/scene/KernelScene.h"
+#include "kernels/scene/ObjectLayers.h"
 #include "program/KernelGroups.h"
 #include "render/SceneBinding.h"
 #include "render/devicedata/BxhLayout.h"
@@ -126,7 +127,9 @@ void pickKernel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks) {
         PickIntersection r;
         r.isVolume = 0;
         r.materialIndex = p.materialSlot;
-        r.objectIndex = p.objectIndex;
+        // The scene-wide object layer index (the instance's first index plus the object within its mesh), as
+        // the volume records and the render layers count them.
+        r.objectIndex = objectLayerIndex(scene, p);
         r.firstHitValue = distance;
         r.hitVectors[0] = vec(p.position);
         r.hitVectors[1] = vec(p.geometricNormal);

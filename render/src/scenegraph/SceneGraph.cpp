@@ -344,6 +344,15 @@ void SceneGraph::setVisibilityBit(uint32_t layer, bool value) {
     bakingVisibilityChangeLevel_ = changeLevel_;
 }
 
+bool SceneGraph::pickObject(uint32_t objectIndex, NodePin*& pin, NodeItem*& item) const {
+    pin = nullptr;
+    item = nullptr;
+    if (objectIndex >= layerGeometry_.size()) return false;
+    pin = objectLayerCompiler_->pinOf(objectIndex);
+    if (pin == nullptr) item = layerGeometry_[objectIndex];
+    return true;
+}
+
 bool SceneGraph::isBakedLayer(uint32_t layer, int32_t group) const {
     if (group != bakingGroupId_ || layer >= layerGeometry_.size()) return false;
     const Node* geometry = layerGeometry_[layer];

@@ -57,6 +57,8 @@ public:
     bool pickMaterial(uint32_t materialIndex, bool volume, NodePin*& pin) const override {
         return shaderSystem_->materialPin(materialIndex, volume, pin);
     }
+    // The object layer pin of the index, else (no pin there) the mesh or volume node it belongs to.
+    bool pickObject(uint32_t objectIndex, NodePin*& pin, NodeItem*& item) const override;
     void fillSnapshot(IntegrationData& snapshot) const override;
 
     // True when it marked the tree for a rebuild (values differ and the scene moves).
