@@ -96,6 +96,7 @@ public:
 struct CommandParameters {
     static constexpr int kComponent = 3;
     juce::Component* source = nullptr;  // the invoking toolbar item; null when not from a toolbar
+    KeyPress keyPress;                  // the invocation's key and modifiers; commands read only the modifiers
     std::unordered_map<int, std::any> values;
 };
 

@@ -26,6 +26,7 @@ ToolbarComboBox::ToolbarComboBox(const juce::String& label, int toolbarItemId, s
         if (items_[i].id != selectedId) continue;
         selectedIndex_ = static_cast<int>(i);
         setImages(images_[i], images_[i]);
+        selectionShown_ = true;
         break;
     }
 }
@@ -57,8 +58,20 @@ void ToolbarComboBox::selectItemById(int id, bool notify) {
     }
 }
 
+void ToolbarComboBox::showSelection(int id) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id != id) continue;
+        selectIndex(static_cast<int>(i), false);
+        return;
+    }
+    selectionShown_ = false;
+    setImages(juce::Image(), juce::Image());
+    repaint();
+}
+
 void ToolbarComboBox::selectIndex(int index, bool notify) {
     selectedIndex_ = index;
+    selectionShown_ = true;
     const juce::Image& image = images_[static_cast<size_t>(index)];
     setImages(image, image);
     repaint();

@@ -27,6 +27,11 @@ public:
     int getSelectedItemId() const;
     // Selects the first item with the id; an unknown id or an empty list changes nothing.
     void selectItemById(int id, bool notify);
+    // Shows the item of the id without telling the listeners; an id of no item shows no image (no entry
+    // selected).
+    void showSelection(int id);
+    // Whether the button shows the image of a selected item.
+    bool showsSelection() const { return selectionShown_; }
 
     const std::vector<ToolbarComboBoxItem>& items() const { return items_; }
     int selectedIndex() const { return selectedIndex_; }
@@ -48,6 +53,7 @@ private:
     juce::PopupMenu menu_;
     int selectedIndex_ = 0;
     bool menuOpen_ = false;
+    bool selectionShown_ = false;
 };
 
 }  // namespace Veltra
