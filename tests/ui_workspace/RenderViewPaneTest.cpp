@@ -11,6 +11,7 @@
 #include "StartupFixture.h"
 #include "app/ApplicationProject.h"
 #include "app/ModuleRegistry.h"
+#include "app/ProjectActions.h"
 #include "app/VeltraApp.h"
 #include "guitestsupport/GuiTest.h"
 #include "nodes/AppServices.h"
@@ -27,6 +28,8 @@
 #include "workspace/RenderPassesStatusComponent.h"
 #include "workspace/RenderViewComponent.h"
 #include "workspace/RenderingComponent.h"
+#include "workspace/SimpleRenderComponent.h"
+#include "workspace/StatusBarView.h"
 #include "workspace/TimeComponent.h"
 
 namespace {
@@ -401,6 +404,28 @@ TEST_F(RenderViewPane, TheFitLockGivesTheFilmTheViewsSize) {
     const Vec2<int> resolution = veltraApp.renderTarget->filmSettingsNode()->pin(P_RESOLUTION)->getInt2();
     EXPECT_EQ(resolution, (Vec2<int>{juce::roundToInt(float(pane->getWidth()) * scale),
                                      juce::roundToInt(float(pane->getView().getHeight()) * scale)}));
+}
+
+// A drag of a new diffuse material.
+class PaneDiffuseSource : public NodeDragSource {
+public:
+    NodeItem* createItem(NodeItemOwner* owner, Vec2<float> position) override {
+        return owner->createNode(NT_MAT_DIFFUSE, 3, "pane diffuse", true, true, position);
+    }
+};
+
+TEST_F(RenderViewPane, AMaterialDroppedOnTheBoxShowsOnTheWindowsStatusBar) {
+    StatusBarView bar;
+    makePane();
+    ASSERT_TRUE(runLoopUntil([&] { return pane->getView().getDisplay().renderImage().isValid(); }, 300000));
+    PaneDiffuseSource source;
+    NodeDragSource::setCurrent(&source);
+    SimpleRenderComponent& display = pane->getView().getDisplay();
+    const juce::Point<int> wall((display.getWidth() - kPaneSide) / 2 + 32, (display.getHeight() - kPaneSide) / 2 + 40);
+    pane->getView().itemDropped({NodeDragSource::kNodeDescription, nullptr, wall});
+    NodeDragSource::setCurrent(nullptr);
+    EXPECT_EQ(bar.messageLabel().getText().toStdString().rfind("Dropped pane diffuse on material input ", 0), 0u)
+        << bar.messageLabel().getText();
 }
 
 }  // namespace

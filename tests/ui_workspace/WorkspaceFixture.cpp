@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/CommandBodyTable.h"
+#include "app/ModuleRegistry.h"
 #include "widgets/WorkPaneToolbar.h"
 #include "workspace/GridLeaf.h"
 #include "workspace/InternalGrid.h"
@@ -32,6 +33,11 @@ void WorkspaceTest::SetUp() {
                           {kOutliner, 3, "Scene outliner"},      {kViewport, 1, "Render viewport"},
                           {kFreePane, -1, "Test pane"}};
     for (const Pane& pane : panes) {
+        // A built-in pane of this library (the render viewport) steps aside for its test module.
+        if (VeltraModuleInfo* builtIn = ModuleRegistry::instance().findModuleInfo(pane.id)) {
+            ModuleRegistry::instance().unregisterInfo(*builtIn);
+            displaced_.push_back(builtIn);
+        }
         Recorder* log = &recorder;
         panes_.push_back(std::make_unique<WorkPaneModuleInfo>(
             pane.id, FileName(), [log](const VeltraModuleInfo& info) { return new TestPaneModule(info, *log); },
@@ -76,6 +82,8 @@ void WorkspaceTest::TearDown() {
     CommandBodyTable::instance().remove(71);
     commands_.clear();
     panes_.clear();
+    for (VeltraModuleInfo* builtIn : displaced_) ModuleRegistry::instance().registerInfo(*builtIn);
+    displaced_.clear();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 

@@ -70,6 +70,7 @@ protected:
 private:
     std::vector<std::unique_ptr<WorkPaneModuleInfo>> panes_;
     std::vector<std::unique_ptr<VeltraCommandInfo>> commands_;
+    std::vector<VeltraModuleInfo*> displaced_;  // built-in descriptors registered again at the end
 };
 
 }  // namespace workspacetest
