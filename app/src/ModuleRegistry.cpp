@@ -1,6 +1,8 @@
 // The process-wide registry of module descriptors and live-instance counts.
 #include "app/ModuleRegistry.h"
 
+#include <algorithm>
+
 #include "foundation/Log.h"
 
 namespace Veltra {
@@ -50,7 +52,9 @@ bool ModuleRegistry::findCommandState(int32_t id) const {
     if (it == instances_.end()) return true;
     VeltraModuleInfo* info = findModuleInfo(id);
     if (info == nullptr) return true;
-    return static_cast<uint32_t>(it->second) < static_cast<uint32_t>(info->instanceLimit);
+    const auto outgoing = outgoing_.find(id);
+    const int32_t live = it->second - (outgoing != outgoing_.end() ? outgoing->second : 0);
+    return static_cast<uint32_t>(std::max(live, 0)) < static_cast<uint32_t>(info->instanceLimit);
 }
 
 void ModuleRegistry::addInstance(const VeltraModule& module) { ++instances_[module.moduleInfo().id]; }

@@ -6,6 +6,7 @@
 #include "UndoFixture.h"
 #include "app/FileChoosers.h"
 #include "app/FileImport.h"
+#include "apptestsupport/RecordingWindow.h"
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
 #include "files/VolumeFileResource.h"
@@ -221,11 +222,7 @@ public:
     }
 };
 
-class WindowStub : public VeltraWindow {
-public:
-    ProjectWorkspace* projectWorkspace() override { return nullptr; }
-    StatusBarComponent* statusBar() override { return nullptr; }
-};
+class WindowStub : public apptestsupport::RecordingWindow {};
 
 TEST_F(FileImportTest, DroppedProjectOpensOnlyWhileItsWindowIsTheMainWindow) {
     OpeningProjects opening;

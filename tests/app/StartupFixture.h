@@ -14,6 +14,7 @@
 #include "app/ResourceRecordTable.h"
 #include "app/Clipboard.h"
 #include "app/VeltraWindow.h"
+#include "apptestsupport/RecordingWindow.h"
 #include "apptestsupport/ScriptedScriptManager.h"
 #include "foundation/MessageBox.h"
 #include "render/device/RenderDeviceManager.h"
@@ -68,11 +69,7 @@ public:
     Veltra::PinConnectionList externalConnections() override { return {}; }
 };
 
-class WindowDouble : public Veltra::VeltraWindow {
-public:
-    Veltra::ProjectWorkspace* projectWorkspace() override { return nullptr; }
-    Veltra::StatusBarComponent* statusBar() override { return nullptr; }
-};
+class WindowDouble : public apptestsupport::RecordingWindow {};
 
 class RecordingFactory : public Veltra::AppServiceFactory {
 public:

@@ -8,6 +8,7 @@
 #include "SceneFixture.h"
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
+#include "apptestsupport/RecordingWindow.h"
 #include "nodes/AppServices.h"
 #include "nodes/ProjectWorkspace.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
@@ -30,12 +31,14 @@ public:
     }
 };
 
-class WindowDouble : public VeltraWindow {
+class WindowDouble : public apptestsupport::RecordingWindow {
 public:
+    WindowDouble() {
+        givenWorkspace = &workspace;
+        givenBar = &bar;
+    }
     ProjectWorkspace workspace;
     HeadlessStatusBar bar;
-    ProjectWorkspace* projectWorkspace() override { return &workspace; }
-    StatusBarComponent* statusBar() override { return &bar; }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/ResourceRecordTable.h"
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
+#include "apptestsupport/RecordingWindow.h"
 #include "grapheditor/NodeGraphEditor.h"
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "grapheditor/NodeItemComponent.h"
@@ -261,10 +262,9 @@ public:
     RootNodeGraph graph{standardGraphInfo(), "clipboard", kCurrentSceneVersion};
 };
 
-class WorkspaceWindow : public VeltraWindow {
+class WorkspaceWindow : public apptestsupport::RecordingWindow {
 public:
     ProjectWorkspace* projectWorkspace() override { return workspace; }
-    StatusBarComponent* statusBar() override { return nullptr; }
     ProjectWorkspace* workspace = nullptr;
 };
 

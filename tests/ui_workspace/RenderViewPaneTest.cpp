@@ -228,7 +228,8 @@ TEST_F(RenderViewPane, TheToolbarFollowsTheRenderTheLockAndTheMode) {
     pane->updateToolbarState();
     for (int id : {69, 36, 37, 38, 35, 42, 30, 31, 32, 33, 43, 46, 111, 44, 45, 47})
         EXPECT_TRUE(item(id).isEnabled()) << id;
-    for (int id : {34, 39, 40, 41}) EXPECT_FALSE(item(id).isEnabled()) << id;
+    for (int id : {39, 40, 41}) EXPECT_FALSE(item(id).isEnabled()) << id;
+    EXPECT_TRUE(item(34).isEnabled()) << "the resolution lock is always there";
     EXPECT_EQ(item(47).getTooltip(), "Start render");
     EXPECT_TRUE(item(47).getToggleState());
 

@@ -33,10 +33,14 @@ public:
     void removeInstance(const VeltraModule& module);
     // The live-instance count of the id (0 when none was ever counted).
     int32_t instanceCount(int32_t id) const;
+    // Instances that are about to be released, per id (a layout that replaces the open panes is read while they
+    // still live): findCommandState does not count them. Empty: every live instance counts.
+    void setOutgoingInstances(std::map<int32_t, int32_t> outgoing) { outgoing_ = std::move(outgoing); }
 
 private:
     std::map<int32_t, VeltraModuleInfo*> infos_;
     std::map<int32_t, int32_t> instances_;
+    std::map<int32_t, int32_t> outgoing_;
 };
 
 }  // namespace Veltra

@@ -1,6 +1,9 @@
-// The main window as the application record sees it: the holder of the project workspace and the status bar.
-// Runs without a user interface have no window.
+// The main window as the application record sees it: the holder of the project workspace and the status bar,
+// its close action, its script runs and the list of layout files of its menu. Runs without a user interface
+// have no window.
 #pragma once
+
+#include <cstdint>
 
 namespace Veltra {
 
@@ -13,6 +16,14 @@ public:
 
     virtual ProjectWorkspace* projectWorkspace() = 0;
     virtual StatusBarComponent* statusBar() = 0;
+    // The window's close action: asks the script editor and the project before the application quits.
+    virtual void closeButtonPressed() = 0;
+    // Runs the script at the index of the script manager's list and remembers the index.
+    virtual void runScript(uint64_t index) = 0;
+    // Runs the script run last once more; nothing before the first run.
+    virtual void runLastScript() = 0;
+    // Lists the layout files of the layouts folder again for the window's menu.
+    virtual void scanLayoutFolder() = 0;
 };
 
 }  // namespace Veltra

@@ -1,8 +1,9 @@
 // The bodies of "Uncollapse all" (48) and "Collapse all" (59) in runs with a window: they act on the node
-// inspector pane they run for (parameter 3), or on nothing.
+// inspector pane they run for (parameter 3); without one they log and fail.
 #include <any>
 
 #include "app/CommandBodyTable.h"
+#include "foundation/Log.h"
 #include "inspector/NodeStackComponent.h"
 #include "workspace/DesktopServices.h"
 
@@ -23,14 +24,20 @@ NodeStackComponent* paneOf(CommandParameters& parameters) {
 
 bool uncollapseAll(CommandParameters& parameters) {
     NodeStackComponent* pane = paneOf(parameters);
-    if (pane == nullptr) return false;
+    if (pane == nullptr) {
+        logErrorFmt("Node inspector is NULL!");
+        return false;
+    }
     pane->expandAll();
     return true;
 }
 
 bool collapseAll(CommandParameters& parameters) {
     NodeStackComponent* pane = paneOf(parameters);
-    if (pane == nullptr) return false;
+    if (pane == nullptr) {
+        logErrorFmt("Node inspector is NULL!");
+        return false;
+    }
     pane->collapseAll();
     return true;
 }

@@ -73,7 +73,20 @@ bool ProjectWorkspaceComponent::loadLayout(const juce::String& text) {
         logErrorFmt("failed to find the VeltraRender version number in the layout file.");
         return false;
     }
-    // The current layout stays in place until the whole text has been read.
+    // The current layout stays in place until the whole text has been read; its panes do not count against the
+    // instance limits of the new one, which replaces them (the budget keeps the new one within the limits).
+    std::map<int32_t, int32_t> outgoing;
+    std::vector<int> ids;
+    ModuleRegistry::instance().moduleIds(ids);
+    for (int id : ids) {
+        std::vector<WorkPaneModule*> open;
+        findModules(id, open);
+        if (!open.empty()) outgoing[id] = static_cast<int32_t>(open.size());
+    }
+    ModuleRegistry::instance().setOutgoingInstances(std::move(outgoing));
+    struct OutgoingReset {
+        ~OutgoingReset() { ModuleRegistry::instance().setOutgoingInstances({}); }
+    } outgoingReset;
     LayoutReadBudget budget;
     auto layout = std::make_unique<WorkspaceGridLayout>(this);
     const auto grid = workspace->get_child_optional("layoutGrid");

@@ -237,7 +237,8 @@ void RenderViewComponent::updateToolbarState() {
     const bool free = rendering && !locked;
     const ViewportInteractionMode mode = view->getInteractionMode();
     setToolbarItemEnabled(69, rendering);
-    setToolbarItemState(34, view->isFitLocked(), false);
+    // The resolution lock can always be set; it shows on while the view keeps the film at its size.
+    setToolbarItemState(34, view->isFitLocked(), true);
     if (rendering) {
         setToolbarItemState(kRenderContinueCommand, !paused, true);
         sendToToolbarItem(kRenderContinueCommand, "Start render");

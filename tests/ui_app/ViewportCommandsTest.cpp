@@ -1,0 +1,182 @@
+// The render viewport commands on the live render: the mode toggles of every open viewport, the commands that
+// need their viewport and fail without it, the camera preset menu opened from the toolbar (one undo step; a
+// dismissed menu records nothing; the command run as the toolbar button runs it) and the resolution lock with the toolbar state that follows it.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CommandFixture.h"
+#include "app/ApplicationUndoHistory.h"
+#include "app/VeltraApp.h"
+#include "nodes/Node.h"
+#include "nodes/NodePin.h"
+#include "render/target/RenderTarget.h"
+#include "testsupport/LogCapture.h"
+#include "uiapp/CameraPresetMenu.h"
+#include "workspace/ProjectWorkspaceComponent.h"
+#include "workspace/RenderViewComponent.h"
+#include "workspace/RenderingComponent.h"
+
+namespace commandtest {
+
+namespace {
+
+class ViewportCommands : public CommandTest {
+protected:
+    std::vector<RenderViewComponent*> viewports() const {
+        std::vector<WorkPaneModule*> modules;
+        workspace->findModules(80, modules);
+        std::vector<RenderViewComponent*> found;
+        for (WorkPaneModule* module : modules)
+            if (auto* viewport = dynamic_cast<RenderViewComponent*>(module)) found.push_back(viewport);
+        return found;
+    }
+    RenderViewComponent& viewport() const {
+        const std::vector<RenderViewComponent*> found = viewports();
+        if (found.empty()) throw std::runtime_error("no render viewport in the default layout");
+        return *found.front();
+    }
+    // Runs the command as the viewport's toolbar button does (the button as the source); the action runs once the
+    // command's menu is up.
+    void runWithMenu(int commandId, std::function<void(juce::Component& menu)> action) {
+        juce::ToolbarItemComponent* item = viewport().findToolbarItem(commandId);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isShowing()) << "the button is on screen";
+        // A menu of an application in the background closes at once: a real click on the status bar gives the
+        // window the focus first.
+        if (!juce::Process::isForegroundProcess()) systemClick(*bar, 5, 5);
+        ASSERT_TRUE(runLoopUntil([] { return juce::Process::isForegroundProcess(); }, 5000));
+        struct Watcher : juce::Timer {
+            std::function<void(juce::Component&)> action;
+            std::function<void(juce::Component&)> shot;
+            bool acted = false;
+            int shownTicks = 0;
+            std::string trace;
+            // Acts once the menu has been up for a few ticks.
+            void timerCallback() override {
+                juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+                trace += menu == nullptr ? "-" : menu->isShowing() ? "S" : "h";
+                if (acted || menu == nullptr || !menu->isShowing() || ++shownTicks < 1) return;
+                acted = true;
+                stopTimer();
+                shot(*menu);
+                action(*menu);
+            }
+        } watcher;
+        watcher.action = std::move(action);
+        watcher.shot = [this](juce::Component& menu) { screenshotOf(menu, "preset-menu"); };
+        watcher.startTimer(100);
+        viewport().executeCommand(commandId);
+        EXPECT_TRUE(runLoopUntil([&] { return watcher.acted && juce::Component::getCurrentlyModalComponent() == nullptr; },
+                                 10000)) << watcher.trace;
+        watcher.stopTimer();
+        juce::PopupMenu::dismissAllActiveMenus();
+        runLoopFor(100);
+    }
+};
+
+TEST_F(ViewportCommands, TheModeTogglesSwitchEveryViewportWhileRendering) {
+    EXPECT_FALSE(run(93)) << "one viewport is the limit";
+    // A second viewport, past the usual limit of one.
+    auto& descriptor = const_cast<WorkPaneModuleInfo&>(RenderViewComponent::moduleDescriptor());
+    const int32_t limit = descriptor.instanceLimit;
+    descriptor.instanceLimit = 2;
+    EXPECT_TRUE(run(93));
+    descriptor.instanceLimit = limit;
+    const std::vector<RenderViewComponent*> both = viewports();
+    ASSERT_EQ(both.size(), 2u);
+    ASSERT_TRUE(veltraApp.renderTarget->isRendering());
+
+    for (const ViewportInteractionMode expected : {MATERIAL_PICK, NAVIGATE}) {
+        EXPECT_TRUE(run(30));
+        for (RenderViewComponent* v : both) EXPECT_EQ(v->getView().getInteractionMode(), expected);
+    }
+    EXPECT_TRUE(run(111));
+    for (RenderViewComponent* v : both) EXPECT_EQ(v->getView().getInteractionMode(), FILM_REGION_LASSO);
+    screenshot("film-lasso");
+    run(111);
+
+    EXPECT_TRUE(run(36));
+    ASSERT_FALSE(veltraApp.renderTarget->isRendering());
+    EXPECT_TRUE(run(30));
+    for (RenderViewComponent* v : both) EXPECT_EQ(v->getView().getInteractionMode(), NAVIGATE) << "nothing rendering";
+}
+
+TEST_F(ViewportCommands, TheViewportCommandsNeedTheirViewport) {
+    testsupport::LogCapture log;
+    EXPECT_FALSE(run(69));
+    EXPECT_TRUE(log.contains("RenderView is NULL!"));
+    EXPECT_FALSE(runFor(35, workspace.get())) << "another component counts as none";
+    EXPECT_FALSE(run(42));
+    EXPECT_EQ(log.count("No render view component specified for the command!"), 2);
+
+    RenderViewComponent& v = viewport();
+    EXPECT_TRUE(runFor(35, &v));
+    EXPECT_TRUE(v.controlsLocked());
+    EXPECT_TRUE(runFor(35, &v));
+    EXPECT_FALSE(v.controlsLocked()) << "twice: as before";
+    EXPECT_TRUE(runFor(69, &v));
+}
+
+TEST_F(ViewportCommands, ThePresetMenuListsTwelveDirectionsAndOneUndoRestoresTheCamera) {
+    std::vector<std::string> texts;
+    int separatorAt = -1;
+    const juce::PopupMenu menu = cameraPresetMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+        if (it.getItem().isSeparator)
+            separatorAt = int(texts.size());
+        else
+            texts.push_back(it.getItem().text.toStdString());
+    }
+    const std::vector<std::string> expected = {
+        "Top View (+y)",   "Bottom View (-y)", "Front View (+z)",     "Back View (-z)",
+        "Right View (+x)", "Left View (-x)",   "Look Down (-y)",      "Look Up (+y)",
+        "Look Backwards (-z)", "Look Forwards (+z)", "Look Left (-x)", "Look Right (+x)"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(separatorAt, 6);
+
+    Node* camera = veltraApp.renderTarget->cameraNode();
+    ASSERT_NE(camera, nullptr);
+    ApplicationUndoHistory& history = ApplicationUndoHistory::instance();
+    history.reset();
+    const Vec3<float> position = camera->pin(P_POSITION)->getFloat3();
+
+    // The third item, "Front View (+z)", chosen by the keys.
+    runWithMenu(45, [](juce::Component& menu) {
+        for (int i = 0; i < 3; ++i) menu.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        menu.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    });
+    EXPECT_TRUE(history.canUndo());
+    EXPECT_NE(camera->pin(P_POSITION)->getFloat3(), position) << "the front view moved the camera";
+    EXPECT_TRUE(run(16));
+    EXPECT_EQ(camera->pin(P_POSITION)->getFloat3(), position) << "one undo restores the camera";
+
+    // Dismissed: nothing recorded.
+    history.reset();
+    runWithMenu(45, [](juce::Component& menu) { menu.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); });
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(camera->pin(P_POSITION)->getFloat3(), position);
+}
+
+TEST_F(ViewportCommands, TheResolutionLockFlipsTheSettingAndTheFitLockFollows) {
+    RenderViewComponent& v = viewport();
+    ASSERT_FALSE(settings()->getAttributeValue<bool>(A_FIT_RESOLUTION));
+    juce::ToolbarItemComponent* lock = v.findToolbarItem(34);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->isEnabled()) << "34 is always enabled";
+    click(*lock, float(lock->getWidth()) / 2, float(lock->getHeight()) / 2);
+    EXPECT_TRUE(settings()->getAttributeValue<bool>(A_FIT_RESOLUTION));
+    EXPECT_TRUE(v.getView().isFitLocked());
+    EXPECT_TRUE(lock->getToggleState());
+    const Vec2<int> resolution = veltraApp.renderTarget->filmSettingsNode()->pin(P_RESOLUTION)->getInt2();
+    EXPECT_NE(resolution, (Vec2<int>{64, 64})) << "the film took the view's size";
+    screenshot("fit-lock");
+    EXPECT_TRUE(runFor(34, &v));
+    EXPECT_FALSE(settings()->getAttributeValue<bool>(A_FIT_RESOLUTION));
+    EXPECT_FALSE(v.getView().isFitLocked());
+    EXPECT_FALSE(lock->getToggleState());
+}
+
+}  // namespace
+
+}  // namespace commandtest

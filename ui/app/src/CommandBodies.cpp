@@ -1,0 +1,34 @@
+// Installs every group of command bodies with the desktop services.
+#include "uiapp/CommandBodies.h"
+
+#include "CommandBodyGroups.h"
+#include "app/CommandBodyTable.h"
+#include "workspace/DesktopServices.h"
+
+namespace Veltra {
+
+void installCommandBodies() {
+    installEditCommandBodies();
+    installApplicationCommandBodies();
+    installRenderCommandBodies();
+    installViewportCommandBodies();
+    installGraphEditorCommandBodies();
+    installInspectCommandBodies();
+    installWorkspaceCommandBodies();
+    installLogCommandBodies();
+}
+
+void removeCommandBodies() {
+    for (const auto* ids : {&kEditCommandIds, &kApplicationCommandIds, &kRenderCommandIds, &kViewportCommandIds,
+                            &kGraphEditorCommandIds, &kInspectCommandIds, &kWorkspaceCommandIds, &kLogCommandIds})
+        for (int32_t id : *ids) CommandBodyTable::instance().remove(id);
+}
+
+namespace {
+
+[[maybe_unused]] const bool commandBodiesRegistered =
+    registerDesktopServiceHooks({installCommandBodies, removeCommandBodies});
+
+}  // namespace
+
+}  // namespace Veltra
