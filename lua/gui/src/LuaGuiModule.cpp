@@ -1,11 +1,17 @@
 // The module veltra.gui: components made by type from tables of properties, their properties read and
-// written, and whole records applied and read back. Its functions are also the fields of the "veltra.gui"
+// written, whole records applied and read back, windows shown modally and closed with values, the message
+// loop run for a while, status reports and message and file dialogs. Its functions are also the fields of the "veltra.gui"
 // metatable, so components answer method calls.
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "foundation/Log.h"
+#include "lua/gui/LuaButtonDialogProperties.h"
 #include "lua/gui/LuaComponentFactory.h"
+#include "lua/gui/LuaFileDialogProperties.h"
 #include "lua/gui/LuaGuiModules.h"
+#include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaArguments.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaComponentProperties.h"
@@ -123,6 +129,95 @@ int getProperties(lua_State* state) {
     return 1;
 }
 
+LuaEnvironment& environmentOf(lua_State* state) {
+    LuaEnvironment* environment = luaEnvironment(state);
+    if (environment == nullptr) luaL_error(state, "no script environment");
+    return *environment;
+}
+
+// A callback error kept while the toolkit's loop ran ends the script's call now that the loop has returned.
+void raisePendingGuiError(lua_State* state) {
+    std::string message;
+    if (environmentOf(state).takePendingGuiError(message)) luaL_error(state, "%s", message.c_str());
+}
+
+LuaWindow* checkWindow(lua_State* state) {
+    auto* window = dynamic_cast<LuaWindow*>(checkComponent(state, 1));
+    if (window == nullptr) environmentOf(state).raiseError("wrong component type.");
+    return window;
+}
+
+int showWindow(lua_State* state) {
+    LuaWindow* window = checkWindow(state);
+    if (window->isVisible()) luaL_error(state, "window is already visible");
+    const int32_t result = window->runModal();
+    lua_settop(state, 0);
+    std::string message;
+    if (environmentOf(state).takePendingGuiError(message)) {
+        if (result != LuaWindow::kNoValues) luaL_unref(state, LUA_REGISTRYINDEX, result);
+        luaL_error(state, "%s", message.c_str());
+    }
+    if (result == LuaWindow::kNoValues) return 0;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, result);
+    luaL_unref(state, LUA_REGISTRYINDEX, result);
+    if (!lua_istable(state, 1)) return 0;
+    lua_getfield(state, 1, "n");
+    const int count = static_cast<int>(lua_tointeger(state, -1));
+    lua_pop(state, 1);
+    luaL_checkstack(state, count, "too many values");
+    for (int i = 1; i <= count; ++i) lua_rawgeti(state, 1, i);
+    return count;
+}
+
+int closeWindow(lua_State* state) {
+    LuaWindow* window = checkWindow(state);
+    if (!window->isVisible()) luaL_error(state, "window is not visible");
+    const int count = lua_gettop(state) - 1;
+    int32_t result = LuaWindow::kNoValues;
+    if (count > 0) {
+        lua_createtable(state, count, 1);
+        for (int i = 1; i <= count; ++i) {
+            lua_pushvalue(state, i + 1);
+            lua_rawseti(state, -2, i);
+        }
+        lua_pushinteger(state, count);
+        lua_setfield(state, -2, "n");
+        result = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    window->close(result);
+    return 0;
+}
+
+int dispatchGuiEvents(lua_State* state) {
+    const lua_Integer timeout = luaL_checkinteger(state, 1);
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating())
+        messages->runDispatchLoopUntil(static_cast<int>(std::max<lua_Integer>(timeout, 0)));
+    raisePendingGuiError(state);
+    return 0;
+}
+
+int updateStatus(lua_State* state) {
+    const std::string message = luaL_checkstring(state, 1);
+    const bool showProgress = lua_gettop(state) >= 2;
+    const float progress = showProgress ? static_cast<float>(luaL_checknumber(state, 2)) : 0.0f;
+    environmentOf(state).updateStatus(message, showProgress, progress);
+    return 0;
+}
+
+int showDialog(lua_State* state) {
+    LuaValue type(LuaValue::INTEGER);
+    readTypeField(state, 1, type);
+    std::unique_ptr<LuaDialogProperties> record;
+    if (type.toInt() == 1) record = std::make_unique<LuaButtonDialogProperties>();
+    else if (type.toInt() == 2) record = std::make_unique<LuaFileDialogProperties>();
+    else luaL_error(state, "Invalid type for dialog.");
+    readProperties(state, 1, *record);
+    record->show();
+    raisePendingGuiError(state);
+    pushProperties(state, *record);
+    return 1;
+}
+
 constexpr LuaModuleFunction kFunctions[] = {
     {"create", &create},
     {"__eq", &equal},
@@ -130,6 +225,11 @@ constexpr LuaModuleFunction kFunctions[] = {
     {"__index", &index},
     {"__newindex", &newIndex},
     {"getProperties", &getProperties},
+    {"showWindow", &showWindow},
+    {"closeWindow", &closeWindow},
+    {"dispatchGuiEvents", &dispatchGuiEvents},
+    {"updateStatus", &updateStatus},
+    {"showDialog", &showDialog},
 };
 
 }  // namespace
