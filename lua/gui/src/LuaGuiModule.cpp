@@ -1,6 +1,7 @@
 // The module veltra.gui: components made by type from tables of properties, their properties read and
 // written, whole records applied and read back, windows shown modally and closed with values, the message
-// loop run for a while, status reports and message and file dialogs. Its functions are also the fields of the "veltra.gui"
+// loop run for a while, status reports, message and file dialogs, and the property tables whose data keys
+// are bound to component properties. Its functions are also the fields of the "veltra.gui"
 // metatable, so components answer method calls.
 #include <algorithm>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "lua/gui/LuaGuiModules.h"
 #include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaArguments.h"
+#include "lua/host/LuaBinding.h"
 #include "lua/host/LuaComponent.h"
 #include "lua/host/LuaComponentProperties.h"
 #include "lua/host/LuaEnvironment.h"
@@ -218,6 +220,119 @@ int showDialog(lua_State* state) {
     return 1;
 }
 
+// ---- property tables: T holds only the raw field "__veltra.shadow", the table S with the data.
+
+constexpr const char* kShadowField = "__veltra.shadow";
+constexpr const char* kPropertyTableMetatable = "veltra.gui.prop.table";
+constexpr const char* kNotAPropertyTable = "expect table created by veltra.gui.createPropertyTable";
+
+// Pushes S of the property table at the index; false with nothing pushed when its shadow field is no table
+// (a script replaced or removed it).
+bool pushShadow(lua_State* state, int index) {
+    lua_pushstring(state, kShadowField);
+    lua_rawget(state, index);
+    if (lua_istable(state, -1)) return true;
+    lua_pop(state, 1);
+    return false;
+}
+
+int propertyTableIndex(lua_State* state) {
+    if (!pushShadow(state, 1)) luaL_error(state, kNotAPropertyTable);
+    lua_pushvalue(state, 2);
+    lua_rawget(state, -2);
+    return 1;
+}
+
+// Whether the binding's property table is the table at the index.
+bool isBoundTable(lua_State* state, const LuaBinding& binding, int index) {
+    lua_rawgeti(state, LUA_REGISTRYINDEX, binding.tableRef());
+    const bool same = lua_rawequal(state, -1, index) != 0;
+    lua_pop(state, 1);
+    return same;
+}
+
+int propertyTableNewIndex(lua_State* state) {
+    lua_settop(state, 3);
+    if (!pushShadow(state, 1)) luaL_error(state, kNotAPropertyTable);
+    lua_pushvalue(state, 2);
+    lua_pushvalue(state, 3);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+    if (lua_type(state, 2) != LUA_TSTRING) return 0;
+    const RefPtr<LuaBinding> binding = environmentOf(state).findBinding(lua_tostring(state, 2));
+    if (binding == nullptr || !isBoundTable(state, *binding, 1)) return 0;
+    LuaComponent* component = binding->component();
+    LuaProperties record(component->properties());
+    LuaProperties::Property& property = record.property(binding->propertyName());
+    if (property.isArray()) {
+        LuaValueArray read = property.arrayValue();
+        readLuaValueArray(state, 3, read.type(), read);
+        property.setArrayValue(read);
+    } else {
+        LuaValue read = property.value();
+        if (!readLuaValue(state, 3, read)) return 0;
+        property.setValue(read);
+    }
+    component->setProperties(record);
+    return 0;
+}
+
+int createPropertyTable(lua_State* state) {
+    lua_newtable(state);
+    const int table = lua_gettop(state);
+    lua_newtable(state);
+    const int shadow = lua_gettop(state);
+    if (lua_istable(state, 1)) {
+        lua_pushnil(state);
+        while (lua_next(state, 1) != 0) {
+            lua_pushvalue(state, -2);
+            lua_insert(state, -2);
+            lua_rawset(state, shadow);
+        }
+    }
+    lua_pushstring(state, kShadowField);
+    lua_pushvalue(state, shadow);
+    lua_rawset(state, table);
+    lua_pop(state, 1);
+    if (luaL_newmetatable(state, kPropertyTableMetatable)) {
+        lua_pushcfunction(state, &propertyTableIndex);
+        lua_setfield(state, -2, "__index");
+        lua_pushcfunction(state, &propertyTableNewIndex);
+        lua_setfield(state, -2, "__newindex");
+    }
+    lua_setmetatable(state, table);
+    return 1;
+}
+
+int bind(lua_State* state) {
+    LuaComponent* component = checkComponent(state, 1);
+    const std::string propertyName = luaL_checkstring(state, 2);
+    const std::string dataKey = luaL_checkstring(state, 4);
+    luaL_checktype(state, 3, LUA_TTABLE);
+    if (!lua_getmetatable(state, 3)) luaL_argerror(state, 3, kNotAPropertyTable);
+    lua_pop(state, 1);
+    if (!pushShadow(state, 3)) luaL_argerror(state, 3, kNotAPropertyTable);
+    lua_pop(state, 1);
+    const LuaProperties& record = component->properties();
+    if (!record.hasProperty(propertyName))
+        luaL_error(state, "property \"%s\" doesn't exist", propertyName.c_str());
+    if (!record.property(propertyName).isBindable())
+        luaL_error(state, "property \"%s\" isn't bindable", propertyName.c_str());
+    lua_settop(state, 5);
+    lua_pushvalue(state, 3);
+    const int tableRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_pushvalue(state, 5);
+    const int callbackRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    if (!environmentOf(state).addBinding(component, propertyName, tableRef, dataKey, callbackRef))
+        luaL_error(state, "duplicate binding for data key \"%s\"", dataKey.c_str());
+    pushShadow(state, 3);
+    lua_pushstring(state, dataKey.c_str());
+    pushRecordProperty(state, record, propertyName.c_str());
+    lua_rawset(state, -3);
+    lua_settop(state, 0);
+    return 0;
+}
+
 constexpr LuaModuleFunction kFunctions[] = {
     {"create", &create},
     {"__eq", &equal},
@@ -230,6 +345,8 @@ constexpr LuaModuleFunction kFunctions[] = {
     {"dispatchGuiEvents", &dispatchGuiEvents},
     {"updateStatus", &updateStatus},
     {"showDialog", &showDialog},
+    {"createPropertyTable", &createPropertyTable},
+    {"bind", &bind},
 };
 
 }  // namespace

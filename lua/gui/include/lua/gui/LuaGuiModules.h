@@ -14,7 +14,7 @@ namespace Veltra {
 
 // The 16 functions of veltra.gridlayout (with the metamethod __index), by their Lua names.
 std::span<const LuaModuleFunction> gridLayoutModuleFunctions();
-// The functions of veltra.gui built so far (with the metamethods __eq, __index and __newindex).
+// The 13 functions of veltra.gui (with the metamethods __eq, __index and __newindex).
 std::span<const LuaModuleFunction> guiModuleFunctions();
 
 // Reads the field "type" of the table at the index into the INTEGER value; raises "Expecting a table." for a
