@@ -1,0 +1,53 @@
+// The module veltra.gui as scripts use it: components made by type from tables, their properties read and
+// written one by one or as whole records, and the texts of its failures.
+#include "LuaGuiFixture.h"
+#include "lua/gui/LuaLabel.h"
+#include "lua/host/LuaArguments.h"
+
+namespace Veltra::luaguitest {
+namespace {
+
+using LuaGuiModuleTest = LuaGuiTest;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(LuaGuiModuleTest, CreateMakesTheComponentOfTheTypeWithTheTableApplied) {
+    ASSERT_EQ(run("l = veltra.gui.create{type = veltra.gui.componentType.LABEL, text = 'hello', unknown = 3}"), "");
+    lua_getglobal(state(), "l");
+    auto* label = dynamic_cast<LuaLabel*>(checkComponent(state(), -1));
+    lua_pop(state(), 1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getText().toStdString(), "hello");
+    EXPECT_EQ(evaluate("l.text"), "hello");
+    EXPECT_EQ(evaluate("l.type"), "7");
+    EXPECT_EQ(evaluate("l.noSuchKey"), "nil");
+    EXPECT_EQ(evaluate("l == l and l ~= veltra.gui.create{type = 7}"), "true");
+    EXPECT_EQ(evaluate("type(l.getProperties)"), "function") << "module functions answer method lookups";
+    EXPECT_EQ(evaluate("l:getProperties().text"), "hello");
+
+    ASSERT_EQ(run("l.text = 'world'"), "");
+    EXPECT_EQ(label->getText().toStdString(), "world");
+    EXPECT_EQ(evaluate("l:updateProperties{text = 'again', type = 3, nonsense = 1}"), "true");
+    EXPECT_EQ(label->getText().toStdString(), "again");
+    EXPECT_EQ(evaluate("l.type"), "7") << "a read-only key is skipped by updateProperties";
+}
+
+TEST_F(LuaGuiModuleTest, FailuresRaiseTheirTexts) {
+    ASSERT_EQ(run("l = veltra.gui.create{type = 7}"), "");
+    const char* cases[][2] = {
+        {"veltra.gui.create{}", "Expected number for key \"type\" but got nil instead."},
+        {"veltra.gui.create{type = 'x'}", "Expected number for key \"type\" but got string instead."},
+        {"veltra.gui.create(5)", "Expecting a table."},
+        {"veltra.gui.create{type = 17}", "invalid component properties"},
+        {"veltra.gui.create{type = 0}", "invalid component properties"},
+        {"l.noSuchKey = 1", "No such key"},
+        {"l[true] = 1", "No such key"},
+        {"l.type = 3", "Key is not writable"},
+        {"l.width = 'wide'", "Wrong data type for key"},
+    };
+    for (const auto& [chunk, message] : cases) EXPECT_TRUE(contains(run(chunk), message)) << chunk;
+    EXPECT_EQ(evaluate("l.width"), "100") << "a refused write leaves the property";
+}
+
+}  // namespace
+}  // namespace Veltra::luaguitest
