@@ -103,19 +103,7 @@ bool presetCamera(CommandParameters& parameters) {
     juce::PopupMenu menu = cameraPresetMenu();
     juce::PopupMenu::Options options;
     if (parameters.source != nullptr) options = options.withTargetComponent(parameters.source);
-    const int chosen = menu.showMenu(options);
-    if (chosen <= 0) return true;
-    RenderTarget* target = veltraApp.renderTarget;
-    if (target == nullptr) return true;
-    UndoHistory* history = AppServices::undoHistory();
-    if (history != nullptr) history->beginTransaction();
-    if (RefPtr<CameraNavigator> navigator = CameraNavigator::create(target->cameraNode())) {
-        if (chosen <= 6)
-            navigator->setViewPreset(static_cast<unsigned>(chosen - 1), *target);
-        else
-            navigator->setLookPreset(static_cast<unsigned>(chosen - 7));
-    }
-    if (history != nullptr) history->endTransaction();
+    applyCameraPreset(menu.showMenu(options));
     return true;
 }
 
@@ -140,6 +128,21 @@ bool fitRenderResolution(CommandParameters& parameters) {
 }
 
 }  // namespace
+
+void applyCameraPreset(int chosen) {
+    if (chosen <= 0) return;
+    RenderTarget* target = veltraApp.renderTarget;
+    if (target == nullptr) return;
+    UndoHistory* history = AppServices::undoHistory();
+    if (history != nullptr) history->beginTransaction();
+    if (RefPtr<CameraNavigator> navigator = CameraNavigator::create(target->cameraNode())) {
+        if (chosen <= 6)
+            navigator->setViewPreset(static_cast<unsigned>(chosen - 1), *target);
+        else
+            navigator->setLookPreset(static_cast<unsigned>(chosen - 7));
+    }
+    if (history != nullptr) history->endTransaction();
+}
 
 juce::PopupMenu cameraPresetMenu() {
     // Item id and text, in menu order; view preset = id - 1, look preset = id - 7.

@@ -7,5 +7,8 @@
 namespace Veltra {
 
 juce::PopupMenu cameraPresetMenu();
+// Applies the menu item's preset to the render target's camera in one undo step; 0 or below (a dismissed menu)
+// changes and records nothing.
+void applyCameraPreset(int chosen);
 
 }  // namespace Veltra
