@@ -55,32 +55,8 @@ bool setItemProperty(lua_State* state, std::string& message) {
     const std::string key = lua_tostring(state, 2);
     ApiItem* item = checkItem(state, 1);
     LuaNodeItemProperties record;
-    if (!record.hasProperty(key)) {
-        message = "No such key";
-        return false;
-    }
     record.clearModified();
-    LuaProperties::Property& property = record.property(key);
-    if (!property.isWritable()) {
-        message = "Key is not writable";
-        return false;
-    }
-    const int value = lua_gettop(state);
-    if (property.isArray()) {
-        LuaValueArray read = property.arrayValue();
-        if (!readLuaValueArray(state, value, read.type(), read)) {
-            message = "Wrong data type for key";
-            return false;
-        }
-        property.setArrayValue(read);
-    } else {
-        LuaValue read = property.value();
-        if (!readLuaValue(state, value, read)) {
-            message = "Wrong data type for key";
-            return false;
-        }
-        property.setValue(read);
-    }
+    if (!readRecordProperty(state, lua_gettop(state), record, key, message)) return false;
     record.applyTo(item);
     return true;
 }

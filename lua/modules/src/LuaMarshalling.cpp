@@ -87,6 +87,35 @@ void pushRecordProperty(lua_State* state, const LuaProperties& record, const cha
 [[maybe_unused]] const bool propertyPusherInstalled =
     (LuaEnvironment::setPropertyPusher(&pushRecordProperty), true);
 
+bool readRecordProperty(lua_State* state, int index, LuaProperties& record, const std::string& name,
+                        std::string& message) {
+    if (!record.hasProperty(name)) {
+        message = "No such key";
+        return false;
+    }
+    LuaProperties::Property& property = record.property(name);
+    if (!property.isWritable()) {
+        message = "Key is not writable";
+        return false;
+    }
+    if (property.isArray()) {
+        LuaValueArray read = property.arrayValue();
+        if (!readLuaValueArray(state, index, read.type(), read)) {
+            message = "Wrong data type for key";
+            return false;
+        }
+        property.setArrayValue(read);
+    } else {
+        LuaValue read = property.value();
+        if (!readLuaValue(state, index, read)) {
+            message = "Wrong data type for key";
+            return false;
+        }
+        property.setValue(read);
+    }
+    return true;
+}
+
 bool readLuaValue(lua_State* state, int index, LuaValue& value) {
     if (lua_type(state, index) != value.luaType()) return false;
     switch (value.type()) {

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <string>
 
 #include "lua/host/LuaProperties.h"
 #include "lua/host/LuaValue.h"
@@ -28,6 +29,10 @@ bool readLuaValue(lua_State* state, int index, LuaValue& value);
 // Reads the table at the slot as an array of the element type: keys 1 to lua_objlen in key order. False
 // when the slot is no table or an element has another type; keys beyond the length are logged and skipped.
 bool readLuaValueArray(lua_State* state, int index, LuaValue::Type type, LuaValueArray& values);
+// Reads the slot (an absolute index) into the record's property of that name, in the property's own type; false
+// with "No such key", "Key is not writable" or "Wrong data type for key" in message, the record unchanged.
+bool readRecordProperty(lua_State* state, int index, LuaProperties& record, const std::string& name,
+                        std::string& message);
 // Overwrites the writable properties the table at the slot names; other keys are skipped silently. Raises
 // "Expecting a table with properties.", "Invalid table for key \"%s\"" or "Expected %s for key \"%s\" but got
 // %s instead.".
