@@ -2,8 +2,8 @@
 // each icon record shows what the icons made from it stand for (IconRecordTable.h), records 30, 36 and 59 are
 // the badges drawn over node icons, record 128 is the splash image, records 52 to 57 and 63 the small toggles of
 // the node inspector, 50 and 60 the gradient editor's buttons, 38 to 40, 75, 76 and 107 the buttons and overlays
-// of its inline preview, 31, 51, 61, 97 and 133 the buttons of its file-backed editors, and the records the icon
-// set does not use get plain pictures of their own.
+// of its inline preview, 31, 51, 61, 97 and 133 the buttons of its file-backed editors, 4, 5 and 20 the list
+// buttons of the file animation dialog, and the records the icon set does not use get plain pictures of their own.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
@@ -301,6 +301,29 @@ juce::Image drawFileButtonRecord(const Fonts& fonts, int record) {
     return image;
 }
 
+// The list buttons of the file animation dialog: 5 moves the selected file up, 4 down (arrows), 20 removes it
+// (a cross).
+juce::Image drawListButtonRecord(const Fonts& fonts, int record) {
+    juce::Image image = drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    juce::Path mark;
+    if (record == 20) {
+        mark.startNewSubPath(7.0f, 7.0f);
+        mark.lineTo(17.0f, 17.0f);
+        mark.startNewSubPath(17.0f, 7.0f);
+        mark.lineTo(7.0f, 17.0f);
+        g.strokePath(mark, juce::PathStrokeType(2.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+        return image;
+    }
+    const bool up = record == 5;
+    const float tip = up ? 5.0f : 19.0f, base = up ? 13.0f : 11.0f;
+    mark.addTriangle(12.0f, tip, 5.0f, base, 19.0f, base);
+    g.fillPath(mark);
+    g.fillRect(9.5f, up ? base : 5.0f, 5.0f, 6.0f);
+    return image;
+}
+
 // A record that no icon uses: a plain grey picture with its number.
 juce::Image drawOtherRecord(const Fonts& fonts, int record) {
     return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
@@ -326,6 +349,7 @@ juce::Image drawRecord(const Fonts& fonts, int record) {
         return drawPreviewRecord(fonts, record);
     if (record == 31 || record == 51 || record == 61 || record == 97 || record == 133)
         return drawFileButtonRecord(fonts, record);
+    if (record == 4 || record == 5 || record == 20) return drawListButtonRecord(fonts, record);
     const int iconId = iconIdOfRecord(record);
     if (iconId < 0) return drawOtherRecord(fonts, record);
     const auto& art = iconArt();
