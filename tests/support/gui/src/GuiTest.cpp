@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "SystemInput.h"
+#include "XErrorHandling.h"
 
 namespace testsupport {
 
@@ -28,6 +29,7 @@ void GuiTest::SetUp() {
     if (display == nullptr || *display == '\0')
         GTEST_FAIL() << "No display (DISPLAY is not set): run the GUI tests through scripts/test.sh, which starts a "
                         "virtual screen.";
+    installXErrorHandling();
 }
 
 void GuiTest::TearDown() {
