@@ -3,6 +3,7 @@
 #include "LuaGuiFixture.h"
 #include "lua/gui/LuaLabel.h"
 #include "lua/host/LuaArguments.h"
+#include "testsupport/LogCapture.h"
 
 namespace Veltra::luaguitest {
 namespace {
@@ -47,6 +48,17 @@ TEST_F(LuaGuiModuleTest, FailuresRaiseTheirTexts) {
     };
     for (const auto& [chunk, message] : cases) EXPECT_TRUE(contains(run(chunk), message)) << chunk;
     EXPECT_EQ(evaluate("l.width"), "100") << "a refused write leaves the property";
+}
+
+TEST_F(LuaGuiModuleTest, AnUnknownTypeIsLoggedWithItsNumber) {
+    testsupport::LogCapture log;
+    EXPECT_TRUE(contains(run("veltra.gui.create{type = 17}"), "invalid component properties"));
+    EXPECT_EQ(log.count("invalid component type 17"), 1) << ::testing::PrintToString(log.lines());
+    // A type the factory knows but whose table it refuses raises the same text and logs no type.
+    log.clear();
+    EXPECT_TRUE(contains(run("veltra.gui.create{type = veltra.gui.componentType.SLIDER, minValue = 5, maxValue = 1}"),
+                         "invalid component properties"));
+    EXPECT_FALSE(log.contains("invalid component type")) << ::testing::PrintToString(log.lines());
 }
 
 }  // namespace
