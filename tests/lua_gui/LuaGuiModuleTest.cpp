@@ -32,6 +32,10 @@ TEST_F(LuaGuiModuleTest, CreateMakesTheComponentOfTheTypeWithTheTableApplied) {
     EXPECT_EQ(evaluate("l:updateProperties{text = 'again', type = 3, nonsense = 1}"), "true");
     EXPECT_EQ(label->getText().toStdString(), "again");
     EXPECT_EQ(evaluate("l.type"), "7") << "a read-only key is skipped by updateProperties";
+
+    ASSERT_EQ(run("s = veltra.gui.create{type = veltra.gui.componentType.SLIDER}"), "");
+    EXPECT_EQ(evaluate("s:updateProperties{minValue = 5, maxValue = 1}"), "false");
+    EXPECT_EQ(evaluate("s.minValue .. ',' .. s.maxValue"), "5,1") << "a refused record keeps the merged values";
 }
 
 TEST_F(LuaGuiModuleTest, FailuresRaiseTheirTexts) {
