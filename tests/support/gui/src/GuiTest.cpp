@@ -1,4 +1,5 @@
-// The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots.
+// The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots, and the
+// window system's errors taken as the program takes them.
 #include "guitestsupport/GuiTest.h"
 
 #include <algorithm>
