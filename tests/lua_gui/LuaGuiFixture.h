@@ -1,6 +1,7 @@
-// What the scriptable GUI tests share: a stand-alone script state whose printed lines are recorded, helpers
-// to run Lua chunks and take registry references, and small scriptable components of the tests' own (a
-// tooltip-showing label and a toggle with a bindable "checked" and an integer array) on real widgets.
+// What the scriptable GUI tests share: a stand-alone script state whose printed lines and status reports are
+// recorded, helpers to run Lua chunks and take registry references, and small scriptable components of the
+// tests' own (a tooltip-showing label and a toggle with a bindable "checked" and an integer array) on real
+// widgets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,8 +23,18 @@ namespace Veltra::luaguitest {
 
 class RecordingListener : public LuaScriptListener {
 public:
+    struct Status {
+        std::string message;
+        bool showProgress;
+        float progress;
+        bool operator==(const Status&) const = default;
+    };
     void print(const std::string& text) override { lines.push_back(text); }
+    void updateStatus(const std::string& message, bool showProgress, float progress) override {
+        statuses.push_back({message, showProgress, progress});
+    }
     std::vector<std::string> lines;
+    std::vector<Status> statuses;
 };
 
 // A label that shows tooltips, with the common record of the given type.

@@ -1,8 +1,10 @@
 // The module veltra.gui as scripts use it: components made by type from tables, their properties read and
-// written one by one or as whole records, and the texts of its failures.
+// written one by one or as whole records, the texts of its failures, status reports and the message loop run
+// for a while.
 #include "LuaGuiFixture.h"
 #include "lua/gui/LuaLabel.h"
 #include "lua/host/LuaArguments.h"
+#include "testsupport/LogCapture.h"
 
 namespace Veltra::luaguitest {
 namespace {
@@ -30,6 +32,10 @@ TEST_F(LuaGuiModuleTest, CreateMakesTheComponentOfTheTypeWithTheTableApplied) {
     EXPECT_EQ(evaluate("l:updateProperties{text = 'again', type = 3, nonsense = 1}"), "true");
     EXPECT_EQ(label->getText().toStdString(), "again");
     EXPECT_EQ(evaluate("l.type"), "7") << "a read-only key is skipped by updateProperties";
+
+    ASSERT_EQ(run("s = veltra.gui.create{type = veltra.gui.componentType.SLIDER}"), "");
+    EXPECT_EQ(evaluate("s:updateProperties{minValue = 5, maxValue = 1}"), "false");
+    EXPECT_EQ(evaluate("s.minValue .. ',' .. s.maxValue"), "5,1") << "a refused record keeps the merged values";
 }
 
 TEST_F(LuaGuiModuleTest, FailuresRaiseTheirTexts) {
@@ -47,6 +53,48 @@ TEST_F(LuaGuiModuleTest, FailuresRaiseTheirTexts) {
     };
     for (const auto& [chunk, message] : cases) EXPECT_TRUE(contains(run(chunk), message)) << chunk;
     EXPECT_EQ(evaluate("l.width"), "100") << "a refused write leaves the property";
+}
+
+TEST_F(LuaGuiModuleTest, AnUnknownTypeIsLoggedWithItsNumber) {
+    testsupport::LogCapture log;
+    EXPECT_TRUE(contains(run("veltra.gui.create{type = 17}"), "invalid component properties"));
+    EXPECT_EQ(log.count("invalid component type 17"), 1) << ::testing::PrintToString(log.lines());
+    // A type the factory knows but whose table it refuses raises the same text and logs no type.
+    log.clear();
+    EXPECT_TRUE(contains(run("veltra.gui.create{type = veltra.gui.componentType.SLIDER, minValue = 5, maxValue = 1}"),
+                         "invalid component properties"));
+    EXPECT_FALSE(log.contains("invalid component type")) << ::testing::PrintToString(log.lines());
+}
+
+TEST_F(LuaGuiModuleTest, UpdateStatusReportsAProgressOnlyWhenOneIsGiven) {
+    ASSERT_EQ(run("veltra.gui.updateStatus('Loading')\n"
+                  "veltra.gui.updateStatus('Half way', 0.5)\n"
+                  "veltra.gui.updateStatus('Done', 1)"),
+              "");
+    using Status = RecordingListener::Status;
+    EXPECT_EQ(listener.statuses,
+              (std::vector<Status>{{"Loading", false, 0.0f}, {"Half way", true, 0.5f}, {"Done", true, 1.0f}}));
+    for (const char* chunk : {"veltra.gui.updateStatus('x', nil)", "veltra.gui.updateStatus('x', 'much')",
+                              "veltra.gui.updateStatus()"})
+        EXPECT_TRUE(contains(run(chunk), "bad argument")) << chunk;
+    EXPECT_EQ(listener.statuses.size(), 3u) << "a refused call reports nothing";
+}
+
+TEST_F(LuaGuiModuleTest, DispatchGuiEventsRunsTheLoopAndThenRaisesAKeptCallbackError) {
+    bool ran = false;
+    juce::MessageManager::callAsync([&] { ran = true; });
+    ASSERT_EQ(run("veltra.gui.dispatchGuiEvents(30)"), "");
+    EXPECT_TRUE(ran) << "messages posted before the call are handled during it";
+    ASSERT_EQ(run("veltra.gui.dispatchGuiEvents(-5)"), "") << "a negative time counts as none";
+
+    BindableToggle* toggle = make<BindableToggle>();
+    ASSERT_TRUE(environment().addBinding(toggle, "checked", reference("{['__veltra.shadow'] = {}}"), "on",
+                                         reference("function() error('binding failed', 0) end")));
+    juce::MessageManager::callAsync([toggle] { toggle->setToggleState(true, juce::sendNotificationSync); });
+    const std::string error = run("veltra.gui.dispatchGuiEvents(30) reached = true");
+    EXPECT_TRUE(error.ends_with(": binding failed")) << error;
+    EXPECT_EQ(evaluate("reached"), "nil");
+    ASSERT_EQ(run("veltra.gui.dispatchGuiEvents(10)"), "") << "the error is raised once";
 }
 
 }  // namespace

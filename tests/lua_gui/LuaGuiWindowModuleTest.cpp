@@ -7,6 +7,7 @@
 #include "lua/gui/LuaLabel.h"
 #include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaArguments.h"
+#include "widgets/AppLookAndFeel.h"
 
 namespace Veltra::luaguitest {
 namespace {
@@ -48,7 +49,14 @@ class LuaGuiWindowModuleTest : public LuaGuiTest {
 protected:
     void SetUp() override {
         LuaGuiTest::SetUp();
+        // Drawn as in the program's window.
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         ASSERT_EQ(run(kWindowScript), "");
+    }
+    void TearDown() override {
+        LuaGuiTest::TearDown();
+        script.reset();  // the components go before the look-and-feel they were drawn with
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     LuaComponent* global(const char* name) const {
         lua_getglobal(state(), name);
@@ -58,6 +66,8 @@ protected:
     }
     juce::Component& widget(const char* name) const { return *global(name)->asComponent(); }
     int integer(const std::string& expression) const { return std::stoi(evaluate(expression)); }
+
+    AppLookAndFeel lookAndFeel;
 };
 
 TEST_F(LuaGuiWindowModuleTest, AClickWhileModalRunsTheCallbackAndCloseReturnsItsValues) {
@@ -74,7 +84,10 @@ TEST_F(LuaGuiWindowModuleTest, AClickWhileModalRunsTheCallbackAndCloseReturnsIts
             EXPECT_LE(bounds.getRight(), width) << name;
             EXPECT_LE(bounds.getBottom(), height) << name;
         }
-        EXPECT_LT(widget("label").getRight(), widget("button").getX() + 1);
+        EXPECT_EQ(integer("g.rowCount"), 1);
+        // One column each, in the order of their cells.
+        EXPECT_LE(widget("label").getRight(), widget("button").getX());
+        EXPECT_LE(widget("button").getRight(), widget("slider").getX());
         EXPECT_EQ(dynamic_cast<juce::Label&>(widget("label")).getText().toStdString(), "Samples");
         EXPECT_EQ(evaluate("label.text"), "Samples");
         EXPECT_NE(pixel(button, 4, button.getHeight() / 2), pixel(widget("label"), 2, 2))

@@ -4,6 +4,7 @@
 #include "LuaGuiFixture.h"
 #include "lua/gui/LuaSlider.h"
 #include "lua/host/LuaArguments.h"
+#include "widgets/AppLookAndFeel.h"
 #include "widgets/UeberSlider.h"
 
 namespace Veltra::luaguitest {
@@ -13,11 +14,13 @@ class LuaPropertyTableTest : public LuaGuiTest {
 protected:
     void SetUp() override {
         LuaGuiTest::SetUp();
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         ASSERT_EQ(run("calls = {}\n"
                       "slider = veltra.gui.create{type = veltra.gui.componentType.SLIDER, value = 30, width = 200,\n"
                       "    height = 24}\n"
                       "T = veltra.gui.createPropertyTable{speed = 99, other = 'kept'}\n"
-                      "veltra.gui.bind(slider, 'value', T, 'speed', function(k, v) calls[#calls + 1] = k .. '=' .. v end)"),
+                      "veltra.gui.bind(slider, 'value', T, 'speed',\n"
+                      "    function(k, v) calls[#calls + 1] = k .. '=' .. v .. ' shadow ' .. tostring(T[k]) end)"),
                   "");
         lua_getglobal(state(), "slider");
         sliderWidget = dynamic_cast<UeberSlider*>(checkComponent(state(), -1)->asComponent());
@@ -30,6 +33,12 @@ protected:
             if (auto* slider = dynamic_cast<juce::Slider*>(child)) return slider;
         return nullptr;
     }
+    void TearDown() override {
+        LuaGuiTest::TearDown();
+        script.reset();  // the components go before the look-and-feel they were drawn with
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+    AppLookAndFeel lookAndFeel;
     UeberSlider* sliderWidget = nullptr;
 };
 
@@ -49,7 +58,12 @@ TEST_F(LuaPropertyTableTest, TheBoundKeyHoldsTheComponentsValueAndWritesMoveIt) 
     EXPECT_DOUBLE_EQ(sliderWidget->getValue(), 70.0) << "another property table leaves the slider alone";
 }
 
-TEST_F(LuaPropertyTableTest, ADragOfTheSliderUpdatesTheTableAndCallsTheCallbackOnce) {
+TEST_F(LuaPropertyTableTest, ADragOfTheSliderUpdatesTheTableThenCallsTheCallbackOnceBeforeTheEvent) {
+    // The slider's own callback notes its VALUE_CHANGE events; setting it applies the record, which reports the
+    // value to the binding once more, so the notes start after it.
+    ASSERT_EQ(run("slider.callback = function(c, e) calls[#calls + 1] = 'event ' .. e .. ' ' .. c.value end\n"
+                  "calls = {}"),
+              "");
     show(*sliderWidget, 300, 24);
     juce::Slider* slider = track();
     ASSERT_NE(slider, nullptr);
@@ -59,11 +73,12 @@ TEST_F(LuaPropertyTableTest, ADragOfTheSliderUpdatesTheTableAndCallsTheCallbackO
     press(*slider, thumbX, y);
     drag(*slider, thumbX + 40.0f, y);
     release(*slider, thumbX + 40.0f, y);
-    const double moved = sliderWidget->getValue();
-    ASSERT_GT(moved, start);
-    EXPECT_EQ(evaluate("T.speed"), evaluate("slider.value"));
-    EXPECT_EQ(evaluate("#calls"), "1");
-    EXPECT_EQ(evaluate("calls[1]"), "speed=" + evaluate("slider.value"));
+    ASSERT_GT(sliderWidget->getValue(), start);
+    const std::string value = evaluate("slider.value");
+    EXPECT_EQ(evaluate("T.speed"), value);
+    // The shadow table holds the new value when the binding's callback runs, and the callback runs before the
+    // component's event; the release changes nothing more.
+    EXPECT_EQ(evaluate("table.concat(calls, ' | ')"), "speed=" + value + " shadow " + value + " | event 14 " + value);
 }
 
 TEST_F(LuaPropertyTableTest, BindRefusesDuplicatesUnknownAndUnbindablePropertiesAndForeignTables) {

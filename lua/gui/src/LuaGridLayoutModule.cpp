@@ -50,6 +50,7 @@ juce::Component& placeChild(lua_State* state, LuaGridLayout* layout, LuaComponen
 }
 
 int create(lua_State* state) {
+    requireGuiDisplay(state);
     pushGridLayout(state, new LuaGridLayout());
     return 1;
 }

@@ -56,6 +56,7 @@ namespace guimodule {
 namespace {
 
 int create(lua_State* state) {
+    requireGuiDisplay(state);
     LuaValue type(LuaValue::INTEGER);
     readTypeField(state, lua_gettop(state), type);
     const int32_t typeValue = type.toInt();
@@ -126,6 +127,7 @@ LuaWindow* checkWindow(lua_State* state) {
 }
 
 int showWindow(lua_State* state) {
+    requireGuiDisplay(state);
     LuaWindow* window = checkWindow(state);
     if (window->isVisible()) luaL_error(state, "window is already visible");
     const int32_t result = window->runModal();
@@ -183,6 +185,7 @@ int updateStatus(lua_State* state) {
 }
 
 int showDialog(lua_State* state) {
+    requireGuiDisplay(state);
     LuaValue type(LuaValue::INTEGER);
     readTypeField(state, 1, type);
     std::unique_ptr<LuaDialogProperties> record;

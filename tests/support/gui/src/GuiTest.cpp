@@ -1,10 +1,12 @@
-// The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots.
+// The GUI test fixture: the desktop window, events injected through its peer, snapshots and screenshots, and the
+// window system's errors taken as the program takes them.
 #include "guitestsupport/GuiTest.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "SystemInput.h"
+#include "XErrorHandling.h"
 
 namespace testsupport {
 
@@ -28,6 +30,7 @@ void GuiTest::SetUp() {
     if (display == nullptr || *display == '\0')
         GTEST_FAIL() << "No display (DISPLAY is not set): run the GUI tests through scripts/test.sh, which starts a "
                         "virtual screen.";
+    installXErrorHandling();
 }
 
 void GuiTest::TearDown() {
