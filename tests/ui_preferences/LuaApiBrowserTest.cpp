@@ -373,6 +373,10 @@ TEST_F(LuaApiBrowserTest, CtrlFSearchesMembersOfHiddenModulesAndTypes) {
 
 TEST_F(LuaApiBrowserTest, ClosingDuringASearchLeavesItForTheNextShow) {
     LuaApiBrowserWindow& window = open();
+    // Ctrl+F reaches the window past the focused help view.
+    waitForFocus();
+    click(api().helpView(), 40, 40);
+    ASSERT_TRUE(api().helpView().hasKeyboardFocus(false));
     openSearch();
     typeSearch("desc");
     EXPECT_TRUE(screenshotOf(window, "search").existsAsFile());
