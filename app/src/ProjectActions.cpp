@@ -185,11 +185,12 @@ bool undoOrRedo(bool redo) {
     return false;
 }
 
-// ---- show-in operations: the outliner and graph editor panes install theirs; the API browser is not there yet
+// ---- show-in operations: the outliner and graph editor panes and the Lua API browser install theirs
 
 namespace {
 ShowItemHandler outlinerHandler = nullptr;
 ShowItemHandler graphEditorHandler = nullptr;
+ShowInApiBrowserHandler apiBrowserHandler = nullptr;
 }  // namespace
 
 void showInOutliner(NodeItem* item, NodePin* pin) {
@@ -202,7 +203,12 @@ ShowItemHandler setShowInOutlinerHandler(ShowItemHandler handler) { return std::
 ShowItemHandler setShowInGraphEditorHandler(ShowItemHandler handler) {
     return std::exchange(graphEditorHandler, handler);
 }
-void showInLuaApiBrowser(NodeItem*) {}
+void showInLuaApiBrowser(NodeItem* item) {
+    if (apiBrowserHandler != nullptr) apiBrowserHandler(item);
+}
+ShowInApiBrowserHandler setShowInLuaApiBrowserHandler(ShowInApiBrowserHandler handler) {
+    return std::exchange(apiBrowserHandler, handler);
+}
 
 // ---- context menus
 

@@ -64,7 +64,11 @@ void showInGraphEditor(NodeItem* item, NodePin* pin);
 using ShowItemHandler = void (*)(NodeItem* item, NodePin* pin);
 ShowItemHandler setShowInOutlinerHandler(ShowItemHandler handler);
 ShowItemHandler setShowInGraphEditorHandler(ShowItemHandler handler);
+// Opens the Lua API browser at the page of the item's node or graph type; the user interface installs what it
+// does (null: nothing) and gets the handler before back.
 void showInLuaApiBrowser(NodeItem* item);
+using ShowInApiBrowserHandler = void (*)(NodeItem* item);
+ShowInApiBrowserHandler setShowInLuaApiBrowserHandler(ShowInApiBrowserHandler handler);
 
 void addNodeItemMenuItems(std::vector<MenuEntry>& menu, NodeItem* item);
 void addNodePinMenuItems(std::vector<MenuEntry>& menu, NodePin* pin);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "LuaApiTexts.h"
+
 namespace Veltra {
 
 namespace {
@@ -30,8 +32,7 @@ bool isObjectType(const std::string& type) {
 std::string formatLuaSignature(const LuaApiFunction& function) {
     const std::string results =
         function.returns.empty() ? std::string() : joinedArgumentNames(function.returns, 0) + " = ";
-    const std::string module = function.module == "veltra" ? std::string("veltra") : "veltra." + function.module;
-    std::string text = "  " + results + module + "." + function.name + "(" +
+    std::string text = "  " + results + qualifiedModuleName(function.module) + "." + function.name + "(" +
                        joinedArgumentNames(function.params, 0) + ")";
     if (!function.params.empty() && isObjectType(function.params.front().type))
         text += "\n\n  " + results + function.params.front().name + ":" + function.name + "(" +

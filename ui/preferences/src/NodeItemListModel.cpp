@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BrowserListRow.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/TypeRegistry.h"
 #include "preferences/NodeItemBrowser.h"
-#include "widgets/AppLookAndFeel.h"
 
 namespace Veltra {
 
@@ -67,19 +67,8 @@ int NodeItemListModel::getNumRows() { return static_cast<int>(rows_.size()); }
 
 void NodeItemListModel::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) {
     if (row < 0 || row >= getNumRows()) return;
-    AppLookAndFeel& lf = getAppLookAndFeel();
-    if (selected) lf.drawListRowBackground(g, width, height, true, nullptr);
     const Row& entry = rows_[static_cast<size_t>(row)];
-    const juce::String text = juce::String::fromUTF8(entry.name.c_str());
-    if (entry.kind == kindHeading) {
-        g.setColour(lf.getTextColour().withAlpha(0.6f));
-        g.setFont(lf.getScaledFont(0.85f).boldened());
-        g.drawText(text, 4, 2, width - 4, height - 2, juce::Justification::centredLeft, true);
-    } else {
-        g.setColour(lf.getTextColour());
-        g.setFont(lf.getFont());
-        g.drawText(text, 4, 0, width - 4, height, juce::Justification::centredLeft, true);
-    }
+    paintBrowserListRow(g, entry.name, entry.kind == kindHeading, width, height, selected);
 }
 
 void NodeItemListModel::selectedRowsChanged(int lastRowSelected) {
