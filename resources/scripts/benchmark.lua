@@ -6,6 +6,8 @@
 -- to a fixed sample count and prints the samples per second of each device. The argument "samples=N" (given
 -- with --script-arg) renders N samples per pixel instead. Returns 0; any failure raises an error.
 
+local utils = require "veltra_render_utils_lua"
+
 local kSampleCount = 500
 
 local function sampleCount()
@@ -49,7 +51,7 @@ if #devices == 0 then error("There is no active render device to benchmark.", 0)
 local results = {}
 for _, device in ipairs(devices) do
     for _, other in ipairs(devices) do veltra.render.setRenderDeviceActive(other.index, other.index == device.index) end
-    local result = veltra.render.start{renderTargetNode = renderTarget}
+    local result = utils.render(renderTarget)
     local statistics = veltra.render.getRenderResultStatistics()
     -- The statistics' rate is that of a running render; a finished one gives its samples over its time.
     local rate = statistics.beautySamplesPerSecond

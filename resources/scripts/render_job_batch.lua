@@ -25,7 +25,11 @@ function job:onEvaluate(graph)
     for i = 1, last + 1 do linkers[i] = {label = "Render target " .. i, type = veltra.PT_RENDERTARGET} end
     self:setInputLinkers(linkers)
     graph:setAttribute(veltra.A_TOTAL_FRAMES, #connectedTargets(graph), false)
-    utils.saveJobFrame(graph, self.renderTarget, self.frame or 0)
+    if self.pending ~= nil and graph:getAttribute(veltra.A_STATUS) == veltra.renderJobStatus.SAVE_ERROR then
+        local pending = self.pending
+        self.pending = nil
+        utils.saveJobFrame(graph, pending.target, pending.frame)
+    end
     return true
 end
 
@@ -35,14 +39,14 @@ end
 
 function job:onIterate(graph, frame)
     self.targets = self.targets or connectedTargets(graph)
-    self.frame = frame
-    self.renderTarget = self.targets[frame + 1]
-    if self.renderTarget == nil then return nil, true end
-    return self.renderTarget, false
+    local target = self.targets[frame + 1]
+    if target == nil then return nil, true end
+    self.pending = {target = target, frame = frame}  -- saved once its image is finished
+    return target, false
 end
 
 function job:onFinishIteration(graph)
-    self.targets, self.renderTarget, self.frame = nil, nil, nil
+    self.targets, self.pending = nil, nil
 end
 
 return job

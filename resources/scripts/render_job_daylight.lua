@@ -65,7 +65,11 @@ function job:onEvaluate(graph)
     }
     self.frames = frameCount(self)
     graph:setAttribute(veltra.A_TOTAL_FRAMES, self.frames, false)
-    utils.saveJobFrame(graph, inputs(self).target, self.frame or 0)
+    if self.pending ~= nil and graph:getAttribute(veltra.A_STATUS) == veltra.renderJobStatus.SAVE_ERROR then
+        local pending = self.pending
+        self.pending = nil
+        utils.saveJobFrame(graph, pending.target, pending.frame)
+    end
     return true
 end
 
@@ -82,13 +86,13 @@ function job:onIterate(graph, frame)
     local frames = self.frames ~= nil and self.frames > 0 and self.frames or frameCount(self)
     local share = frames > 1 and frame / (frames - 1) or 0
     sun:setPinValue(veltra.P_HOUR, given.startHour + (given.endHour - given.startHour) * share)
-    self.frame = frame
+    self.pending = {target = given.target, frame = frame}  -- saved once its image is finished
     return given.target, false
 end
 
 function job:onFinishIteration(graph)
     restoreSun(self)
-    self.frame = nil
+    self.pending = nil
 end
 
 function job:onShutdown(graph)

@@ -66,7 +66,11 @@ function job:onEvaluate(graph)
     }
     self.frames = frameCount(self)
     graph:setAttribute(veltra.A_TOTAL_FRAMES, self.frames, false)
-    utils.saveJobFrame(graph, inputs(self), self.frame or 0)
+    if self.pending ~= nil and graph:getAttribute(veltra.A_STATUS) == veltra.renderJobStatus.SAVE_ERROR then
+        local pending = self.pending
+        self.pending = nil
+        utils.saveJobFrame(graph, pending.target, pending.frame)
+    end
     return true
 end
 
@@ -85,13 +89,13 @@ function job:onIterate(graph, frame)
     local offset = {self.position[1] - centre[1], self.position[2] - centre[2], self.position[3] - centre[3]}
     local turned = rotate(offset, up, 2 * math.pi * frame / math.max(frames, 1))
     self.camera:setPinValue(veltra.P_POSITION, {centre[1] + turned[1], centre[2] + turned[2], centre[3] + turned[3]})
-    self.frame = frame
+    self.pending = {target = target, frame = frame}  -- saved once its image is finished
     return target, false
 end
 
 function job:onFinishIteration(graph)
     restoreCamera(self)
-    self.frame = nil
+    self.pending = nil
 end
 
 function job:onShutdown(graph)
