@@ -1,7 +1,7 @@
 // The built-in scripts as the build packs them into the resource data file: every record there with its own
-// header, the preload scripts and their dialog helpers without a display, the render utils module for stand-alone and
-// graph scripts, the lunit library with its runner, the scripted-graph example of the "scriptgraph"
-// description, and the "Batch rendering" entry of the script list.
+// header, the preload scripts and their dialog helpers without a display, the render utils module for
+// stand-alone and graph scripts, the lunit library with its runner, the example graph script of the
+// "scriptgraph" description, and the "Batch rendering" entry of the script list.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +11,6 @@
 
 #include "BuiltinRecords.h"
 #include "LuaHostFixture.h"
-#include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaScriptManager.h"
 #include "nodes/AppServices.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
@@ -164,16 +163,10 @@ TEST_F(BuiltinScriptsTest, LunitHasExactlyTheDocumentedAsserts) {
               "assert_true assert_userdata fail");
 }
 
-TEST_F(BuiltinScriptsTest, TheScriptGraphDescriptionEndsWithAWorkingExample) {
+// The program's start-up appends this record to the "scriptgraph" description (tests/app runs that).
+TEST_F(BuiltinScriptsTest, TheDocumentedExampleGraphScriptInitialisesAndEvaluates) {
     const std::string example = BuiltinRecords::text(165);
     ASSERT_FALSE(example.empty());
-    LuaApiRegistry::instance().appendScriptGraphDoc();
-    auto script = standalone("");
-    EXPECT_EQ(runIn(*script, "description = veltra.help.modules().scriptgraph"), "");
-    const std::string description = globalString(*script, "description");
-    ASSERT_GE(description.size(), example.size());
-    EXPECT_EQ(description.substr(description.size() - example.size()), example);
-
     NodeGraph* graph = root.createGraph(GT_SCRIPTED, 0, "", false, {0, 0});
     LogCapture log;
     graph->setAttributeValue(A_SCRIPT, example);
