@@ -12,7 +12,10 @@ local job = {_name = "Batch render job"}
 -- The connected render targets, in linker order.
 local function connectedTargets(graph)
     local targets = {}
-    for _, node in pairs(utils.linkedNodes(graph)) do targets[#targets + 1] = node end
+    for _, linker in ipairs(graph:getInputNodes()) do
+        local node = linker:getInputNode(veltra.P_INPUT)
+        if node ~= nil then targets[#targets + 1] = node end
+    end
     return targets
 end
 

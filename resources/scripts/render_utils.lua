@@ -77,13 +77,6 @@ function utils.saveRenderPasses(folder, template, resolver, tonemapType)
     return paths
 end
 
--- The node connected to the input of each of the graph's input linkers, in linker order (nil for a free one).
-function utils.linkedNodes(graph)
-    local nodes = {}
-    for i, linker in ipairs(graph:getInputNodes()) do nodes[i] = linker:getInputNode(veltra.P_INPUT) end
-    return nodes
-end
-
 -- Saves the frame a render job graph has just rendered (A_STATUS is SAVE_ERROR) into the graph's
 -- A_OUTPUT_DIRECTORY, one file per render pass named after the render target, the frame and the pass, and
 -- sets A_STATUS to COMPLETED. A frame that cannot be saved keeps SAVE_ERROR; the reason is printed.
