@@ -1,10 +1,12 @@
-// Scripts through the program: what print writes to the log of a command-line script run, and the benchmark
-// module as a benchmark script (installed in the resource data file as record 168) sees it.
+// Scripts through the program: what print writes to the log of a command-line script run, the benchmark
+// module as a benchmark script (installed in the resource data file as record 168) sees it, the preload
+// scripts and the documented example graph script at start-up, and the built-in benchmark itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,71 @@ TEST(LuaScriptProgram, TheBenchmarkScriptSeesTheBenchmarkModule) {
         testsupport::runProgram(folder.program(), {"--benchmark"}, folder.environment(), 300);
     EXPECT_TRUE(result.exitedWith(0)) << result.out << result.err;
     EXPECT_EQ(luaLines(folder.folder() / "veltra_log.txt"), std::vector<std::string>{"benchmark module checked"});
+}
+
+// The text of a record of the resource data file; empty when the file has no such record.
+std::string recordText(const std::string& resources, int32_t wanted) {
+    size_t offset = 0;
+    for (int32_t index = 0; offset + 5 <= resources.size(); ++index) {
+        int32_t length = 0;
+        std::memcpy(&length, resources.data() + offset + 1, 4);  // little-endian on this machine
+        if (length < 0 || offset + 5 + static_cast<size_t>(length) > resources.size()) return {};
+        if (index == wanted) return resources.substr(offset + 5, static_cast<size_t>(length));
+        offset += 5 + static_cast<size_t>(length);
+    }
+    return {};
+}
+
+TEST(LuaScriptProgram, AnEmptyScriptRunsAfterThePreloadScriptsAndTheScriptGraphDocsEndWithTheExample) {
+    testsupport::ApplicationFolder folder{VELTRA_PROGRAM, VELTRA_RESOURCE_FILE};
+    enableLogFile(folder);
+    const std::filesystem::path empty = folder.folder() / "empty.lua";
+    writeFileBytes(empty, "");
+    testsupport::ProgramResult result =
+        testsupport::runProgram(folder.program(), {"--no-gui", "--script", empty.string()}, folder.environment(), 300);
+    EXPECT_TRUE(result.exitedWith(0)) << result.out << result.err;
+    const std::string log = readFileBytes(folder.folder() / "veltra_log.txt");
+    EXPECT_EQ(log.find("Preload scripts failed"), std::string::npos) << log;
+
+    // Start-up appended the example graph script (record 165) to the "scriptgraph" description.
+    const std::filesystem::path script = folder.folder() / "describe.lua";
+    const std::filesystem::path described = folder.folder() / "scriptgraph.txt";
+    writeFileBytes(script, "local out = assert(io.open(arg[1], 'wb'))\n"
+                           "out:write(veltra.help.modules().scriptgraph)\n"
+                           "out:close()\n");
+    result = testsupport::runProgram(folder.program(),
+                                     {"--no-gui", "--script", script.string(), "--script-arg", described.string()},
+                                     folder.environment(), 300);
+    ASSERT_TRUE(result.exitedWith(0)) << result.out << result.err;
+    const std::string example = recordText(readFileBytes(VELTRA_RESOURCE_FILE), 165);
+    ASSERT_FALSE(example.empty());
+    const std::string description = readFileBytes(described);
+    ASSERT_GT(description.size(), example.size());
+    EXPECT_EQ(description.substr(description.size() - example.size()), example);
+}
+
+TEST(LuaScriptProgram, TheBenchmarkRendersTheSampleSceneBesideTheProgram) {
+    testsupport::ApplicationFolder folder{VELTRA_PROGRAM, VELTRA_RESOURCE_FILE};
+    enableLogFile(folder);
+    std::filesystem::create_directory_symlink(VELTRA_SAMPLES_FOLDER, folder.folder() / "samples");
+    // One sample per pixel keeps the run short.
+    const testsupport::ProgramResult result = testsupport::runProgram(
+        folder.program(), {"--benchmark", "--no-gui", "--script-arg", "samples=1"}, folder.environment(), 300);
+    EXPECT_TRUE(result.exitedWith(0)) << result.out << result.err;
+    const std::vector<std::string> lines = luaLines(folder.folder() / "veltra_log.txt");
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(std::regex_search(lines[0], std::regex(": [1-9][0-9]* samples per second \\(1 samples per pixel")))
+        << lines[0];
+}
+
+TEST(LuaScriptProgram, TheBenchmarkWithoutItsSceneFailsNamingThePath) {
+    testsupport::ApplicationFolder folder{VELTRA_PROGRAM, VELTRA_RESOURCE_FILE};
+    const testsupport::ProgramResult result =
+        testsupport::runProgram(folder.program(), {"--benchmark", "--no-gui"}, folder.environment(), 300);
+    EXPECT_TRUE(result.exitedWith(100)) << result.out << result.err;
+    const std::string path = (folder.folder() / "samples" / "cornell_box" / "cornell_box.vls").string();
+    EXPECT_NE((result.out + result.err).find("The benchmark scene " + path + " does not exist."), std::string::npos)
+        << result.out << result.err;
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(ResourceDataTest, BindingCallbackDecides) {
     EXPECT_TRUE(load(emptyRecords(190)));
 }
 
-TEST(GeneratedResourceFileTest, LoadsWithImagesTheWorldMapModuleDescriptorsThePreviewSceneAndTheLicenceInTheirRecords) {
+TEST(GeneratedResourceFileTest, LoadsWithImagesTheWorldMapModuleDescriptorsThePreviewSceneTheLicenceAndTheScriptsInTheirRecords) {
     std::string error;
     ASSERT_TRUE(loadResourceDataFile(error, FileName(VELTRA_RESOURCE_FILE_FOLDER))) << error;
     EXPECT_EQ(resourceRecordCount(), kResourceSlotCount);
@@ -203,6 +203,12 @@ TEST(GeneratedResourceFileTest, LoadsWithImagesTheWorldMapModuleDescriptorsThePr
         if (i == 157) {
             const std::string text(reinterpret_cast<const char*>(slot.data), static_cast<size_t>(slot.size));
             EXPECT_EQ(text.rfind("VeltraRender\n", 0), 0u) << "the licence text";
+            continue;
+        }
+        if (i >= 159 && i <= 171 && i != 166) {
+            ASSERT_GT(slot.size, 0) << i << ": a built-in script";
+            const std::string text(reinterpret_cast<const char*>(slot.data), static_cast<size_t>(slot.size));
+            EXPECT_EQ(text.rfind("-- @author ", 0), 0u) << i << ": a script beginning with its header";
             continue;
         }
         if (!module) {
