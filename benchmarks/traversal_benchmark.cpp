@@ -5,7 +5,8 @@
 // bounce rays, on the Cornell box, the bumpy cube-sphere and the height field, on 1 and 8 threads. Threads pull
 // chunks of 256 rays from an atomic counter with denormals flushed. Prints Mrays/s of both, their ratio and how
 // many rays agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer), and once per
-// ray set how many closest hits of the eight-way walk are the two-way walk's to the bit (triangle, t, u, v). Then the two
+// ray set how many closest hits of the eight-way walk are the two-way walk's to the bit (triangle, t, u, v), with a
+// digest of those hits that tells whether another build of the traversal finds the same ones. Then the two
 // kinds no peer has in this form, compiled by the mesh compiler and walked the same way: a plane of displaced
 // triangles over a sine height map and a ball of hair strands, closest and any hits of primary rays (Mrays/s).
 //   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj] [--two-way 1]
@@ -347,6 +348,20 @@ size_t identicalHits(const std::vector<TraceResult>& a, const std::vector<TraceR
     return same;
 }
 
+// FNV-1a over the triangles and the bits of t, u and v of the hits (misses count as triangle -1 alone).
+uint64_t hitDigest(const std::vector<TraceResult>& hits) {
+    uint64_t digest = 14695981039346656037ull;
+    const auto add = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (const TraceResult& hit : hits) {
+        add(&hit.triangle, sizeof hit.triangle);
+        if (hit.triangle < 0) continue;
+        for (const float* value : {&hit.t, &hit.u, &hit.v}) add(value, sizeof(float));
+    }
+    return digest;
+}
+
 void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, const Options& options) {
     if (!wanted(mesh.name, options.scene)) return;
     if (mesh.triangleCount() == 0) {
@@ -384,8 +399,9 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
             std::vector<TraceResult> wideHits, twoWayHits;
             traceOnce(*set.rays, 8, wideHits, [&](const traversal::Ray& ray) { return ours.trace(ray); });
             traceOnce(*set.rays, 8, twoWayHits, [&](const traversal::Ray& ray) { return ours.traceTwoWay(ray); });
-            std::printf("  closest %-7s hits of the eight-way walk identical to the two-way walk's: %zu of %zu\n",
-                        set.name, identicalHits(wideHits, twoWayHits), set.rays->size());
+            std::printf("  closest %-7s hits of the eight-way walk identical to the two-way walk's: %zu of %zu (digest %016llx)\n",
+                        set.name, identicalHits(wideHits, twoWayHits), set.rays->size(),
+                        static_cast<unsigned long long>(hitDigest(wideHits)));
         }
     for (const bool anyHit : {false, true}) {
         for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
