@@ -4,7 +4,9 @@
 // against rtcOccluded1) on the same rays, for 1024 x 1024 pinhole primary rays and 1,048,576 cosine-weighted
 // bounce rays, on the Cornell box, the bumpy cube-sphere and the height field, on 1 and 8 threads. Threads pull
 // chunks of 256 rays from an atomic counter with denormals flushed. Prints Mrays/s of both, their ratio and how
-// many rays agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer). Then the two
+// many rays agree (closest hits: same triangle and t within 1e-4 relative; any hits: the same answer), and once per
+// ray set how many closest hits of the eight-way walk are the two-way walk's to the bit (triangle, t, u, v), with a
+// digest of those hits that tells whether another build of the traversal finds the same ones. Then the two
 // kinds no peer has in this form, compiled by the mesh compiler and walked the same way: a plane of displaced
 // triangles over a sine height map and a ball of hair strands, closest and any hits of primary rays (Mrays/s).
 //   traversal_benchmark [--runs N] [--size N] [--cornell path/to/cornell_box.obj] [--two-way 1]
@@ -76,6 +78,7 @@ bool wanted(const std::string& name, const std::string& filter) {
 struct TraceResult {
     int32_t triangle = -1;
     float t = 0.0f;
+    float u = 0.0f, v = 0.0f;
 };
 
 double seconds(std::chrono::steady_clock::time_point since) {
@@ -231,10 +234,17 @@ struct OurScene {
         wideBuildSeconds = seconds(start);
     }
 
-    TraceResult trace(const traversal::Ray& ray) const {
+    TraceResult trace(const traversal::Ray& ray) const { return traceTables(tables(), ray); }
+    // The same ray through the two-way hierarchy the eight-way layout is derived from.
+    TraceResult traceTwoWay(const traversal::Ray& ray) const {
+        traversal::SceneTables twoWay = tables();
+        twoWay.wide = nullptr;
+        return traceTables(twoWay, ray);
+    }
+    static TraceResult traceTables(const traversal::SceneTables& tables, const traversal::Ray& ray) {
         traversal::SceneHit hit;
-        if (!traversal::intersectScene(tables(), ray, 0.0f, hit)) return {};
-        return {static_cast<int32_t>((hit.primitive >> 3) / (kRecordFloats / 4)), hit.t};
+        if (!traversal::intersectScene(tables, ray, 0.0f, hit)) return {};
+        return {static_cast<int32_t>((hit.primitive >> 3) / (kRecordFloats / 4)), hit.t, hit.u, hit.v};
     }
     TraceResult occluded(const traversal::Ray& ray) const {
         return {traversal::occludedScene(tables(), ray, 0.0f) ? 1 : -1, 0.0f};
@@ -327,6 +337,31 @@ double agreement(const std::vector<TraceResult>& a, const std::vector<TraceResul
 }
 #endif
 
+// Rays whose closest hits are the same to the bit (both miss, or the same triangle with the same t, u and v).
+size_t identicalHits(const std::vector<TraceResult>& a, const std::vector<TraceResult>& b) {
+    size_t same = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        same += a[i].triangle == b[i].triangle &&
+                (a[i].triangle < 0 || (std::memcmp(&a[i].t, &b[i].t, sizeof(float)) == 0 &&
+                                       std::memcmp(&a[i].u, &b[i].u, sizeof(float)) == 0 &&
+                                       std::memcmp(&a[i].v, &b[i].v, sizeof(float)) == 0));
+    return same;
+}
+
+// FNV-1a over the triangles and the bits of t, u and v of the hits (misses count as triangle -1 alone).
+uint64_t hitDigest(const std::vector<TraceResult>& hits) {
+    uint64_t digest = 14695981039346656037ull;
+    const auto add = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (const TraceResult& hit : hits) {
+        add(&hit.triangle, sizeof hit.triangle);
+        if (hit.triangle < 0) continue;
+        for (const float* value : {&hit.t, &hit.u, &hit.v}) add(value, sizeof(float));
+    }
+    return digest;
+}
+
 void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, const Options& options) {
     if (!wanted(mesh.name, options.scene)) return;
     if (mesh.triangleCount() == 0) {
@@ -359,6 +394,15 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         const char* name;
         const std::vector<traversal::Ray>* rays;
     };
+    if (ours.wide && wanted("closest", options.row))
+        for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
+            std::vector<TraceResult> wideHits, twoWayHits;
+            traceOnce(*set.rays, 8, wideHits, [&](const traversal::Ray& ray) { return ours.trace(ray); });
+            traceOnce(*set.rays, 8, twoWayHits, [&](const traversal::Ray& ray) { return ours.traceTwoWay(ray); });
+            std::printf("  closest %-7s hits of the eight-way walk identical to the two-way walk's: %zu of %zu (digest %016llx)\n",
+                        set.name, identicalHits(wideHits, twoWayHits), set.rays->size(),
+                        static_cast<unsigned long long>(hitDigest(wideHits)));
+        }
     for (const bool anyHit : {false, true}) {
         for (const RaySet& set : {RaySet{"primary", &primary}, RaySet{"bounce", &bounce}}) {
             for (const int threads : {1, 8}) {

@@ -158,6 +158,35 @@ TEST(InfoChannels, ObjectLayerValuesComeFromTheObjectsEntry) {
     }
 }
 
+// A placed mesh whose objects start at object layer index 2: the channels read the entry of the scene-wide
+// index (the instance's first index plus the object index), not the entry of the object index within the mesh.
+TEST(InfoChannels, ObjectLayerValuesOfAnInstanceComeFromItsSceneWideEntry) {
+    TestScene scene;
+    scene.width = scene.height = 1;
+    scene.quad({-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}, scene.material(diffuse(0.5f)));
+    scene.instanceTransforms = {{{{1, 0, 0, 0.5f}, {0, 1, 0, 0}, {0, 0, 1, 0}}}};
+    scene.meshObjectLayerIndex = 2;
+    scene.lookAt({0, 0, 2}, {0, 0, 0}, 10.0f);
+    ASSERT_TRUE(scene.build());
+    // Index 0 names the entry of layer 4, index 2 the entry of layer 3 with its colour.
+    const std::vector<uint32_t> offsets = {0, 0, 3, 0};
+    const std::vector<uint32_t> entries = {0x0101u, 4u, 0, 0x0101u, 3u | 10u << 8 | 20u << 16 | 30u << 24, 7u << 16};
+    scene.view.objectLayers = {offsets.data(), offsets.size(), entries.data(), entries.size()};
+    const InfoFilmLayout layout = InfoFilmLayout::of(
+        (1u << IL::objectLayerColor) | (1u << IL::renderLayerId) | (1u << IL::objectId), false);
+    const std::vector<float> v = infoSample(scene, layout, 0, 0, 0);
+    EXPECT_NEAR(v[layout.offset[IL::objectLayerColor]], 10 / 255.0f, 1e-6f);
+    EXPECT_NEAR(v[layout.offset[IL::objectLayerColor] + 2], 30 / 255.0f, 1e-6f);
+    const auto expectColour = [&](uint32_t channel, Veltra::kernels::RgbColor expected) {
+        const float* c = &v[layout.offset[channel]];
+        EXPECT_EQ(c[0], expected.r) << channel;
+        EXPECT_EQ(c[1], expected.g) << channel;
+        EXPECT_EQ(c[2], expected.b) << channel;
+    };
+    expectColour(IL::renderLayerId, kernels::idColour(3));
+    expectColour(IL::objectId, kernels::idColour(3));  // object layer index 2, plus one
+}
+
 // Ambient occlusion of a floor under a lid at height 0.5: reached, the lid hides the whole sky; a shorter
 // reach sees none of it.
 TEST(InfoChannels, AmbientOcclusionCountsOccludersWithinTheReach) {

@@ -112,6 +112,8 @@ struct TestScene {
     // second mesh placed as it is.
     std::vector<scenetree::Matrix34> instanceTransforms;
     std::vector<geometry::SourceTriangle> staticTriangles;
+    // The object layer index of the mesh's first object (an instance's first index in "instance_mats").
+    uint32_t meshObjectLayerIndex = 0;
     // The layer id of each object index (object layer index = object index); empty: no layer tables.
     std::vector<uint32_t> objectLayerIds;
     std::vector<uint32_t> objectLayerOffsets, objectLayerEntries;
@@ -247,7 +249,7 @@ struct TestScene {
         for (const auto& [slot, map] : displacementMaps)
             if (slot < maps.size()) maps[slot] = map;
         displacement.update(maps, 1, nullptr);
-        RefPtr<scenetree::SceneGraphNode> root = makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u);
+        RefPtr<scenetree::SceneGraphNode> root = makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, meshObjectLayerIndex);
         const bool hasMesh = !triangles.empty() || !spheres.empty() || !hairs.empty();
         if (!instanceTransforms.empty()) {
             auto group = makeRef<scenetree::GroupSceneGraphNode>();

@@ -6,6 +6,7 @@
 
 #include "kernels/integrator/PathSampler.h"
 #include "kernels/sampling/ZSobolSampler.h"
+#include "kernels/scene/ObjectLayers.h"
 #include "kernels/scene/SurfacePoint.h"
 #include "scene/TraversalRay.h"
 #include "shading/Material.h"
@@ -220,9 +221,12 @@ bool accumulateInfoSample(const KernelScene& scene, const InfoFilmLayout& layout
             const MaterialInfo* info = scene.shading.materialInfo(point.materialSlot);
             put3(c, idColour(info != nullptr && info->words[1] != kNoShaderIndex ? info->words[1] : 0));
         }
-        if (float* c = at(IL::objectId)) put3(c, idColour(point.objectIndex + 1));
+        // The scene-wide object layer index (the instance's first index plus the object within its mesh), as
+        // the render layers and picks count them: its id colour and its entry.
+        const uint32_t objectLayer = objectLayerIndex(scene, point);
+        if (float* c = at(IL::objectId)) put3(c, idColour(objectLayer + 1));
         uint32_t layer[3] = {1, 1, 1u << 16};  // the defaults: layer 1, black, baking group 1
-        scene.objectLayers.entryOf(point.objectIndex, layer);
+        scene.objectLayers.entryOf(objectLayer, layer);
         const uint32_t layerId = layer[1] & 0xFFu;
         if (float* c = at(IL::bakingGroupId)) put3(c, idColour(layer[2] >> 16));
         if (float* c = at(IL::renderLayerId)) put3(c, idColour(layerId));
