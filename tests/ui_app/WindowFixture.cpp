@@ -15,13 +15,15 @@ std::string sampleScene() {
     return (std::filesystem::path(VELTRA_SAMPLES_FOLDER) / "cornell_box" / "cornell_box.vls").string();
 }
 
+std::vector<std::string> WindowTest::startParameters() const {
+    return {sampleScene(), "--target-node", "cornell", "--samples", "2", "--film-width", "64", "--film-height", "64"};
+}
+
 void WindowTest::SetUp() {
     GuiTest::SetUp();
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     app.factory.realDevices = true;
-    ASSERT_TRUE(app.start({sampleScene(), "--target-node", "cornell", "--samples", "2", "--film-width", "64",
-                           "--film-height", "64"}))
-        << app.error;
+    ASSERT_TRUE(app.start(startParameters())) << app.error;
     installDesktopServices();
     installCommandBodies();
     router = std::make_unique<DesktopShortcutRouter>();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The command line of the start-up (without the program name).
+    virtual std::vector<std::string> startParameters() const;
 
     // Makes the real main window (quiet or not) and waits until it shows.
     void openWindow(bool quiet = false);
