@@ -381,10 +381,11 @@ void VeltraApp::runCommandLineScript() {
     const std::vector<std::string> arguments = options->scriptArguments();
     std::string error;
     int result = 0;
-    // With a main window the run gets a status-bar item as its listener; that item comes with the window.
+    // With a main window the run gets a status-bar item as its listener.
     bool succeeded = false;
     if (scriptManager != nullptr) {
-        succeeded = scriptManager->runScriptFile(file, arguments, nullptr, error, result);
+        succeeded = window != nullptr ? window->runCommandLineScript(*scriptManager, file, arguments, error, result)
+                                      : scriptManager->runScriptFile(file, arguments, nullptr, error, result);
     } else {
         error = UnavailableScriptManager::kErrorText;
         result = -1;

@@ -278,3 +278,39 @@ TEST_F(WindowTest, NewProjectTitleAndQuietStart) {
 }
 
 }  // namespace windowtest
+
+namespace windowtest {
+
+namespace {
+
+// Sees the listener a command-line script run gets and whether the status bar shows it meanwhile.
+class FileScripts : public apptestsupport::ScriptedScriptManager {
+public:
+    StatusBarView* bar = nullptr;
+    bool shownDuringRun = false;
+    const StatusBarItem* item = nullptr;  // compared only: gone after the run
+    bool runScriptFile(const std::string&, const std::vector<std::string>&, LuaScriptListener* given, std::string&,
+                       int& result) override {
+        item = dynamic_cast<StatusBarItem*>(given);
+        shownDuringRun = item != nullptr && bar->containsItem(item);
+        result = 3;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, ACommandLineScriptRunsWithAStatusBarItem) {
+    openWindow();
+    FileScripts scripts;
+    scripts.bar = &window->mainComponent().statusBar();
+    std::string error;
+    int result = 0;
+    EXPECT_TRUE(window->runCommandLineScript(scripts, "/x/run.lua", {}, error, result));
+    EXPECT_EQ(result, 3);
+    ASSERT_NE(scripts.item, nullptr);
+    EXPECT_TRUE(scripts.shownDuringRun);
+    EXPECT_FALSE(scripts.bar->containsItem(scripts.item)) << "removed after the run";
+}
+
+}  // namespace windowtest

@@ -215,6 +215,19 @@ void VeltraMainWindow::runScript(uint64_t index) {
     setWorkspaceEnabled(true);
 }
 
+bool VeltraMainWindow::runCommandLineScript(ScriptManager& scripts, const std::string& file,
+                                            const std::vector<std::string>& arguments, std::string& error,
+                                            int& result) {
+    StatusBarView& bar = mainComponent_->statusBar();
+    auto item = std::make_unique<ScriptStatusItem>(file.c_str(), scripts);
+    bar.addItem(item.get(), kFromTheLeft);
+    item->enterModalState(false);
+    const bool succeeded = scripts.runScriptFile(file, arguments, item.get(), error, result);
+    item->exitModalState(0);
+    bar.removeItem(item.get());
+    return succeeded;
+}
+
 void VeltraMainWindow::runLastScript() {
     if (lastScriptIndex_ != -1) runScript(static_cast<uint64_t>(lastScriptIndex_));
 }

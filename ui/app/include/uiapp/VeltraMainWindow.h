@@ -53,6 +53,9 @@ public:
     void runScript(uint64_t index) override;
     void runLastScript() override;
     void scanLayoutFolder() override;
+    // The run has a "Running: " item in the status bar, modal while the script runs.
+    bool runCommandLineScript(ScriptManager& scripts, const std::string& file, const std::vector<std::string>& arguments,
+                              std::string& error, int& result) override;
 
     VeltraMainComponent& mainComponent() const { return *mainComponent_; }
     void setWorkspaceEnabled(bool enabled);
