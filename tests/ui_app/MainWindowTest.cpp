@@ -10,7 +10,10 @@
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
 #include "apptestsupport/ScriptedScriptManager.h"
+#include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/NodeGraph.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
 #include "uiapp/VeltraMainComponent.h"
@@ -168,6 +171,14 @@ TEST_F(WindowTest, MenusFromLayoutsScriptsAndRecentProjects) {
     testsupport::LogCapture log;
     EXPECT_EQ(window->getMenuForIndex(6, "").getNumItems(), 0);
     EXPECT_TRUE(log.contains("Invalid menu index provided 6"));
+    // A layout index past the list is logged; a file that is no layout is refused with its message.
+    window->menuItemSelected(50002, 4);
+    EXPECT_TRUE(log.contains("Invalid workspace layout file index"));
+    window->menuItemSelected(50000, 4);
+    ASSERT_FALSE(app.presenter.shown.empty());
+    EXPECT_EQ(app.presenter.shown.back().title + ": " + app.presenter.shown.back().text,
+              "Invalid layout file: Failed to parse layout file.");
+    EXPECT_NE(window->mainComponent().workspace()->findModule(80), nullptr) << "the layout stays";
 
     // A chosen script entry runs that entry; then the repeat entry is enabled.
     window->menuItemSelected(40006, 2);
@@ -263,7 +274,12 @@ TEST_F(WindowTest, NewProjectTitleAndQuietStart) {
     veltraApp.projectManager->newProject();
     runLoopFor(20);
     EXPECT_EQ(window->getName().toStdString(), "Unsaved project - " + applicationDisplayName());
-    window->updateTitle(FileName(), true);
+    // An edit of the new project marks the title.
+    auto* projects = dynamic_cast<ApplicationProjectManager*>(veltraApp.projectManager);
+    ASSERT_NE(projects->applicationProject()->rootGraph()->createNode(NT_MAT_DIFFUSE, 3, "edit", true, true, {0, 0}),
+              nullptr);
+    AppServices::changeManager()->notifyUpdate();
+    ASSERT_TRUE(runLoopUntil([&] { return window->getName().startsWith("*"); }, 5000)) << window->getName();
     EXPECT_EQ(window->getName().toStdString(), "*Unsaved project - " + applicationDisplayName());
     // Not quiet: the window fills the display's user area.
     const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
