@@ -16,6 +16,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
+#include "preferences/LuaApiBrowserWindow.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/SearchBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
@@ -315,6 +316,17 @@ public:
 };
 
 }  // namespace
+
+TEST_F(WindowTest, TheLuaApiBrowserOpensOverTheWindowAndGoesWithIt) {
+    openWindow();
+    ASSERT_TRUE(veltraApp.executeCommand(20));
+    runLoopFor(50);
+    ASSERT_NE(luaApiBrowserWindow(), nullptr);
+    EXPECT_TRUE(luaApiBrowserWindow()->isShowing());
+    EXPECT_EQ(luaApiBrowserWindow()->getScreenBounds().getCentre(), window->getScreenBounds().getCentre());
+    closeWindow();
+    EXPECT_EQ(luaApiBrowserWindow(), nullptr);
+}
 
 TEST_F(WindowTest, ACommandLineScriptRunsWithAStatusBarItem) {
     openWindow();

@@ -17,6 +17,7 @@
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
+#include "preferences/LuaApiBrowser.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/SearchBox.h"
@@ -89,6 +90,8 @@ VeltraMainWindow::VeltraMainWindow(bool quiet)
 
 VeltraMainWindow::~VeltraMainWindow() {
     if (veltraApp.shortcutRouter != nullptr) veltraApp.shortcutRouter->removeHandler(this);
+    // The Lua API browser goes with the window it opened over (the script editor's window has no seam yet).
+    closeLuaApiBrowser();
     if (listenedProject_ != nullptr && windowProjects() != nullptr &&
         windowProjects()->applicationProject() == listenedProject_)
         listenedProject_->removeListener(this);
