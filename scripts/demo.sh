@@ -10,7 +10,7 @@ out=${1:-"$root/build/release/demo"}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 status=0
-"$root/build/release/app/veltra" "$root/samples/cornell_box/cornell_box.vls" --target-node cornell --samples 64 \
+"$root/build/release/ui/app/veltra" "$root/samples/cornell_box/cornell_box.vls" --target-node cornell --samples 64 \
   -o "$out/cornell_box.png" --output-exr "$out/cornell_box.exr" --exit || status=$?
 echo "PNG: $out/cornell_box.png"
 echo "EXR: $out/cornell_box.exr"

@@ -7,7 +7,7 @@ relative to the manifest's folder and must stay inside it; names that begin with
 the build made, relative to the --generated folder.
 
     make_resource_file.py --manifest resources/records.txt --generated build/resources/generated \
-        --count 190 --output build/app/veltra.dat
+        --count 190 --output build/ui/app/veltra.dat
 """
 import argparse
 import os

@@ -1,6 +1,10 @@
 // The default service factory: the toolkit's parameters and the real services of this build.
 #include "app/AppServiceFactory.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <juce_events/juce_events.h>
 
 #include "app/Clipboard.h"
@@ -12,10 +16,12 @@
 #include "app/ApplicationProjectManager.h"
 #include "app/ScriptManager.h"
 #include "app/ShortcutRouter.h"
+#include "app/TerminalMessagePresenter.h"
 #include "app/VeltraWindow.h"
 #include "devices/CudaProgramImages.h"
 #include "devices/CudaRenderDeviceManager.h"
 #include "files/ResourceData.h"
+#include "foundation/MessageBox.h"
 #include "foundation/WorkerThreadPool.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Statistics.h"
@@ -36,6 +42,22 @@ AppServiceFactory* installedFactory = nullptr;
 AppServiceFactory* registeredDesktopFactory = nullptr;
 AppServiceFactory* registeredProgramFactory = nullptr;
 
+// Without a window every message box text reaches the terminal.
+TerminalMessagePresenter terminalPresenter;
+
+// Usage and version texts are what the user asked for: they go to standard output as they are.
+void writeToStandardOutput(const std::string& text) {
+    const char* bytes = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> AppServiceFactory::commandLineParameters() {
@@ -55,6 +77,19 @@ FileName AppServiceFactory::executableFolder() {
 int AppServiceFactory::processorCount() { return juce::SystemStats::getNumCpus(); }
 
 void AppServiceFactory::afterResourcesLoaded() {}
+
+MessageBoxPresenter* AppServiceFactory::messagePresenter() { return &terminalPresenter; }
+
+void AppServiceFactory::showArgumentError(const std::string& text, bool usageRequested) {
+    if (usageRequested)
+        writeToStandardOutput(text);
+    else
+        showMessageBox("Argument Error", text, nullptr, MESSAGE_BOX_WARNING);
+}
+
+void AppServiceFactory::prepareDisplay(const CommandLineOptions&) {}
+void AppServiceFactory::focusWindow(VeltraWindow*, bool) {}
+void AppServiceFactory::startupSettled() {}
 
 ChangeManager* AppServiceFactory::createChangeManager() { return new ChangeManager(); }
 ApplicationSettingsGraph* AppServiceFactory::createApplicationSettings() { return new ApplicationSettingsGraph(); }

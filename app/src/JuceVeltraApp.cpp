@@ -1,9 +1,9 @@
 // The toolkit's application class: start-up, shut-down, quit requests and second starts.
 #include "app/JuceVeltraApp.h"
 
+#include "app/AppServiceFactory.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/BatchRenderConsumer.h"
-#include "app/TerminalMessagePresenter.h"
 #include "app/TerminationSignals.h"
 #include "app/VeltraApp.h"
 #include "foundation/FileLock.h"
@@ -15,8 +15,6 @@
 namespace Veltra {
 
 namespace {
-
-TerminalMessagePresenter terminalPresenter;
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
@@ -35,8 +33,8 @@ void JuceVeltraApp::initialise(const juce::String&) {
         return;
     }
     installTerminationSignalHandlers();
-    // Without a window every message box text reaches the terminal.
-    setMessageBoxPresenter(&terminalPresenter);
+    // The terminal's presenter in runs without a window, the window's otherwise.
+    setMessageBoxPresenter(appServiceFactory().messagePresenter());
     VeltraApp& app = veltraApp;
     app.returnValue = 0;
     setApplicationReturnValue(0);

@@ -66,27 +66,6 @@ AlembicSceneArchiveImporter& sceneArchiveImporter() {
     return importer;
 }
 
-// Usage and version texts are what the user asked for: they go to standard output as they are.
-void writeToStandardOutput(const std::string& text) {
-    const char* bytes = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        left -= static_cast<size_t>(written);
-    }
-}
-
-// A run without a window shows the argument error on the terminal in place of the dialog.
-void showArgumentError(const std::string& text, bool usageRequested) {
-    if (usageRequested)
-        writeToStandardOutput(text);
-    else
-        showMessageBox("Argument Error", text, nullptr, MESSAGE_BOX_WARNING);
-}
-
 template <typename Service>
 void destroyService(AppServiceFactory& factory, Service*& field) {
     Service* service = field;
@@ -204,12 +183,13 @@ bool VeltraApp::startup(std::string& error) {
         if (messageMode() != 0)
             logErrorLine(error);
         else
-            showArgumentError(error, options->usageRequested);
+            factory.showArgumentError(error, options->usageRequested);
         if (!options->usageRequested) return failStartup(kFailureReturnValue);
         shutdown();
         return false;
     }
-    // 13. and 14.: the display scale and the splash screen belong to the user interface.
+    // 13. and 14. The display scale and the splash screen of a run with a window.
+    factory.prepareDisplay(*options);
 
     // 15. The main window is wanted unless a benchmark or a script without a user interface runs.
     const bool wantWindow = !options->benchmark.getValue() && (!options->hasScript() || !options->noGui.getValue());
@@ -251,7 +231,8 @@ bool VeltraApp::startup(std::string& error) {
         const int result = openCommandLineProject(*projectManager, *options, !arguments.empty(), error);
         if (result != 0) return failStartup(result);
     }
-    // 19. The window's keyboard focus belongs to the user interface.
+    // 19. The window takes the keyboard focus unless quiet.
+    if (window != nullptr) factory.focusWindow(window, options->quiet.getValue());
 
     // 20.
     startImageSaving(kImageSavingThreads);
@@ -262,7 +243,9 @@ bool VeltraApp::startup(std::string& error) {
     AppServices::setUndoHistory(&undo);
     undo.reset();
 
-    // 22. Half the processors work for the pool (21, the splash screen, belongs to the user interface).
+    // 21. The splash screen goes after its time.
+    factory.startupSettled();
+    // 22. Half the processors work for the pool.
     workerPool = factory.createWorkerPool(static_cast<unsigned>(std::max(1, factory.processorCount() / 2)));
     sceneArchiveImporter().setWorkerPool(workerPool);
 
@@ -398,10 +381,11 @@ void VeltraApp::runCommandLineScript() {
     const std::vector<std::string> arguments = options->scriptArguments();
     std::string error;
     int result = 0;
-    // With a main window the run gets a status-bar item as its listener; that item comes with the window.
+    // With a main window the run gets a status-bar item as its listener.
     bool succeeded = false;
     if (scriptManager != nullptr) {
-        succeeded = scriptManager->runScriptFile(file, arguments, nullptr, error, result);
+        succeeded = window != nullptr ? window->runCommandLineScript(*scriptManager, file, arguments, error, result)
+                                      : scriptManager->runScriptFile(file, arguments, nullptr, error, result);
     } else {
         error = UnavailableScriptManager::kErrorText;
         result = -1;

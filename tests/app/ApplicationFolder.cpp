@@ -33,7 +33,8 @@ ApplicationFolder::~ApplicationFolder() {
 }
 
 std::map<std::string, std::string> ApplicationFolder::environment() const {
-    return {{"HOME", (folder_ / "home").string()}};
+    // No display: the program's runs stay on the terminal whatever display the tests have.
+    return {{"HOME", (folder_ / "home").string()}, {"DISPLAY", ""}};
 }
 
 }  // namespace testsupport

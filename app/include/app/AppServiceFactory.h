@@ -9,12 +9,14 @@
 
 #include "foundation/FileName.h"
 
+class MessageBoxPresenter;
 class WorkerThreadPool;
 
 namespace Veltra {
 
 class AppLookAndFeel;
 class ApplicationSettingsGraph;
+class CommandLineOptions;
 class ChangeManager;
 class Clipboard;
 class FileChooser;
@@ -48,6 +50,20 @@ public:
     // Runs once the resource data file was read and bound, before the command line is parsed; nothing here.
     // The program's scripting host appends its documentation from the records.
     virtual void afterResourcesLoaded();
+    // The presenter of the run's messages: the terminal's (standard error) unless a window shows them.
+    virtual MessageBoxPresenter* messagePresenter();
+    // The text of a command line that did not parse, or the usage or version text asked for: usage and
+    // version go to standard output, an error is shown as a message ("Argument Error").
+    virtual void showArgumentError(const std::string& text, bool usageRequested);
+    // Runs once the command line was parsed, before the services are made: the display scale and the splash
+    // screen of a run with a window; nothing here.
+    virtual void prepareDisplay(const CommandLineOptions& options);
+    // Runs once the command line's project is open: the window takes the keyboard focus unless quiet; nothing
+    // here.
+    virtual void focusWindow(VeltraWindow* window, bool quiet);
+    // Runs at the end of a start-up's set-up, before the run's work: the splash screen's removal is scheduled;
+    // nothing here.
+    virtual void startupSettled();
 
     // ---- the services, in the order the start-up makes them
     virtual ChangeManager* createChangeManager();

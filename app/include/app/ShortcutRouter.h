@@ -40,6 +40,8 @@ public:
     // The name a shortcut file would have.
     static constexpr const char* kShortcutFileName = "veltra-shortcuts";
 
+    virtual ~ShortcutRouter() = default;
+
     // Appends a mapping for every command with a default key press, in ascending command id order.
     void buildMappings(const std::vector<CommandShortcut>& commands);
     std::vector<KeyPress> getShortcutKeys(int32_t commandId) const;
@@ -51,10 +53,11 @@ public:
     // was executed.
     bool route(const KeyPress& key, const std::vector<ShortcutHandler*>& candidates) const;
 
-    // The handlers registered for key routing (the undocked pane windows), in registration order; a handler is
-    // registered once and must unregister before it goes.
-    void addHandler(ShortcutHandler* handler);
-    void removeHandler(ShortcutHandler* handler);
+    // The handlers registered for key routing (the main window, the panes, the undocked pane windows), in
+    // registration order; a handler is registered once and must unregister before it goes. The desktop's
+    // router also listens to the keys of each handler's component.
+    virtual void addHandler(ShortcutHandler* handler);
+    virtual void removeHandler(ShortcutHandler* handler);
     const std::vector<ShortcutHandler*>& handlers() const { return handlers_; }
 
     boost::property_tree::ptree writeMappings() const;

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ScriptManager.h"
 
 namespace Veltra {
 
@@ -24,6 +28,12 @@ public:
     virtual void runLastScript() = 0;
     // Lists the layout files of the layouts folder again for the window's menu.
     virtual void scanLayoutFolder() = 0;
+    // Runs the command line's script file; the window shows the run with an item in its status bar. Without
+    // one the script runs with no listener.
+    virtual bool runCommandLineScript(ScriptManager& scripts, const std::string& file,
+                                      const std::vector<std::string>& arguments, std::string& error, int& result) {
+        return scripts.runScriptFile(file, arguments, nullptr, error, result);
+    }
 };
 
 }  // namespace Veltra
