@@ -36,6 +36,7 @@ constexpr const char* kGridLayoutDescription =
     "grid:add(yes, 1, 2)\n"
     "grid:add(no, 2, 2)\n"
     "grid:setElasticityForAllCols(1)\n"
+    "grid:setRowElasticity(1, 0)\n"
     "grid:endSetup()\n"
     "window = gui.create{type = gui.componentType.WINDOW, text = \"Grid layout\", gridLayout = grid,\n"
     "                    width = grid:getWidth(), height = grid:getHeight()}\n"
