@@ -82,6 +82,12 @@ TEST(LuaApiCatalogueContent, EveryFunctionIsNativeAndDocumented) {
     }
 }
 
+TEST(LuaApiCatalogueContent, PercentSignsInTextsPrintAsTheyStand) {
+    const std::string help = catalogue().functionHelp("file", "resolveTemplate");
+    EXPECT_NE(help.find("Replaces the %x placeholders"), std::string::npos) << help;
+    EXPECT_NE(help.find("%% gives %, and %t the current time"), std::string::npos) << help;
+}
+
 TEST(LuaApiCatalogueContent, ParameterNamesFollowTheModules) {
     struct Case {
         const char* module;
