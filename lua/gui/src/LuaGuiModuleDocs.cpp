@@ -91,17 +91,17 @@ void addGridLayoutDocs(LuaApiRegistry& registry) {
     registry.addFunctionDoc(m, "setRowElasticity",
                             "Sets how much of the extra height a row takes when the grid grows. Only during setup.",
                             3, 0, "gridlayout", "gridlayout", grid, "rowIx", "integer", "The row, counted from 1.",
-                            "elasticity", "integer", "The elasticity (0 keeps the row's height).");
+                            "elasticity", "number", "The elasticity (0 keeps the row's height).");
     registry.addFunctionDoc(m, "setColElasticity",
                             "Sets how much of the extra width a column takes when the grid grows. Only during "
                             "setup.",
                             3, 0, "gridlayout", "gridlayout", grid, "colIx", "integer",
-                            "The column, counted from 1.", "elasticity", "integer",
+                            "The column, counted from 1.", "elasticity", "number",
                             "The elasticity (0 keeps the column's width).");
     registry.addFunctionDoc(m, "setElasticityForAllRows", "Sets the elasticity of every row. Only during setup.", 2,
-                            0, "gridlayout", "gridlayout", grid, "elasticity", "integer", "The elasticity.");
+                            0, "gridlayout", "gridlayout", grid, "elasticity", "number", "The elasticity.");
     registry.addFunctionDoc(m, "setElasticityForAllCols", "Sets the elasticity of every column. Only during setup.",
-                            2, 0, "gridlayout", "gridlayout", grid, "elasticity", "integer", "The elasticity.");
+                            2, 0, "gridlayout", "gridlayout", grid, "elasticity", "number", "The elasticity.");
     registry.addFunctionDoc(m, "startNestedGrid",
                             "Starts a grid nested in a range of cells; later calls set up the nested grid. Only "
                             "during setup.",
