@@ -66,7 +66,8 @@ TEST_F(LuaSwatchEditorTitleTest, AColourTypedIntoThePickerComesBackAsFourInteger
     runLoopFor(50);
     EXPECT_EQ(noted(), "14 {0,255,128,128}") << "alpha stays; one VALUE_CHANGE";
     EXPECT_EQ(swatch->properties().property("colour").arrayValue().print(), "{ 0, 255, 128, 128, }");
-    screenshotOf(*openCallOut(), "picker");
+    // The window manager may have closed the call-out once the editor took the Return key.
+    if (juce::CallOutBox* box = openCallOut()) screenshotOf(*box, "picker");
 }
 
 TEST_F(LuaSwatchEditorTitleTest, ReturnStartsALineInAMultiLineEditorAndIsReportedInASingleLineOne) {

@@ -15,7 +15,7 @@ import sys
 HEADLESS_MODULES = {"juce_core", "juce_events", "juce_data_structures"}
 # Folders (and single files), relative to the root, whose code is allowed the GUI modules.
 GUI_FOLDERS = ("ui", "api/gui", "api/windows", "platform/clipboard/x11", "tools/icons", "cmake/pch", "tests/ui", "tests/support/gui", "tests/api/gui", "tests/api/windows", "lua/gui",
-               "tests/lua_gui", "benchmarks/lua_bitmap_benchmark.cpp")
+               "tests/lua_gui", "tests/lua_catalogue", "benchmarks/lua_bitmap_benchmark.cpp")
 SKIPPED_FOLDERS = ("build", ".git", ".cache", "Testing")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inc", ".mm"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](juce_\w+)/')

@@ -1,5 +1,7 @@
-// Registers the native functions of the modules whose components need the toolkit (gui and gridlayout) with the
-// process's API registry, once before main and after the catalogue that makes the modules.
+// Registers the modules whose components need the toolkit (gui and gridlayout) with the process's API registry:
+// their property-record types, native functions and documentation, once before main and after the catalogue
+// that makes the modules. The headless catalogue cannot link this library, so the gui side documents itself.
+#include "LuaGuiModuleDocs.h"
 #include "lua/gui/LuaGuiModules.h"
 #include "lua/host/LuaApiCatalogue.h"
 #include "lua/host/LuaApiRegistry.h"
@@ -12,8 +14,10 @@ void addFunctions(LuaApiRegistry& registry, const char* module, std::span<const 
 }
 
 void addGuiModuleFunctions(LuaApiRegistry& registry) {
-    addFunctions(registry, "gui", guiModuleFunctions());
+    addGuiRecordDocs(registry);
     addFunctions(registry, "gridlayout", gridLayoutModuleFunctions());
+    addFunctions(registry, "gui", guiModuleFunctions());
+    addGuiFunctionDocs(registry);
 }
 
 [[maybe_unused]] const int guiModulesRegistered =

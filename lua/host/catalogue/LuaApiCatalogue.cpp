@@ -11,16 +11,74 @@ namespace Veltra {
 
 namespace {
 
+// Ends with an example script, which a test cuts out after the line "...shows it in a window:" and runs.
 constexpr const char* kGridLayoutDescription =
     "Arranges it's child components into a resizable grid layout. The grid itself is not visible. The grid "
     "arranges cells in rows or columns. Cells can be empty or components can occupy multiple grid cells. Cells "
     "can also contain nested grids.\n\n"
-    "The grid can grow beyond the size it was made with, but it never shrinks below it. A grid layout can only "
-    "be added to a window through the window's \"gridLayout\" property.";
+    "A grid layout is set up between startSetup and endSetup: components are added to cells (counted from 1, "
+    "column first), spans and nested grids are made, and the elasticity of rows and columns says how much of "
+    "the extra space each takes when the grid grows. The grid can grow beyond the size it was made with, but it "
+    "never shrinks below it. A grid layout can only be added to a window through the window's \"gridLayout\" "
+    "property.\n\n"
+    "This script builds a grid with a title and two buttons and shows it in a window:\n\n"
+    "local gui = veltra.gui\n"
+    "local window\n"
+    "local title = gui.create{type = gui.componentType.TITLE_COMPONENT, text = \"Keep the changes?\",\n"
+    "                         width = 220, height = 24}\n"
+    "local yes = gui.create{type = gui.componentType.BUTTON, text = \"Yes\", width = 100, height = 30,\n"
+    "                       callback = function() window:closeWindow(true) end}\n"
+    "local no = gui.create{type = gui.componentType.BUTTON, text = \"No\", width = 100, height = 30,\n"
+    "                      callback = function() window:closeWindow(false) end}\n"
+    "local grid = veltra.gridlayout.create()\n"
+    "grid:startSetup()\n"
+    "grid:addSpan(title, 1, 1, 2, 1)\n"
+    "grid:add(yes, 1, 2)\n"
+    "grid:add(no, 2, 2)\n"
+    "grid:setElasticityForAllCols(1)\n"
+    "grid:setRowElasticity(1, 0)\n"
+    "grid:endSetup()\n"
+    "window = gui.create{type = gui.componentType.WINDOW, text = \"Grid layout\", gridLayout = grid,\n"
+    "                    width = grid:getWidth(), height = grid:getHeight()}\n"
+    "print(\"answer:\", window:showWindow())\n";
 
+// One paragraph per assert function; each starts with the function's call form.
 constexpr const char* kLunitDescription =
     "Provides the unit-test framework lunit, version 0.5, to scripts.\n\n"
-    "This module lives in the global namespace, not under veltra: scripts call lunit directly.";
+    "This module lives in the global namespace, not under veltra: test scripts use the global table lunit. "
+    "veltra.lunit.runTests() runs every test case the script has defined and reports the results.\n\n"
+    "A test case is a module made with module(\"name\", lunit.testcase, package.seeall) (or a table given to "
+    "lunit.testcase). Its functions whose names begin or end with \"test\" are the tests. A function setup runs "
+    "before each test and a function teardown after it. A test fails at the first failed assertion; an error "
+    "raised by the test counts as an error rather than a failure. Every assert function returns its actual "
+    "argument when it passes. The optional msg is added to the failure message.\n\n"
+    "fail(msg): always fails with the message.\n\n"
+    "assert_true(actual, [msg]): fails unless actual is true.\n\n"
+    "assert_false(actual, [msg]): fails unless actual is false.\n\n"
+    "assert_equal(expected, actual, [msg]): fails unless expected == actual.\n\n"
+    "assert_not_equal(unexpected, actual, [msg]): fails when unexpected == actual.\n\n"
+    "assert_match(pattern, actual, [msg]): fails unless the string actual matches the Lua pattern.\n\n"
+    "assert_not_match(pattern, actual, [msg]): fails when the string actual matches the Lua pattern.\n\n"
+    "assert_nil(actual, [msg]): fails unless actual is nil.\n\n"
+    "assert_not_nil(actual, [msg]): fails when actual is nil.\n\n"
+    "assert_boolean(actual, [msg]): fails unless actual is a boolean.\n\n"
+    "assert_not_boolean(actual, [msg]): fails when actual is a boolean.\n\n"
+    "assert_number(actual, [msg]): fails unless actual is a number.\n\n"
+    "assert_not_number(actual, [msg]): fails when actual is a number.\n\n"
+    "assert_string(actual, [msg]): fails unless actual is a string.\n\n"
+    "assert_not_string(actual, [msg]): fails when actual is a string.\n\n"
+    "assert_table(actual, [msg]): fails unless actual is a table.\n\n"
+    "assert_not_table(actual, [msg]): fails when actual is a table.\n\n"
+    "assert_function(actual, [msg]): fails unless actual is a function.\n\n"
+    "assert_not_function(actual, [msg]): fails when actual is a function.\n\n"
+    "assert_thread(actual, [msg]): fails unless actual is a thread (a coroutine).\n\n"
+    "assert_not_thread(actual, [msg]): fails when actual is a thread.\n\n"
+    "assert_userdata(actual, [msg]): fails unless actual is a userdata.\n\n"
+    "assert_not_userdata(actual, [msg]): fails when actual is a userdata.\n\n"
+    "assert_error([msg], func): calls func and fails unless it raises an error.\n\n"
+    "assert_error_match([msg], pattern, func): calls func and fails unless it raises an error whose message "
+    "matches the Lua pattern.\n\n"
+    "assert_pass([msg], func): calls func and fails when it raises an error.";
 
 // Start-up appends the example script of the resource data file after the last line.
 constexpr const char* kScriptGraphDescription =
@@ -109,14 +167,16 @@ void addLuaApiCatalogue(LuaApiRegistry& registry) {
     registry.addFunction("timer", "stop", &luaTimerStop);
     registry.addFunction("timer", "__gc", &luaTimerCollect);
     registry.addFunctionDoc("timer", "create",
-                            "Creates a timer calling callback(...) every interval seconds; it starts when interval "
-                            "is above 0.",
-                            3, 1, "interval", "number", "Interval in seconds, or nil for a stopped timer.", "callback",
-                            "function", "The function to call.", "...", "any", "Arguments for the callback.", "timer",
+                            "Creates a timer calling callback(...) every seconds seconds; it starts when seconds is "
+                            "above 0.",
+                            3, 1, "seconds", "number", "Interval in seconds, or nil for a stopped timer.", "callback",
+                            "function", "The function to call.", "...", "multi", "Arguments for the callback.", "timer",
                             "timer", "The new timer.");
     registry.addFunctionDoc("timer", "start", "Starts the timer, or gives a running one a new interval.", 2, 0,
-                            "self", "timer", "The timer.", "interval", "number", "Interval in seconds.");
-    registry.addFunctionDoc("timer", "stop", "Stops the timer.", 1, 0, "self", "timer", "The timer.");
+                            "timer", "timer", "The timer.", "seconds", "number", "Interval in seconds.");
+    registry.addFunctionDoc("timer", "stop", "Stops the timer.", 1, 0, "timer", "timer", "The timer.");
+    registry.addFunctionDoc("timer", "__gc", "Destroys the native timer (which stops it) when it is collected.", 1, 0,
+                            "timer", "timer", "The timer userdata.");
 
     registry.addModule("scriptgraph", kScriptGraphDescription);
     registry.addModule("renderjobgraph", kRenderJobGraphDescription);

@@ -56,14 +56,13 @@ void addApiInfoFunctionDocs(LuaApiRegistry& registry) {
 
 void addApiInfoModuleDocs(LuaApiRegistry& registry) {
     const char* m = "apiinfo";
-    registry.addProperties(m, "PROPS_NODE_INFO", "Table with (static) information about a node.",
+    registry.addProperties(m, "PROPS_NODE_INFO", "Table with info about a node type.",
                            new LuaNodeInfoProperties(static_cast<NodeType>(0)));
-    registry.addProperties(m, "PROPS_GRAPH_INFO", "Table with (static) information about a graph.",
+    registry.addProperties(m, "PROPS_GRAPH_INFO", "Table with info about a graph type.",
                            new LuaNodeGraphInfoProperties(static_cast<NodeGraphType>(0)));
-    registry.addProperties(m, "PROPS_ATTRIBUTE_INFO", "Table with information about an attribute.",
+    registry.addProperties(m, "PROPS_ATTR_INFO", "Table with info about an attribute.",
                            new LuaAttributeInfoProperties());
-    registry.addProperties(m, "PROPS_PIN_INFO", "Table with information about a nodepin.",
-                           new LuaNodePinInfoProperties());
+    registry.addProperties(m, "PROPS_PIN_INFO", "Table with info about a pin.", new LuaNodePinInfoProperties());
     for (const LuaModuleFunction& entry : apiInfoModuleFunctions())
         registry.addFunction(m, entry.name, entry.function);
     addApiInfoFunctionDocs(registry);

@@ -41,6 +41,11 @@ void addImageFunctionDocs(LuaApiRegistry& registry) {
                             "Returns the pixel memory of the image, bottom row first. Valid while the image lives.", 1,
                             1, "image", "image", "The image.", "pixels", "veltra.util.PROPS_C_ARRAY",
                             "The pixel bytes.");
+    registry.addFunctionDoc(m, "__gc", "Releases the image when its userdata is collected.", 1, 0, "image", "image",
+                            "The image userdata.");
+    registry.addFunctionDoc(m, "__index", "Reads a property (PROPS_IMAGE) or a function of the image.", 2, 1,
+                            "image", "image", "The image.", "key", "string", "Name of the property.", "value",
+                            "value", "The value, or nil for an unknown key.");
 }
 
 void addImageModuleDocs(LuaApiRegistry& registry) {

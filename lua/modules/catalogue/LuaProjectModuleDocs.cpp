@@ -26,8 +26,8 @@ void addProjectFunctionDocs(LuaApiRegistry& registry) {
     registry.addFunctionDoc(m, "load",
                             "Loads a project file, replacing the current project without asking about unsaved "
                             "changes. Not available in scripted graphs.",
-                            1, 1, "path", "string", "Absolute path of a .vls, .vlm or .tarq file.", "loaded",
-                            "boolean", "TRUE when the project was loaded.");
+                            1, 1, "filePath", "string", "Absolute path of a .vls, .vlm or .tarq file.", "loaded",
+                            "boolean", "True when the project was loaded.");
     registry.addFunctionDoc(m, "reset",
                             "Replaces the current project by a new, unsaved one without asking about unsaved "
                             "changes. Not available in scripted graphs.",
@@ -35,9 +35,9 @@ void addProjectFunctionDocs(LuaApiRegistry& registry) {
     registry.addFunctionDoc(m, "getSelection", "Returns the selected nodes and node graphs in selection order.", 0,
                             1, "items", "table", "The selected items.");
     registry.addFunctionDoc(m, "clearSelection", "Deselects every item and pin.", 0, 0);
-    registry.addFunctionDoc(m, "select", "Adds an item to the selection.", 1, 0, "item", "node|nodegraph",
+    registry.addFunctionDoc(m, "select", "Adds an item to the selection.", 1, 0, "item", "item",
                             "The item to select.");
-    registry.addFunctionDoc(m, "deselect", "Removes an item from the selection.", 1, 0, "item", "node|nodegraph",
+    registry.addFunctionDoc(m, "deselect", "Removes an item from the selection.", 1, 0, "item", "item",
                             "The item to deselect.");
 }
 

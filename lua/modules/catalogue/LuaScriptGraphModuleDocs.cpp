@@ -65,7 +65,29 @@ void addRenderJobGraphFunctionDocs(LuaApiRegistry& registry) {
                             "The script object.", "graph", "veltra.nodegraph", "The render job graph.");
 }
 
+// The keys of a graph script's table that the graph reads.
+void addScriptGraphVariables(LuaApiRegistry& registry) {
+    const char* m = "scriptgraph";
+    registry.addVariable(m, "_name",
+                         "Initialize this key to a string to give your scripted graph a more meaningful default "
+                         "name.\n\nChanging this value after your script returns the table has no effect.");
+    registry.addVariable(m, "_icon",
+                         "Initialize this key to an image to give your scripted graph a custom icon.\n\nAfter the "
+                         "script returns the table this key is cleared, and chagning it has no effect.");
+    registry.addVariable(m, "_storage",
+                         "Stores the settings for this script specific to the node item. This table will be added "
+                         "to the table returned from the graph script, and it will be saved when the scene file is "
+                         "saved. Settings stored in this table have the same limitations as settings in the tables "
+                         "in the storage module.\n\nLike saving nodes, it's not possible to directly save this data "
+                         "when the user has opened a package.");
+    registry.addVariable(m, "_evaluateAllChanges",
+                         "Set this key to true to have this script graph evaluate after any change on nodes "
+                         "connected, even indirectly, to the input linker nodes of this graph.\n\nChagning this "
+                         "value after your script returns the table has no effect.");
+}
+
 void addScriptGraphModuleDocs(LuaApiRegistry& registry) {
+    addScriptGraphVariables(registry);
     for (const LuaModuleFunction& entry : scriptGraphModuleFunctions())
         registry.addFunction("scriptgraph", entry.name, entry.function);
     for (const LuaModuleFunction& entry : renderJobGraphModuleFunctions())

@@ -155,7 +155,8 @@ std::vector<FunctionDoc> vecDocs() {
         {"length", "Returns the length of a vector.", {kV}, {{"length", "number", "The length."}}},
         {"normalized", "Returns the vector scaled to length 1.", {kV}, {kVector}},
         {"rotate", "Rotates a vector around an axis of length 1.",
-         {kV, {"axis", "vec", "The rotation axis, of length 1."}, kAngle}, {kVector}},
+         {kV, {"axis", "vec", "The rotation axis, of length 1."}, {"radians", "number", "The angle in radians."}},
+         {kVector}},
         {"lerp", "Interpolates linearly between two vectors: v + t * (w - v).", {kV, kW, kT}, {kVector}},
     };
 }
@@ -181,8 +182,8 @@ std::vector<FunctionDoc> matrixDocs() {
         {"makeRotX", "Returns a rotation around the x axis.", {kAngle}, {kMatrix}},
         {"makeRotY", "Returns a rotation around the y axis.", {kAngle}, {kMatrix}},
         {"makeRotZ", "Returns a rotation around the z axis.", {kAngle}, {kMatrix}},
-        {"makeRotation", "Returns the rotation around the three axes in the given order.", {rotation, kOrder},
-         {kMatrix}},
+        {"makeRotation", "Returns the rotation around the three axes in the given order.",
+         {{"angles", "vec", "Rotation angles around x, y and z in radians."}, kOrder}, {kMatrix}},
         {"make3dTransformation",
          "Returns the transformation that scales, then rotates in the given order, then translates.",
          {rotation, scale, translation, kOrder}, {kMatrix}},
