@@ -4,13 +4,16 @@
 // "scriptgraph" description, and the "Batch rendering" entry of the script list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "BuiltinRecords.h"
 #include "LuaHostFixture.h"
+#include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaScriptManager.h"
 #include "nodes/AppServices.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
@@ -155,12 +158,18 @@ TEST_F(BuiltinScriptsTest, LunitHasExactlyTheDocumentedAsserts) {
                              "table.sort(names)\n"
                              "assertNames = table.concat(names, ' ')"),
               "");
-    EXPECT_EQ(globalString(*script, "assertNames"),
-              "assert_boolean assert_equal assert_error assert_error_match assert_false assert_function "
-              "assert_match assert_nil assert_not_boolean assert_not_equal assert_not_function assert_not_match "
-              "assert_not_nil assert_not_number assert_not_string assert_not_table assert_not_thread "
-              "assert_not_userdata assert_number assert_pass assert_string assert_table assert_thread "
-              "assert_true assert_userdata fail");
+    // The "lunit" module description has one paragraph per assert, each opening with its call form.
+    const std::string& description = LuaApiRegistry::instance().findModule("lunit").description;
+    std::vector<std::string> documented;
+    const std::regex paragraph(R"((?:^|\n\n)(fail|assert_\w+)\()");
+    for (auto it = std::sregex_iterator(description.begin(), description.end(), paragraph);
+         it != std::sregex_iterator(); ++it)
+        documented.push_back((*it)[1]);
+    std::sort(documented.begin(), documented.end());
+    ASSERT_EQ(documented.size(), 26u);
+    std::string documentedNames;
+    for (const std::string& name : documented) documentedNames += (documentedNames.empty() ? "" : " ") + name;
+    EXPECT_EQ(globalString(*script, "assertNames"), documentedNames);
 }
 
 // The program's start-up appends this record to the "scriptgraph" description (tests/app runs that).
