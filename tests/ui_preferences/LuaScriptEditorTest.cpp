@@ -13,7 +13,9 @@
 #include "app/ResourceRecordTable.h"
 #include "app/VeltraApp.h"
 #include "files/ResourceData.h"
+#include "app/CommandBodyTable.h"
 #include "foundation/MessageBox.h"
+#include "inspector/NodeItemScriptEditing.h"
 #include "lua/host/LuaScriptManager.h"
 #include "nodetypes/GraphScriptDoubles.h"
 #include "nodes/NodeGraph.h"
@@ -25,8 +27,10 @@
 #include "preferences/LuaScriptingComponent.h"
 #include "preferences/LuaScriptingWindow.h"
 #include "testsupport/FileFaults.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 #include "widgets/ResourceIconSet.h"
+#include "workspace/DesktopServices.h"
 
 namespace prefs_test {
 namespace {
@@ -365,6 +369,48 @@ TEST_F(ScriptQuestions, RunRestartsTheGraphScriptAndDeletionEmptiesTheEditor) {
     EXPECT_EQ(title(), "Unnamed Script - Lua Scripting");
 }
 
+TEST_F(ScriptQuestions, ARelativeScriptFileIsNoFile) {
+    graph->setAttributeValue(A_FILENAME, std::string("scripts/relative.lua"));
+    ASSERT_TRUE(scriptEditor::editNodeItemScript(graph));
+    EXPECT_EQ(editor().scriptFile().getFullString(), "scripts/relative.lua");
+    testsupport::LogCapture log;
+    type("-- ");
+    editor().reloadScript();
+    boxes.answers = {ANSWER_NO};
+    editor().reloadScript();
+    EXPECT_EQ(scriptText(), "-- from item");
+    EXPECT_TRUE(log.contains("FileName::toJuceFile() can be called only on absolute file names"));
+    // Save stores the text in the item, as without a file.
+    ASSERT_TRUE(editor().saveScript());
+    EXPECT_EQ(graph->getAttributeValue<std::string>(A_SCRIPT), "-- from item");
+    EXPECT_TRUE(chooser.requests.empty());
+}
+
+TEST_F(ScriptQuestions, TheCommandAndTheInspectorSeamOpenTheEditor) {
+    scriptEditor::closeLuaScriptEditor();
+    installDesktopServices();
+    const CommandBodyTable::Body* body = CommandBodyTable::instance().find(18);
+    ASSERT_NE(body, nullptr);
+    CommandParameters parameters;
+    EXPECT_TRUE((*body)(parameters));
+    ASSERT_NE(luaScriptingWindow(), nullptr);
+    Veltra::editNodeItemScript(graph);
+    EXPECT_EQ(editor().nodeItem(), graph);
+    EXPECT_EQ(title(), "Graph - Lua Scripting");
+    removeDesktopServices();
+    EXPECT_EQ(luaScriptingWindow(), nullptr);
+    EXPECT_EQ(CommandBodyTable::instance().find(18), nullptr);
+    scriptEditor::showLuaScriptEditor();
+}
+
+TEST_F(LuaScriptEditorTest, CopyPutsTheOutputOnTheClipboard) {
+    editor().runScriptText("print('copied')");
+    juce::Button* copy = editor().toolbarItem(1007);
+    copy->triggerClick();
+    runLoopFor(50);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "copied\n");
+}
+
 TEST_F(LuaScriptEditorTest, CommandKeysAreConsumedAndOthersAreNot) {
     struct KeyCase {
         juce::KeyPress key;
@@ -377,6 +423,7 @@ TEST_F(LuaScriptEditorTest, CommandKeysAreConsumedAndOthersAreNot) {
         {juce::KeyPress('s', ctrl, 's'), true},  {juce::KeyPress('S', ctrl | juce::ModifierKeys::shiftModifier, 'S'), true},
         {juce::KeyPress('p', ctrl, 'p'), false}, {juce::KeyPress('q', ctrl, 'q'), false},
         {juce::KeyPress('e', 0, 'e'), false},    {juce::KeyPress('s', juce::ModifierKeys::shiftModifier, 'S'), false},
+        {juce::KeyPress('R', ctrl, 0x12), true},  // the control code as the text character
     };
     for (const KeyCase& c : cases) EXPECT_EQ(editor().keyPressed(c.key), c.consumed) << c.key.getTextDescription();
 

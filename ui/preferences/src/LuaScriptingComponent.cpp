@@ -388,9 +388,9 @@ void LuaScriptingComponent::selectErrorLine(int line) {
 bool LuaScriptingComponent::keyPressed(const juce::KeyPress& key) {
     const juce::ModifierKeys modifiers = key.getModifiers();
     if (!modifiers.isCommandDown()) return false;
-    const juce::juce_wchar c = juce::CharacterFunctions::toUpperCase(key.getTextCharacter() != 0
-                                                                          ? key.getTextCharacter()
-                                                                          : static_cast<juce::juce_wchar>(key.getKeyCode()));
+    // The key code names the letter; with the control key down the text character may be a control code.
+    juce::juce_wchar c = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
+    if (!juce::CharacterFunctions::isLetter(c)) c = juce::CharacterFunctions::toUpperCase(key.getTextCharacter());
     if (c != 'E' && c != 'N' && c != 'O' && c != 'R' && c != 'S') return false;
     // While a script runs the command keys are consumed and do nothing: no operation re-enters the run.
     if (running_) return true;
