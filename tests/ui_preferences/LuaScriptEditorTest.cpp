@@ -137,7 +137,13 @@ TEST_F(LuaScriptEditorTest, NewWindowShowsTheToolbarAndMarksAnEdit) {
     const LuaScriptingComponent fresh;
     EXPECT_EQ(fresh.getWidth(), 1000);
     EXPECT_EQ(fresh.getHeight(), 950);
-    EXPECT_GE(editor().getWidth(), 700);
+    // (The test's window manager maximises every window, so the window's own size is not looked at.)
+    const juce::ComponentBoundsConstrainer* limits = luaScriptingWindow()->getConstrainer();
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(limits->getMinimumWidth(), 700);
+    EXPECT_EQ(limits->getMinimumHeight(), 600);
+    EXPECT_EQ(limits->getMaximumWidth(), 20000);
+    EXPECT_TRUE(luaScriptingWindow()->isResizable());
     EXPECT_EQ(editor().toolbar().getHeight(), 30);
     std::vector<int> ids;
     for (int i = 0; i < editor().toolbar().getNumItems(); ++i) ids.push_back(editor().toolbar().getItemId(i));

@@ -19,11 +19,11 @@ LuaScriptingWindow::LuaScriptingWindow()
                                LuaScriptingComponent::kTitleSuffix,
                            getAppLookAndFeel().getDialogBackgroundColour(), juce::DocumentWindow::allButtons, true) {
     oneWindow = this;
-    editor_ = new LuaScriptingComponent();
-    setContentOwned(editor_, true);
     AppLookAndFeel::prepareWindow(*this, true);
     setResizeLimits(kMinWidth, kMinHeight, kMaxSize, kMaxSize);
-    centreWithSize(editor_->getWidth(), editor_->getHeight());
+    editor_ = new LuaScriptingComponent();
+    setContentOwned(editor_, true);
+    centreWithSize(getWidth(), getHeight());
     setVisible(true);
     editor_->updateTitle();
 }
