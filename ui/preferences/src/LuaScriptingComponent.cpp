@@ -21,12 +21,12 @@ namespace Veltra {
 
 namespace {
 
-constexpr int kToolbarHeight = 30;
-constexpr int kEditorWidth = 1000;
-constexpr int kEditorHeight = 950;
-constexpr int kExecuteAgain = 2;
+constexpr int kScriptToolbarHeight = 30;
+constexpr int kScriptEditorWidth = 1000;
+constexpr int kScriptEditorHeight = 950;
+constexpr int kScriptExecuteAgain = 2;
 
-juce::String attributeText(const NodeItem& item, AttributeId id) {
+juce::String scriptItemAttributeText(const NodeItem& item, AttributeId id) {
     return juce::String::fromUTF8(item.getAttributeValue<std::string>(id).c_str());
 }
 
@@ -39,7 +39,7 @@ bool readScriptText(const juce::File& file, juce::String& text) {
     return true;
 }
 
-void styleCodeView(juce::CodeEditorComponent& view) {
+void styleScriptCodeView(juce::CodeEditorComponent& view) {
     AppLookAndFeel& lf = getAppLookAndFeel();
     view.setFont(lf.getScaledMonospacedFont(1.0f));
     for (int id : {int(juce::CodeEditorComponent::backgroundColourId), int(juce::CodeEditorComponent::defaultTextColourId),
@@ -63,7 +63,7 @@ LuaScriptingComponent::LuaScriptingComponent()
     setItemEnabled(kLuaItemStop, false);
 
     addAndMakeVisible(scriptView_);
-    styleCodeView(scriptView_);
+    styleScriptCodeView(scriptView_);
     scriptView_.setLineNumbersShown(true);
     scriptView_.setTabSize(4, true);
 
@@ -71,16 +71,16 @@ LuaScriptingComponent::LuaScriptingComponent()
     outputTitle_ = lf.createTitle(this, "Script output");
 
     addAndMakeVisible(outputView_);
-    styleCodeView(outputView_);
+    styleScriptCodeView(outputView_);
     outputView_.setReadOnly(true);
     outputView_.setLineNumbersShown(false);
 
-    toolbar_.setSize(kEditorWidth, kToolbarHeight);
-    scriptView_.setSize(kEditorWidth, 600);
-    outputView_.setSize(kEditorWidth, 200);
+    toolbar_.setSize(kScriptEditorWidth, kScriptToolbarHeight);
+    scriptView_.setSize(kScriptEditorWidth, 600);
+    outputView_.setSize(kScriptEditorWidth, 200);
     layout_.startSetup(0, 0, -1, -1);
     layout_.add(toolbar_, 0, 0);
-    layout_.setStartSize(0, 0, kEditorWidth, kToolbarHeight);
+    layout_.setStartSize(0, 0, kScriptEditorWidth, kScriptToolbarHeight);
     layout_.setRowElasticity(0, 0.0f);
     layout_.startNestedGrid(0, 1, 0, 1, -1, -1, -1, -1);
     layout_.add(scriptView_, 0, 0);
@@ -92,7 +92,7 @@ LuaScriptingComponent::LuaScriptingComponent()
     layout_.endNestedGrid();
     layout_.setRowElasticity(1, 1.0f);
     layout_.endSetup();
-    setSize(kEditorWidth, kEditorHeight);
+    setSize(kScriptEditorWidth, kScriptEditorHeight);
     setWantsKeyboardFocus(true);
     updateTitle();
 }
@@ -207,8 +207,8 @@ bool LuaScriptingComponent::loadScriptFile(const juce::File& file) {
 
 void LuaScriptingComponent::loadNodeItemScript(NodeItem* item) {
     if (item == nullptr || item == nodeItem_) return;
-    setScriptText(attributeText(*item, A_SCRIPT), true);
-    if (attributeText(*item, A_PACKAGE).isEmpty())
+    setScriptText(scriptItemAttributeText(*item, A_SCRIPT), true);
+    if (scriptItemAttributeText(*item, A_PACKAGE).isEmpty())
         scriptFile_ = FileName(item->getAttributeValue<std::string>(A_FILENAME));
     nodeItem_ = item;
     if (ChangeManager* changes = AppServices::changeManager()) changes->observeItem(item, this, ITEM_DELETE, nullptr);
@@ -272,7 +272,7 @@ bool LuaScriptingComponent::saveScript() {
     } else {
         if (!scriptFile_.isEmpty()) scriptJuceFile();  // a relative name is no file: logged, then as none
         if (nodeItem_ == nullptr) return saveScriptAs();
-        if (!attributeText(*nodeItem_, A_PACKAGE).isEmpty()) {
+        if (!scriptItemAttributeText(*nodeItem_, A_PACKAGE).isEmpty()) {
             showMessageBox("Save node item script", "Node items can't be saved directly to ", this, MESSAGE_BOX_INFO);
             return false;
         }
@@ -312,7 +312,7 @@ void LuaScriptingComponent::reloadScript() {
             return;
         }
     } else if (nodeItem_ != nullptr) {
-        text = attributeText(*nodeItem_, A_SCRIPT);
+        text = scriptItemAttributeText(*nodeItem_, A_SCRIPT);
     } else {
         return;
     }
@@ -330,7 +330,7 @@ void LuaScriptingComponent::executeScript() {
     }
     if (modified_) saveScript();
     if (nodeItem_ == nullptr) return;  // deleted while a box was open
-    nodeItem_->setAttributeValue(A_EXECUTE, kExecuteAgain);
+    nodeItem_->setAttributeValue(A_EXECUTE, kScriptExecuteAgain);
     nodeItem_->evaluate(true, true);
 }
 

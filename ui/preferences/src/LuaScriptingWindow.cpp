@@ -8,9 +8,9 @@ namespace Veltra {
 
 namespace {
 
-LuaScriptingWindow* oneWindow = nullptr;
+LuaScriptingWindow* oneScriptWindow = nullptr;
 
-constexpr int kMinWidth = 700, kMinHeight = 600, kMaxSize = 20000;
+constexpr int kScriptWindowMinWidth = 700, kScriptWindowMinHeight = 600, kScriptWindowMaxSize = 20000;
 
 }  // namespace
 
@@ -18,9 +18,9 @@ LuaScriptingWindow::LuaScriptingWindow()
     : juce::DocumentWindow(juce::String(LuaScriptingComponent::kUnnamedScript) + " - " +
                                LuaScriptingComponent::kTitleSuffix,
                            getAppLookAndFeel().getDialogBackgroundColour(), juce::DocumentWindow::allButtons, true) {
-    oneWindow = this;
+    oneScriptWindow = this;
     AppLookAndFeel::prepareWindow(*this, true);
-    setResizeLimits(kMinWidth, kMinHeight, kMaxSize, kMaxSize);
+    setResizeLimits(kScriptWindowMinWidth, kScriptWindowMinHeight, kScriptWindowMaxSize, kScriptWindowMaxSize);
     editor_ = new LuaScriptingComponent();
     setContentOwned(editor_, true);
     centreWithSize(getWidth(), getHeight());
@@ -30,7 +30,7 @@ LuaScriptingWindow::LuaScriptingWindow()
 
 LuaScriptingWindow::~LuaScriptingWindow() {
     clearContentComponent();
-    if (oneWindow == this) oneWindow = nullptr;
+    if (oneScriptWindow == this) oneScriptWindow = nullptr;
 }
 
 void LuaScriptingWindow::closeButtonPressed() {
@@ -38,28 +38,28 @@ void LuaScriptingWindow::closeButtonPressed() {
     if (editor_->askToSaveChanges("Exit Editor")) delete this;
 }
 
-LuaScriptingWindow* luaScriptingWindow() { return oneWindow; }
+LuaScriptingWindow* luaScriptingWindow() { return oneScriptWindow; }
 
 namespace scriptEditor {
 
 void showLuaScriptEditor() {
-    if (oneWindow == nullptr) new LuaScriptingWindow();
-    oneWindow->toFront(true);
+    if (oneScriptWindow == nullptr) new LuaScriptingWindow();
+    oneScriptWindow->toFront(true);
 }
 
-void closeLuaScriptEditor() { delete oneWindow; }
+void closeLuaScriptEditor() { delete oneScriptWindow; }
 
 bool confirmLuaScriptEditorExit(const juce::String& title) {
-    if (oneWindow == nullptr) return true;
-    oneWindow->toFront(false);
-    return oneWindow->editor().askToSaveChanges(title);
+    if (oneScriptWindow == nullptr) return true;
+    oneScriptWindow->toFront(false);
+    return oneScriptWindow->editor().askToSaveChanges(title);
 }
 
 bool confirmCloseLuaScriptEditor(const juce::String& title) { return confirmLuaScriptEditorExit(title); }
 
 bool editNodeItemScript(NodeItem* item) {
     showLuaScriptEditor();
-    LuaScriptingComponent& editor = oneWindow->editor();
+    LuaScriptingComponent& editor = oneScriptWindow->editor();
     if (!editor.askToSaveChanges("Load node item script")) return false;
     editor.loadNodeItemScript(item);
     return true;
