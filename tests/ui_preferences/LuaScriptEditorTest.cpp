@@ -24,6 +24,8 @@
 #include "nodetypes/graphs/ScriptedGraph.h"
 #include "nodetypes/services/GraphScripts.h"
 #include "nodetypes/services/ResourceRecords.h"
+#include "preferences/LuaApiBrowser.h"
+#include "preferences/LuaApiBrowserWindow.h"
 #include "preferences/LuaScriptingComponent.h"
 #include "preferences/LuaScriptingWindow.h"
 #include "testsupport/FileFaults.h"
@@ -415,6 +417,25 @@ TEST_F(LuaScriptEditorTest, CopyPutsTheOutputOnTheClipboard) {
     copy->triggerClick();
     runLoopFor(50);
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "copied\n");
+}
+
+TEST_F(LuaScriptEditorTest, BrowseShowsTheApiBrowserUntilTheEditorGoes) {
+    editor().toolbarItem(1008)->triggerClick();
+    runLoopFor(50);
+    ASSERT_NE(luaApiBrowserWindow(), nullptr);
+    EXPECT_TRUE(luaApiBrowserWindow()->isVisible());
+    scriptEditor::closeLuaScriptEditor();
+    ASSERT_NE(luaApiBrowserWindow(), nullptr);
+    EXPECT_FALSE(luaApiBrowserWindow()->isVisible());
+
+    // A browser that was showing already is left showing.
+    showLuaApiBrowser(nullptr, nullptr);
+    scriptEditor::showLuaScriptEditor();
+    editor().browseApi();
+    scriptEditor::closeLuaScriptEditor();
+    EXPECT_TRUE(luaApiBrowserWindow()->isVisible());
+    closeLuaApiBrowser();
+    scriptEditor::showLuaScriptEditor();
 }
 
 TEST_F(LuaScriptEditorTest, CommandKeysAreConsumedAndOthersAreNot) {

@@ -14,6 +14,7 @@
 #include "nodes/Attribute.h"
 #include "nodes/NodeItem.h"
 #include "nodes/ProjectWorkspace.h"
+#include "preferences/LuaApiBrowser.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/TitleComponent.h"
 
@@ -101,7 +102,7 @@ LuaScriptingComponent::~LuaScriptingComponent() {
     scriptFile_.clear();
     releaseNodeItem();
     scriptDocument_.removeListener(this);
-    // The API browser comes with the Browse button's wiring; until then browserShown_ is never set.
+    if (browserShown_) hideLuaApiBrowser();
 }
 
 void LuaScriptingComponent::resized() { layout_.update(); }
@@ -145,7 +146,9 @@ void LuaScriptingComponent::buttonClicked(juce::Button* button) {
 
 void LuaScriptingComponent::copyOutput() { juce::SystemClipboard::copyTextToClipboard(outputDocument_.getAllContent()); }
 
-void LuaScriptingComponent::browseApi() {}
+void LuaScriptingComponent::browseApi() {
+    browserShown_ = showLuaApiBrowser(findParentComponentOfClass<juce::DocumentWindow>(), nullptr);
+}
 
 // ---- title and edits
 

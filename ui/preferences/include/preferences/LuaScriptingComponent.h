@@ -57,7 +57,7 @@ public:
     void selectErrorLine(int line);
     // The output text to the system clipboard.
     void copyOutput();
-    // The Lua API browser (not built yet: nothing happens).
+    // Shows the Lua API browser over the editor's window; the editor hides it again when it goes, if this showed it.
     void browseApi();
 
     // ---- the Inspect menu: built-ins 1..B, user scripts B+1..N, modules N+1..N+M in "Include modules"
