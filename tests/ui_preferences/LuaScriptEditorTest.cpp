@@ -499,10 +499,10 @@ TEST_F(LuaScriptEditorTest, ScriptMenuListsBuiltinsUserScriptsAndModules) {
     EXPECT_EQ(entries, (std::vector<std::string>{"1 Batch rendering", "2 Daylight animation", "3 Turntable animation",
                                                  "-", "4 mine", "-", "Include modules: 5 Render utils"}));
 
-    type("-- typed");
     editor().loadScriptFile(juce::File((userFolder / "mine.lua").string()));
     editor().loadScriptMenuEntry(2);
     const ScriptEntry& daylight = manager->scripts()[1];
+    ASSERT_GT(daylight.sourceSize, 0u);
     EXPECT_EQ(scriptText(), std::string(reinterpret_cast<const char*>(daylight.sourceData), daylight.sourceSize));
     EXPECT_FALSE(itemEnabled(1004));
     EXPECT_EQ(title(), "Unnamed Script - Lua Scripting");
@@ -511,6 +511,7 @@ TEST_F(LuaScriptEditorTest, ScriptMenuListsBuiltinsUserScriptsAndModules) {
     EXPECT_EQ(title(), (userFolder / "mine.lua").string() + " - Lua Scripting");
     editor().loadScriptMenuEntry(5);
     const ScriptEntry& utils = manager->moduleScripts()[0];
+    ASSERT_GT(utils.sourceSize, 0u);
     EXPECT_EQ(scriptText(), std::string(reinterpret_cast<const char*>(utils.sourceData), utils.sourceSize));
     EXPECT_FALSE(itemEnabled(1004));
     EXPECT_EQ(title(), "Unnamed Script - Lua Scripting");
