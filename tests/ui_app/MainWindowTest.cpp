@@ -17,6 +17,8 @@
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
 #include "preferences/LuaApiBrowserWindow.h"
+#include "preferences/LuaScriptingComponent.h"
+#include "preferences/LuaScriptingWindow.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/SearchBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
@@ -326,6 +328,21 @@ TEST_F(WindowTest, TheLuaApiBrowserOpensOverTheWindowAndGoesWithIt) {
     EXPECT_EQ(luaApiBrowserWindow()->getScreenBounds().getCentre(), window->getScreenBounds().getCentre());
     closeWindow();
     EXPECT_EQ(luaApiBrowserWindow(), nullptr);
+}
+
+TEST_F(WindowTest, TheScriptEditorIsAskedBeforeClosingAndGoesWithTheWindow) {
+    openWindow();
+    ASSERT_TRUE(veltraApp.executeCommand(18));
+    ASSERT_NE(luaScriptingWindow(), nullptr);
+    luaScriptingWindow()->editor().scriptView().insertTextAtCaret("x");
+    // The question's default answer (Cancel) keeps the editor's script, so the window stays.
+    juce::Component::SafePointer<VeltraMainWindow> alive(window);
+    window->closeButtonPressed();
+    runLoopFor(20);
+    EXPECT_NE(alive.getComponent(), nullptr);
+    EXPECT_NE(luaScriptingWindow(), nullptr);
+    closeWindow();
+    EXPECT_EQ(luaScriptingWindow(), nullptr);
 }
 
 TEST_F(WindowTest, ACommandLineScriptRunsWithAStatusBarItem) {

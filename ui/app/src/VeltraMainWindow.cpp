@@ -18,6 +18,7 @@
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "preferences/LuaApiBrowser.h"
+#include "preferences/LuaScriptingWindow.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/SearchBox.h"
@@ -90,8 +91,9 @@ VeltraMainWindow::VeltraMainWindow(bool quiet)
 
 VeltraMainWindow::~VeltraMainWindow() {
     if (veltraApp.shortcutRouter != nullptr) veltraApp.shortcutRouter->removeHandler(this);
-    // The Lua API browser goes with the window it opened over (the script editor's window has no seam yet).
+    // The Lua API browser and the script editor go with the window, the editor without a question.
     closeLuaApiBrowser();
+    scriptEditor::closeLuaScriptEditor();
     if (listenedProject_ != nullptr && windowProjects() != nullptr &&
         windowProjects()->applicationProject() == listenedProject_)
         listenedProject_->removeListener(this);
@@ -312,7 +314,7 @@ void VeltraMainWindow::filesDropped(const juce::StringArray& files, int, int) {
 
 void VeltraMainWindow::closeButtonPressed() {
     if (!workspaceEnabled_) return;
-    // The script editor's question comes with the script editor; without one there is nothing to ask.
+    if (!scriptEditor::confirmLuaScriptEditorExit("Exit VeltraRender")) return;
     if (veltraApp.canQuit()) veltraApp.quitAfterImageSaves();
 }
 
