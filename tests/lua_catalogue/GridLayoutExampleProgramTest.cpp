@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -82,8 +83,12 @@ TEST(GridLayoutExample, RunsThroughTheProgramAndShowsATitleAndTwoButtons) {
     const std::filesystem::path script = folder.folder() / "gridlayout-example.lua";
     testsupport::writeFileBytes(script, std::string(kObserver) + example);
 
-    testsupport::RunningProgram program(folder.program(), {"--script", script.string(), "--no-gui"},
-                                        folder.environment());
+    // The folder's runs have no display; this one shows its window on the tests' own.
+    auto environment = folder.environment();
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    environment["DISPLAY"] = display;
+    testsupport::RunningProgram program(folder.program(), {"--script", script.string(), "--no-gui"}, environment);
     ASSERT_TRUE(program.started());
     const bool shown = program.waitForOutput("SHOWN ", 240, true);
     // The window system may show the window's pixels a moment after the toolkit reports it showing.
