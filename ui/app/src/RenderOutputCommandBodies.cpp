@@ -119,6 +119,8 @@ bool loadRenderState(CommandParameters&) {
         showMessageBox("Load render state", "Could not load the render state.", mainWindowComponent(), 1);
         return false;
     }
+    // The render goes on from the loaded samples.
+    veltraApp.renderTarget->wakeRenderThreads();
     return true;
 }
 
