@@ -3,6 +3,7 @@
 // the assets and, after a render, a thumbnail; unpack (6) a packaged project into a chosen folder, which the
 // project then continues from; save as default (7), the template that a new project starts from. Every write
 // replaces its target only when whole: a failure keeps the old file, says so in a box and fails the command.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -48,12 +49,6 @@ bool reportSaveFailure(const FileName& file) {
     return false;
 }
 
-// The chooser's name with the suffix the file kind needs.
-FileName withSuffix(FileName file, const char* suffix) {
-    if (file.getSuffix(true) != suffix) file.setSuffix(suffix);
-    return file;
-}
-
 // The latest render as a JPEG of at most 256 pixels a side; empty before the first image.
 std::string thumbnailJpeg() {
     const RefPtr<TonemapResult> result = currentTonemapResult();
@@ -80,24 +75,21 @@ void savedAs(ApplicationProject& project, const FileName& file, bool packaged) {
 bool saveProjectAs(CommandParameters&) {
     ApplicationProject* project = currentProject();
     if (project == nullptr) return false;
-    const FileName chosen = browseForFile(veltraApp, "Save VeltraRender Scene", "*.vls", false,
-                                          A_LAST_PROJECT_DIRECTORY, project->packaged() ? FileName() : project->fileName());
-    if (chosen.isEmpty()) return true;
-    const FileName file = withSuffix(chosen, ".vls");
+    // A save chooser gives its name the suffix of the wildcard.
+    const FileName file = browseForFile(veltraApp, "Save VeltraRender Scene", "*.vls", false,
+                                        A_LAST_PROJECT_DIRECTORY, project->packaged() ? FileName() : project->fileName());
+    if (file.isEmpty()) return true;
     if (!writeProjectScene(*project, file, true)) return reportSaveFailure(file);
     savedAs(*project, file, false);
     return true;
 }
 
-// Writes the project over its own file; false (nothing said) when it has none.
-bool writeOwnFile(ApplicationProject& project, bool& written) {
+// Writes the project over its own file, which it must have.
+bool writeOwnFile(ApplicationProject& project) {
     const FileName file = project.fileName();
-    written = false;
-    if (file.isEmpty()) return false;
     const bool ok = project.packaged() ? writeProjectPackage(project, file, thumbnailJpeg())
                                        : writeProjectScene(project, file, true);
     if (!ok) return reportSaveFailure(file);
-    written = true;
     project.setSavedFile(file, project.packaged());
     project.notifySaved();
     return true;
@@ -107,17 +99,15 @@ bool saveProject(CommandParameters& parameters) {
     ApplicationProject* project = currentProject();
     if (project == nullptr) return false;
     if (project->fileName().isEmpty()) return saveProjectAs(parameters);
-    bool written = false;
-    return writeOwnFile(*project, written);
+    return writeOwnFile(*project);
 }
 
 bool saveAsPackage(CommandParameters&) {
     ApplicationProject* project = currentProject();
     if (project == nullptr) return false;
-    const FileName chosen =
+    const FileName file =
         browseForFile(veltraApp, "Save VeltraRender Package", "*.tarq", false, A_LAST_PROJECT_DIRECTORY, FileName());
-    if (chosen.isEmpty()) return true;
-    const FileName file = withSuffix(chosen, ".tarq");
+    if (file.isEmpty()) return true;
     if (!writeProjectPackage(*project, file, thumbnailJpeg())) return reportSaveFailure(file);
     project->notifySaved();
     return true;
@@ -135,10 +125,7 @@ bool unpackPackage(CommandParameters&) {
     const FileName folder =
         browseForDirectory(veltraApp, "Unpack VeltraRender Package", A_LAST_PROJECT_DIRECTORY, FileName());
     if (folder.isEmpty()) return true;
-    if (project->isModified()) {
-        bool written = false;
-        if (!writeOwnFile(*project, written)) return false;
-    }
+    if (project->isModified() && !writeOwnFile(*project)) return false;
     const FileName package = project->fileName();
     FileName scene(folder, package.getFileOnly());
     scene.setSuffix(".vls");

@@ -57,12 +57,10 @@ bool saveRender(CommandParameters&) {
         reportNothingRendered();
         return false;
     }
-    const FileName chosen =
+    // A save chooser gives another suffix ".png".
+    const FileName file =
         browseForFile(veltraApp, "Save rendered image", "*.png;*.exr", false, A_LAST_RENDER_DIRECTORY, FileName());
-    if (chosen.isEmpty()) return true;
-    FileName file = chosen;
-    const std::string suffix = file.getSuffix(true);
-    if (suffix != ".png" && suffix != ".exr") file.setSuffix(".png");
+    if (file.isEmpty()) return true;
     const bool exr = file.getSuffix(true) == ".exr";
     const RefPtr<ImageSaveJob> job =
         makePassSaveJob(file, result, currentRenderPass(*result), exr, kExrCompression, false, ImageMetadata());
@@ -88,11 +86,9 @@ bool saveRenderState(CommandParameters&) {
         reportNothingRendered();
         return false;
     }
-    const FileName chosen =
+    const FileName file =
         browseForFile(veltraApp, "Save render state", "*.vlstate", false, A_LAST_RENDER_DIRECTORY, FileName());
-    if (chosen.isEmpty()) return true;
-    FileName file = chosen;
-    if (file.getSuffix(true) != ".vlstate") file.setSuffix(".vlstate");
+    if (file.isEmpty()) return true;
     const RefPtr<BinaryTable> state = veltraApp.renderTarget->beautyFilm().saveState();
     if (!state || !writeBinaryTableFile(kRenderStateMagic, kBinaryFileContentVersion, state, file.getFullString())) {
         showMessageBox("Save render state", "Could not save the render state to '" + file.getFullString() + "'.",
