@@ -4,6 +4,7 @@
 // every one of them says so and fails.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -15,6 +16,8 @@
 #include "clipboard_x11/X11ImageClipboard.h"
 #include "files/binary/BinaryTableFile.h"
 #include "imaging/ImageSaving.h"
+#include "nodes/Node.h"
+#include "nodes/NodePin.h"
 #include "render/target/RenderTarget.h"
 #include "workspace/RenderImageConversion.h"
 #include "workspace/RenderPassesExportComponent.h"
@@ -134,6 +137,17 @@ TEST_F(RenderOutputCommands, TheRenderStateIsSavedAndLoadedBackAndAForeignFileRe
         ASSERT_FALSE(messageBoxes().empty());
         EXPECT_EQ(messageBoxes().back(), "Load render state: Could not load the render state.");
     }
+
+    // A state of another film size does not fit.
+    RenderTarget& target = *veltraApp.renderTarget;
+    target.filmSettingsNode()->pin(P_RESOLUTION)->setInt2({32, 32}, 4, false);
+    ASSERT_TRUE(runLoopUntil([&] { return target.beautyFilm().getResolution() == Vec2<uint32_t>{32, 32}; }, 60000));
+    const size_t shown = messageBoxes().size();
+    chooser.answers.push_back(file("state.vlstate"));
+    EXPECT_FALSE(run(106));
+    ASSERT_EQ(messageBoxes().size(), shown + 1);
+    EXPECT_EQ(messageBoxes().back(), "Load render state: Could not load the render state.");
+    EXPECT_EQ(target.beautyFilm().getResolution(), (Vec2<uint32_t>{32, 32})) << "the film as it was";
 }
 
 TEST_F(RenderOutputCommands, WithoutARenderEachSaysNothingWasRendered) {
