@@ -16,7 +16,7 @@ packages=(
   libfreeimage-dev libfreeimageplus-dev zlib1g-dev liblz4-dev libluajit-5.1-dev luajit
   libtinyxml2-dev libtclap-dev libhdf5-dev libgsl-dev
   xvfb openexr pngcheck python3-lz4 python3-numpy libxml2-utils lz4 zstd xz-utils gzip
-  fonts-dejavu-core xauth matchbox-window-manager libxtst-dev xclip
+  fonts-dejavu-core xauth matchbox-window-manager libxtst-dev libx11-dev xclip
   libspnav-dev
 )
 [ "$config" = bench ] && packages+=(libembree-dev blender)

@@ -215,6 +215,12 @@ void ApplicationProject::notifySaved() {
     for (ProjectListener* listener : listeners) listener->projectSaved(*this);
 }
 
+void ApplicationProject::setSavedFile(const FileName& file, bool packaged) {
+    fileName_ = file;
+    packaged_ = packaged;
+    modified_ = false;
+}
+
 void ApplicationProject::itemChanged(NodeItem* item) {
     NodeItem* current = item;
     while (current != nullptr) {

@@ -49,6 +49,15 @@ void ApplicationProjectManager::newProject() {
     replaceProject(std::move(project));
 }
 
+bool ApplicationProjectManager::newProjectFromTemplate(const FileName& templateFile) {
+    releaseCurrentProject();
+    auto project = std::make_unique<ApplicationProject>();
+    if (!project->load(templateFile, nullptr, nullptr, nullptr)) return false;
+    project->setSavedFile(FileName(), false);
+    replaceProject(std::move(project));
+    return true;
+}
+
 bool ApplicationProjectManager::checkSceneFile(const FileName& file) {
     const std::string suffix = file.getSuffix(true);
     const bool sceneKind = suffix == ".vls" || suffix == ".vlm" || suffix == ".tarq";

@@ -238,6 +238,24 @@ TEST(PackageTest, AWriteFailingAtAnyStepKeepsTheOldPackage) {
     }
 }
 
+// A writer that gives up after its entries went in well (the project's package writer when an asset could not
+// be read): the package is not committed and the old one stays.
+TEST(PackageTest, AnAbandonedWriteKeepsTheOldPackage) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "scene.tarq";
+    ASSERT_TRUE(writePackage(file, sampleEntries()));
+    const std::string old = testsupport::readFileBytes(file);
+    testsupport::LogCapture log;
+    RefPtr<TarqPackage> package = TarqPackage::open(FileName(file.string()), Package::WRITE, false);
+    ASSERT_TRUE(package);
+    ASSERT_TRUE(package->writeFile(FileName("assets/half.png"), "x", 1));
+    package->abandon();
+    EXPECT_FALSE(package->close());
+    package = nullptr;
+    EXPECT_TRUE(testsupport::readFileBytes(file) == old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no file left over";
+}
+
 // ---- unique names ----
 
 TEST(PackageTest, UniqueNameCountsPastTakenAssetNames) {

@@ -11,6 +11,8 @@
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
+#include "nodes/NodeGraph.h"
+#include "nodes/Project.h"
 #include "nodes/NodePin.h"
 #include "render/target/RenderTarget.h"
 #include "testsupport/LogCapture.h"
@@ -54,6 +56,26 @@ TEST_F(PaneAndLayoutCommands, TheInspectCommandsSelectTheRenderedInputOrItsEmpty
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(run(50));
     EXPECT_TRUE(changes.isItemSelected(camera));
+
+    // A camera inside graphs that cannot be inspected (scripted graphs outside the script developer mode): the
+    // outermost of them is selected.
+    NodeGraph& scene = *AppServices::projectManager()->currentProject()->sceneGraph();
+    NodeGraph* outer = scene.createGraph(GT_SCRIPTED, 0, "outer", false, {0, 0});
+    ASSERT_NE(outer, nullptr);
+    NodeGraph* inner = outer->createGraph(GT_SCRIPTED, 0, "inner", false, {0, 0});
+    ASSERT_NE(inner, nullptr);
+    ASSERT_FALSE(outer->isInspectable());
+    Node* hidden = inner->createNode(NT_CAM_THINLENS, 0, "hidden camera", false, true, {0, 0});
+    Node* innerOut = inner->createNode(NT_OUT_CAMERA, 0, "camera out", false, true, {0, 0});
+    innerOut->pin(P_INPUT)->connectTo(hidden, 3);
+    Node* outerOut = outer->createNode(NT_OUT_CAMERA, 0, "camera out", false, true, {0, 0});
+    // A graph feeds pins through its output linkers.
+    outerOut->pin(P_INPUT)->connectTo(innerOut, 3);
+    target.renderTargetNode()->pin(P_CAMERA)->connectTo(outerOut, 4);
+    ASSERT_TRUE(runLoopUntil([&] { return target.cameraNode() == hidden; }, 5000)) << "the hidden camera renders";
+    EXPECT_TRUE(run(50));
+    EXPECT_TRUE(changes.isItemSelected(outer));
+    EXPECT_EQ(changes.selectedItemCount(), 1u);
 
     // An empty camera input: its pin is selected instead.
     NodePin* cameraPin = target.renderTargetNode()->pin(P_CAMERA);

@@ -1,6 +1,7 @@
 // The render viewport commands on the live render: the mode toggles of every open viewport, the commands that
 // need their viewport and fail without it, the camera preset menu's items and their presets (one undo step; a
 // dismissed menu records nothing) and the resolution lock with the toolbar state that follows it.
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/RenderViewComponent.h"
 #include "workspace/RenderingComponent.h"
+#include "workspace/SetBackgroundComponent.h"
+#include "widgets/SettingsDialogWindow.h"
 
 namespace commandtest {
 
@@ -79,6 +82,43 @@ TEST_F(ViewportCommands, TheViewportCommandsNeedTheirViewport) {
     EXPECT_TRUE(runFor(35, &v));
     EXPECT_FALSE(v.controlsLocked()) << "twice: as before";
     EXPECT_TRUE(runFor(69, &v));
+}
+
+// The dialog starts from a stored file that has gone from the disk; the use toggle is switched on and Ok
+// pressed: neither the path nor the flag changes, and the viewport is refreshed from them.
+TEST_F(ViewportCommands, ABackgroundFileThatIsMissingKeepsTheStoredSettings) {
+    RenderViewComponent& v = viewport();
+    const std::string gone = (files.path() / "gone.png").string();
+    settings()->setAttributeValue(A_BACKGROUND_IMAGE_PATH, gone);
+    settings()->setAttributeValue(A_USE_BACKGROUND_IMAGE, false);
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
+        SetBackgroundComponent* content = nullptr;
+        if (dialog != nullptr) {
+            std::vector<juce::Component*> open{dialog};
+            while (!open.empty() && content == nullptr) {
+                juce::Component* next = open.back();
+                open.pop_back();
+                content = dynamic_cast<SetBackgroundComponent*>(next);
+                for (juce::Component* child : next->getChildren()) open.push_back(child);
+            }
+        }
+        if (content == nullptr) {
+            juce::Timer::callAfterDelay(50, answer);
+            return;
+        }
+        EXPECT_EQ(content->getSettings().getFullString(), gone);
+        content->useToggle().setToggleState(true, juce::dontSendNotification);
+        screenshotOf(*dialog, "background-missing-file");
+        answered = true;
+        dialog->exitModalState(kSettingsDialogOk);
+    };
+    juce::Timer::callAfterDelay(50, answer);
+    EXPECT_TRUE(runFor(42, &v));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(settings()->getAttributeValue<std::string>(A_BACKGROUND_IMAGE_PATH), gone);
+    EXPECT_FALSE(settings()->getAttributeValue<bool>(A_USE_BACKGROUND_IMAGE)) << "the toggle is not stored";
 }
 
 TEST_F(ViewportCommands, ThePresetMenuListsTwelveDirectionsAndOneUndoRestoresTheCamera) {

@@ -27,6 +27,7 @@
 #include "widgets/WorkPaneToolbar.h"
 #include "workspace/RenderPassesStatusComponent.h"
 #include "workspace/RenderViewComponent.h"
+#include "workspace/RenderImageConversion.h"
 #include "workspace/RenderingComponent.h"
 #include "workspace/SimpleRenderComponent.h"
 #include "workspace/StatusBarView.h"
@@ -224,11 +225,13 @@ TEST_F(RenderViewPane, TheToolbarFollowsTheRenderTheLockAndTheMode) {
     EXPECT_EQ(box(75).getSelectedItemId(), 87) << "the project's priority 2 is high";
     screenshot("rendering");
 
-    // Rendering, unlocked.
+    // Rendering, unlocked, with pixels.
+    ASSERT_TRUE(runLoopUntil([&] { return target.getTonemapResult() && holdsPixels(*target.getTonemapResult()); },
+                             300000));
     pane->updateToolbarState();
-    for (int id : {69, 36, 37, 38, 35, 42, 30, 31, 32, 33, 43, 46, 111, 44, 45, 47})
+    // A tonemapped result exists: copy, save and export are there too.
+    for (int id : {69, 36, 37, 38, 35, 42, 30, 31, 32, 33, 43, 46, 111, 44, 45, 47, 39, 40, 41})
         EXPECT_TRUE(item(id).isEnabled()) << id;
-    for (int id : {39, 40, 41}) EXPECT_FALSE(item(id).isEnabled()) << id;
     EXPECT_TRUE(item(34).isEnabled()) << "the resolution lock is always there";
     EXPECT_EQ(item(47).getTooltip(), "Start render");
     EXPECT_TRUE(item(47).getToggleState());

@@ -93,6 +93,9 @@ public:
     void notifyListeners();
     // For whatever saves the project: tells every listener.
     void notifySaved();
+    // After a save: the project now lives in that file (a package or a scene), unmodified; an empty name makes
+    // it an unsaved new project again.
+    void setSavedFile(const FileName& file, bool packaged);
 
     ProjectSettingsGraph* settingsGraph() const { return settingsGraph_.get(); }
     RootNodeGraph* rootGraph() const { return sceneGraph_.get(); }

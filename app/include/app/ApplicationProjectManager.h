@@ -41,6 +41,10 @@ public:
 
     // Replaces the current project by a new unsaved one.
     void newProject() override;
+    // Replaces the current project by a new unsaved one read from the template scene, which is not named as
+    // the project's file nor added to the recent projects; false (the current project stays) when it cannot
+    // be read.
+    bool newProjectFromTemplate(const FileName& templateFile);
     // True when the name has a scene suffix (".vls", ".vlm", ".tarq", any case) and the file exists; otherwise
     // a "File error" box names the file ("File not found (...)" or "Wrong file type (...)").
     bool checkSceneFile(const FileName& file);

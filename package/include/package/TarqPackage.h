@@ -96,6 +96,10 @@ public:
     // Write mode: finishes the container and moves it over the path; false (the old file stays) when any
     // write failed. The destructor closes a package that was not closed. True in read mode.
     bool close();
+    // Write mode: gives up the package being written; close then leaves the old file as it was.
+    void abandon() {
+        if (mMode == WRITE) mWriteFailed = true;
+    }
 
 private:
     TarqPackage() = default;

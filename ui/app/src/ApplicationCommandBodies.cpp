@@ -1,5 +1,5 @@
 // The bodies of the application, help, project and script commands: quit (10), the manual (26), the splash
-// screen (28), new (1) and open (2) project, and the script folder rescan (19), repeat (107) and run (98).
+// screen (28), new (1, from the template project when there is one) and open (2) project, and the script folder rescan (19), repeat (107) and run (98).
 #include <filesystem>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,6 +7,7 @@
 
 #include "CommandAccess.h"
 #include "CommandBodyGroups.h"
+#include "app/ApplicationProjectManager.h"
 #include "app/CommandBodyTable.h"
 #include "app/FileChoosers.h"
 #include "app/ResourceRecordTable.h"
@@ -16,6 +17,7 @@
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
 #include "nodes/Project.h"
+#include "uiapp/ProjectTemplate.h"
 
 namespace Veltra {
 
@@ -62,9 +64,15 @@ bool flashSplashScreen(CommandParameters&) {
     return true;
 }
 
+// From the template project when there is one that loads, else empty.
 bool newProject(CommandParameters&) {
     ProjectManager* projects = AppServices::projectManager();
-    if (projects != nullptr && projects->confirmCloseProject("New VeltraRender Scene")) projects->newProject();
+    if (projects == nullptr || !projects->confirmCloseProject("New VeltraRender Scene")) return true;
+    const FileName templateFile = projectTemplateFile();
+    auto* application = dynamic_cast<ApplicationProjectManager*>(projects);
+    if (application != nullptr && templateFile.existsAsFile() && application->newProjectFromTemplate(templateFile))
+        return true;
+    projects->newProject();
     return true;
 }
 

@@ -16,11 +16,14 @@ void installCommandBodies() {
     installInspectCommandBodies();
     installWorkspaceCommandBodies();
     installLogCommandBodies();
+    installProjectCommandBodies();
+    installRenderOutputCommandBodies();
 }
 
 void removeCommandBodies() {
     for (const auto* ids : {&kEditCommandIds, &kApplicationCommandIds, &kRenderCommandIds, &kViewportCommandIds,
-                            &kGraphEditorCommandIds, &kInspectCommandIds, &kWorkspaceCommandIds, &kLogCommandIds})
+                            &kGraphEditorCommandIds, &kInspectCommandIds, &kWorkspaceCommandIds, &kLogCommandIds,
+                            &kProjectCommandIds, &kRenderOutputCommandIds})
         for (int32_t id : *ids) CommandBodyTable::instance().remove(id);
 }
 

@@ -14,6 +14,8 @@ void installGraphEditorCommandBodies();
 void installInspectCommandBodies();
 void installWorkspaceCommandBodies();
 void installLogCommandBodies();
+void installProjectCommandBodies();
+void installRenderOutputCommandBodies();
 
 // The ids each group installs, for the removal.
 extern const std::initializer_list<int32_t> kEditCommandIds;
@@ -24,5 +26,7 @@ extern const std::initializer_list<int32_t> kGraphEditorCommandIds;
 extern const std::initializer_list<int32_t> kInspectCommandIds;
 extern const std::initializer_list<int32_t> kWorkspaceCommandIds;
 extern const std::initializer_list<int32_t> kLogCommandIds;
+extern const std::initializer_list<int32_t> kProjectCommandIds;
+extern const std::initializer_list<int32_t> kRenderOutputCommandIds;
 
 }  // namespace Veltra

@@ -53,6 +53,10 @@ void convertRows(const uint8_t* pixels, uint32_t pitch, juce::Image::BitmapData&
 
 }  // namespace
 
+bool holdsPixels(const TonemapResult& result) {
+    return result.statistics().size.x > 0 && result.statistics().size.y > 0 && result.bufferCount() > 0;
+}
+
 std::optional<bool> convertRenderPass(const TonemapResult& result, RenderPassId pass, juce::Image& image) {
     const RenderResultStatistics& statistics = result.statistics();
     const RefPtr<TonemapResultBuffer> buffer =

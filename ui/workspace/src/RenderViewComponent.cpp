@@ -2,6 +2,7 @@
 // call, the toolbar with its three choice boxes and its states, and the answers to render and selection events.
 // The status line and the memory popup are in RenderViewStatusLine.cpp.
 #include "workspace/RenderViewComponent.h"
+#include "workspace/RenderImageConversion.h"
 
 #include "app/CommandTable.h"
 #include "app/VeltraApp.h"
@@ -249,7 +250,10 @@ void RenderViewComponent::updateToolbarState() {
     setToolbarItemEnabled(36, free);
     setToolbarItemEnabled(37, free);
     setToolbarItemState(35, locked, rendering);
-    for (int id : {39, 40, 41}) setToolbarItemEnabled(id, false);
+    // Copy, save and export need a tonemapped result.
+    const RefPtr<TonemapResult> latest = renderTarget.getTonemapResult();
+    const bool hasImage = latest && holdsPixels(*latest);
+    for (int id : {39, 40, 41}) setToolbarItemEnabled(id, hasImage);
     setToolbarItemEnabled(42, rendering);
     setToolbarItemState(30, mode == MATERIAL_PICK, rendering);
     setToolbarItemState(31, mode == OBJECT_PICK, rendering);
@@ -351,6 +355,7 @@ void RenderViewComponent::onNewImage() {
         imageStatistics = result->statistics();
     else
         imageStatistics.clear();
+    for (int id : {39, 40, 41}) setToolbarItemEnabled(id, result && holdsPixels(*result));
     repaint(0, statusLineTop(), getWidth(), kStatusLineHeight);
 }
 

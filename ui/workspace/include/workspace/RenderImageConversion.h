@@ -13,6 +13,9 @@ namespace Veltra {
 // pass (id 999 or below) rendered with the environment kept.
 bool showsAlpha(const RenderResultStatistics& statistics, RenderPassId pass);
 
+// Whether the result holds an image: a size and at least one pass (the first result of a render has neither).
+bool holdsPixels(const TonemapResult& result);
+
 // Writes the pass into the ARGB image (of the result's size), top row first, in the image's premultiplied
 // byte order: opaque without alpha, straight alpha multiplied in, premultiplied input as it is. An HDR result
 // is read through its 8-bit copy. Returns whether alpha shows; nothing when the result lacks the pass or the

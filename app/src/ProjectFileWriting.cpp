@@ -1,0 +1,160 @@
+// The project's scene and package writers. For a package, the file name attributes that name files on disk
+// are pointed at their entries while the document is written and given back their names afterwards, without
+// the node seeing a change.
+#include "app/ProjectFileWriting.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "app/ApplicationProject.h"
+#include "files/VlsWriter.h"
+#include "foundation/Log.h"
+#include "nodes/Attribute.h"
+#include "nodes/Node.h"
+#include "nodes/NodeGraph.h"
+#include "nodes/NodeItem.h"
+#include "nodes/NodeSystemVisitor.h"
+#include "nodetypes/graphs/ProjectSettingsGraph.h"
+#include "package/TarqPackage.h"
+
+namespace Veltra {
+
+namespace {
+
+const FileName kProjectEntry("project.vls");
+const FileName kThumbnailEntry("thumbnail.jpg");
+
+bool readFileBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return !in.bad();
+}
+
+// Copies the files that plain file name attributes name on disk into the package and points the attributes at
+// the copies; restore() gives every attribute its name back. Names inside a package, arrays and animated names
+// are left as they are.
+class AssetCopier : public NodeSystemVisitor {
+public:
+    explicit AssetCopier(TarqPackage& package) : package_(package) {}
+    ~AssetCopier() override { restore(); }
+    AssetCopier(const AssetCopier&) = delete;
+    AssetCopier& operator=(const AssetCopier&) = delete;
+
+    bool failed = false;
+
+    bool visitItem(NodeItem* item) override {
+        if (item == nullptr) return true;
+        AttributeSet& attributes = item->attributes();
+        const bool changedBefore = attributes.dirty();
+        bool pointed = false;
+        for (uint32_t i = 0; i < attributes.count(); ++i) {
+            Attribute& attribute = attributes.attributeIx(i);
+            const AttributeInfo& info = attribute.info();
+            if (info.type != AT_FILENAME || info.isArray || info.packageAttributeId == 0 || attribute.animator())
+                continue;
+            const Attribute& packageName = attributes.attribute(static_cast<AttributeId>(info.packageAttributeId));
+            const char* inPackage = packageName.getString();
+            const char* text = attribute.getString();
+            if (text == nullptr || *text == 0 || (inPackage != nullptr && *inPackage != 0)) continue;
+            const FileName file{std::string(text)};
+            if (!file.isAbsolute() || !file.existsAsFile()) continue;
+            const FileName entry = copy(file);
+            if (entry.isEmpty()) {
+                failed = true;
+                continue;
+            }
+            changed_.push_back({item, i, std::string(text), changedBefore});
+            attribute.setString(entry.getFullString().c_str());
+            pointed = true;
+        }
+        if (pointed && !changedBefore) attributes.clearChangedFlags();
+        return true;
+    }
+
+    void restore() {
+        for (const Change& change : changed_) {
+            AttributeSet& attributes = change.item->attributes();
+            attributes.attributeIx(change.index).setString(change.text.c_str());
+            if (!change.changedBefore) attributes.clearChangedFlags();
+        }
+        changed_.clear();
+    }
+
+private:
+    struct Change {
+        NodeItem* item;
+        uint32_t index;
+        std::string text;
+        bool changedBefore;
+    };
+
+    FileName copy(const FileName& file) {
+        const std::string path = file.getFullString();
+        if (const auto it = copied_.find(path); it != copied_.end()) return it->second;
+        std::string bytes;
+        const FileName entry = package_.uniqueName(file);
+        if (!readFileBytes(path, bytes) || entry.isEmpty() || !package_.writeFile(entry, bytes.data(), bytes.size())) {
+            logError("could not copy '%s' into the package", path.c_str());
+            return FileName();
+        }
+        copied_.emplace(path, entry);
+        return entry;
+    }
+
+    TarqPackage& package_;
+    std::map<std::string, FileName> copied_;
+    std::vector<Change> changed_;
+};
+
+}  // namespace
+
+bool writeProjectScene(ApplicationProject& project, const FileName& file, bool relative) {
+    if (project.settingsGraph() == nullptr || project.rootGraph() == nullptr) return false;
+    return writeSceneFile({project.settingsGraph(), project.rootGraph()}, file.getFullString(), relative);
+}
+
+bool writeProjectPackage(ApplicationProject& project, const FileName& file, const std::string& jpegThumbnail) {
+    if (project.settingsGraph() == nullptr || project.rootGraph() == nullptr) return false;
+    // Rewriting the project's own package starts from a copy of its entries, less the document and thumbnail.
+    const bool ownPackage = project.packaged() && project.fileName() == file;
+    const std::set<FileName> leaveOut = {kProjectEntry, kThumbnailEntry};
+    RefPtr<TarqPackage> package = ownPackage ? makeRef<TarqPackage>(file, &leaveOut)
+                                             : TarqPackage::open(file, TarqPackage::WRITE, false);
+    if (!package || !package->isValid()) {
+        logError("could not open the package '%s' for writing", file.getFullString().c_str());
+        return false;
+    }
+    std::string text;
+    bool copiedAll = false;
+    {
+        AssetCopier copier(*package);
+        copier.traverseRoot(project.settingsGraph(), true);
+        copier.traverseRoot(project.rootGraph(), true);
+        copiedAll = !copier.failed;
+        std::ostringstream document(std::ios::out | std::ios::binary);
+        VlsWriter writer({project.settingsGraph(), project.rootGraph()}, document, FileName(), false,
+                         RefPtr<Package>(package.get()), nullptr);
+        text = document.str();
+        copiedAll = copiedAll && document.good();
+    }
+    bool ok = copiedAll && package->writeFile(kProjectEntry, text.data(), text.size());
+    if (ok && !jpegThumbnail.empty())
+        ok = package->writeFile(kThumbnailEntry, jpegThumbnail.data(), jpegThumbnail.size());
+    // A failed write gives the package up: the old file stays.
+    if (!ok) package->abandon();
+    const bool closed = package->close();
+    if (!ok || !closed) {
+        logError("could not write the package '%s'", file.getFullString().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Veltra
