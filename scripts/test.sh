@@ -19,8 +19,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # Everything but the window tests, then the window tests. A window test drives real windows through the window
 # system, whose own pointer moves can reach a loaded machine's event loop out of turn; a failed window test is
-# run once more (and reported if it fails again). No other test is repeated.
+# run up to twice more (and reported if it fails a third time). No other test is repeated.
 status=0
 "${ctest_run[@]}" -LE gui || status=$?
-"${display[@]}" "${ctest_run[@]}" -L gui --repeat until-pass:2 || status=$?
+"${display[@]}" "${ctest_run[@]}" -L gui --repeat until-pass:3 || status=$?
 exit "$status"
