@@ -1,6 +1,6 @@
 // The main window over the sample scene: its title, menu bar and default layout above the status bar; the menus
 // built from the layouts folder, the script list and the recent projects; the search box; file drops; closing
-// during a script run; the quiet start.
+// during a script run; the keyboard focus and the quiet start.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include "preferences/LuaApiBrowserWindow.h"
 #include "preferences/LuaScriptingComponent.h"
 #include "preferences/LuaScriptingWindow.h"
+#include "uiapp/DesktopAppServiceFactory.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/SearchBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
@@ -272,7 +273,7 @@ TEST_F(WindowTest, DropsOfOneSceneFileOpenItAfterThePostedMessage) {
     EXPECT_EQ(window->getName().toStdString(), scene.string() + " - " + applicationDisplayName());
 }
 
-TEST_F(WindowTest, NewProjectTitleAndQuietStart) {
+TEST_F(WindowTest, NewProjectTitleFocusAndQuietStart) {
     openWindow();
     veltraApp.projectManager->newProject();
     runLoopFor(20);
@@ -290,6 +291,11 @@ TEST_F(WindowTest, NewProjectTitleAndQuietStart) {
         << window->getScreenBounds().toString() << " in " << area.toString();
     EXPECT_TRUE(area.expanded(16).contains(window->getScreenBounds())) << window->getScreenBounds().toString();
     EXPECT_GE(window->getScreenBounds().getHeight(), area.getHeight() - 64) << window->getScreenBounds().toString();
+    // The start-up's focus step gives a window that is not quiet the keyboard.
+    window->giveAwayKeyboardFocus();
+    ASSERT_FALSE(window->hasKeyboardFocus(true));
+    DesktopAppServiceFactory().focusWindow(window, false);
+    EXPECT_TRUE(runLoopUntil([&] { return window->hasKeyboardFocus(true); }, 5000));
 
     openWindow(true);
     EXPECT_TRUE(window->isMinimised());
