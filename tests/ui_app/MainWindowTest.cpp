@@ -345,10 +345,15 @@ TEST_F(WindowTest, TheScriptEditorIsAskedBeforeClosingAndGoesWithTheWindow) {
     juce::Component::SafePointer<VeltraMainWindow> alive(window);
     window->closeButtonPressed();
     runLoopFor(20);
+    ASSERT_EQ(app.presenter.questions.size(), 1u);
+    EXPECT_EQ(app.presenter.questions[0].title, "Exit VeltraRender");
+    EXPECT_EQ(app.presenter.questions[0].text, LuaScriptingComponent::kSaveQuestion);
     EXPECT_NE(alive.getComponent(), nullptr);
     EXPECT_NE(luaScriptingWindow(), nullptr);
+    // The window's end closes the editor without a question.
     closeWindow();
     EXPECT_EQ(luaScriptingWindow(), nullptr);
+    EXPECT_EQ(app.presenter.questions.size(), 1u);
 }
 
 TEST_F(WindowTest, ACommandLineScriptRunsWithAStatusBarItem) {
