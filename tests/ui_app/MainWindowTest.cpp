@@ -1,6 +1,6 @@
 // The main window over the sample scene: its title, menu bar and default layout above the status bar; the menus
-// built from the layouts folder, the script list and the recent projects; the search box; file drops; closing
-// during a script run; the keyboard focus and the quiet start.
+// built from the layouts folder, the script list and the recent projects; a failing script's alert; the search box;
+// file drops; closing during a script run; the script editor; the keyboard focus and the quiet start.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +216,46 @@ TEST_F(WindowTest, ClosingIsIgnoredWhileAMenuScriptRuns) {
     EXPECT_NE(alive.getComponent(), nullptr);
     EXPECT_TRUE(window->isWorkspaceEnabled()) << "enabled again after the run";
     EXPECT_EQ(window->lastScriptIndex(), 0);
+    closeWindow();
+    veltraApp.scriptManager = startupScripts;
+}
+
+TEST_F(WindowTest, AFailingMenuScriptShowsItsErrorThenTheWindowIsEnabledAgain) {
+    auto scripts = std::make_unique<ListedScripts>();
+    scripts->entries.resize(1);
+    scripts->entries[0].name = "failing";
+    scripts->succeeds = false;
+    ScriptManager* startupScripts = veltraApp.scriptManager;
+    veltraApp.scriptManager = scripts.get();
+    openWindow();
+    juce::String title;
+    bool information = false;
+    // The alert comes up once the run returned; it is answered from its own loop.
+    scripts->duringRun = [&] {
+        juce::MessageManager::callAsync([&] {
+            juce::AlertWindow* alert = nullptr;
+            ASSERT_TRUE(runLoopUntil([&] {
+                alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+                return alert != nullptr && alert->isShowing();
+            }, 5000));
+            runLoopFor(50);
+            title = alert->getName();
+            information = alert->getAlertType() == juce::MessageBoxIconType::InfoIcon;
+            EXPECT_FALSE(window->isWorkspaceEnabled()) << "disabled until the error is read";
+            screenshotOf(*alert, "script-error");
+            for (juce::Component* child : alert->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*>(child)) {
+                    click(*button, button->getWidth() / 2.0f, button->getHeight() / 2.0f);
+                    return;
+                }
+            ADD_FAILURE() << "no button";
+            alert->exitModalState(0);
+        });
+    };
+    window->menuItemSelected(30000, 2);
+    EXPECT_EQ(title.toStdString(), "Script error");
+    EXPECT_TRUE(information);
+    EXPECT_TRUE(window->isWorkspaceEnabled());
     closeWindow();
     veltraApp.scriptManager = startupScripts;
 }
