@@ -197,8 +197,15 @@ protected:
     class RecordingPresenter : public MessageBoxPresenter {
     public:
         std::vector<Shown> shown;
+        // The yes/no/cancel questions, each answered with its default.
+        std::vector<Shown> questions;
         void show(const std::string& title, const std::string& text, juce::Component*, int) override {
             shown.push_back({title, text});
+        }
+        int askYesNoCancel(const std::string& title, const std::string& text, int defaultAnswer, juce::Component*,
+                           const std::string&, const std::string&, const std::string&) override {
+            questions.push_back({title, text});
+            return defaultAnswer;
         }
     };
 

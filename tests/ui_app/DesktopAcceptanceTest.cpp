@@ -1,9 +1,11 @@
 // The application on the bundled Cornell box as "veltra <file>" starts it: the render target clicked in the
 // outliner renders in the viewport until the (lowered) sample limit; the "red" material's diffuse colour edited
 // through the inspector with the mouse and keyboard turns the left wall green, and Ctrl + Z pressed as a key
-// brings back the first image bit for bit.
+// brings back the first image bit for bit; the scene saved with Ctrl + Shift + S and opened again writes the same
+// bytes and renders the first image again.
 #include <filesystem>
 
+#include "CommandFixture.h"
 #include "WindowFixture.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/VeltraApp.h"
@@ -29,6 +31,7 @@
 #include "workspace/RenderViewComponent.h"
 #include "workspace/RenderingComponent.h"
 #include "workspace/SimpleRenderComponent.h"
+#include "workspace/StatusBarView.h"
 
 namespace windowtest {
 
@@ -49,6 +52,14 @@ struct Image {
             for (int x = x0; x < x1; ++x) sum += rgba[(size_t(y) * width + size_t(x)) * 4 + size_t(channel)];
         return sum / double((x1 - x0) * (y1 - y0));
     }
+};
+
+// The file chooser answered from a queue while it lives; the desktop's chooser comes back after it.
+struct ChooserAnswers {
+    ChooserAnswers() : desktopChooser(setVeltraFileChooser(&chooser)) {}
+    ~ChooserAnswers() { setVeltraFileChooser(desktopChooser); }
+    commandtest::QueuedChooser chooser;
+    VeltraFileChooser* desktopChooser;
 };
 
 class DesktopAcceptance : public WindowTest {
@@ -140,7 +151,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DesktopAcceptance, TheSampleSceneRendersLiveAndAnEditIsUndoneByKey) {
+TEST_F(DesktopAcceptance, TheSampleSceneRendersLiveUndoesAnEditByKeyAndReopensItsSave) {
     Node* renderTargetNode = named("cornell", NT_RENDERTARGET);
     ASSERT_NE(renderTargetNode, nullptr);
     // The test lowers the kernel's sample limit and the film so each render ends soon.
@@ -223,6 +234,41 @@ TEST_F(DesktopAcceptance, TheSampleSceneRendersLiveAndAnEditIsUndoneByKey) {
     const Image undone = renderAtLimit();
     EXPECT_EQ(undone.rgba, first.rgba) << "the image at the limit is the first one again";
     shot("undone");
+
+    // Saved as a scene of the temporary folder with Ctrl + Shift + S, the chooser answered without its suffix.
+    ChooserAnswers chooserAnswers;
+    commandtest::QueuedChooser& chooser = chooserAnswers.chooser;
+    const std::filesystem::path saved = files / "reopened.vls";
+    const std::string savedTitle = saved.string() + " - " + applicationDisplayName();
+    chooser.answers.push_back(FileName((files / "reopened").string()));
+    pressKey(juce::KeyPress('s', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+    ASSERT_EQ(chooser.requests.size(), 1u) << "Ctrl + Shift + S asks where to save";
+    EXPECT_EQ(chooser.requests[0].mode, VeltraFileChooserRequest::SAVE);
+    const std::string bytes = testsupport::readFileBytes(saved);
+    ASSERT_FALSE(bytes.empty()) << "the scene is written with its suffix";
+    EXPECT_EQ(window->getName().toStdString(), savedTitle);
+    EXPECT_EQ(window->mainComponent().statusBar().messageLabel().getText().toStdString(), "Project saved");
+
+    // Opened again through "Open project" of the File menu: a new workspace over the reopened scene.
+    chooser.answers.push_back(FileName(saved.string()));
+    window->menuItemSelected(2, 0);
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    auto* projects = dynamic_cast<ApplicationProjectManager*>(veltraApp.projectManager);
+    ASSERT_EQ(projects->applicationProject()->fileName(), FileName(saved.string()));
+    EXPECT_EQ(window->getName().toStdString(), savedTitle) << "the reopened scene is not modified";
+    // Written again with Ctrl + S: the same bytes.
+    pressKey(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(chooser.requests.size(), 2u) << "a project with a file saves without asking";
+    EXPECT_TRUE(testsupport::readFileBytes(saved) == bytes) << "the scene written again has the saved bytes";
+    EXPECT_EQ(window->getName().toStdString(), savedTitle);
+
+    Node* reopenedTarget = named("cornell", NT_RENDERTARGET);
+    ASSERT_NE(reopenedTarget, nullptr);
+    clickInOutliner(reopenedTarget);
+    const Image reopened = renderAtLimit();
+    // The undone image is the first one (above); it is the one rendered from the same scene settled.
+    EXPECT_EQ(reopened.rgba, undone.rgba) << "the reopened scene renders the first image";
+    shot("reopened");
 }
 
 }  // namespace windowtest

@@ -1,8 +1,13 @@
 // The dialogs of a run with a window: the toolkit's message alerts and questions answered by clicks, the argument
-// error dialog's layout, text and OK, the splash screen's delay, and the display scale of --dpi.
+// error dialog's layout, text and OK, the splash screen's image, delay and click, and the display scale of --dpi.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "app/CommandLineOptions.h"
+#include "app/ResourceRecordTable.h"
+#include "files/ResourceData.h"
+#include "nodetypes/services/ResourceRecords.h"
 #include "guitestsupport/GuiTest.h"
 #include "uiapp/ArgumentErrorDialogComponent.h"
 #include "uiapp/DesktopAppServiceFactory.h"
@@ -120,6 +125,49 @@ TEST(SplashDelay, StaysThreeAndAHalfSecondsAndAtLeastOneAfterStartUp) {
     EXPECT_EQ(splashRemovalDelay(10000, 10800), 2700);
     EXPECT_EQ(splashRemovalDelay(10000, 13200), 1000);
     EXPECT_EQ(splashRemovalDelay(10000, 20000), 1000);
+    // The toolkit counts from the splash's appearance: a start-up of 3.2 s keeps it up 4.2 s in all.
+    EXPECT_EQ(splashVisibleTime(10000, 10800), 3500);
+    EXPECT_EQ(splashVisibleTime(10000, 13200), 4200);
+}
+
+// The resource records bound to the table while it lives.
+struct BoundResourceRecords {
+    BoundResourceRecords() : previousSource(ResourceRecords::source()) { installResourceRecordBinding(); }
+    ~BoundResourceRecords() {
+        releaseResourceRecords();
+        setResourceBinding(nullptr);
+        ResourceRecords::setSource(previousSource);
+    }
+    ResourceRecordSource* previousSource;
+};
+
+TEST_F(DialogTest, TheSplashShowsItsImageUntilAClick) {
+    BoundResourceRecords records;
+    std::string error;
+    ASSERT_TRUE(loadResourceDataFile(error, FileName(std::filesystem::path(VELTRA_RESOURCE_FILE).parent_path().string())))
+        << error;
+    CommandLineOptions options;
+    std::string message;
+    std::vector<std::string> arguments{"veltra"};
+    ASSERT_TRUE(options.parse(arguments, message)) << message;
+    DesktopAppServiceFactory factory;
+    factory.prepareDisplay(options);
+    juce::Component::SafePointer<juce::SplashScreen> splash(factory.splash().splash());
+    ASSERT_NE(splash.getComponent(), nullptr) << "a start-up with a window shows the splash of record 128";
+    ASSERT_TRUE(runLoopUntil([&] { return splash->isShowing(); }, 5000));
+    EXPECT_FALSE(splash->isAlwaysOnTop());
+    runLoopFor(50);
+    screenshotOf(*splash, "splash");
+    factory.startupSettled();
+    runLoopFor(200);
+    ASSERT_NE(splash.getComponent(), nullptr) << "it stays 3.5 s";
+    // The press on it removes it; the button comes up over another window.
+    juce::Component elsewhere;
+    show(elsewhere, 100, 100);
+    move(*splash, splash->getWidth() / 2.0f, splash->getHeight() / 2.0f);
+    press(*splash, splash->getWidth() / 2.0f, splash->getHeight() / 2.0f);
+    EXPECT_TRUE(runLoopUntil([&] { return splash.getComponent() == nullptr; }, 900)) << "a click removes it";
+    release(elsewhere, 50, 50);
 }
 
 TEST_F(DialogTest, DpiSetsTheDisplayScaleBeforeTheWindow) {

@@ -1,6 +1,6 @@
 // The main window over the sample scene: its title, menu bar and default layout above the status bar; the menus
-// built from the layouts folder, the script list and the recent projects; the search box; file drops; closing
-// during a script run; the quiet start.
+// built from the layouts folder, the script list and the recent projects; a failing script's alert; the search box;
+// file drops; closing during a script run; the script editor; the keyboard focus and the quiet start.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include "preferences/LuaApiBrowserWindow.h"
 #include "preferences/LuaScriptingComponent.h"
 #include "preferences/LuaScriptingWindow.h"
+#include "uiapp/DesktopAppServiceFactory.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/SearchBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
@@ -219,6 +220,46 @@ TEST_F(WindowTest, ClosingIsIgnoredWhileAMenuScriptRuns) {
     veltraApp.scriptManager = startupScripts;
 }
 
+TEST_F(WindowTest, AFailingMenuScriptShowsItsErrorThenTheWindowIsEnabledAgain) {
+    auto scripts = std::make_unique<ListedScripts>();
+    scripts->entries.resize(1);
+    scripts->entries[0].name = "failing";
+    scripts->succeeds = false;
+    ScriptManager* startupScripts = veltraApp.scriptManager;
+    veltraApp.scriptManager = scripts.get();
+    openWindow();
+    juce::String title;
+    bool information = false;
+    // The alert comes up once the run returned; it is answered from its own loop.
+    scripts->duringRun = [&] {
+        juce::MessageManager::callAsync([&] {
+            juce::AlertWindow* alert = nullptr;
+            ASSERT_TRUE(runLoopUntil([&] {
+                alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+                return alert != nullptr && alert->isShowing();
+            }, 5000));
+            runLoopFor(50);
+            title = alert->getName();
+            information = alert->getAlertType() == juce::MessageBoxIconType::InfoIcon;
+            EXPECT_FALSE(window->isWorkspaceEnabled()) << "disabled until the error is read";
+            screenshotOf(*alert, "script-error");
+            for (juce::Component* child : alert->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*>(child)) {
+                    click(*button, button->getWidth() / 2.0f, button->getHeight() / 2.0f);
+                    return;
+                }
+            ADD_FAILURE() << "no button";
+            alert->exitModalState(0);
+        });
+    };
+    window->menuItemSelected(30000, 2);
+    EXPECT_EQ(title.toStdString(), "Script error");
+    EXPECT_TRUE(information);
+    EXPECT_TRUE(window->isWorkspaceEnabled());
+    closeWindow();
+    veltraApp.scriptManager = startupScripts;
+}
+
 TEST_F(WindowTest, CommandFTwiceLeavesOneCentredSearchBox) {
     openWindow();
     pressKey(juce::KeyPress('f', juce::ModifierKeys::commandModifier, 0));
@@ -272,7 +313,7 @@ TEST_F(WindowTest, DropsOfOneSceneFileOpenItAfterThePostedMessage) {
     EXPECT_EQ(window->getName().toStdString(), scene.string() + " - " + applicationDisplayName());
 }
 
-TEST_F(WindowTest, NewProjectTitleAndQuietStart) {
+TEST_F(WindowTest, NewProjectTitleFocusAndQuietStart) {
     openWindow();
     veltraApp.projectManager->newProject();
     runLoopFor(20);
@@ -290,6 +331,11 @@ TEST_F(WindowTest, NewProjectTitleAndQuietStart) {
         << window->getScreenBounds().toString() << " in " << area.toString();
     EXPECT_TRUE(area.expanded(16).contains(window->getScreenBounds())) << window->getScreenBounds().toString();
     EXPECT_GE(window->getScreenBounds().getHeight(), area.getHeight() - 64) << window->getScreenBounds().toString();
+    // The start-up's focus step gives a window that is not quiet the keyboard.
+    window->giveAwayKeyboardFocus();
+    ASSERT_FALSE(window->hasKeyboardFocus(true));
+    DesktopAppServiceFactory().focusWindow(window, false);
+    EXPECT_TRUE(runLoopUntil([&] { return window->hasKeyboardFocus(true); }, 5000));
 
     openWindow(true);
     EXPECT_TRUE(window->isMinimised());
@@ -339,10 +385,15 @@ TEST_F(WindowTest, TheScriptEditorIsAskedBeforeClosingAndGoesWithTheWindow) {
     juce::Component::SafePointer<VeltraMainWindow> alive(window);
     window->closeButtonPressed();
     runLoopFor(20);
+    ASSERT_EQ(app.presenter.questions.size(), 1u);
+    EXPECT_EQ(app.presenter.questions[0].title, "Exit VeltraRender");
+    EXPECT_EQ(app.presenter.questions[0].text, LuaScriptingComponent::kSaveQuestion);
     EXPECT_NE(alive.getComponent(), nullptr);
     EXPECT_NE(luaScriptingWindow(), nullptr);
+    // The window's end closes the editor without a question.
     closeWindow();
     EXPECT_EQ(luaScriptingWindow(), nullptr);
+    EXPECT_EQ(app.presenter.questions.size(), 1u);
 }
 
 TEST_F(WindowTest, ACommandLineScriptRunsWithAStatusBarItem) {

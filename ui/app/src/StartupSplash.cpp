@@ -11,6 +11,10 @@ int64_t splashRemovalDelay(int64_t shownAtMs, int64_t nowMs) {
     return std::max(StartupSplash::kMinimumMilliseconds, shownAtMs + StartupSplash::kShownMilliseconds - nowMs);
 }
 
+int64_t splashVisibleTime(int64_t shownAtMs, int64_t nowMs) {
+    return nowMs - shownAtMs + splashRemovalDelay(shownAtMs, nowMs);
+}
+
 StartupSplash::~StartupSplash() { remove(); }
 
 void StartupSplash::show() {
@@ -29,10 +33,11 @@ void StartupSplash::show() {
 void StartupSplash::scheduleRemoval() {
     if (!held_) return;
     held_ = false;
+    // The toolkit measures the delay from the splash's creation, which show() just preceded.
     if (juce::SplashScreen* splash = splash_.getComponent())
         splash->deleteAfterDelay(
             juce::RelativeTime::milliseconds(
-                static_cast<juce::int64>(splashRemovalDelay(shownAtMs_, juce::Time::currentTimeMillis()))), true);
+                static_cast<juce::int64>(splashVisibleTime(shownAtMs_, juce::Time::currentTimeMillis()))), true);
 }
 
 void StartupSplash::remove() {

@@ -11,6 +11,8 @@ namespace Veltra {
 
 // The time left before the splash goes: max(1000, shown + 3500 - now), in milliseconds.
 int64_t splashRemovalDelay(int64_t shownAtMs, int64_t nowMs);
+// The same moment counted from the splash's appearance, as the toolkit's splash screen counts its delay.
+int64_t splashVisibleTime(int64_t shownAtMs, int64_t nowMs);
 
 class StartupSplash {
 public:
