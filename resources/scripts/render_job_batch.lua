@@ -28,11 +28,7 @@ function job:onEvaluate(graph)
     for i = 1, last + 1 do linkers[i] = {label = "Render target " .. i, type = veltra.PT_RENDERTARGET} end
     self:setInputLinkers(linkers)
     graph:setAttribute(veltra.A_TOTAL_FRAMES, #connectedTargets(graph), false)
-    if self.pending ~= nil and graph:getAttribute(veltra.A_STATUS) == veltra.renderJobStatus.SAVE_ERROR then
-        local pending = self.pending
-        self.pending = nil
-        utils.saveJobFrame(graph, pending.target, pending.frame)
-    end
+    utils.savePendingFrame(self, graph)
     return true
 end
 

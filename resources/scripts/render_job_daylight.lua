@@ -65,11 +65,7 @@ function job:onEvaluate(graph)
     }
     self.frames = frameCount(self)
     graph:setAttribute(veltra.A_TOTAL_FRAMES, self.frames, false)
-    if self.pending ~= nil and graph:getAttribute(veltra.A_STATUS) == veltra.renderJobStatus.SAVE_ERROR then
-        local pending = self.pending
-        self.pending = nil
-        utils.saveJobFrame(graph, pending.target, pending.frame)
-    end
+    utils.savePendingFrame(self, graph)
     return true
 end
 

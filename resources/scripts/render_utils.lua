@@ -93,4 +93,15 @@ function utils.saveJobFrame(graph, renderTarget, frame)
     return true
 end
 
+-- Saves the frame a render job remembered as job.pending ({target, frame}) once the graph reports its image
+-- finished (A_STATUS is SAVE_ERROR), and forgets it, so that a later evaluation never saves it again.
+function utils.savePendingFrame(job, graph)
+    if job.pending == nil or graph:getAttribute(veltra.A_STATUS) ~= veltra.renderJobStatus.SAVE_ERROR then
+        return false
+    end
+    local pending = job.pending
+    job.pending = nil
+    return utils.saveJobFrame(graph, pending.target, pending.frame)
+end
+
 return utils
