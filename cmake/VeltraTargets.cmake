@@ -21,8 +21,8 @@
 
 option(VELTRA_UNITY_BUILD "Compile the sources of test programs and libraries in batches" ON)
 option(VELTRA_PRECOMPILED_HEADERS "Compile shared precompiled headers for the libraries and test programs" ON)
-set(VELTRA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a library's unity build")
-set(VELTRA_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Source files per batch of a test program's unity build")
+set(VELTRA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per batch of a library's unity build")
+set(VELTRA_UNITY_TEST_BATCH_SIZE 32 CACHE STRING "Source files per batch of a test program's unity build")
 
 # Batches the target's sources once its folder's CMakeLists.txt has run, so that source properties set after
 # the target was declared are seen.
@@ -82,6 +82,32 @@ function(_veltra_unity_batches target batch_size)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
   # GCC takes a source included into a batch for a header and warns of its classes with members of types of
   # the anonymous namespace, which is harmless in a source.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# veltra_batch_sources(<target> <batch name> <sources...>)
+#   Compiles the given sources of a target as one translation unit, with the compile options of the first one
+#   (sources that share options of their own, which the unity build leaves alone). For files that instantiate
+#   the same large templates: their shared instantiations are then compiled once.
+function(veltra_batch_sources target batch)
+  set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/unity")
+  set(text "")
+  set(options "")
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT options)
+      get_source_file_property(options "${path}" COMPILE_OPTIONS)
+    endif()
+    file(RELATIVE_PATH relative "${unity_dir}" "${path}")
+    string(APPEND text "#include \"${relative}\"\n")
+    set_source_files_properties("${path}" PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  set(file "${unity_dir}/${target}_${batch}.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
+  target_sources(${target} PRIVATE "${file}")
+  if(options)
+    set_source_files_properties("${file}" PROPERTIES COMPILE_OPTIONS "${options}")
+  endif()
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 

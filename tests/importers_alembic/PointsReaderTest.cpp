@@ -18,7 +18,7 @@ std::vector<Vec3<float>> vec3sOf(const abc::TypedArraySample<abc::P3fTPTraits>& 
 std::vector<Vec3<float>> vec3sOf(const abc::TypedArraySample<abc::V3fTPTraits>& sample) {
     return toVec3(std::vector<Imath::V3f>(sample.begin(), sample.end()));
 }
-Vec3<float> vec3Of(const abctest::ptree& node) {
+Vec3<float> pointVec3Of(const abctest::ptree& node) {
     const std::vector<const abctest::ptree*> xyz = abctest::listOf(node);
     return {float(abctest::number(*xyz[0])), float(abctest::number(*xyz[1])), float(abctest::number(*xyz[2]))};
 }
@@ -58,8 +58,8 @@ TEST(AlembicPointsReader, TheParticlesOfPointsAbcAtAndBetweenTheirSamples) {
             const std::vector<Vec3<float>> read = vec3s(*reader, A_SPHERE_CENTERS);
             ASSERT_EQ(read.size(), count);
             EXPECT_EQ(read, centres);
-            EXPECT_EQ(read.front(), vec3Of(fact.get_child("first_point")));
-            EXPECT_EQ(read.back(), vec3Of(fact.get_child("last_point")));
+            EXPECT_EQ(read.front(), pointVec3Of(fact.get_child("first_point")));
+            EXPECT_EQ(read.back(), pointVec3Of(fact.get_child("last_point")));
             const std::vector<float> radii = floats(*reader, A_SPHERE_RADIUSES);
             EXPECT_EQ(radii, std::vector<float>(widths.begin(), widths.end()));
             EXPECT_EQ(radii.front(), float(fact.get<double>("first_width")));

@@ -106,7 +106,7 @@ TEST_F(UpgradeTest, SharedScaleNodeMovesOnceToBothTextures) {
     const size_t items = root.items().size();
     first->pin(P_SCALE)->connectTo(scale, 0);
     second->pin(P_SCALE)->connectTo(scale, 0);
-    const PinTest accepts = [](const NodePin& pin) {
+    const Veltra::PinTest accepts = [](const NodePin& pin) {
         return pin.id() == P_SCALE && pin.node().type() == NT_TEX_IMAGE;
     };
     moveOldPinInput(*first->pin(P_SCALE), *first->pin(P_TRANSFORM), PT_TRANSFORM, NT_TRANSFORM_VALUE, accepts,
@@ -130,7 +130,7 @@ TEST_F(UpgradeTest, ScaleNodeWithARejectedConsumerStays) {
     Node* scale = add(NT_TRANSFORM_SCALE, "", true);
     image->pin(P_SCALE)->connectTo(scale, 0);
     wave->pin(P_TRANSFORM)->connectTo(scale, 0);
-    const PinTest accepts = [](const NodePin& pin) { return pin.node().type() == NT_TEX_IMAGE; };
+    const Veltra::PinTest accepts = [](const NodePin& pin) { return pin.node().type() == NT_TEX_IMAGE; };
     moveOldPinInput(*image->pin(P_SCALE), *image->pin(P_TRANSFORM), PT_TRANSFORM, NT_TRANSFORM_VALUE, accepts,
                     context);
     EXPECT_TRUE(root.owns(scale));

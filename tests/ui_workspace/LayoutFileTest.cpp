@@ -29,7 +29,7 @@ public:
     void getDefaultToolbarItemIds(juce::Array<int>& ids) override { ids.addArray({7, 9, 12}); }
 };
 
-class NoCommand : public VeltraCommand {
+class NoLayoutCommand : public VeltraCommand {
 public:
     using VeltraCommand::VeltraCommand;
     bool execute(CommandParameters&) override { return true; }
@@ -53,7 +53,7 @@ protected:
             "a test pane", true, true);
         for (int32_t id : {7, 9, 12})
             commands_.push_back(std::make_unique<VeltraCommandInfo>(
-                id, [](const VeltraModuleInfo& info) { return new NoCommand(info); }, "Item", "An item", "Test",
+                id, [](const VeltraModuleInfo& info) { return new NoLayoutCommand(info); }, "Item", "An item", "Test",
                 "Item", -1, 0, 0, 0));
     }
     void TearDown() override {

@@ -124,7 +124,7 @@ void KernelCamera::fill(const CameraSettingsData& s) {
             device.farClipDepth = 1e10f;
             break;
         default:
-            logErrorLine("Invalid camera node type");
+            logErrorLine(std::string("Invalid camera node type"));
             upScale = 1.0f;
             break;
     }

@@ -33,8 +33,8 @@ constexpr int kTimeDisplaySeconds = 1;
 constexpr int kMoveUpImage = 5;
 constexpr int kMoveDownImage = 4;
 constexpr int kRemoveImage = 20;
-constexpr int kListWidth = 400;
-constexpr int kListHeight = 300;
+constexpr int kFileListWidth = 400;
+constexpr int kFileListHeight = 300;
 constexpr double kFloatMax = 3.4028235e38;
 
 float projectFrameRate() {
@@ -78,7 +78,7 @@ FileAnimationPrefsContent::FileAnimationPrefsContent(NodeItem* item)
     grid.startNestedGrid(0, 0, 1, 0, 0, 0, -1, -1);
     fileList_ = std::make_unique<AnimatedFileListComponent>();
     addAndMakeVisible(*fileList_);
-    fileList_->setSize(kListWidth, kListHeight);
+    fileList_->setSize(kFileListWidth, kFileListHeight);
     grid.add(*fileList_, 0, 0);
     grid.startNestedGrid(1, 0, 1, 0, 0, 0, -1, -1);
     moveUpButton_ = lf.createMiniIconButton(this, recordImage(kMoveUpImage), "Move selected file up.");

@@ -18,8 +18,8 @@ namespace Veltra {
 namespace {
 
 constexpr int kFolderFieldWidth = 360;
-constexpr int kListWidth = 480;
-constexpr int kListHeight = 160;
+constexpr int kModuleListWidth = 480;
+constexpr int kModuleListHeight = 160;
 
 Node& localPreferencesNode() { return orNull(AppServices::localPreferences()); }
 
@@ -54,7 +54,7 @@ ModuleComponent::ModuleComponent() : layout_(std::make_unique<GridLayout>(*this)
     model_ = std::make_unique<ModuleListModel>();
     list_ = lf.createListBox(this);
     list_->setModel(model_.get());
-    list_->setSize(kListWidth, kListHeight);
+    list_->setSize(kModuleListWidth, kModuleListHeight);
     grid.add(*list_, 0, 2);
     grid.setRowElasticity(0, 0.0f);
     grid.setRowElasticity(1, 0.0f);

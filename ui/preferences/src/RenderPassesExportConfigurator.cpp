@@ -22,8 +22,8 @@ namespace {
 
 constexpr const char* kDefaultName = "default";
 // The starting sizes of the list and of the pass editor's viewport, which share the spare height.
-constexpr int kListWidth = 480;
-constexpr int kListHeight = 120;
+constexpr int kPassListWidth = 480;
+constexpr int kPassListHeight = 120;
 constexpr int kEditorHeight = 260;
 
 RenderPassesExportConfigurationRef copyOf(const RenderPassesExportConfiguration& source) {
@@ -63,7 +63,7 @@ RenderPassesExportConfigurator::RenderPassesExportConfigurator() : layout_(std::
     configurationsTitle_ = lf.createTitle(this, "Render passes export configuration");
     grid.add(*configurationsTitle_, 0, 0);
     list_ = lf.createListBox(this);
-    list_->setSize(kListWidth, kListHeight);
+    list_->setSize(kPassListWidth, kPassListHeight);
     grid.add(*list_, 0, 1);
 
     grid.startNestedGrid(0, 2, 0, 2, 0, 0, -1, -1);
@@ -98,7 +98,7 @@ RenderPassesExportConfigurator::RenderPassesExportConfigurator() : layout_(std::
     includeSwitch_->addListener(this);
     grid.add(*includeSwitch_, 0, 5);
     viewport_ = std::make_unique<juce::Viewport>();
-    viewport_->setSize(kListWidth, kEditorHeight);
+    viewport_->setSize(kPassListWidth, kEditorHeight);
     addAndMakeVisible(*viewport_);
     grid.add(*viewport_, 0, 6);
     for (uint32_t row : {0u, 2u, 3u, 4u, 5u}) grid.setRowElasticity(row, 0.0f);
