@@ -142,7 +142,8 @@ TEST_F(ViewGestureTest, AnItemHeldNearTheEdgeKeepsScrolling) {
     }
     ASSERT_TRUE(aimed);
     systemButton(true);
-    runLoopFor(30);
+    // The window system's press reaches the panel once the loop has read it, later on a loaded machine.
+    runLoopUntil([this] { return panel->getMouseState() == NodeGraphEditorPanel::ITEM_STATE; }, 2000);
     EXPECT_EQ(panel->getMouseState(), NodeGraphEditorPanel::ITEM_STATE);
     // 795 is 10 pixels into the right margin of 15: 0.25 x 10 per step.
     for (float x = grip.x + 20; x < 795; x += 20) {
