@@ -221,4 +221,13 @@ private:
     int previousLogToStdout_;
 };
 
+// The start-up as a member of another fixture (the window tests): its members reachable from that fixture.
+struct StartupHarness : StartupTest {
+    void TestBody() override {}
+    using StartupTest::error;
+    using StartupTest::factory;
+    using StartupTest::presenter;
+    using StartupTest::start;
+};
+
 }  // namespace startuptest

@@ -41,13 +41,7 @@ public:
 
 class CommandTest : public testsupport::GuiTest {
 protected:
-    struct Startup : startuptest::StartupTest {
-        void TestBody() override {}
-        using StartupTest::error;
-        using StartupTest::factory;
-        using StartupTest::presenter;
-        using StartupTest::start;
-    };
+    using Startup = startuptest::StartupHarness;
 
     void SetUp() override;
     void TearDown() override;
