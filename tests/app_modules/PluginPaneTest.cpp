@@ -17,10 +17,10 @@
 #include "nodes/AppServices.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/MyToolbarButton.h"
 #include "widgets/ResourceIconSet.h"
 #include "widgets/WorkPaneToolbar.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/CWorkPaneModule.h"
 
 namespace {
@@ -46,7 +46,6 @@ class PluginPaneTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel_);
         previousSource_ = ResourceRecords::source();
         installResourceRecordBinding();
         std::string error;
@@ -70,7 +69,6 @@ protected:
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource_);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     RefPtr<CWorkPaneModule> makePane() {
@@ -86,7 +84,7 @@ protected:
     std::unique_ptr<ResourceIconSet> icons_;
 
 private:
-    AppLookAndFeel lookAndFeel_;
+    testsupport::AppLookAndFeelScope lookAndFeel_;
     ResourceRecordSource* previousSource_ = nullptr;
     IconSet* previousIcons_ = nullptr;
     CWorkPaneModuleInfo::PaneFactory previousFactory_ = nullptr;

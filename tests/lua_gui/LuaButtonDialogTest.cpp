@@ -10,7 +10,7 @@
 #include "guitestsupport/GuiTest.h"
 #include "lua/gui/LuaButtonDialogProperties.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ std::vector<juce::TextButton*> alertButtons(juce::Component& window) {
 
 class ButtonDialogTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
     // Shows the dialog through the record's show; the step acts once on the alert window when it shows. A step
     // that does not end the dialog lets it time out with -99.
     void showWith(LuaDialogProperties& record, const std::function<void(juce::AlertWindow&)>& step) {
@@ -58,7 +49,7 @@ protected:
 
     int result(const LuaProperties& record) const { return record.property("result").value().toInt(); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 TEST_F(ButtonDialogTest, TheDefaultBoxShowsTitleTextAndOkAndAClickAnswersOne) {

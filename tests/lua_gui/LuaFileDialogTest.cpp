@@ -10,8 +10,8 @@
 #include "guitestsupport/GuiTest.h"
 #include "lua/gui/LuaFileDialogProperties.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ToolkitFileChooser.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -171,16 +171,14 @@ class FileDialogWindowTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         previous = setVeltraFileChooser(&chooser);
     }
     void TearDown() override {
         setVeltraFileChooser(previous);
         GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ToolkitFileChooser chooser;
     VeltraFileChooser* previous = nullptr;
     testsupport::TempDir folder;

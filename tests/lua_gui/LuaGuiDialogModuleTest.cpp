@@ -7,7 +7,7 @@
 
 #include "LuaGuiFixture.h"
 #include "app/FileChoosers.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace Veltra::luaguitest {
 namespace {
@@ -46,14 +46,9 @@ std::vector<juce::TextButton*> buttonsOf(juce::Component& alert) {
 
 class LuaGuiDialogModuleTest : public LuaGuiTest {
 protected:
-    void SetUp() override {
-        LuaGuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         LuaGuiTest::TearDown();
         script.reset();  // the components go before the look-and-feel they were drawn with
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     // Clicks the button of the text, as the pointer would.
     void clickButton(juce::AlertWindow& alert, const juce::String& text) {
@@ -65,7 +60,7 @@ protected:
         ADD_FAILURE() << "no button " << text;
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 TEST_F(LuaGuiDialogModuleTest, AClickedButtonComesBackInTheRecord) {

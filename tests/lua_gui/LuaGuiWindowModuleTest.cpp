@@ -7,7 +7,7 @@
 #include "lua/gui/LuaLabel.h"
 #include "lua/gui/LuaWindow.h"
 #include "lua/host/LuaArguments.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace Veltra::luaguitest {
 namespace {
@@ -49,14 +49,11 @@ class LuaGuiWindowModuleTest : public LuaGuiTest {
 protected:
     void SetUp() override {
         LuaGuiTest::SetUp();
-        // Drawn as in the program's window.
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         ASSERT_EQ(run(kWindowScript), "");
     }
     void TearDown() override {
         LuaGuiTest::TearDown();
         script.reset();  // the components go before the look-and-feel they were drawn with
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     LuaComponent* global(const char* name) const {
         lua_getglobal(state(), name);
@@ -67,7 +64,7 @@ protected:
     juce::Component& widget(const char* name) const { return *global(name)->asComponent(); }
     int integer(const std::string& expression) const { return std::stoi(evaluate(expression)); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;  // drawn as in the program's window
 };
 
 TEST_F(LuaGuiWindowModuleTest, AClickWhileModalRunsTheCallbackAndCloseReturnsItsValues) {

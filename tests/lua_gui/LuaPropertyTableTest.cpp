@@ -4,8 +4,8 @@
 #include "LuaGuiFixture.h"
 #include "lua/gui/LuaSlider.h"
 #include "lua/host/LuaArguments.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/UeberSlider.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace Veltra::luaguitest {
 namespace {
@@ -14,7 +14,6 @@ class LuaPropertyTableTest : public LuaGuiTest {
 protected:
     void SetUp() override {
         LuaGuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         ASSERT_EQ(run("calls = {}\n"
                       "slider = veltra.gui.create{type = veltra.gui.componentType.SLIDER, value = 30, width = 200,\n"
                       "    height = 24}\n"
@@ -36,9 +35,8 @@ protected:
     void TearDown() override {
         LuaGuiTest::TearDown();
         script.reset();  // the components go before the look-and-feel they were drawn with
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     UeberSlider* sliderWidget = nullptr;
 };
 

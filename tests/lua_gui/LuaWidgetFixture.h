@@ -11,7 +11,7 @@
 #include "lua/gui/LuaComponentFactory.h"
 #include "lua/host/LuaArguments.h"
 #include "lua/modules/LuaMarshalling.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace Veltra::luaguitest {
 
@@ -31,7 +31,6 @@ class LuaWidgetTest : public LuaGuiTest {
 protected:
     void SetUp() override {
         LuaGuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         lua_register(state(), "record", &recordValueForLua);
         ASSERT_EQ(run("log = {}\n"
                       "function note(...) log[#log + 1] = table.concat({...}, ' ') end\n"
@@ -43,7 +42,6 @@ protected:
     void TearDown() override {
         LuaGuiTest::TearDown();
         script.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // The component of the type, made by the factory and owned by the script's environment.
@@ -97,7 +95,7 @@ protected:
     }
     void clearNotes() { ASSERT_EQ(run("log = {}"), ""); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 }  // namespace Veltra::luaguitest

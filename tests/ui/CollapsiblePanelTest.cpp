@@ -13,6 +13,7 @@
 #include "widgets/GridLayout.h"
 #include "widgets/NumericBox.h"
 #include "widgets/VerticalStackLayout.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -90,17 +91,12 @@ public:
 
 class CollapsiblePanelTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         GuiTest::TearDown();
         host.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<StackHost> host = std::make_unique<StackHost>();
 };
 

@@ -12,8 +12,8 @@
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ColorPicker2Component.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -51,15 +51,10 @@ private:
 
 class ColorPickerTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         GuiTest::TearDown();
         if (picker != nullptr) picker->removeChangeListener(&messages);
         picker.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // A picker on the dialog background, read from the preferences as they are now.
@@ -85,7 +80,7 @@ protected:
     }
     juce::Colour shown() const { return picker->pickerColor().toJuceColour(picker->displayGamma()); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     PickerPreferences preferences;
     PickerMessages messages;
     std::unique_ptr<ColorPicker2Component> picker;

@@ -8,6 +8,7 @@
 #include "guitestsupport/GuiTest.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/ColorSwatch.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ class ColorSwatchTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         row = std::make_unique<SwatchRow>();
         row->linear.setListener(&heard);
         show(*row, 150, 40);
@@ -50,7 +50,6 @@ protected:
         closeCallOuts();
         GuiTest::TearDown();
         row.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     static juce::CallOutBox* openCallOut() {
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -64,7 +63,7 @@ protected:
         }
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<SwatchRow> row;
     SwatchHeard heard;
 };

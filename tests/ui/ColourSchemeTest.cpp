@@ -5,6 +5,7 @@
 
 #include "testsupport/LogCapture.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -143,11 +144,8 @@ TEST(ColourScheme, ContrastingKeepsTheHueAgainstTheDialogBackground) {
 }
 
 TEST(GetAppLookAndFeel, AnInstalledOneIsReturned) {
-    AppLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    AppLookAndFeel* found = &Veltra::getAppLookAndFeel();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    EXPECT_EQ(found, &lookAndFeel);
+    testsupport::AppLookAndFeelScope lookAndFeel;
+    EXPECT_EQ(&Veltra::getAppLookAndFeel(), &lookAndFeel);
 }
 
 TEST(GetAppLookAndFeel, StandsInWithOneErrorWhenNoneIsInstalled) {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/GridLayout.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -24,9 +24,6 @@ public:
 
 class GridLayoutTest : public ::testing::Test {
 public:
-    void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
     // A component of that size in the owner.
 
     CountingComponent& part(int width, int height) {
@@ -46,7 +43,7 @@ public:
         return count;
     }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     juce::Component owner;
     std::vector<std::unique_ptr<CountingComponent>> parts;
 };

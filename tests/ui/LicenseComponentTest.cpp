@@ -9,8 +9,8 @@
 #include "files/ResourceData.h"
 #include "guitestsupport/GuiTest.h"
 #include "nodetypes/services/ResourceRecords.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/LicenseComponent.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ class LicenseViewer : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         previousSource_ = ResourceRecords::source();
         installResourceRecordBinding();
         std::string error;
@@ -33,7 +32,6 @@ protected:
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource_);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     static juce::String recordText() {
@@ -41,7 +39,7 @@ protected:
         return juce::String::fromUTF8(reinterpret_cast<const char*>(record.data), record.size);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 
 private:
     ResourceRecordSource* previousSource_ = nullptr;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/LogLinSlider.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -14,15 +14,13 @@ using Veltra::LogLinSlider;
 class LogLinMapping : public ::testing::Test {
 protected:
     void SetUp() override {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         slider.setRange(0.01, 100.0, 0.0);
         slider.setLinearLimit(1.0);
     }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 
     double travel(double fraction) const { return 0.01 + fraction * (100.0 - 0.01); }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     LogLinSlider slider{"slider", true};
 };
 

@@ -4,6 +4,7 @@
 
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/PlatformFonts.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -92,19 +93,22 @@ TEST(Fonts, TextWidthsAreThoseOfThePackagedTypeface) {
 // Fonts asked for by the toolkit's default names resolve through the installed look-and-feel to the embedded
 // typefaces, bold included.
 TEST(Fonts, DefaultTypefaceNamesResolveToTheEmbeddedTypefaces) {
-    AppLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    juce::Typeface::clearTypefaceCache();
-    const juce::Font sans(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::plain);
-    const juce::Font bold(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::bold);
-    const juce::Font mono(juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain);
-    const float sansWidth = sans.getStringWidthFloat("Scene outliner");
-    const float boldWidth = bold.getStringWidthFloat("Scene outliner");
-    const float monoWidth = mono.getStringWidthFloat("Scene outliner");
-    const std::string sansName = sans.getTypefacePtr()->getName().toStdString();
-    const std::string boldStyle = bold.getTypefacePtr()->getStyle().toStdString();
-    const std::string monoName = mono.getTypefacePtr()->getName().toStdString();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    float sansWidth = 0, boldWidth = 0, monoWidth = 0;
+    std::string sansName, boldStyle, monoName;
+    {
+        testsupport::AppLookAndFeelScope lookAndFeel;
+        juce::Typeface::clearTypefaceCache();
+        const juce::Font sans(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::plain);
+        const juce::Font bold(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::bold);
+        const juce::Font mono(juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain);
+        sansWidth = sans.getStringWidthFloat("Scene outliner");
+        boldWidth = bold.getStringWidthFloat("Scene outliner");
+        monoWidth = mono.getStringWidthFloat("Scene outliner");
+        sansName = sans.getTypefacePtr()->getName().toStdString();
+        boldStyle = bold.getTypefacePtr()->getStyle().toStdString();
+        monoName = mono.getTypefacePtr()->getName().toStdString();
+    }
+    // The references below are made without the look-and-feel and without the typefaces it resolved.
     juce::Typeface::clearTypefaceCache();
 
     EXPECT_EQ(sansName, "DejaVu Sans");

@@ -10,6 +10,7 @@
 #include "guitestsupport/GuiTest.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/NumericBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -45,14 +46,9 @@ public:
 
 class NumericBoxInput : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         GuiTest::TearDown();
         row.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     NumericBox& showBoxes(int count) {
@@ -73,7 +69,7 @@ protected:
         return lookAndFeel.contrastWithDialogBackground(lookAndFeel.getErrorColour());
     }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<BoxRow> row;
     Recorder recorder;
 };

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/NumericBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -15,9 +15,6 @@ using Veltra::NumericBox;
 
 class NumericBoxTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
     std::unique_ptr<NumericBox> makeBox(double step, int width = 108) {
         auto box = std::make_unique<NumericBox>(step);
         box->setSize(width, 18);
@@ -27,7 +24,7 @@ protected:
         return lookAndFeel.contrastWithDialogBackground(lookAndFeel.getErrorColour());
     }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 TEST_F(NumericBoxTextTest, DecimalsOfTheStep) {

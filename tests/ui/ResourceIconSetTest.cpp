@@ -18,9 +18,9 @@
 #include "nodetypes/services/ResourceRecords.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/IconRecordTable.h"
 #include "widgets/ResourceIconSet.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -187,16 +187,14 @@ protected:
         GuiTest::SetUp();
         previousSource_ = ResourceRecords::source();
         installResourceRecordBinding();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     }
     void TearDown() override {
         GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource_);
     }
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 
 private:
     ResourceRecordSource* previousSource_ = nullptr;

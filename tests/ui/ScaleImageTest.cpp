@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ScaleImages.h"
 #include "widgets/WidgetImageCache.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ const juce::Colour kKey(0xffa0a0a0);
 
 class ScaleImages : public ::testing::Test {
 protected:
-    void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     WidgetImageCache cache;
 };
 

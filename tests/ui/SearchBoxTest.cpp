@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "guitestsupport/GuiTest.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/SearchBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -58,7 +58,6 @@ class SearchBoxTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         for (const char* text : {"Diffuse", "diffuse", "Diffuse", "\xC3\x84" "diffuse", "glossy"})
             first.add(makeRef<SearchNamedEntry>(text, activated));
         second.add(makeRef<SearchNamedEntry>("DIFFUSE map", activated));
@@ -67,7 +66,6 @@ protected:
         GuiTest::TearDown();
         heard.box.reset();
         host.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     SearchBox& showBox() {
@@ -107,7 +105,7 @@ protected:
         return texts;
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     SearchIndex first, second;
     std::vector<std::string> activated;
     SearchHeard heard;

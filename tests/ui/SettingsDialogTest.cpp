@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "guitestsupport/GuiTest.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/SettingsComponent.h"
 #include "widgets/SettingsDialogWindow.h"
 #include "widgets/SettingsTextEditor.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -37,15 +37,6 @@ public:
 
 class SettingsDialog : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
     // Shows the dialog and, once it has shown and stays where the window manager put it, runs the action in
     // its modal loop. A dialog still open after a while is closed with -1.
     int run(SettingsComponent& settings, bool resizable, const std::function<void(juce::DialogWindow&)>& action) {
@@ -73,7 +64,7 @@ protected:
         return result;
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     Fields fields;
 };
 

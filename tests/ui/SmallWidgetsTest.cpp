@@ -14,6 +14,7 @@
 #include "widgets/MiniIconButton.h"
 #include "widgets/TextListBox.h"
 #include "widgets/TitleComponent.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -79,17 +80,15 @@ class SmallWidgets : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         gallery = std::make_unique<Gallery>();
         show(*gallery, 240, 192);
     }
     void TearDown() override {
         GuiTest::TearDown();
         gallery.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<Gallery> gallery;
 };
 

@@ -11,10 +11,10 @@
 #include "nodes/AppServices.h"
 #include "nodes/IconSet.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/MultiComboBox.h"
 #include "widgets/MyToolbarButton.h"
 #include "widgets/ToolbarComboBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/TabCloseButton.h"
 
 namespace {
@@ -65,7 +65,6 @@ class ToolbarItems : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         previousIcons = AppServices::setIconSet(&icons);
     }
     void TearDown() override {
@@ -74,7 +73,6 @@ protected:
         juce::PopupMenu::dismissAllActiveMenus();
         runLoopFor(20);
         AppServices::setIconSet(previousIcons);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // A box of three items (red 5, blue 6, red 7) shown alone at toolbar size.
@@ -109,7 +107,7 @@ protected:
         systemButton(false);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     TwoIcons icons;
     IconSet* previousIcons = nullptr;
     ItemHost host;
@@ -268,7 +266,6 @@ class TabClose : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         for (const char* name : {"Scene", "Materials", "Render"}) {
             tabs.addTab(name, juce::Colours::darkgrey, new juce::Component(), true);
             auto* close = new TabCloseButton();
@@ -278,10 +275,6 @@ protected:
         }
         show(tabs, 400, 200);
     }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
     void clickClose(int index) {
         juce::Component* close = tabs.getTabbedButtonBar().getTabButton(index)->getExtraComponent();
         ASSERT_NE(close, nullptr);
@@ -289,7 +282,7 @@ protected:
         runLoopFor(400);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
 };
 

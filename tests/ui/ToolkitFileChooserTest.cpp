@@ -8,8 +8,8 @@
 
 #include "guitestsupport/GuiTest.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ToolkitFileChooser.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -32,13 +32,8 @@ class ToolkitChooser : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         for (const char* name : {"a.vls", "b.vls", "c.txt"})
             juce::File(folder.path().string()).getChildFile(name).replaceWithText("x");
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // Runs the chooser; the steps act on the modal component of the moment, each once it returns true.
@@ -92,7 +87,7 @@ protected:
         };
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     testsupport::TempDir folder;
 };
 

@@ -10,6 +10,7 @@
 #include "testsupport/LogCapture.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/UeberSlider.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -41,14 +42,9 @@ public:
 
 class UeberSliderInput : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         GuiTest::TearDown();
         column.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     UeberSlider& showSlider() {
@@ -69,7 +65,7 @@ protected:
         EXPECT_FALSE(box.isBeingEdited());
     }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<SliderColumn> column;
     Heard heard;
 };

@@ -2,22 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "guitestsupport/GuiTest.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/WaitDialog.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
 class WaitDialogRun : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 TEST_F(WaitDialogRun, EndsAfterItsSecondsWithoutBeingCancelled) {

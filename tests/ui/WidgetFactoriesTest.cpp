@@ -9,6 +9,7 @@
 #include "widgets/NumericBox.h"
 #include "widgets/TitleComponent.h"
 #include "widgets/UeberSlider.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -16,12 +17,9 @@ using Veltra::ComboBoxItem;
 
 class WidgetFactories : public ::testing::Test {
 protected:
-    void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
     int textWidth(const juce::String& text) const { return lookAndFeel.getFont().getStringWidth(text); }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     juce::Component parent;
 };
 

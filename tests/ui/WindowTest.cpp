@@ -3,6 +3,7 @@
 
 #include "guitestsupport/GuiTest.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -109,17 +110,12 @@ public:
 
 class LookAndFeelWindow : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         GuiTest::TearDown();
         panel.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<WidgetPanel> panel = std::make_unique<WidgetPanel>();
 };
 

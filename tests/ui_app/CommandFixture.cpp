@@ -49,7 +49,6 @@ FileName QueuedChooser::show(const VeltraFileChooserRequest& request) {
 
 void CommandTest::SetUp() {
     GuiTest::SetUp();
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     app.factory.realDevices = true;
     ASSERT_TRUE(app.start({kScene.string(), "--target-node", "cornell", "--samples", "2", "--film-width", "64",
                            "--film-height", "64"}))
@@ -83,7 +82,6 @@ void CommandTest::TearDown() {
     veltraApp.clipboard = startupClipboard_;
     clipboard_.reset();
     veltraApp.shutdown();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 bool CommandTest::run(int32_t id) { return veltraApp.executeCommand(id); }

@@ -17,7 +17,7 @@
 #include "apptestsupport/RecordingWindow.h"
 #include "guitestsupport/GuiTest.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace Veltra {
 class Clipboard;
@@ -56,7 +56,7 @@ protected:
     std::vector<std::string> messageBoxes() const;
 
     Startup app;
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     apptestsupport::RecordingWindow window;
     std::unique_ptr<ProjectWorkspaceComponent> workspace;
     std::unique_ptr<StatusBarView> bar;

@@ -13,7 +13,7 @@
 #include "uiapp/DesktopAppServiceFactory.h"
 #include "uiapp/StartupSplash.h"
 #include "uiapp/ToolkitMessagePresenter.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace {
 
@@ -21,15 +21,6 @@ using namespace Veltra;
 
 class DialogTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
     // Once the alert is up: checks it, takes a screenshot and clicks the button with the text.
     void answerAlert(const juce::String& buttonText, std::function<void(juce::AlertWindow&)> check = {}) {
         juce::MessageManager::callAsync([this, buttonText, check] {
@@ -49,7 +40,7 @@ protected:
         });
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ToolkitMessagePresenter presenter;
 };
 

@@ -21,7 +21,6 @@ std::vector<std::string> WindowTest::startParameters() const {
 
 void WindowTest::SetUp() {
     GuiTest::SetUp();
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     app.factory.realDevices = true;
     ASSERT_TRUE(app.start(startParameters())) << app.error;
     installDesktopServices();
@@ -40,7 +39,6 @@ void WindowTest::TearDown() {
     removeCommandBodies();
     removeDesktopServices();
     veltraApp.shutdown();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 void WindowTest::openWindow(bool quiet) {

@@ -14,7 +14,7 @@
 #include "testsupport/TempDir.h"
 #include "uiapp/DesktopShortcutRouter.h"
 #include "uiapp/VeltraMainWindow.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace windowtest {
 
@@ -38,7 +38,7 @@ protected:
     void shot(const std::string& name);
 
     Startup app;
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<DesktopShortcutRouter> router;
     VeltraMainWindow* window = nullptr;  // owned by the application record while open
     testsupport::TempDir files;

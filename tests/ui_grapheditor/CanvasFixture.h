@@ -13,7 +13,7 @@
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace canvastest {
 
@@ -23,7 +23,6 @@ class CanvasTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         settingsNode = settings.createNode(NT_PROJECT_SETTINGS, 0, "settings", false, false, {0, 0});
         preferences = settings.createNode(NT_LOCAL_APP_PREFS, 0, "prefs", false, false, {0, 0});
         projects.project.projectSettingsNode = settingsNode;
@@ -33,7 +32,6 @@ protected:
         GuiTest::TearDown();
         panel.reset();
         AppServices::setLocalPreferences(previousPreferences);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     Node* add(NodeType type, const char* name, float x, float y, NodeGraph* into = nullptr) {
@@ -46,7 +44,7 @@ protected:
     }
     NodeItemComponent& box(NodeItem* item) { return *panel->componentOf(item); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     testdoubles::ScopedServices services{&changes, &projects};

@@ -26,7 +26,7 @@
 #include "nodes/NodePin.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/services/ResourceRecords.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/TabCloseButton.h"
 
@@ -45,7 +45,6 @@ class NodeGraphEditorPaneTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         // The tabs' close buttons show their image from the build's resource data file.
         previousSource = ResourceRecords::source();
         installResourceRecordBinding();
@@ -73,7 +72,6 @@ protected:
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     NodeGraphEditor& showEditor() {
         editor = std::make_unique<NodeGraphEditor>(*info);
@@ -96,7 +94,7 @@ protected:
         runLoopFor(20);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     ProjectOf projects;
     ApplicationUndoHistory history;

@@ -29,8 +29,8 @@
 #include "nodes/NodePin.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/services/ResourceRecords.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ResourceIconSet.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace inspectortest {
 
@@ -55,7 +55,6 @@ class InspectorTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects, nullptr, &history);
         preferencesGraph = std::make_unique<ApplicationSettingsGraph>();
         project = std::make_unique<ApplicationProject>();
@@ -85,7 +84,6 @@ protected:
         ResourceRecords::setSource(previousSource);
         services.reset();
         NodeStackItemComponent::setTextMeasure(nullptr);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     RootNodeGraph& root() { return *project->rootGraph(); }
@@ -128,7 +126,7 @@ protected:
         return steps;
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     CurrentProject projects;
     ApplicationUndoHistory history;

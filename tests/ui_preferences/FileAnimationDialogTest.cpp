@@ -26,10 +26,10 @@
 #include "preferences/AnimatedFileListComponent.h"
 #include "preferences/FileAnimationPrefsContent.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/MiniIconButton.h"
 #include "widgets/NumericBox.h"
 #include "widgets/SettingsComponent.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace prefs_test {
 namespace {
@@ -70,7 +70,6 @@ class FileAnimationDialogTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects, nullptr, &history);
         preferencesGraph = std::make_unique<ApplicationSettingsGraph>();
         project = std::make_unique<ApplicationProject>();
@@ -98,7 +97,6 @@ protected:
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource);
         services.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     Node& preferences() { return *preferencesGraph->localPreferencesNode(); }
@@ -144,7 +142,7 @@ protected:
         content.applyAnimation();
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     CurrentProject projects;
     ApplicationUndoHistory history;

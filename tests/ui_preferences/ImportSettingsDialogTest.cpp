@@ -75,7 +75,7 @@ TEST_F(ImportSettingsDialog, ADesktopRunInstallsTheRunnerWithItsLookAndFeel) {
     EXPECT_EQ(SettingsServices::dialogRunner(), &desktopImportSettingsDialogRunner());
     factory.destroy(desktopLook);
     EXPECT_EQ(SettingsServices::dialogRunner(), nullptr);
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    lookAndFeel.install();
 }
 
 TEST_F(ImportSettingsDialog, AMeshResourceScrollsItsPanelAndOkAppliesTheEdit) {

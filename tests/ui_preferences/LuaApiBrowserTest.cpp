@@ -16,8 +16,8 @@
 #include "preferences/LuaApiBrowserWindow.h"
 #include "preferences/LuaApiTabComponent.h"
 #include "preferences/NodeItemBrowser.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/SearchBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace prefs_test {
 namespace {
@@ -56,12 +56,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testModulesRegistered);
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     }
     void TearDown() override {
         closeLuaApiBrowser();
         GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     LuaApiBrowserWindow& open(const ApiDocPage* page = nullptr) {
@@ -127,7 +125,7 @@ protected:
         ASSERT_TRUE(luaApiBrowserWindow()->searchBox().isVisible());
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 TEST_F(LuaApiBrowserTest, MemberRowsFollowTheRegistryByKindAndName) {

@@ -13,7 +13,7 @@
 #include "preferences/NodeItemBrowser.h"
 #include "preferences/VersionText.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace prefs_test {
 namespace {
@@ -62,7 +62,6 @@ class NodeItemBrowserTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         const NodeInfo& described = describedInfo();
         ASSERT_EQ(ItemRegistry::instance().nodeInfo(kDescribedType), &described);
         browser = std::make_unique<NodeItemBrowser>();
@@ -71,7 +70,6 @@ protected:
     void TearDown() override {
         GuiTest::TearDown();
         browser.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     std::string text() { return browser->descriptionView().getText().toStdString(); }
     int rowNamed(const std::string& name) {
@@ -80,7 +78,7 @@ protected:
         return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<NodeItemBrowser> browser;
 };
 

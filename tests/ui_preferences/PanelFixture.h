@@ -10,8 +10,8 @@
 #include "nodes/ChangeManager.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodeGraph.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/NumericBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace prefstest {
 
@@ -19,15 +19,6 @@ using namespace Veltra;
 
 class PanelTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
     Node* add(NodeType type) { return root.createNode(type, 0, "", false, false, {0, 0}); }
 
     void clickToggle(juce::Button& toggle) { click(toggle, 8.0f, toggle.getHeight() / 2.0f); }
@@ -86,7 +77,7 @@ protected:
         runLoopFor(100);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     testdoubles::RecordingUndoHistory undoHistory;

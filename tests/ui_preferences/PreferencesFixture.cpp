@@ -10,7 +10,6 @@ using namespace Veltra;
 
 void PreferencesTest::SetUp() {
     GuiTest::SetUp();
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects, nullptr, &undoHistory);
     graph = std::make_unique<ApplicationSettingsGraph>();
     preferences_ = graph->localPreferencesNode();
@@ -25,7 +24,6 @@ void PreferencesTest::TearDown() {
     setVeltraFileChooser(previousChooser_);
     graph.reset();
     services.reset();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 void PreferencesTest::showOnDialogBackground(juce::Component& page) {

@@ -16,6 +16,7 @@
 #include "nodes/Node.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace prefs_test {
 
@@ -89,7 +90,7 @@ protected:
     void chooseWithMouse(juce::ComboBox& box, int index);
     bool chooseOnceWithMouse(juce::ComboBox& box, int index);
 
-    Veltra::AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     Veltra::ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     testdoubles::RecordingUndoHistory undoHistory;

@@ -12,8 +12,8 @@
 #include "files/ResourceData.h"
 #include "guitestsupport/GuiTest.h"
 #include "nodetypes/services/ResourceRecords.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/LicenseComponent.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/DesktopServices.h"
 
 namespace {
@@ -26,7 +26,6 @@ class LicenseCommand : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel_);
         previousSource_ = ResourceRecords::source();
         installResourceRecordBinding();
         std::string error;
@@ -40,7 +39,6 @@ protected:
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource_);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // Runs the command; once its dialog has shown and stays where the window manager put it, the action runs
@@ -73,7 +71,7 @@ protected:
         return result;
     }
 
-    AppLookAndFeel lookAndFeel_;
+    testsupport::AppLookAndFeelScope lookAndFeel_;
 
 private:
     ResourceRecordSource* previousSource_ = nullptr;

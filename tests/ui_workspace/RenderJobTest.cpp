@@ -16,8 +16,8 @@
 #include "nodetypes/graphs/RenderJobGraph.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/NumericBox.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderJobComponent.h"
 
 namespace {
@@ -79,15 +79,10 @@ public:
 
 class RenderJobTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
     void TearDown() override {
         GuiTest::TearDown();
         dialog.reset();
         backdrop.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     AnsweringJobGraph& makeGraph(int32_t total) {
         auto* graph = new AnsweringJobGraph(&root, total);
@@ -107,7 +102,7 @@ protected:
     }
     void startJob() { click(dialog->startButton(), 10, 8); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     testdoubles::ScopedServices services{&changes, &projects};

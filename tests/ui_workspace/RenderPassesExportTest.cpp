@@ -17,7 +17,7 @@
 #include "render/target/RenderTarget.h"
 #include "rendertestsupport/ScriptedRenderSeams.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderPassesExportComponent.h"
 #include "workspace/RenderPassesTableModel.h"
 
@@ -39,7 +39,6 @@ class RenderPassesExportTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects);
         preferencesGraph = std::make_unique<ApplicationSettingsGraph>();
         target = std::make_unique<RenderTarget>(std::make_unique<testsupport::ScriptedSceneGraph>(),
@@ -58,7 +57,6 @@ protected:
         target.reset();
         preferencesGraph.reset();
         services.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     // Statistics of the passes, each with its samples of a maximum of 100 (beauty figures for every pass).
     void deliver(std::initializer_list<RenderPassId> passes, uint32_t samples) {
@@ -88,7 +86,7 @@ protected:
     }
     void tick(juce::ToggleButton& toggle, bool on) { toggle.setToggleState(on, juce::sendNotificationSync); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     std::unique_ptr<testdoubles::ScopedServices> services;

@@ -11,7 +11,7 @@
 #include "render/passes/RenderPassId.h"
 #include "render/target/RenderTarget.h"
 #include "rendertestsupport/ScriptedRenderSeams.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderPassesStatusComponent.h"
 
 namespace {
@@ -22,7 +22,6 @@ class RenderPassesStatusTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects);
         target = std::make_unique<RenderTarget>(std::make_unique<testsupport::ScriptedSceneGraph>(),
                                                 std::make_unique<testsupport::ScriptedRenderDataCompiler>());
@@ -33,7 +32,6 @@ protected:
         row.reset();
         target.reset();
         services.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // Statistics of the passes with the beauty and info samples, delivered as the render target does.
@@ -56,7 +54,7 @@ protected:
         testsupport::runMessageLoopUntil([&done] { return done; });
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     testdoubles::RecordingProjectManager projects;
     std::unique_ptr<testdoubles::ScopedServices> services;

@@ -11,7 +11,7 @@
 #include "guitestsupport/GuiTest.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "render/target/RenderTarget.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderImageConversion.h"
 #include "workspace/RenderingComponent.h"
 
@@ -36,20 +36,18 @@ class RenderViewGeometry : public testsupport::GuiTest, public ::testing::WithPa
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         juce::Desktop::getInstance().setGlobalScaleFactor(GetParam());
         view = std::make_unique<SteeredView>(target);
     }
     void TearDown() override {
         view.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
         GuiTest::TearDown();
     }
     int thickness() { return lookAndFeel.getDefaultScrollbarWidth(); }
     float scale() const { return GetParam(); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     RenderTarget target;
     std::unique_ptr<SteeredView> view;
 };
@@ -151,7 +149,6 @@ class RenderViewModes : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         previousSource = ResourceRecords::source();
         installResourceRecordBinding();
         std::string error;
@@ -162,10 +159,9 @@ protected:
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
         GuiTest::TearDown();
     }
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     RenderTarget target;
     ResourceRecordSource* previousSource = nullptr;
 };

@@ -24,7 +24,7 @@
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderingComponent.h"
 
 namespace {
@@ -47,15 +47,11 @@ public:
 
 class RenderViewLive : public startuptest::StartupTest {
 protected:
-    RenderViewLive() {
-        factory.realDevices = true;
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
+    RenderViewLive() { factory.realDevices = true; }
     ~RenderViewLive() override {
         host.removeFromDesktop();
         veltraApp.spaceNavigator = nullptr;
         veltraApp.shutdown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // The view on the desktop, in a window of its own.
@@ -80,7 +76,7 @@ protected:
     }
     static Node* filmNode() { return veltraApp.renderTarget->filmSettingsNode(); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     juce::Component host;
     RecordingNavigator navigator;
 };

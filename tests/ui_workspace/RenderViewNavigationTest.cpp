@@ -19,7 +19,7 @@
 #include "nodetypes/cameras/CameraNavigator.h"
 #include "render/target/PickResult.h"
 #include "render/target/RenderTarget.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderingComponent.h"
 
 namespace {
@@ -110,7 +110,6 @@ class RenderViewNavigation : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         app.factory.realDevices = true;
         ASSERT_TRUE(app.start({kNavigationScene.string(), "--target-node", "cornell", "--samples", "2",
                                "--film-width", std::to_string(kNavigationSide), "--film-height",
@@ -128,7 +127,6 @@ protected:
         GuiTest::TearDown();
         view.reset();
         veltraApp.shutdown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     Vec3<float> cameraPosition() const { return veltraApp.renderTarget->cameraNode()->pin(P_POSITION)->getFloat3(); }
@@ -166,7 +164,7 @@ protected:
     }
 
     NavigationStartup app;
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<RenderingComponent> view;
     ApplicationUndoHistory* undo = nullptr;
 };

@@ -22,9 +22,9 @@
 #include "nodes/NodePin.h"
 #include "nodes/Project.h"
 #include "render/target/RenderTarget.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ToolbarComboBox.h"
 #include "widgets/WorkPaneToolbar.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderPassesStatusComponent.h"
 #include "workspace/RenderViewComponent.h"
 #include "workspace/RenderImageConversion.h"
@@ -173,7 +173,6 @@ class RenderViewPane : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         app.factory.realDevices = true;
         ASSERT_TRUE(app.start({kPaneScene.string(), "--target-node", "cornell", "--samples", "2", "--film-width",
                                std::to_string(kPaneSide), "--film-height", std::to_string(kPaneSide)}))
@@ -186,7 +185,6 @@ protected:
         host.reset();
         pane.reset();
         veltraApp.shutdown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     void makePane() {
@@ -205,7 +203,7 @@ protected:
     ToolbarComboBox& box(int id) { return dynamic_cast<ToolbarComboBox&>(item(id)); }
 
     PaneStartup app;
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<RenderViewComponent> pane;
     std::unique_ptr<PaneWithToolbar> host;
 };

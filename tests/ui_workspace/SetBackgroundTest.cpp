@@ -8,7 +8,7 @@
 #include "DialogDoubles.h"
 #include "guitestsupport/GuiTest.h"
 #include "testsupport/TempDir.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/SetBackgroundComponent.h"
 
 namespace {
@@ -31,21 +31,19 @@ class SetBackgroundTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         existing = folder.str() + "/sky.png";
         juce::File(existing).replaceWithText("not really a png");
     }
     void TearDown() override {
         GuiTest::TearDown();
         backdrop.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     void showDialog(SetBackgroundComponent& dialog) {
         backdrop = std::make_unique<workspace_test::Backdrop>(dialog);
         show(*backdrop, backdrop->getWidth(), backdrop->getHeight());
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<workspace_test::Backdrop> backdrop;
     testsupport::TempDir folder;
     std::string existing;

@@ -13,8 +13,8 @@
 #include "nodes/AppServices.h"
 #include "nodes/ProjectWorkspace.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/StatusBarProgressRunner.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/ScriptStatusItem.h"
 #include "workspace/StatusBarView.h"
 
@@ -46,12 +46,10 @@ class StatusBarTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         bar = std::make_unique<StatusBarView>();
     }
     void TearDown() override {
         bar.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
         GuiTest::TearDown();
     }
     void showBar() { show(*bar, 1000, StatusBarView::kHeight); }
@@ -69,7 +67,7 @@ protected:
         return filled;
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     std::unique_ptr<StatusBarView> bar;
 };
 

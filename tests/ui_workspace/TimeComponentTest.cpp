@@ -17,7 +17,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/graphs/ProjectSettingsGraph.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/TimeComponent.h"
 #include "workspace/TimeControlOwner.h"
 
@@ -59,7 +59,6 @@ class TimeComponentTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         services = std::make_unique<testdoubles::ScopedServices>(&changes, &projects, nullptr, &history);
         preferencesGraph = std::make_unique<ApplicationSettingsGraph>();
         project = std::make_unique<ApplicationProject>();
@@ -75,7 +74,6 @@ protected:
         history.release();
         preferencesGraph.reset();
         services.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     // The project's frame rate, time, the scene and settings graphs' intervals and the unit, then the strip.
     void make(float fps, float time, std::pair<float, float> scene, std::pair<float, float> settings,
@@ -104,7 +102,7 @@ protected:
         key(juce::KeyPress(juce::KeyPress::returnKey));
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     ProjectManagerOf projects;
     ApplicationUndoHistory history;

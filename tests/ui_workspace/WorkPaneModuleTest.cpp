@@ -20,10 +20,10 @@
 #include "nodes/AppServices.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "testsupport/LogCapture.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ResourceIconSet.h"
 #include "widgets/ToolbarComboBox.h"
 #include "widgets/WorkPaneToolbar.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/WorkPaneModule.h"
 
 namespace {
@@ -93,7 +93,6 @@ class WorkPaneModuleTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         gRuns = &runs;
         previousSource_ = ResourceRecords::source();
         installResourceRecordBinding();
@@ -120,7 +119,6 @@ protected:
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource_);
         gRuns = nullptr;
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     RefPtr<ToolbarTestPane> makePane() {
@@ -146,7 +144,7 @@ protected:
         systemButton(false);
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ShortcutRouter router;
     std::unique_ptr<ResourceIconSet> icons;
     std::vector<CommandRun> runs;

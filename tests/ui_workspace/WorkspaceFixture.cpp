@@ -23,7 +23,6 @@ public:
 
 void WorkspaceTest::SetUp() {
     GuiTest::SetUp();
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     struct Pane {
         int32_t id;
         int32_t limit;
@@ -84,7 +83,6 @@ void WorkspaceTest::TearDown() {
     panes_.clear();
     for (VeltraModuleInfo* builtIn : displaced_) ModuleRegistry::instance().registerInfo(*builtIn);
     displaced_.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 }  // namespace workspacetest

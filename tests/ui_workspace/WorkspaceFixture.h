@@ -12,7 +12,7 @@
 #include "app/Module.h"
 #include "app/ModuleRegistry.h"
 #include "guitestsupport/GuiTest.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/GridBase.h"
 #include "workspace/WorkPaneComponent.h"
 #include "workspace/WorkPaneModule.h"
@@ -64,7 +64,7 @@ protected:
         return module != nullptr ? dynamic_cast<WorkPaneComponent*>(module->getParentComponent()) : nullptr;
     }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     Recorder recorder;
 
 private:

@@ -6,7 +6,7 @@
 
 #include "guitestsupport/GuiTest.h"
 #include "veltra/ApiGuiComponent.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace Veltra::apiguitest {
 
@@ -23,18 +23,9 @@ Handle* nullHandle() {
 
 class ApiGuiTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
     int textWidth(const juce::String& text) const { return lookAndFeel.getFont().getStringWidth(text); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
 };
 
 // Counts the calls of a plug-in callback that takes the facade and the user data.

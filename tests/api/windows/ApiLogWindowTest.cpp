@@ -6,7 +6,7 @@
 #include "app/ApiLogWindow.h"
 #include "guitestsupport/GuiTest.h"
 #include "veltra/ApiLogManager.h"
-#include "widgets/AppLookAndFeel.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/WorkPaneComponent.h"
 
 using namespace Veltra;
@@ -23,17 +23,12 @@ int windowsTitled(const juce::String& title) {
 
 class ApiLogWindowTest : public testsupport::GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel_);
-    }
     void TearDown() override {
         closeApiLogWindow();
         GuiTest::TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    AppLookAndFeel lookAndFeel_;
+    testsupport::AppLookAndFeelScope lookAndFeel_;
 };
 
 }  // namespace

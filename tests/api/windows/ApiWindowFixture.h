@@ -24,8 +24,8 @@
 #include "nodetypes/services/ResourceRecords.h"
 #include "veltra/ApiNodeGraph.h"
 #include "veltra/ApiRootNodeGraph.h"
-#include "widgets/AppLookAndFeel.h"
 #include "widgets/ResourceIconSet.h"
+#include "widgetstestsupport/AppLookAndFeelScope.h"
 
 namespace apiwindowtest {
 
@@ -35,7 +35,6 @@ class ApiWindowTest : public testsupport::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         previousSource = ResourceRecords::source();
         installResourceRecordBinding();
         std::string error;
@@ -60,7 +59,6 @@ protected:
         releaseResourceRecords();
         setResourceBinding(nullptr);
         ResourceRecords::setSource(previousSource);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // The project's scene, as plug-ins hold it.
@@ -69,7 +67,7 @@ protected:
     // Runs the action on the message thread once the modal loop of the window opened next runs.
     static void whileOpen(std::function<void()> action) { juce::MessageManager::callAsync(std::move(action)); }
 
-    AppLookAndFeel lookAndFeel;
+    testsupport::AppLookAndFeelScope lookAndFeel;
     ChangeManager changes;
     ApplicationUndoHistory history;
     ApplicationProjectManager manager;
