@@ -40,40 +40,47 @@ public:
     void spawn(Task&& task) {
         mGroup.run(std::forward<Task>(task));
     }
+    // The loops run isolated: a thread waiting for the others' chunks takes no spawned task (a subtree of
+    // the build) meanwhile, which would hold up the rest of the node it is working on until that subtree is
+    // done.
     template <typename Body>
     void forChunks(int count, const Body& body) {
-        tbb::parallel_for(0, count, body);
+        tbb::this_task_arena::isolate([&] { tbb::parallel_for(0, count, body); });
     }
     // add(chunk, value) adds one chunk to a value, join(into, from) merges the value of later chunks into
     // that of earlier ones. Chunks are split in halves down to single chunks, whatever the workers.
     template <typename Value, typename Add, typename Join>
     Value reduceChunks(int count, const Value& identity, const Add& add, const Join& join) {
-        return tbb::parallel_deterministic_reduce(
-            tbb::blocked_range<int>(0, count, 1), identity,
-            [&](const tbb::blocked_range<int>& range, Value value) {
-                for (int chunk = range.begin(); chunk < range.end(); ++chunk) add(chunk, value);
-                return value;
-            },
-            [&](Value into, const Value& from) {
-                join(into, from);
-                return into;
-            },
-            tbb::simple_partitioner());
+        return tbb::this_task_arena::isolate([&] {
+            return tbb::parallel_deterministic_reduce(
+                tbb::blocked_range<int>(0, count, 1), identity,
+                [&](const tbb::blocked_range<int>& range, Value value) {
+                    for (int chunk = range.begin(); chunk < range.end(); ++chunk) add(chunk, value);
+                    return value;
+                },
+                [&](Value into, const Value& from) {
+                    join(into, from);
+                    return into;
+                },
+                tbb::simple_partitioner());
+        });
     }
     // count(chunk) gives a chunk's Sum; emit(chunk, before) is called once per chunk with the sum of all
     // chunks before it. Sum needs + and a zero from Sum{}; sums must be exact (integers).
     template <typename Sum, typename Count, typename Emit>
     void scanChunks(int count, const Count& countChunk, const Emit& emit) {
-        tbb::parallel_scan(
-            tbb::blocked_range<int>(0, count, 1), Sum{},
-            [&](const tbb::blocked_range<int>& range, Sum sum, bool isFinal) {
-                for (int chunk = range.begin(); chunk < range.end(); ++chunk) {
-                    if (isFinal) emit(chunk, sum);
-                    sum = sum + countChunk(chunk);
-                }
-                return sum;
-            },
-            [](const Sum& left, const Sum& right) { return left + right; });
+        tbb::this_task_arena::isolate([&] {
+            tbb::parallel_scan(
+                tbb::blocked_range<int>(0, count, 1), Sum{},
+                [&](const tbb::blocked_range<int>& range, Sum sum, bool isFinal) {
+                    for (int chunk = range.begin(); chunk < range.end(); ++chunk) {
+                        if (isFinal) emit(chunk, sum);
+                        sum = sum + countChunk(chunk);
+                    }
+                    return sum;
+                },
+                [](const Sum& left, const Sum& right) { return left + right; });
+        });
     }
     // Runs first (which spawns the rest) and waits for every task.
     template <typename Task>

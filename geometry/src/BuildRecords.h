@@ -6,10 +6,15 @@
 // not depend on the number of workers or on timing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <memory>
 #include <vector>
 
 #include <tbb/concurrent_vector.h>
+
+#include "foundation/HugePages.h"
 
 #include "geometry/Box.h"
 #include "render/devicedata/BxhLayout.h"
@@ -30,8 +35,31 @@ struct BuildRecord {
     int32_t leafCount = 0;
 };
 
+// Cache-line aligned blocks, those of many megabytes advised for huge pages: the records of a large build
+// take tens of megabytes, which would otherwise be faulted in 4 KB at a time by all workers at once.
+template <typename T>
+struct RecordAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+
+    RecordAllocator() = default;
+    template <typename U>
+    RecordAllocator(const RecordAllocator<U>&) {}
+
+    T* allocate(size_t count) {
+        void* block = ::operator new(count * sizeof(T), kAlignment);
+        Veltra::adviseHugePages(block, count * sizeof(T));
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { ::operator delete(block, kAlignment); }
+    template <typename U>
+    bool operator==(const RecordAllocator<U>&) const {
+        return true;
+    }
+};
+
 template <unsigned N, typename Item>
-using BuildRecords = tbb::concurrent_vector<BuildRecord<N, Item>>;
+using BuildRecords = tbb::concurrent_vector<BuildRecord<N, Item>, RecordAllocator<BuildRecord<N, Item>>>;
 
 // Appends two records for the children of a node; returns the index of the first.
 template <unsigned N, typename Item>
@@ -85,18 +113,120 @@ struct LeafSlot {
 // Numbers the records as numberRecords does, but only lays the leaves out: leafLength(record) gives the
 // number of leafIds entries a leaf takes (0: none, and its child reference is -1), entries counts them all
 // and leaves lists every leaf that takes some, in leaf order, so that they can be filled in parallel.
-template <unsigned N, typename Item, typename LeafLength>
+//
+// First in, first out from the root is level order, so the records are numbered one level at a time on the
+// executor: chunks of a level count their inner nodes, leaves and entries, and the counts before a chunk
+// give each of its records its node or leaf slot and the places of its children in the next level. The
+// result is the one the queue gives, on any number of workers.
+template <unsigned N, typename Item, typename LeafLength, typename Executor>
 bool numberRecordsLaidOut(const BuildRecords<N, Item>& records, std::vector<devicedata::BxhNode<N>>& nodes,
-                          size_t& entries, std::vector<LeafSlot<N, Item>>& leaves, LeafLength&& leafLength) {
+                          size_t& entries, std::vector<LeafSlot<N, Item>>& leaves, const LeafLength& leafLength,
+                          Executor& executor) {
+    using Record = BuildRecord<N, Item>;
+    struct Pending {
+        int32_t record;
+        int32_t parentNode;
+        int32_t side;
+    };
+    struct Counts {
+        int64_t inner = 0;
+        int64_t leaves = 0;
+        int64_t entries = 0;
+        int64_t abandoned = 0;
+        Counts operator+(const Counts& other) const {
+            return {inner + other.inner, leaves + other.leaves, entries + other.entries, abandoned + other.abandoned};
+        }
+    };
+    constexpr int kChunk = 2048;
     entries = 0;
-    return numberRecords<N, Item>(records, nodes, [&](const BuildRecord<N, Item>& record) {
-        const size_t length = leafLength(record);
-        if (length == 0) return int32_t{-1};
-        const auto start = static_cast<int32_t>(entries);
-        leaves.push_back({&record, start});
-        entries += length;
-        return ~start;
+    // Every record is queued once: the levels follow one another in one array.
+    const auto queue = std::make_unique_for_overwrite<Pending[]>(records.size());
+    queue[0] = {0, -1, 0};
+    size_t levelBegin = 0;
+    size_t levelEnd = 1;
+    bool complete = true;
+    std::vector<Counts> chunkCounts;
+    // Each inner record has two children, and every record but the root is a child.
+    nodes.resize(records.size() / 2);
+    leaves.reserve(records.size() / 2 + 1);
+    size_t nodeCount = 0;
+    executor.runToCompletion([&] {
+        while (levelBegin < levelEnd) {
+            const auto levelCount = static_cast<int>(levelEnd - levelBegin);
+            const Pending* level = queue.get() + levelBegin;
+            const size_t nodeBase = nodeCount;
+            const size_t leafBase = leaves.size();
+            const size_t entryBase = entries;
+            const size_t nextBase = levelEnd;
+            const int chunkCount = (levelCount + kChunk - 1) / kChunk;
+            const auto countChunk = [&](int chunk) {
+                Counts counts;
+                const int end = std::min(levelCount, (chunk + 1) * kChunk);
+                for (int i = chunk * kChunk; i < end; ++i) {
+                    const Record& record = records[static_cast<size_t>(level[i].record)];
+                    if (record.state == Record::kInner) {
+                        ++counts.inner;
+                    } else if (record.state == Record::kLeaf) {
+                        const size_t length = leafLength(record);
+                        counts.leaves += length != 0 ? 1 : 0;
+                        counts.entries += static_cast<int64_t>(length);
+                    } else {
+                        ++counts.abandoned;
+                    }
+                }
+                return counts;
+            };
+            // Each chunk's counts, then the counts before it.
+            chunkCounts.assign(static_cast<size_t>(chunkCount) + 1, Counts{});
+            executor.forChunks(chunkCount, [&](int chunk) { chunkCounts[static_cast<size_t>(chunk) + 1] = countChunk(chunk); });
+            for (int chunk = 0; chunk < chunkCount; ++chunk)
+                chunkCounts[static_cast<size_t>(chunk) + 1] =
+                    chunkCounts[static_cast<size_t>(chunk)] + chunkCounts[static_cast<size_t>(chunk) + 1];
+            const Counts total = chunkCounts.back();
+            if (total.abandoned != 0) {
+                complete = false;
+                return;
+            }
+            leaves.resize(leafBase + static_cast<size_t>(total.leaves));
+            executor.forChunks(chunkCount, [&](int chunk) {
+                const Counts& before = chunkCounts[static_cast<size_t>(chunk)];
+                auto node = static_cast<int32_t>(nodeBase + static_cast<size_t>(before.inner));
+                size_t leaf = leafBase + static_cast<size_t>(before.leaves);
+                size_t entry = entryBase + static_cast<size_t>(before.entries);
+                Pending* next = queue.get() + nextBase + 2 * static_cast<size_t>(before.inner);
+                const int end = std::min(levelCount, (chunk + 1) * kChunk);
+                for (int i = chunk * kChunk; i < end; ++i) {
+                    const Pending pending = level[i];
+                    const Record& record = records[static_cast<size_t>(pending.record)];
+                    int32_t reference = -1;
+                    if (record.state == Record::kInner) {
+                        devicedata::BxhNode<N>& out = nodes[static_cast<size_t>(node)];
+                        out.childBounds[0] = record.childBox[0];
+                        out.childBounds[1] = record.childBox[1];
+                        const int32_t first = record.firstQueued;
+                        *next++ = {record.childRecord[first], node, first};
+                        *next++ = {record.childRecord[1 - first], node, 1 - first};
+                        if (pending.parentNode >= 0)
+                            nodes[static_cast<size_t>(pending.parentNode)].setChild(pending.side, node);
+                        ++node;
+                        continue;
+                    }
+                    const size_t length = leafLength(record);
+                    if (length != 0) {
+                        leaves[leaf++] = {&record, static_cast<int32_t>(entry)};
+                        reference = ~static_cast<int32_t>(entry);
+                        entry += length;
+                    }
+                    if (pending.parentNode >= 0) nodes[static_cast<size_t>(pending.parentNode)].child[pending.side] = reference;
+                }
+            });
+            entries = entryBase + static_cast<size_t>(total.entries);
+            nodeCount += static_cast<size_t>(total.inner);
+            levelBegin = levelEnd;
+            levelEnd = nextBase + 2 * static_cast<size_t>(total.inner);
+        }
     });
+    return complete;
 }
 
 }  // namespace geometry::detail

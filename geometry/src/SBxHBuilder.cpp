@@ -159,6 +159,16 @@ struct ReferenceBlock {
     }
 };
 
+// Faults in the pages of a table that is about to be written, in pieces on all workers, where one thread
+// writing it would take every fault in turn.
+inline void prefault(detail::BuildExecutor& executor, void* data, size_t bytes) {
+    const size_t piece = detail::kHugePageBytes;
+    executor.forChunks(static_cast<int>((bytes + piece - 1) / piece), [&](int index) {
+        const size_t offset = static_cast<size_t>(index) * piece;
+        Veltra::populatePages(static_cast<char*>(data) + offset, std::min(piece, bytes - offset));
+    });
+}
+
 template <unsigned N>
 class SpatialBuild {
 public:
@@ -311,8 +321,8 @@ bool SpatialBuild<N>::binRange(Reference* refs, int begin, int end, const BinPla
                 axisBins.leftBox[last].grow(box);
                 ++axisBins.countStart[first + 1];
             }
-            r.firstBin[a] = first;
-            r.endBin[a] = last;
+            r.firstBin[a] = static_cast<int8_t>(first);
+            r.endBin[a] = static_cast<int8_t>(last);
         }
     }
     return true;
@@ -350,9 +360,9 @@ void SpatialBuild<N>::distribute(const Reference* refs, int begin, int end, cons
             l = r;
             rr = r;
             l.box = intersectBoxes(leftPart, r.box);
-            l.endBin[axis] = split.plane;
+            l.endBin[axis] = static_cast<int8_t>(split.plane);
             rr.box = intersectBoxes(rightPart, r.box);
-            rr.firstBin[axis] = split.plane;
+            rr.firstBin[axis] = static_cast<int8_t>(split.plane);
         } else if (toLeft) {
             *left++ = r;
         } else {
@@ -698,19 +708,26 @@ bool SpatialBuild<N>::run(const CompiledPrimitive<N>* const* primitives, size_t 
     mExecutor = nullptr;
     if (canceled()) return false;
 
-    // The nodes are numbered on this thread; the leaves' ids, which read every primitive, are filled in
-    // parallel afterwards.
+    // The nodes are numbered level by level and the leaves' ids, which read every primitive, filled in
+    // chunks, both on the build's workers.
     size_t entries = 0;
     std::vector<detail::LeafSlot<N, Reference>> leaves;
-    leaves.reserve(mRecords.size() / 2 + 1);
-    if (!detail::numberRecordsLaidOut<N, Reference>(mRecords, mTarget.nodes, entries, leaves, [](const Record& record) {
-            return record.leafCount == 0 ? size_t{0} : static_cast<size_t>(record.leafCount) + 1;
-        }))
+    auto& nodes = mTarget.nodes;
+    const size_t nodeCount = mRecords.size() / 2;
+    if (nodeCount <= nodes.capacity())
+        executor.runToCompletion([&] { prefault(executor, nodes.data(), nodeCount * sizeof(nodes[0])); });
+    if (!detail::numberRecordsLaidOut<N, Reference>(
+            mRecords, nodes, entries, leaves,
+            [](const Record& record) {
+                return record.leafCount == 0 ? size_t{0} : static_cast<size_t>(record.leafCount) + 1;
+            },
+            executor))
         return false;
     auto& leafIds = mTarget.leafIds;
-    leafIds.resize(entries);
     const auto leafCount = static_cast<int>(leaves.size());
     executor.runToCompletion([&] {
+        if (entries <= leafIds.capacity()) prefault(executor, leafIds.data(), entries * sizeof(int32_t));
+        leafIds.resize(entries);
         executor.forChunks((leafCount + kLeafChunk - 1) / kLeafChunk, [&](int chunk) {
             const int end = std::min(leafCount, (chunk + 1) * kLeafChunk);
             for (int i = chunk * kLeafChunk; i < end; ++i) {

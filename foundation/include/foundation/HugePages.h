@@ -27,4 +27,19 @@ inline void adviseHugePages(void* data, size_t bytes) {
 #endif
 }
 
+// Backs [data, data + bytes) with writable pages now, as writing it would, but in one call (for a table
+// that several threads then fill, each calls this on its own part so that the faults are spread); only a
+// hint: nothing happens where the system lacks the call.
+inline void populatePages(void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const uintptr_t pageMask = 4095;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(data) & ~pageMask;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes + pageMask) & ~pageMask;
+    if (bytes != 0) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 }  // namespace Veltra

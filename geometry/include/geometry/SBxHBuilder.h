@@ -19,9 +19,10 @@ struct SBxHReference {
     const CompiledPrimitive<N>* primitive;
     Box<N> box;
     // Per axis, from the last binning of that axis: the span of bins firstBin .. endBin - 1; firstBin -1
-    // marks a reference whose clipped parts vanished at a plane of that axis.
-    int32_t firstBin[3];
-    int32_t endBin[3];
+    // marks a reference whose clipped parts vanished at a plane of that axis. Bytes, as a node has at most
+    // 16 bins: the slot stays at 40 bytes, and the arrays are streamed through at every level.
+    int8_t firstBin[3];
+    int8_t endBin[3];
 };
 
 // One node's work. The slices of all live tasks are disjoint. Reference arrays come in pairs of one size:
