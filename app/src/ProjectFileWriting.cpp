@@ -129,6 +129,7 @@ private:
         const FileName folder = file.getParent();
         const std::vector<std::string>& folderTokens = folder.tokens();
         std::vector<std::pair<FileName, const ObjCompanionFile*>> companions;  // relative path, companion
+        std::map<FileName, FileName> sourceAt;                                  // relative path, file on disk
         size_t depth = 0;
         for (const ObjCompanionFile& companion : found) {
             const FileName path = objCompanionPath(companion.name, companion.texture);
@@ -136,21 +137,30 @@ private:
             while (up < path.tokens().size() && path.tokens()[up] == "..") ++up;
             if (path.isEmpty() || up == path.tokens().size() || up > folderTokens.size()) {
                 logError("'%s', which '%s' names, lies outside any folder the package can hold; it is not packaged",
-                           companion.name.c_str(), file.getFullString().c_str());
+                         companion.name.c_str(), file.getFullString().c_str());
+                continue;
+            }
+            // Two names of one place for two files (an absolute name and a relative one): the first one wins.
+            const auto [at, added] = sourceAt.emplace(path, companion.source);
+            if (!added) {
+                if (at->second != companion.source)
+                    logError("'%s', which '%s' names, would take the place of '%s' in the package; it is not packaged",
+                             companion.name.c_str(), file.getFullString().c_str(), at->second.getFullString().c_str());
                 continue;
             }
             depth = std::max(depth, up);
             companions.emplace_back(path, &companion);
         }
         FileName below;  // the last folders of the OBJ's own path that the names step up out of
-        for (size_t i = folderTokens.size() - depth; i < folderTokens.size(); ++i) below.concat(FileName(folderTokens[i]));
+        for (size_t i = folderTokens.size() - depth; i < folderTokens.size(); ++i)
+            below.concat(FileName(folderTokens[i]));
         const FileName objName = file.getFileOnly();
         for (unsigned counter = 1; counter <= 999; ++counter) {
             FileName root = assetsFolder;
             if (counter > 1) {
-                FileName folder(objName);
-                folder.setSuffix("_" + std::to_string(counter));
-                root.concat(folder);
+                FileName numbered(objName);
+                numbered.setSuffix("_" + std::to_string(counter));
+                root.concat(numbered);
             }
             const FileName objEntry(FileName(root, below), objName);
             if (!isFree(objEntry, file)) continue;

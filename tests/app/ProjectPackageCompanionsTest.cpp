@@ -157,7 +157,12 @@ TEST_F(ProjectPackageCompanionsTest, MissingAndUnplaceableCompanionsAreLoggedAnd
     const std::string boat = file("boat/hull.obj", companionObj("mtllib hull.mtl\nmtllib none.mtl\nmtllib " + outside +
                                                                    "\n",
                                                                "wood"));
-    file("boat/hull.mtl", "newmtl wood\nKd 0.5 0.4 0.3\nmap_Kd gone.png\n");
+    // An absolute texture goes below the OBJ's entry without its leading "/"; a relative name of that same place
+    // for another file then finds its place taken.
+    const std::string absolute = file("elsewhere/grain.png", "absolute");
+    file("boat/" + absolute.substr(1), "relative");
+    file("boat/hull.mtl", "newmtl wood\nKd 0.5 0.4 0.3\nmap_Kd gone.png\nmap_Ks " + absolute + "\nmap_Ns " +
+                              absolute.substr(1) + "\n");
 
     ApplicationProject project;
     ASSERT_TRUE(project.load(FileName(scene({{"boat", boat}})), nullptr, nullptr, nullptr));
@@ -173,6 +178,11 @@ TEST_F(ProjectPackageCompanionsTest, MissingAndUnplaceableCompanionsAreLoggedAnd
     EXPECT_TRUE(package->contains(FileName("assets/hull.obj")));
     EXPECT_TRUE(package->contains(FileName("assets/hull.mtl")));
     EXPECT_FALSE(package->contains(FileName("assets/abs.mtl")));
+    EXPECT_TRUE(log.contains("'" + absolute.substr(1) + "', which '" + boat + "' names, would take the place of '" +
+                             absolute + "'"));
+    std::string grain;
+    EXPECT_TRUE(package->readTextFile(FileName("assets/" + absolute.substr(1)), grain));
+    EXPECT_EQ(grain, "absolute");
 }
 
 TEST_F(ProjectPackageCompanionsTest, ObjsOfOneNameWithLibrariesOfOneNameKeepTheirOwn) {
