@@ -1,8 +1,9 @@
 // The project's scene and package writers. For a package, the file name attributes that name files on disk
 // are pointed at their entries while the document is written and given back their names afterwards, without
-// the node seeing a change.
+// the node seeing a change. An OBJ takes the material libraries and textures it names along.
 #include "app/ProjectFileWriting.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/ApplicationProject.h"
+#include "files/ObjCompanionFiles.h"
 #include "files/VlsWriter.h"
 #include "foundation/Log.h"
 #include "nodes/Attribute.h"
@@ -99,17 +101,109 @@ private:
         const std::string path = file.getFullString();
         if (const auto it = copied_.find(path); it != copied_.end()) return it->second;
         std::string bytes;
-        const FileName entry = package_.uniqueName(file);
-        if (!readFileBytes(path, bytes) || entry.isEmpty() || !package_.writeFile(entry, bytes.data(), bytes.size())) {
+        if (!readFileBytes(path, bytes)) {
             logError("could not copy '%s' into the package", path.c_str());
             return FileName();
         }
-        copied_.emplace(path, entry);
+        const FileName entry = file.getSuffix(true) == ".obj" ? copyObj(file, bytes) : copyAsset(file, bytes);
+        if (!entry.isEmpty()) copied_.emplace(path, entry);
         return entry;
+    }
+
+    FileName copyAsset(const FileName& file, const std::string& bytes) {
+        const FileName entry = package_.uniqueName(file);
+        if (entry.isEmpty() || !write(entry, file, bytes)) {
+            logError("could not copy '%s' into the package", file.getFullString().c_str());
+            return FileName();
+        }
+        return entry;
+    }
+
+    // An OBJ goes with the material libraries it names and their textures, at the same paths relative to its
+    // entry as on disk, since the packaged mesh looks them up there. A name that steps out of the OBJ's folder
+    // ("../textures/a.png") places the OBJ as deep below its own folder in the package as the name steps up.
+    // Companions that are missing or that no entry can be given are logged, and the OBJ is packaged without.
+    FileName copyObj(const FileName& file, const std::string& bytes) {
+        const std::vector<ObjCompanionFile> found = findObjCompanionFiles(file, bytes);
+        if (found.empty()) return copyAsset(file, bytes);
+        const FileName folder = file.getParent();
+        const std::vector<std::string>& folderTokens = folder.tokens();
+        std::vector<std::pair<FileName, const ObjCompanionFile*>> companions;  // relative path, companion
+        std::map<FileName, FileName> sourceAt;                                  // relative path, file on disk
+        size_t depth = 0;
+        for (const ObjCompanionFile& companion : found) {
+            const FileName path = objCompanionPath(companion.name, companion.texture);
+            size_t up = 0;
+            while (up < path.tokens().size() && path.tokens()[up] == "..") ++up;
+            if (path.isEmpty() || up == path.tokens().size() || up > folderTokens.size()) {
+                logError("'%s', which '%s' names, lies outside any folder the package can hold; it is not packaged",
+                         companion.name.c_str(), file.getFullString().c_str());
+                continue;
+            }
+            // Two names of one place for two files (an absolute name and a relative one): the first one wins.
+            const auto [at, added] = sourceAt.emplace(path, companion.source);
+            if (!added) {
+                if (at->second != companion.source)
+                    logError("'%s', which '%s' names, would take the place of '%s' in the package; it is not packaged",
+                             companion.name.c_str(), file.getFullString().c_str(), at->second.getFullString().c_str());
+                continue;
+            }
+            depth = std::max(depth, up);
+            companions.emplace_back(path, &companion);
+        }
+        FileName below;  // the last folders of the OBJ's own path that the names step up out of
+        for (size_t i = folderTokens.size() - depth; i < folderTokens.size(); ++i)
+            below.concat(FileName(folderTokens[i]));
+        const FileName objName = file.getFileOnly();
+        for (unsigned counter = 1; counter <= 999; ++counter) {
+            FileName root = assetsFolder;
+            if (counter > 1) {
+                FileName numbered(objName);
+                numbered.setSuffix("_" + std::to_string(counter));
+                root.concat(numbered);
+            }
+            const FileName objEntry(FileName(root, below), objName);
+            if (!isFree(objEntry, file)) continue;
+            bool free = true;
+            for (const auto& [path, companion] : companions)
+                free = free && isFree(FileName(objEntry.getParent(), path), companion->source);
+            if (!free) continue;
+            if (!write(objEntry, file, bytes)) break;
+            for (const auto& [path, companion] : companions) {
+                const FileName entry(objEntry.getParent(), path);
+                std::string companionBytes;
+                if (!readFileBytes(companion->source.getFullString(), companionBytes)) {
+                    // Gone since it was found: the packaged OBJ misses it as it would on disk.
+                    logError("could not read '%s'; it is not packaged", companion->source.getFullString().c_str());
+                } else if (!write(entry, companion->source, companionBytes)) {
+                    logError("could not copy '%s' into the package", companion->source.getFullString().c_str());
+                    failed = true;
+                }
+            }
+            return objEntry;
+        }
+        logError("could not copy '%s' into the package", file.getFullString().c_str());
+        return FileName();
+    }
+
+    // Whether entry can hold source: the package has no such entry yet, or this copier wrote source there.
+    bool isFree(const FileName& entry, const FileName& source) const {
+        const auto it = sources_.find(entry);
+        if (it != sources_.end()) return it->second == source;
+        return !package_.contains(entry);
+    }
+
+    bool write(const FileName& entry, const FileName& source, const std::string& bytes) {
+        const auto it = sources_.find(entry);
+        if (it != sources_.end()) return it->second == source;
+        if (!package_.writeFile(entry, bytes.data(), bytes.size())) return false;
+        sources_.emplace(entry, source);
+        return true;
     }
 
     TarqPackage& package_;
     std::map<std::string, FileName> copied_;
+    std::map<FileName, FileName> sources_;  // entry written to the file on disk it holds
     std::vector<Change> changed_;
 };
 

@@ -62,7 +62,8 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
             resetMeshData();
             return;
         }
-        result = parseObjFile(state, *stream, FileName(), callback, context);
+        // The material libraries and their textures are entries beside the OBJ's entry.
+        result = parseObjFileInPackage(state, *stream, *package, fileName.file, callback, context);
     } else {
         RegularFile file(fileName.file.getFullString(), FileLimits::kMesh);
         if (!file.isOpen() && !file.isMissing()) {
@@ -80,6 +81,7 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
         mMissingFiles = state.missingLibraries;
         handObjStateToAttributes(state, *attributes);
         mMaterials.setMaterials(attributes, meshFolder, state.materials);
+        mMaterials.setMeshEntry(fileName.isPackaged() ? fileName : PackagedFileName());
         return;
     }
     if (result == kObjParseIndexOutOfRange || result == kObjParseBadLine) {

@@ -40,6 +40,7 @@ void ObjMaterialList::resetAfterSave(const AttributeSet& meshAttributes) {
     mRecords.assign(count, defaultObjMaterial());
     mSettings = &meshAttributes;
     mMeshFolder = FileName();
+    mMeshEntry = PackagedFileName();
 }
 
 Node* ObjMaterialList::setColorTexture(NodePin& pin, Vec3<float> colour) {

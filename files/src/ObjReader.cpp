@@ -8,11 +8,13 @@
 #include <limits>
 #include <unordered_map>
 
+#include "files/ObjCompanionFiles.h"
 #include "files/ObjLineReader.h"
 #include "ObjTextWords.h"
 #include "foundation/Log.h"
 #include "foundation/RegularFile.h"
 #include "foundation/XmlText.h"
+#include "package/TarqPackage.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ bool readVector(const char*& p, const char* end, int needed, Veltra::Vec3<float>
 class ObjParser {
 public:
     ObjParser(ObjReadState& state, const FileName& folder) : mState(state), mFolder(folder) {}
+    // An OBJ inside a package: its material libraries are entries of that package.
+    ObjParser(ObjReadState& state, TarqPackage& package, const FileName& objEntry)
+        : mState(state), mFolder(mNoFolder), mPackage(&package), mObjEntry(objEntry) {}
 
     int run(std::istream& stream, FileDataProgressCallback progress, void* userData);
 
@@ -66,10 +71,15 @@ private:
     void setObjectPrefix(const char* p, const char* end);
     void startGroup(std::string_view name);
     void readMaterialLibrary(std::string_view name);
+    void readPackagedMaterialLibrary(std::string_view name);
+    void addMaterials(std::vector<ObjMaterial>& library);
     void rebuildObjectLookup();
 
     ObjReadState& mState;
+    const FileName mNoFolder;
     const FileName& mFolder;
+    TarqPackage* mPackage = nullptr;
+    FileName mObjEntry;
     int32_t mMaterial = 0;
     int32_t mSmoothGroup = 0;
     int32_t mObject = 0;
@@ -191,6 +201,32 @@ void ObjParser::readMaterialLibrary(std::string_view name) {
         logError("cannot read material file \"%s\": a line is longer than 64 MiB", path.c_str());
         return;
     }
+    addMaterials(library);
+}
+
+// Only the entry beside the OBJ's entry is looked at: a name that leaves the package opens nothing, and
+// nothing outside the package is read.
+void ObjParser::readPackagedMaterialLibrary(std::string_view name) {
+    const std::string written(name);
+    const FileName entry = packagedObjCompanionEntry(mObjEntry, written, false);
+    std::unique_ptr<std::istream> stream;
+    if (!entry.isEmpty() && mPackage->contains(entry)) stream = mPackage->openStream(entry);
+    if (!stream) {
+        logWarning("Can't load material file '%s'.", written.c_str());
+        const FileName missing = entry.isEmpty() ? FileName(written) : entry;
+        mState.missingLibraries.push_back(PackagedFileName(missing, mPackage->path()).toString(false));
+        return;
+    }
+    std::vector<ObjMaterial> library;
+    if (!parseMtlStream(library, *stream)) {
+        logError("cannot read material file \"%s\": a line is longer than 64 MiB",
+                 PackagedFileName(entry, mPackage->path()).toString(false).c_str());
+        return;
+    }
+    addMaterials(library);
+}
+
+void ObjParser::addMaterials(std::vector<ObjMaterial>& library) {
     // A further library adds its records after those read before, so the indices of earlier faces hold.
     for (ObjMaterial& material : library) {
         mMaterialByName.emplace(material.name, static_cast<int32_t>(mState.materials.size()));
@@ -249,7 +285,11 @@ int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void
                 if (mSmoothGroup == 0) mSmoothGroup = -1;
             }
         } else if (keyword == "mtllib") {
-            if (!mFolder.getFullString().empty()) readMaterialLibrary(trimmed(p, end));
+            if (mPackage != nullptr) {
+                readPackagedMaterialLibrary(trimmed(p, end));
+            } else if (!mFolder.getFullString().empty()) {
+                readMaterialLibrary(trimmed(p, end));
+            }
         }
         if (result != kObjParseDone) return result;
 
@@ -330,10 +370,10 @@ void fillMissingObjIndices(ObjReadState& state) {
     }
 }
 
-int parseObjFile(ObjReadState& state, std::istream& stream, const FileName& folder,
-                 FileDataProgressCallback progress, void* userData) {
-    resetState(state);
-    ObjParser parser(state, folder);
+namespace {
+
+int runObjParser(ObjParser& parser, ObjReadState& state, std::istream& stream, FileDataProgressCallback progress,
+                 void* userData) {
     const int result = parser.run(stream, progress, userData);
     if (result != kObjParseDone) {
         // A failed parse hands over nothing: keep only the reason and where it happened.
@@ -344,6 +384,22 @@ int parseObjFile(ObjReadState& state, std::istream& stream, const FileName& fold
         state.errorText = std::move(reason);
     }
     return result;
+}
+
+}  // namespace
+
+int parseObjFile(ObjReadState& state, std::istream& stream, const FileName& folder,
+                 FileDataProgressCallback progress, void* userData) {
+    resetState(state);
+    ObjParser parser(state, folder);
+    return runObjParser(parser, state, stream, progress, userData);
+}
+
+int parseObjFileInPackage(ObjReadState& state, std::istream& stream, TarqPackage& package, const FileName& objEntry,
+                          FileDataProgressCallback progress, void* userData) {
+    resetState(state);
+    ObjParser parser(state, package, objEntry);
+    return runObjParser(parser, state, stream, progress, userData);
 }
 
 void reportObjParseFailure(const std::string& name, const ObjReadState& state) {

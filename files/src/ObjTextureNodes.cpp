@@ -22,15 +22,21 @@ using objbuild::kBuildLevel;
 }  // namespace
 
 Node* ObjMaterialList::createTexture(NodePin& pin, std::string& name, bool mono, bool autoAlpha, float power) {
-    FileName file;
-    if (!findTextureFile(name, file)) {
+    PackagedFileName file;
+    if (mMeshEntry.isPackaged()) {
+        if (!findPackagedTextureFile(name, file)) {
+            reportAssetLoadFailure(pin.node(), PackagedFileName(FileName(name), mMeshEntry.package).toString(false),
+                                   "not found");
+            return nullptr;
+        }
+    } else if (!findTextureFile(name, file.file)) {
         reportAssetLoadFailure(pin.node(), name, "not found");
         return nullptr;
     }
-    FileDataRef<FileImage> image = loadImageFile(PackagedFileName(file, FileName()), mono, nullptr);
+    FileDataRef<FileImage> image = loadImageFile(file, mono, nullptr);
     if (!image) {
         showMessageBox("File format error", "Didn't succeed to load image", nullptr, MESSAGE_BOX_WARNING);
-        reportAssetLoadFailure(pin.node(), file.getFullString(), "could not be loaded");
+        reportAssetLoadFailure(pin.node(), file.toString(false), "could not be loaded");
         return nullptr;
     }
     NodeType type = NT_TEX_IMAGE;
@@ -42,13 +48,17 @@ Node* ObjMaterialList::createTexture(NodePin& pin, std::string& name, bool mono,
     // Configured pins, so that the power pin has its value node.
     Node* node = pin.createNode(type, kBuildLevel, "", false, true, {0, 0});
     if (node == nullptr) return nullptr;
-    const std::string path = file.getFullString();
-    Attribute& fileName = node->attributes().attribute(A_FILENAME);
+    const std::string path = file.file.getFullString();
+    AttributeSet& attributes = node->attributes();
+    Attribute& package = attributes.attribute(A_PACKAGE);
+    package.setString(file.package.getFullString().c_str());
+    Attribute& fileName = attributes.attribute(A_FILENAME);
     fileName.setString(path.c_str());
-    node->attributes().markDirty(fileName.changed());
+    attributes.markDirty(fileName.changed() || package.changed());
     node->evaluate(false, false);
     if (NodePin* powerPin = node->pin(P_POWER)) powerPin->setFloat(power, kBuildLevel, false);
-    name = path;
+    // A packaged texture keeps its name, which finds it beside the mesh's entry again.
+    if (!file.isPackaged()) name = path;
     return node;
 }
 

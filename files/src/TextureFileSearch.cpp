@@ -1,9 +1,12 @@
-// The search for the texture files an MTL library names, relative to the mesh and to the last texture found.
+// The search for the texture files an MTL library names, relative to the mesh and to the last texture found, or
+// beside the mesh's entry when the mesh lies in a package.
 #include <string>
 
+#include "files/ObjCompanionFiles.h"
 #include "files/ObjMaterialList.h"
 #include "foundation/MessageBox.h"
 #include "nodes/FileChooser.h"
+#include "package/TarqPackage.h"
 
 using namespace Veltra;
 
@@ -39,8 +42,27 @@ bool ObjMaterialList::findTextureFile(const std::string& name, FileName& out) {
         out = FileName(mLastTextureFolder, out.getFileOnly());
         if (isExistingFile(out)) return true;
     }
+    return chooseTextureFile(name, out.isAbsolute() ? out : FileName(), out);
+}
+
+bool ObjMaterialList::findPackagedTextureFile(const std::string& name, PackagedFileName& out) {
+    const FileName entry = packagedObjCompanionEntry(mMeshEntry.file, name, true);
+    if (!entry.isEmpty()) {
+        const RefPtr<TarqPackage> package = TarqPackage::open(mMeshEntry.package, TarqPackage::READ, true);
+        if (package && package->contains(entry)) {
+            out = PackagedFileName(entry, mMeshEntry.package);
+            return true;
+        }
+    }
+    FileName chosen;
+    if (!chooseTextureFile(name, FileName(), chosen)) return false;
+    out = PackagedFileName(chosen, FileName());
+    return true;
+}
+
+bool ObjMaterialList::chooseTextureFile(const std::string& name, const FileName& start, FileName& out) {
     const FileName chosen = browseForFile("Cannot find file '" + name + "'", kTextureWildcards, true, A_UNKNOWN,
-                                          out.isAbsolute() ? out : FileName());
+                                          start);
     if (chosen.isEmpty()) return false;
     if (!chosen.existsAsFile()) {
         showMessageBox("File Error", "File '" + chosen.getFullString() + "' not found.", nullptr, MESSAGE_BOX_WARNING);

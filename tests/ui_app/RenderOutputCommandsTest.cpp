@@ -1,7 +1,7 @@
 // The render output commands on the live render: the copy is a PNG another program reads from the X11
 // clipboard (large images incrementally), the save writes a PNG of the film's size, the export opens its
 // dialog, the render state is saved and loaded back while a foreign file is refused, and without a render
-// every one of them says so and fails.
+// every one of them says so and fails. A loaded state shows in the idle viewport at once.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +20,11 @@
 #include "nodes/NodePin.h"
 #include "render/target/RenderTarget.h"
 #include "workspace/RenderImageConversion.h"
+#include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/RenderPassesExportComponent.h"
+#include "workspace/RenderViewComponent.h"
+#include "workspace/RenderingComponent.h"
+#include "workspace/SimpleRenderComponent.h"
 
 namespace commandtest {
 
@@ -57,6 +61,38 @@ protected:
             },
             300000))
             << "no pixels arrived";
+    }
+
+    // The image of the render target's latest result, as the render viewport draws it.
+    static juce::Image resultImage() {
+        const RefPtr<TonemapResult> result = veltraApp.renderTarget->getTonemapResult();
+        if (!result || !holdsPixels(*result)) return {};
+        const uint32_2 size = result->statistics().size;
+        juce::Image image(juce::Image::ARGB, int(size.x), int(size.y), false, juce::SoftwareImageType());
+        if (!convertRenderPass(*result, veltraApp.renderTarget->currentTonemapRenderPass(), image)) return {};
+        return image;
+    }
+    // A copy of the image the render viewport shows now.
+    juce::Image viewportImage() const {
+        std::vector<WorkPaneModule*> modules;
+        workspace->findModules(80, modules);
+        for (WorkPaneModule* module : modules)
+            if (auto* viewport = dynamic_cast<RenderViewComponent*>(module))
+                return viewport->getView().getDisplay().renderImage().createCopy();
+        ADD_FAILURE() << "no render viewport in the default layout";
+        return {};
+    }
+    // The mean difference of the colour channels of two images of one size (255 for images of two sizes).
+    static double meanDifference(const juce::Image& a, const juce::Image& b) {
+        if (!a.isValid() || a.getBounds() != b.getBounds()) return 255.0;
+        double sum = 0.0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x) {
+                const juce::Colour p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+                sum += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                       std::abs(p.getBlue() - q.getBlue());
+            }
+        return sum / (3.0 * a.getWidth() * a.getHeight());
     }
 
 private:
@@ -148,6 +184,34 @@ TEST_F(RenderOutputCommands, TheRenderStateIsSavedAndLoadedBackAndAForeignFileRe
     ASSERT_EQ(messageBoxes().size(), shown + 1);
     EXPECT_EQ(messageBoxes().back(), "Load render state: Could not load the render state.");
     EXPECT_EQ(target.beautyFilm().getResolution(), (Vec2<uint32_t>{32, 32})) << "the film as it was";
+}
+
+TEST_F(RenderOutputCommands, ALoadedStateShowsInTheIdleViewportAtOnce) {
+    waitUntilConverged();
+    const juce::Image first = resultImage();
+    ASSERT_TRUE(runLoopUntil([&] { return meanDifference(viewportImage(), first) == 0.0; }, 60000));
+    chooser.answers.push_back(file("first"));
+    ASSERT_TRUE(run(105));
+
+    // The box seen from elsewhere renders to the end: the viewport idles on another image.
+    RenderTarget& target = *veltraApp.renderTarget;
+    NodePin* position = target.cameraNode()->pin(P_POSITION);
+    position->setFloat3(position->getFloat3() + Vec3<float>{150.0f, 80.0f, 0.0f}, 4, false);
+    ASSERT_TRUE(runLoopUntil([&] { return meanDifference(resultImage(), first) > 5.0; }, 300000));
+    waitUntilConverged();
+    const juce::Image second = resultImage();
+    ASSERT_GT(meanDifference(second, first), 5.0);
+    ASSERT_TRUE(runLoopUntil([&] { return meanDifference(viewportImage(), second) == 0.0; }, 60000));
+    const uint32_t samples = target.beautyFilm().getFinishedSamplesPerPixel();
+
+    // The state of the same sample count shows without a render: nothing is left to render.
+    chooser.answers.push_back(file("first.vlstate"));
+    ASSERT_TRUE(run(106));
+    EXPECT_TRUE(runLoopUntil([&] { return meanDifference(viewportImage(), first) == 0.0; }, 60000))
+        << "the viewport still differs by " << meanDifference(viewportImage(), first);
+    EXPECT_EQ(target.getRenderResultStatistics().renderState, RENDER_STATE_FINISHED);
+    EXPECT_EQ(target.beautyFilm().getFinishedSamplesPerPixel(), samples);
+    screenshot("loaded-state");
 }
 
 TEST_F(RenderOutputCommands, WithoutARenderEachSaysNothingWasRendered) {

@@ -35,12 +35,19 @@ public:
     // Replaces the import settings, the mesh folder and the records; the last texture folder stays.
     void setMaterials(const Veltra::AttributeSet* importSettings, const FileName& meshFolder,
                       const std::vector<ObjMaterial>& records);
+    // The mesh's entry when it lies in a package (empty otherwise): its textures are then looked up beside the
+    // entry inside that package only.
+    void setMeshEntry(const PackagedFileName& meshEntry) { mMeshEntry = meshEntry; }
+    const PackagedFileName& meshEntry() const { return mMeshEntry; }
     // After a save: one default record per material name of mesh, the mesh's own settings and no mesh folder.
     void resetAfterSave(const Veltra::AttributeSet& meshAttributes);
 
     // Finds a texture the MTL library names: as an absolute path, below the mesh folder, by its last token in
     // the folder the previous texture was found in, and last through the file chooser. out receives the file.
     bool findTextureFile(const std::string& name, FileName& out);
+    // For a mesh in a package: the entry beside the mesh's entry (see ObjCompanionFiles.h) when the package
+    // holds it, else the file chooser's answer (a file on disk). Nothing else outside the package is looked at.
+    bool findPackagedTextureFile(const std::string& name, PackagedFileName& out);
 
     // An image texture of the texture file name in pin with its power; name receives the path found. Null
     // when the file is not found ("File format error" shown when it does not load as an image).
@@ -64,7 +71,11 @@ private:
                              bool autoAlpha);
 
     const Veltra::AttributeSet* mSettings = nullptr;
+    // The file chooser's part of the search; false when cancelled or the chosen file does not exist.
+    bool chooseTextureFile(const std::string& name, const FileName& start, FileName& out);
+
     FileName mMeshFolder;
     FileName mLastTextureFolder;
+    PackagedFileName mMeshEntry;
     std::vector<ObjMaterial> mRecords;
 };

@@ -15,6 +15,8 @@
 #include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
 
+class TarqPackage;
+
 // The working record of one OBJ parse.
 struct ObjReadState {
     SourceArray<Veltra::Vec3<float>> vertices;
@@ -49,6 +51,11 @@ enum ObjParseResult : int { kObjParseDone = 0, kObjParseCancelled = 1, kObjParse
 // material record exists, the default record is appended.
 int parseObjFile(ObjReadState& state, std::istream& stream, const FileName& folder,
                  FileDataProgressCallback progress, void* userData);
+// The same for the OBJ at objEntry inside package: "mtllib" lines name entries beside it (see
+// ObjCompanionFiles.h); names that would leave the package, and entries the package lacks, are missing
+// libraries. Nothing outside the package is read.
+int parseObjFileInPackage(ObjReadState& state, std::istream& stream, TarqPackage& package, const FileName& objEntry,
+                          FileDataProgressCallback progress, void* userData);
 
 // Logs "error reading <name>: line <n>: <reason>" for a parse that ended with result 2 or 3.
 void reportObjParseFailure(const std::string& name, const ObjReadState& state);

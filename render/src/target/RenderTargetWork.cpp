@@ -100,13 +100,14 @@ bool RenderTarget::enoughSamplesForImage() const {
 void RenderTarget::requestAsyncTonemap() {
     if (pendingTonemapResult_ != nullptr || tonemapPassesInUse_.empty()) return;
     const RenderResultStatistics& published = tonemapResult_->statistics();
-    if (tonemapResultLevel_ == distributedChangeLevel_ &&
+    if (!tonemapForced_ && tonemapResultLevel_ == distributedChangeLevel_ &&
         published.subsampleMode == static_cast<uint32_t>(beautyFilm_->getSubsampleMode()) &&
         published.beautySamplesPerPixel == beautyFilm_->getFinishedSamplesPerPixel() &&
         published.regionSamplesPerPixel == beautyFilm_->getRegionFinishedSamplesPerPixel() &&
         published.infoSamplesPerPixel == infoFilm_->getFinishedSamplesPerPixel())
         return;
     if (!enoughSamplesForImage()) return;
+    tonemapForced_ = false;
     updateStatistics();
     pendingTonemapResult_ = new TonemapResult(statistics_, previousTonemapResult_);
     pendingTonemapLevel_ = distributedChangeLevel_;
@@ -133,6 +134,7 @@ bool RenderTarget::scheduleTonemap() {
         requestAsyncTonemap();
         return pendingTonemapResult_ != nullptr;
     };
+    if (tonemapForced_) return request();
 
     if (state == STATE_FINISHED) return (beautyNews || infoNews) && request();
     const bool beautyFinal = beautyPassesTonemapped_ && !regionTiles && beautyNews &&
@@ -157,6 +159,16 @@ bool RenderTarget::scheduleTonemap() {
     tonemapInterval_ = std::min(elapsed * 5 / 4, maxInterval);
     if (tonemapInterval_ != 0) tonemapRequestTime_ = nowMs();
     return requested;
+}
+
+void RenderTarget::showLoadedFilmState() {
+    {
+        RenderLock lock(mutex_);
+        tonemapForced_ = true;
+        // With an image under way the request follows its delivery (scheduleTonemap).
+        if (distributedChangeLevel_ != 0) requestAsyncTonemap();
+    }
+    wakeRenderThreads();
 }
 
 // ---- tonemap jobs ----

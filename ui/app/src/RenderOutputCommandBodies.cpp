@@ -115,8 +115,8 @@ bool loadRenderState(CommandParameters&) {
         showMessageBox("Load render state", "Could not load the render state.", mainWindowComponent(), 1);
         return false;
     }
-    // The render goes on from the loaded samples.
-    veltraApp.renderTarget->wakeRenderThreads();
+    // The viewport shows the loaded state at once, and the render goes on from its samples.
+    veltraApp.renderTarget->showLoadedFilmState();
     return true;
 }
 

@@ -237,6 +237,9 @@ public:
     void deliverTonemapResult();
     // Requests a display image when the films have news; true when it did.
     bool scheduleTonemap();
+    // After the beauty film took a saved state: a display image of it as soon as the render threads can make
+    // one, although its sample counts may be those of the image shown, or fewer. Wakes the render threads.
+    void showLoadedFilmState();
 
     // ---- consumers ----
     void addRenderConsumer(RenderConsumer* consumer) { consumerEvents_.addRenderConsumer(consumer); }
@@ -386,6 +389,8 @@ private:
     RefPtr<TonemapResult> pendingTonemapResult_;
     uint64_t pendingTonemapLevel_ = 0;
     RefPtr<TonemapResult> previousTonemapResult_;
+    // A display image is owed whatever the sample counts say (a loaded film state).
+    bool tonemapForced_ = false;
     uint32_t tonemapRequestTime_ = 0;
     uint32_t tonemapInterval_ = 0;
     bool deepBinDistributionPending_ = false;
