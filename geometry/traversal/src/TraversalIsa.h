@@ -5,6 +5,7 @@
 // linkage except the entry points of TraversalIsa, which the dispatcher picks by the processor.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -552,12 +553,13 @@ struct SceneWalk {
     // kinds that are neither, it names some other memory, which is harmless: a prefetch never faults and
     // reads nothing into the walk. Written as the instruction itself, since the compiler drops the prefetch
     // built-in from this walk.
-    void prefetchChild(uint32_t reference) const {
+    // The arrays' addresses come from the walk, which holds them in registers (read through the tables here,
+    // they cost a chain of four dependent loads per prefetch).
+    static void prefetchChild(uint32_t reference, const wide::WideNode* nodes, const wide::TrianglePacket* packets) {
         const uintptr_t index = wide::childIndex(reference);
-        const uintptr_t node = reinterpret_cast<uintptr_t>(tables.wide->nodes.data()) + index * sizeof(wide::WideNode);
-        const uintptr_t packets =
-            reinterpret_cast<uintptr_t>(tables.wide->packets.data()) + index * sizeof(wide::TrianglePacket);
-        const uintptr_t address = wide::childKind(reference) == wide::kInnerChild ? node : packets;
+        const uintptr_t node = reinterpret_cast<uintptr_t>(nodes) + index * sizeof(wide::WideNode);
+        const uintptr_t packet = reinterpret_cast<uintptr_t>(packets) + index * sizeof(wide::TrianglePacket);
+        const uintptr_t address = wide::childKind(reference) == wide::kInnerChild ? node : packet;
         asm volatile(
             "prefetcht0 (%0)\n\t"
             "prefetcht0 64(%0)\n\t"
@@ -575,6 +577,8 @@ struct SceneWalk {
             float entry;
         };
         const WideHierarchy& layout = *tables.wide;
+        const wide::WideNode* const nodes = layout.nodes.data();
+        const wide::TrianglePacket* const packets = layout.packets.data();
         const float tMin = ray.ray->tMin;
         Waiting stack[kWideStackSize];
         int top = 0;
@@ -582,7 +586,10 @@ struct SceneWalk {
             // Down the inner nodes: one entered child is walked next (the nearest for closest hits), the others
             // wait.
             while (wide::childKind(reference) == wide::kInnerChild) {
-                const wide::WideNode& node = layout.nodes[wide::childIndex(reference)];
+                const wide::WideNode& node = nodes[wide::childIndex(reference)];
+                // The line of child references is read only once the boxes are tested: started now, its
+                // miss overlaps the planes' own.
+                asm volatile("prefetcht0 %0" : : "m"(node.child));
                 alignas(32) float entry[wide::kWidth];
                 unsigned mask = wideChildEntries(node, ray.boxes, tMin, tMax, entry);
                 // Any hits end the walk at the first hit, so tMax never shrinks under a waiting child: its entry
@@ -601,9 +608,20 @@ struct SceneWalk {
                     const int k = __builtin_ctz(mask);
                     mask &= mask - 1;
                     Waiting far{node.child[k], entryOf(k)};
-                    // Equal entries keep the slot order; any hits walk the later slot first.
-                    if (anyHit || far.entry < near.entry) std::swap(near, far);
-                    prefetchChild(far.reference);
+                    // Equal entries keep the slot order; any hits walk the later slot first. Chosen without a
+                    // branch: for bounce rays the nearer of two children is a coin toss.
+                    if (anyHit) {
+                        std::swap(near, far);
+                    } else {
+                        const bool swap = far.entry < near.entry;
+                        const uint32_t nearReference = swap ? far.reference : near.reference;
+                        const uint32_t farReference = swap ? near.reference : far.reference;
+                        const float nearEntry = std::min(far.entry, near.entry);
+                        const float farEntry = std::max(near.entry, far.entry);
+                        near = {nearReference, nearEntry};
+                        far = {farReference, farEntry};
+                    }
+                    prefetchChild(far.reference, nodes, packets);
                     if (__builtin_expect(mask == 0, 1)) {
                         if (top == kWideStackSize) {
                             // No room left: the farther child is walked here.
@@ -622,12 +640,12 @@ struct SceneWalk {
                     entered[0] = far;
                     entered[1] = near;
                     int count = 2;
-                    prefetchChild(near.reference);
+                    prefetchChild(near.reference, nodes, packets);
                     do {
                         const int j = __builtin_ctz(mask);
                         mask &= mask - 1;
                         Waiting next{node.child[j], entryOf(j)};
-                        prefetchChild(next.reference);
+                        prefetchChild(next.reference, nodes, packets);
                         int at = count;
                         if (!anyHit)
                             for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
