@@ -2,6 +2,7 @@
 // changes while it waits and is renewed after a delivery, the samples rule, the conversion of results, the
 // lifetime against a delivering thread, the ruler, the mode buttons, the stored settings and the layout.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "PreviewFixture.h"
@@ -161,6 +162,13 @@ TEST_F(PreviewTest, DestroyingWhileAThreadDeliversIsSafeAndLateMessagesDoNothing
         if (round % 2 == 0) std::this_thread::yield();
         preview.reset();
         if (round % 50 == 0) testsupport::runMessageLoopFor(1);
+    }
+    // A loaded machine may not have run the renderer yet: keep a preview alive until it has delivered once.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (delivered.load() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        auto preview = std::make_unique<NodePreviewComponent>(texture, false);
+        testsupport::runMessageLoopFor(5);
+        preview.reset();
     }
     stop.store(true);
     renderer.join();
