@@ -180,3 +180,29 @@ TEST_F(ProjectPackageRepackTest, SavingOverAnotherPackageItReadsFromTakesItsEntr
     std::filesystem::remove(own.getFullString());
     expectEverythingLoads(other, true);
 }
+
+// What a packaged OBJ names but its package lacks, or what would leave the package, is logged; the OBJ and the
+// rest of its companions are packaged.
+TEST_F(ProjectPackageRepackTest, CompanionsTheSourcePackageLacksAreLoggedAndTheObjStillPackaged) {
+    ownEntries["assets/car/car.obj"] = companionObj("mtllib car.mtl\nmtllib gone.mtl\nmtllib ../../../up.mtl\n", "red");
+    ownEntries["assets/car/car.mtl"] = "newmtl red\nKd 0.8 0.1 0.1\nmap_Kd tex/red.png\nmap_Ks gone.png\n";
+    writePackage(own, ownEntries);
+    const FileName copy((dir / "copy.tarq").string());
+    const std::string car = own.getFullString() + "::assets/car/car.obj";
+    {
+        ApplicationProject project;
+        ASSERT_TRUE(project.load(own, nullptr, nullptr, nullptr));
+        LogCapture log;
+        ASSERT_TRUE(writeProjectPackage(project, copy, std::string()));
+        for (const char* name : {"gone.mtl", "../../../up.mtl"})
+            EXPECT_TRUE(log.contains(std::string("the material file '") + name + "' that '" + car +
+                                     "' names was not found in its package; it is not packaged"))
+                << name;
+        EXPECT_TRUE(log.contains("the texture file 'gone.png' that the materials of '" + car +
+                                 "' name was not found in its package; it is not packaged"));
+    }
+    const RefPtr<TarqPackage> package = TarqPackage::open(copy, TarqPackage::READ, false);
+    ASSERT_TRUE(package);
+    for (const char* entry : {"assets/car.obj", "assets/car.mtl", "assets/tex/red.png"})
+        EXPECT_TRUE(package->contains(FileName(entry))) << entry;
+}
