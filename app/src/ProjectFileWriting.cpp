@@ -1,6 +1,7 @@
 // The project's scene and package writers. For a package, the file name attributes that name files on disk
-// are pointed at their entries while the document is written and given back their names afterwards, without
-// the node seeing a change. An OBJ takes the material libraries and textures it names along.
+// or inside other packages are pointed at their copies' entries while the document is written and given back
+// their names afterwards, without the node seeing a change. An OBJ takes the material libraries and textures
+// it names along.
 #include "app/ProjectFileWriting.h"
 
 #include <algorithm>
@@ -39,12 +40,13 @@ bool readFileBytes(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-// Copies the files that plain file name attributes name on disk into the package and points the attributes at
-// the copies; restore() gives every attribute its name back. Names inside a package, arrays and animated names
-// are left as they are.
+// Copies the files that file name attributes name, on disk or inside a package, into the package and points
+// the attributes at the copies; restore() gives every attribute its name back. The entries of the package the
+// new one starts as a copy of (carried) keep their names. A packaged file that is not found is logged and
+// named by nothing in the new document. Arrays and animated names are left as they are.
 class AssetCopier : public NodeSystemVisitor {
 public:
-    explicit AssetCopier(TarqPackage& package) : package_(package) {}
+    AssetCopier(TarqPackage& package, const FileName& carried) : package_(package), carried_(carried) {}
     ~AssetCopier() override { restore(); }
     AssetCopier(const AssetCopier&) = delete;
     AssetCopier& operator=(const AssetCopier&) = delete;
@@ -64,14 +66,25 @@ public:
             const Attribute& packageName = attributes.attribute(static_cast<AttributeId>(info.packageAttributeId));
             const char* inPackage = packageName.getString();
             const char* text = attribute.getString();
-            if (text == nullptr || *text == 0 || (inPackage != nullptr && *inPackage != 0)) continue;
-            const FileName file{std::string(text)};
-            if (!file.isAbsolute() || !file.existsAsFile()) continue;
-            const FileName entry = copy(file);
-            if (entry.isEmpty()) {
-                failed = true;
-                continue;
+            if (text == nullptr || *text == 0) continue;
+            const PackagedFileName source(FileName(std::string(text)),
+                                          FileName(std::string(inPackage != nullptr ? inPackage : "")));
+            FileName entry;
+            if (!source.isPackaged()) {
+                if (!source.file.isAbsolute() || !source.file.existsAsFile()) continue;
+                entry = copy(source);
+                if (entry.isEmpty()) failed = true;
+            } else {
+                if (!carried_.isEmpty() && source.package == carried_) continue;
+                if (!exists(source)) {
+                    logError("the packaged file '%s' was not found; it is not packaged",
+                             source.toString(false).c_str());
+                } else {
+                    entry = copy(source);
+                    if (entry.isEmpty()) failed = true;
+                }
             }
+            if (entry.isEmpty() && !source.isPackaged()) continue;
             changed_.push_back({item, i, std::string(text), changedBefore});
             attribute.setString(entry.getFullString().c_str());
             pointed = true;
@@ -97,113 +110,158 @@ private:
         bool changedBefore;
     };
 
-    FileName copy(const FileName& file) {
-        const std::string path = file.getFullString();
-        if (const auto it = copied_.find(path); it != copied_.end()) return it->second;
-        std::string bytes;
-        if (!readFileBytes(path, bytes)) {
-            logError("could not copy '%s' into the package", path.c_str());
-            return FileName();
-        }
-        const FileName entry = file.getSuffix(true) == ".obj" ? copyObj(file, bytes) : copyAsset(file, bytes);
-        if (!entry.isEmpty()) copied_.emplace(path, entry);
-        return entry;
+    // A source package opened once (null, logged by the package, when it cannot be opened).
+    TarqPackage* sourcePackage(const FileName& path) {
+        auto it = sourcePackages_.find(path);
+        if (it == sourcePackages_.end())
+            it = sourcePackages_.emplace(path, TarqPackage::open(path, TarqPackage::READ, true)).first;
+        return it->second.get();
     }
 
-    FileName copyAsset(const FileName& file, const std::string& bytes) {
-        const FileName entry = package_.uniqueName(file);
-        if (entry.isEmpty() || !write(entry, file, bytes)) {
-            logError("could not copy '%s' into the package", file.getFullString().c_str());
+    bool exists(const PackagedFileName& source) {
+        TarqPackage* package = sourcePackage(source.package);
+        return package != nullptr && package->contains(source.file);
+    }
+
+    // The whole file; for a file on disk false when it cannot be read.
+    bool read(const PackagedFileName& source, std::string& bytes) {
+        if (!source.isPackaged()) return readFileBytes(source.file.getFullString(), bytes);
+        TarqPackage* package = sourcePackage(source.package);
+        return package != nullptr && package->readTextFile(source.file, bytes);
+    }
+
+    FileName copy(const PackagedFileName& source) {
+        if (const auto it = copied_.find(source); it != copied_.end()) return it->second;
+        FileName entry;
+        if (source.file.getSuffix(true) == ".obj") {
+            std::string bytes;
+            if (read(source, bytes)) entry = copyObj(source, bytes);
+        } else {
+            entry = package_.uniqueName(source.file);
+            if (!entry.isEmpty() && !write(entry, source, nullptr)) entry = FileName();
+        }
+        if (entry.isEmpty()) {
+            logError("could not copy '%s' into the package", source.toString(false).c_str());
             return FileName();
         }
+        copied_.emplace(source, entry);
         return entry;
     }
 
     // An OBJ goes with the material libraries it names and their textures, at the same paths relative to its
-    // entry as on disk, since the packaged mesh looks them up there. A name that steps out of the OBJ's folder
-    // ("../textures/a.png") places the OBJ as deep below its own folder in the package as the name steps up.
-    // Companions that are missing or that no entry can be given are logged, and the OBJ is packaged without.
-    FileName copyObj(const FileName& file, const std::string& bytes) {
-        const std::vector<ObjCompanionFile> found = findObjCompanionFiles(file, bytes);
-        if (found.empty()) return copyAsset(file, bytes);
-        const FileName folder = file.getParent();
+    // entry as beside it on disk or in its package, since the packaged mesh looks them up there. A name that
+    // steps out of the OBJ's folder ("../textures/a.png") places the OBJ as deep below its own folder in the
+    // package as the name steps up. Companions that are missing or that no entry can be given are logged, and
+    // the OBJ is packaged without.
+    FileName copyObj(const PackagedFileName& obj, const std::string& bytes) {
+        const std::string objName = obj.toString(false);
+        const std::vector<ObjCompanionFile> found =
+            obj.isPackaged() ? findPackagedObjCompanionFiles(*sourcePackage(obj.package), obj.file, bytes)
+                             : findObjCompanionFiles(obj.file, bytes);
+        const FileName folder = obj.file.getParent();
         const std::vector<std::string>& folderTokens = folder.tokens();
-        std::vector<std::pair<FileName, const ObjCompanionFile*>> companions;  // relative path, companion
-        std::map<FileName, FileName> sourceAt;                                  // relative path, file on disk
+        std::vector<std::pair<FileName, PackagedFileName>> companions;  // relative path, source
+        std::map<FileName, PackagedFileName> sourceAt;                  // relative path, source
         size_t depth = 0;
         for (const ObjCompanionFile& companion : found) {
+            const PackagedFileName source(companion.source, obj.package);
             const FileName path = objCompanionPath(companion.name, companion.texture);
             size_t up = 0;
             while (up < path.tokens().size() && path.tokens()[up] == "..") ++up;
             if (path.isEmpty() || up == path.tokens().size() || up > folderTokens.size()) {
                 logError("'%s', which '%s' names, lies outside any folder the package can hold; it is not packaged",
-                         companion.name.c_str(), file.getFullString().c_str());
+                         companion.name.c_str(), objName.c_str());
                 continue;
             }
             // Two names of one place for two files (an absolute name and a relative one): the first one wins.
-            const auto [at, added] = sourceAt.emplace(path, companion.source);
+            const auto [at, added] = sourceAt.emplace(path, source);
             if (!added) {
-                if (at->second != companion.source)
+                if (at->second != source)
                     logError("'%s', which '%s' names, would take the place of '%s' in the package; it is not packaged",
-                             companion.name.c_str(), file.getFullString().c_str(), at->second.getFullString().c_str());
+                             companion.name.c_str(), objName.c_str(), at->second.toString(false).c_str());
                 continue;
             }
             depth = std::max(depth, up);
-            companions.emplace_back(path, &companion);
+            companions.emplace_back(path, source);
+        }
+        if (companions.empty()) {
+            const FileName entry = package_.uniqueName(obj.file);
+            return !entry.isEmpty() && write(entry, obj, &bytes) ? entry : FileName();
         }
         FileName below;  // the last folders of the OBJ's own path that the names step up out of
         for (size_t i = folderTokens.size() - depth; i < folderTokens.size(); ++i)
             below.concat(FileName(folderTokens[i]));
-        const FileName objName = file.getFileOnly();
+        const FileName objFile = obj.file.getFileOnly();
         for (unsigned counter = 1; counter <= 999; ++counter) {
             FileName root = assetsFolder;
             if (counter > 1) {
-                FileName numbered(objName);
+                FileName numbered(objFile);
                 numbered.setSuffix("_" + std::to_string(counter));
                 root.concat(numbered);
             }
-            const FileName objEntry(FileName(root, below), objName);
-            if (!isFree(objEntry, file)) continue;
+            const FileName objEntry(FileName(root, below), objFile);
+            if (!isFree(objEntry, obj)) continue;
             bool free = true;
-            for (const auto& [path, companion] : companions)
-                free = free && isFree(FileName(objEntry.getParent(), path), companion->source);
+            for (const auto& [path, source] : companions)
+                free = free && isFree(FileName(objEntry.getParent(), path), source);
             if (!free) continue;
-            if (!write(objEntry, file, bytes)) break;
-            for (const auto& [path, companion] : companions) {
+            if (!write(objEntry, obj, &bytes)) break;
+            for (const auto& [path, source] : companions) {
                 const FileName entry(objEntry.getParent(), path);
-                std::string companionBytes;
-                if (!readFileBytes(companion->source.getFullString(), companionBytes)) {
-                    // Gone since it was found: the packaged OBJ misses it as it would on disk.
-                    logError("could not read '%s'; it is not packaged", companion->source.getFullString().c_str());
-                } else if (!write(entry, companion->source, companionBytes)) {
-                    logError("could not copy '%s' into the package", companion->source.getFullString().c_str());
+                if (!source.isPackaged()) {
+                    std::string companionBytes;
+                    if (!readFileBytes(source.file.getFullString(), companionBytes)) {
+                        // Gone since it was found: the packaged OBJ misses it as it would on disk.
+                        logError("could not read '%s'; it is not packaged", source.file.getFullString().c_str());
+                        continue;
+                    }
+                    if (!write(entry, source, &companionBytes)) {
+                        logError("could not copy '%s' into the package", source.toString(false).c_str());
+                        failed = true;
+                        continue;
+                    }
+                } else if (!write(entry, source, nullptr)) {
+                    logError("could not copy '%s' into the package", source.toString(false).c_str());
                     failed = true;
+                    continue;
                 }
+                // A texture node built from the OBJ's materials names the same file: it shares the entry.
+                copied_.emplace(source, entry);
             }
             return objEntry;
         }
-        logError("could not copy '%s' into the package", file.getFullString().c_str());
         return FileName();
     }
 
     // Whether entry can hold source: the package has no such entry yet, or this copier wrote source there.
-    bool isFree(const FileName& entry, const FileName& source) const {
+    bool isFree(const FileName& entry, const PackagedFileName& source) const {
         const auto it = sources_.find(entry);
         if (it != sources_.end()) return it->second == source;
         return !package_.contains(entry);
     }
 
-    bool write(const FileName& entry, const FileName& source, const std::string& bytes) {
+    // Writes bytes, or when null the source itself: a file on disk read whole, a packaged entry streamed.
+    bool write(const FileName& entry, const PackagedFileName& source, const std::string* bytes) {
         const auto it = sources_.find(entry);
         if (it != sources_.end()) return it->second == source;
-        if (!package_.writeFile(entry, bytes.data(), bytes.size())) return false;
+        std::string read;
+        if (bytes == nullptr && !source.isPackaged()) {
+            if (!readFileBytes(source.file.getFullString(), read)) return false;
+            bytes = &read;
+        }
+        TarqPackage* from = bytes == nullptr ? sourcePackage(source.package) : nullptr;
+        const bool written = bytes != nullptr ? package_.writeFile(entry, bytes->data(), bytes->size())
+                                              : from != nullptr && package_.copyFileFrom(*from, source.file, entry);
+        if (!written) return false;
         sources_.emplace(entry, source);
         return true;
     }
 
     TarqPackage& package_;
-    std::map<std::string, FileName> copied_;
-    std::map<FileName, FileName> sources_;  // entry written to the file on disk it holds
+    const FileName carried_;
+    std::map<FileName, RefPtr<TarqPackage>> sourcePackages_;
+    std::map<PackagedFileName, FileName, PackagedFileNameLess> copied_;
+    std::map<FileName, PackagedFileName> sources_;  // entry written to the file it holds
     std::vector<Change> changed_;
 };
 
@@ -228,7 +286,7 @@ bool writeProjectPackage(ApplicationProject& project, const FileName& file, cons
     std::string text;
     bool copiedAll = false;
     {
-        AssetCopier copier(*package);
+        AssetCopier copier(*package, ownPackage ? file : FileName());
         copier.traverseRoot(project.settingsGraph(), true);
         copier.traverseRoot(project.rootGraph(), true);
         copiedAll = !copier.failed;

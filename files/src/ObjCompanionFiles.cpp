@@ -1,8 +1,10 @@
-// Where the files an OBJ names lie beside it, on disk and inside a package, and the search for them on disk.
+// Where the files an OBJ names lie beside it, on disk and inside a package, and the search for them in both.
 #include "files/ObjCompanionFiles.h"
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 #include "files/ObjReader.h"
 #include "foundation/Log.h"
 #include "foundation/RegularFile.h"
+#include "package/TarqPackage.h"
 
 namespace {
 
@@ -44,6 +47,15 @@ std::vector<std::string> materialLibraryNames(const std::string& text) {
 
 bool isRegularFile(const FileName& file) {
     return file.isAbsolute() && file.existsAsFile();
+}
+
+// The texture names of the records, each once, in the records' order.
+template <typename Add>
+void forEachTextureName(const std::vector<ObjMaterial>& records, Add add) {
+    for (const ObjMaterial& record : records)
+        for (const std::string* map : {&record.diffuseMap, &record.specularMap, &record.roughnessMap,
+                                       &record.bumpMap, &record.opacityMap})
+            if (!map->empty()) add(*map);
 }
 
 }  // namespace
@@ -95,23 +107,54 @@ std::vector<ObjCompanionFile> findObjCompanionFiles(const FileName& objFile, con
         found.push_back({name, false, source});
         records.insert(records.end(), library.begin(), library.end());
     }
-    for (const ObjMaterial& record : records) {
-        for (const std::string* map : {&record.diffuseMap, &record.specularMap, &record.roughnessMap,
-                                       &record.bumpMap, &record.opacityMap}) {
-            if (map->empty() || !seen.insert({true, *map}).second) continue;
-            // As the texture search beside a mesh looks: an existing absolute name, else below the folder.
-            FileName source(*map);
-            if (!isRegularFile(source)) {
-                const FileName path = objCompanionPath(*map, true);
-                source = path.isEmpty() ? FileName() : FileName(folder, path);
-            }
-            if (source.isEmpty() || !isRegularFile(source)) {
-                logError("the texture file '%s' that the materials of '%s' name was not found; it is not packaged",
-                           map->c_str(), objPath.c_str());
-                continue;
-            }
-            found.push_back({*map, true, source});
+    forEachTextureName(records, [&](const std::string& map) {
+        if (!seen.insert({true, map}).second) return;
+        // As the texture search beside a mesh looks: an existing absolute name, else below the folder.
+        FileName source(map);
+        if (!isRegularFile(source)) {
+            const FileName path = objCompanionPath(map, true);
+            source = path.isEmpty() ? FileName() : FileName(folder, path);
         }
+        if (source.isEmpty() || !isRegularFile(source)) {
+            logError("the texture file '%s' that the materials of '%s' name was not found; it is not packaged",
+                     map.c_str(), objPath.c_str());
+            return;
+        }
+        found.push_back({map, true, source});
+    });
+    return found;
+}
+
+std::vector<ObjCompanionFile> findPackagedObjCompanionFiles(TarqPackage& package, const FileName& objEntry,
+                                                            const std::string& objText) {
+    std::vector<ObjCompanionFile> found;
+    std::set<std::pair<bool, std::string>> seen;
+    const std::string objName = PackagedFileName(objEntry, package.path()).toString(false);
+    std::vector<ObjMaterial> records;
+    for (const std::string& name : materialLibraryNames(objText)) {
+        if (!seen.insert({false, name}).second) continue;
+        const FileName entry = packagedObjCompanionEntry(objEntry, name, false);
+        std::unique_ptr<std::istream> stream;
+        if (!entry.isEmpty() && package.contains(entry)) stream = package.openStream(entry);
+        std::vector<ObjMaterial> library;
+        if (!stream || !parseMtlStream(library, *stream)) {
+            logError("the material file '%s' that '%s' names was not found in its package; it is not packaged",
+                     name.c_str(), objName.c_str());
+            continue;
+        }
+        found.push_back({name, false, entry});
+        records.insert(records.end(), library.begin(), library.end());
     }
+    forEachTextureName(records, [&](const std::string& map) {
+        if (!seen.insert({true, map}).second) return;
+        const FileName entry = packagedObjCompanionEntry(objEntry, map, true);
+        if (entry.isEmpty() || !package.contains(entry)) {
+            logError("the texture file '%s' that the materials of '%s' name was not found in its package; it is "
+                     "not packaged",
+                     map.c_str(), objName.c_str());
+            return;
+        }
+        found.push_back({map, true, entry});
+    });
     return found;
 }

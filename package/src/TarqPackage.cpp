@@ -458,6 +458,49 @@ bool TarqPackage::writeFile(const FileName& file, const void* bytes, uint64_t le
     return true;
 }
 
+bool TarqPackage::copyFileFrom(const TarqPackage& source, const FileName& sourceFile, const FileName& file) {
+    std::string storage;
+    std::string sourceStorage;
+    if (mWriter == nullptr || !mValid) {
+        logErrorFmt("package \"%s\" is not open for writing", pathText(mPath, storage));
+        return false;
+    }
+    if (source.mLegacy) {
+        const auto image = source.mLegacyImages.find(sourceFile.getFileString());
+        if (image == source.mLegacyImages.end()) {
+            logErrorFmt("failed to read \"%s\" from package \"%s\"", sourceFile.getTokenString().c_str(),
+                        pathText(source.mPath, sourceStorage));
+            return false;
+        }
+        return writeFile(file, image->second.getData(), image->second.getSize());
+    }
+    myTarqReaderStream* from = source.openEntryStream(sourceFile);
+    if (from == nullptr) {
+        logErrorFmt("failed to read \"%s\" from package \"%s\"", sourceFile.getTokenString().c_str(),
+                    pathText(source.mPath, sourceStorage));
+        return false;
+    }
+    TarqSegmentInfo* entry = mWriter->addEntry(mString(file.getTokenString().c_str()), 0, false);
+    myTarqWriterStream* to = entry ? mWriter->openEntryStream(entry, TARQ_CHUNK_INDEXED) : nullptr;
+    const uint64_t length = static_cast<uint64_t>(from->size());
+    bool ok = to != nullptr;
+    if (!ok) {
+        logErrorFmt("failed to add \"%s\" to package \"%s\"", file.getTokenString().c_str(), pathText(mPath, storage));
+    } else {
+        ok = from->copyTo(to, length) == length && !mWriter->failed();
+        to->Release();
+        // The entry exists now, whole or not: only a package without it may be kept.
+        if (!ok) {
+            mWriteFailed = true;
+            logErrorFmt("failed to copy \"%s\" of package \"%s\" into package \"%s\"",
+                        sourceFile.getTokenString().c_str(), pathText(source.mPath, sourceStorage),
+                        pathText(mPath, storage));
+        }
+    }
+    from->Release();
+    return ok;
+}
+
 FileName TarqPackage::uniqueName(const FileName& file) const {
     const FileName candidate(assetsFolder, FileName(file.getFileString()));
     if (!contains(candidate)) return candidate;

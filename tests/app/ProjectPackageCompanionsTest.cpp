@@ -1,70 +1,18 @@
 // A project saved as a package takes along what its OBJ meshes name themselves: the material libraries and
 // their textures, placed beside the OBJ's entry so that the project opened from the package finds them.
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "ServiceDoubles.h"
-#include "app/ApplicationProject.h"
-#include "app/ApplicationUndoHistory.h"
+#include "ProjectPackageFixture.h"
 #include "app/ProjectFileWriting.h"
-#include "files/ObjFileMesh.h"
-#include "foundation/FileData.h"
-#include "foundation/ImageType.h"
-#include "nodes/Attribute.h"
-#include "nodes/ChangeManager.h"
-#include "nodes/ModelTypes.h"
-#include "nodes/Node.h"
-#include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
-#include "nodetypes/services/FileLoaders.h"
 #include "package/TarqPackage.h"
 #include "testsupport/LogCapture.h"
-#include "testsupport/TempDir.h"
 
-using namespace Veltra;
+using namespace projectpackagetest;
 using testsupport::LogCapture;
-using testsupport::TempDir;
 
 namespace {
 
-// A PNG of 2 x 2 pixels whose first pixel is (red, 20, 30).
-std::string companionPng(unsigned char red) {
-    const FileDataRef<FileImage> image = createEmbeddedImageFile("rgba");
-    const unsigned char pixels[16] = {red, 20, 30, 255, 1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255};
-    image->settings()->attribute(A_TYPE).setInt(LDR_RGBA);
-    image->settings()->attribute(A_SIZE).setInt2({2, 2});
-    image->settings()->attribute(A_BUFFER).setByteArray(makeRef<ConstRefArray<unsigned char>>(pixels, 16));
-    std::ostringstream out;
-    EXPECT_TRUE(image->save(out, nullptr, nullptr));
-    return out.str();
-}
-
-std::string companionObj(const std::string& header, const std::string& material) {
-    return header + "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl " + material + "\nf 1 2 3\n";
-}
-
-class OneProjectManager : public ProjectManager {
-public:
-    Project* project = nullptr;
-    Project* currentProject() override { return project; }
-};
-
-class ProjectPackageCompanionsTest : public ::testing::Test {
+class ProjectPackageCompanionsTest : public ProjectPackageFixture {
 protected:
-    ChangeManager changes;
-    OneProjectManager projects;
-    ApplicationUndoHistory history;
-    testdoubles::ScopedServices services{&changes, &projects, nullptr, &history};
-    testdoubles::ScriptedFileChooser chooser;
-    testdoubles::ScopedFileChooser installed{&chooser};
-    TempDir dir;
-
-    std::string file(const std::string& name, const std::string& bytes) {
-        std::filesystem::create_directories((dir / name).parent_path());
-        testsupport::writeFileBytes(dir / name, bytes);
-        return (dir / name).string();
-    }
     // A scene of one OBJ mesh node for each (name, OBJ file).
     std::string scene(const std::vector<std::pair<std::string, std::string>>& meshes) {
         std::string text = "<?xml version='1.0'?>\n<VLS2 version='3040000'>\n <graph id='1' type='1'>\n";
@@ -74,16 +22,6 @@ protected:
                     "   <attr name='filename' type='11'>" + obj + "</attr>\n  </node>\n";
         }
         return file("scene.vls", text + " </graph>\n</VLS2>\n");
-    }
-    static Node* meshNamed(ApplicationProject& project, const std::string& name) {
-        std::vector<NodeItem*> items;
-        project.rootGraph()->findItemsByName(name, items, true);
-        return items.size() == 1 ? dynamic_cast<Node*>(items[0]) : nullptr;
-    }
-    static ObjFileMesh* objOf(Node& node) { return dynamic_cast<ObjFileMesh*>(node.fileData().get()); }
-    static std::string text(const Node& node, AttributeId id) {
-        const char* value = node.attributes().attribute(id).getString();
-        return value != nullptr ? value : "";
     }
 };
 
@@ -102,7 +40,7 @@ TEST_F(ProjectPackageCompanionsTest, TheMaterialAndItsTextureAreFoundInTheOpened
     ASSERT_TRUE(project.load(FileName(scene({{"car", car}})), nullptr, nullptr, nullptr));
     const FileName packagePath((dir / "car.tarq").string());
     ASSERT_TRUE(writeProjectPackage(project, packagePath, std::string()));
-    EXPECT_EQ(text(*meshNamed(project, "car"), A_FILENAME), car) << "the project keeps its own file";
+    EXPECT_EQ(text(*nodeNamed(project, "car"), A_FILENAME), car) << "the project keeps its own file";
 
     {
         const RefPtr<TarqPackage> package = TarqPackage::open(packagePath, TarqPackage::READ, false);
@@ -117,7 +55,7 @@ TEST_F(ProjectPackageCompanionsTest, TheMaterialAndItsTextureAreFoundInTheOpened
     std::filesystem::remove_all(dir / "models");
     ApplicationProject opened;
     ASSERT_TRUE(opened.load(packagePath, nullptr, nullptr, nullptr));
-    Node* mesh = meshNamed(opened, "car");
+    Node* mesh = nodeNamed(opened, "car");
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(text(*mesh, A_FILENAME), "assets/car/car.obj");
     ObjFileMesh* obj = objOf(*mesh);
@@ -206,13 +144,13 @@ TEST_F(ProjectPackageCompanionsTest, ObjsOfOneNameWithLibrariesOfOneNameKeepThei
         float red;
     } meshes[] = {{"a", 0.25f}, {"b", 0.75f}, {"a2", 0.25f}};
     for (const auto& m : meshes) {
-        Node* mesh = meshNamed(opened, m.node);
+        Node* mesh = nodeNamed(opened, m.node);
         ASSERT_NE(mesh, nullptr) << m.node;
         ObjFileMesh* obj = objOf(*mesh);
         ASSERT_NE(obj, nullptr) << m.node;
         ASSERT_EQ(obj->objMaterialList().materialCount(), 1u) << m.node;
         EXPECT_FLOAT_EQ(obj->objMaterialList().records()[0].Kd.x, m.red) << m.node;
     }
-    EXPECT_EQ(text(*meshNamed(opened, "a"), A_FILENAME), text(*meshNamed(opened, "a2"), A_FILENAME));
-    EXPECT_NE(text(*meshNamed(opened, "a"), A_FILENAME), text(*meshNamed(opened, "b"), A_FILENAME));
+    EXPECT_EQ(text(*nodeNamed(opened, "a"), A_FILENAME), text(*nodeNamed(opened, "a2"), A_FILENAME));
+    EXPECT_NE(text(*nodeNamed(opened, "a"), A_FILENAME), text(*nodeNamed(opened, "b"), A_FILENAME));
 }

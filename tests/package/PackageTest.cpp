@@ -1,6 +1,6 @@
 // Packaged scenes: round trips of written packages, the cache, unique asset names, copies with entries left
-// out, unpacking (and refusing names that leave the folder), memory and callback packages, older XML scenes
-// with embedded images, and writes that fail part-way.
+// out, entries copied from other packages, unpacking (and refusing names that leave the folder), memory and
+// callback packages, older XML scenes with embedded images, and writes that fail part-way.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -351,6 +351,50 @@ TEST(PackageTest, CopyOfALegacySceneIsRefused) {
     copy.reset();
     EXPECT_EQ(readFileBytes(file), scene);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// An entry copied from another package arrives whole (one that spans several reader blocks too), also when the
+// package is written over the very file it copies from; a legacy scene's embedded image copies from memory.
+TEST(PackageTest, EntriesCopiedFromAnotherPackageArriveWhole) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "scene.tarq";
+    const Entries entries = sampleEntries();
+    ASSERT_TRUE(writePackage(file, entries));
+    const fs::path legacyFile = dir / "old.vls";
+    writeFileBytes(legacyFile, legacyScene(legacyImage("image", "wood.png", "WOOD")));
+
+    for (const fs::path& target : {dir / "copy.tarq", file}) {
+        SCOPED_TRACE(target.string());
+        {
+            const RefPtr<TarqPackage> source = TarqPackage::open(FileName(file.string()), Package::READ, true);
+            const RefPtr<TarqPackage> legacy = TarqPackage::open(FileName(legacyFile.string()), Package::READ, true);
+            ASSERT_TRUE(source && legacy);
+            RefPtr<TarqPackage> copy = TarqPackage::open(FileName(target.string()), Package::WRITE, false);
+            ASSERT_TRUE(copy);
+            ASSERT_TRUE(copy->copyFileFrom(*source, FileName("assets/tex.png"), FileName("assets/moved/tex.png")));
+            ASSERT_TRUE(copy->copyFileFrom(*source, FileName("project.vls"), FileName("project.vls")));
+            ASSERT_TRUE(copy->copyFileFrom(*legacy, FileName("wood.png"), FileName("assets/wood.png")));
+            testsupport::LogCapture log;
+            EXPECT_FALSE(copy->copyFileFrom(*source, FileName("assets/none.png"), FileName("assets/none.png")));
+            EXPECT_FALSE(copy->copyFileFrom(*legacy, FileName("none.png"), FileName("assets/none.png")));
+            EXPECT_EQ(log.count("failed to read \"assets/none.png\" from package \"" + file.string() + "\""), 1);
+            EXPECT_EQ(log.count("failed to read \"none.png\" from package \"" + legacyFile.string() + "\""), 1);
+            EXPECT_FALSE(copy->contains(FileName("assets/none.png")));
+            ASSERT_TRUE(copy->close()) << "a missing source entry adds nothing and fails nothing";
+        }
+        const RefPtr<TarqPackage> result = TarqPackage::open(FileName(target.string()), Package::READ, false);
+        ASSERT_TRUE(result);
+        const std::pair<const char*, std::string> expected[] = {{"assets/moved/tex.png", entries.at("assets/tex.png")},
+                                                                {"project.vls", entries.at("project.vls")},
+                                                                {"assets/wood.png", "WOOD"}};
+        for (const auto& [name, bytes] : expected) {
+            std::string text;
+            ASSERT_TRUE(result->readTextFile(FileName(name), text)) << name;
+            EXPECT_TRUE(text == bytes) << name;
+        }
+        EXPECT_FALSE(result->contains(FileName("assets/tex.png")));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3) << "no file left over";
 }
 
 // ---- unpacking ----

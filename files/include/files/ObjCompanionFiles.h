@@ -9,6 +9,8 @@
 
 #include "foundation/FileName.h"
 
+class TarqPackage;
+
 // The path of a companion relative to the OBJ's folder, as the readers append it to that folder: a material
 // library name as written, a texture name without leading separators and spaces (the texture search beside
 // a mesh does the same). It may begin with ".." tokens. Empty for an absolute name and an empty one.
@@ -18,7 +20,8 @@ FileName objCompanionPath(const std::string& name, bool texture);
 // entry. Empty when there is no such path or the result would leave the package.
 FileName packagedObjCompanionEntry(const FileName& objEntry, const std::string& name, bool texture);
 
-// A file on disk that an OBJ names, with the name it is named by.
+// A file that an OBJ names, with the name it is named by: a file on disk, or for an OBJ inside a package the
+// entry of that package.
 struct ObjCompanionFile {
     std::string name;
     bool texture = false;
@@ -30,3 +33,10 @@ struct ObjCompanionFile {
 // absolute name, else beside the OBJ). Every name is listed once. A named file that is not found is logged
 // and left out.
 std::vector<ObjCompanionFile> findObjCompanionFiles(const FileName& objFile, const std::string& objText);
+
+// The companions of the OBJ at objEntry inside package, whose text is objText, as the packaged mesh reader finds
+// them: each library an "mtllib" line names, then each texture such a library names, at
+// packagedObjCompanionEntry beside the OBJ's entry. Every name is listed once; one that leaves the package or
+// that the package lacks is logged and left out.
+std::vector<ObjCompanionFile> findPackagedObjCompanionFiles(TarqPackage& package, const FileName& objEntry,
+                                                            const std::string& objText);

@@ -85,6 +85,11 @@ public:
 
     // Adds an entry; false when the package is not in write mode or the entry cannot be written.
     bool writeFile(const FileName& file, const void* bytes, uint64_t length);
+    // Adds the entry file holding the bytes of sourceFile in the package source (open for reading), streamed
+    // through without holding the whole entry in memory. False (logged) when this package is not in write
+    // mode, the source lacks the file or it cannot be read whole, or the entry cannot be written; a
+    // half-written entry makes close fail.
+    bool copyFileFrom(const TarqPackage& source, const FileName& sourceFile, const FileName& file);
     // A name under "assets" for the file that the package doesn't hold yet; empty when none is left.
     FileName uniqueName(const FileName& file) const;
 
