@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "app/ConsoleScriptListener.h"
 #include "app/ResourceRecordTable.h"
 #include "app/ScriptManager.h"
 #include "app/VeltraApp.h"
@@ -40,7 +41,9 @@ void VeltraApp::runBenchmark(const std::vector<std::string>& arguments) {
         // A missing record must not pass for a benchmark that ran.
         error = kBenchmarkScriptMissingText;
     } else if (scriptManager != nullptr) {
-        succeeded = scriptManager->runScript(source, kBenchmarkScriptName, FileName(), &arguments, nullptr,
+        // The figures are the run's result: on standard output, whatever the log's verbosity.
+        ConsoleScriptListener console;
+        succeeded = scriptManager->runScript(source, kBenchmarkScriptName, FileName(), &arguments, &console,
                                              error, errorLine);
     } else {
         error = UnavailableScriptManager::kErrorText;

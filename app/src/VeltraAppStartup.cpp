@@ -16,6 +16,7 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/Clipboard.h"
 #include "app/CommandLineOptions.h"
+#include "app/ConsoleScriptListener.h"
 #include "app/CommandTable.h"
 #include "app/IconSetMaker.h"
 #include "app/ModuleDataStore.h"
@@ -381,11 +382,13 @@ void VeltraApp::runCommandLineScript() {
     const std::vector<std::string> arguments = options->scriptArguments();
     std::string error;
     int result = 0;
-    // With a main window the run gets a status-bar item as its listener.
+    // What the script prints is echoed on standard output; with a main window its status shows in a
+    // status-bar item.
     bool succeeded = false;
     if (scriptManager != nullptr) {
+        ConsoleScriptListener console;
         succeeded = window != nullptr ? window->runCommandLineScript(*scriptManager, file, arguments, error, result)
-                                      : scriptManager->runScriptFile(file, arguments, nullptr, error, result);
+                                      : scriptManager->runScriptFile(file, arguments, &console, error, result);
     } else {
         error = UnavailableScriptManager::kErrorText;
         result = -1;

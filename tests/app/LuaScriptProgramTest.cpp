@@ -1,6 +1,6 @@
-// Scripts through the program: what print writes to the log of a command-line script run, the benchmark
-// module as a benchmark script (installed in the resource data file as record 168) sees it, the preload
-// scripts and the documented example graph script at start-up, and the built-in benchmark itself.
+// Scripts through the program: what print writes to the log and to standard output of a command-line script
+// run, the benchmark module as a benchmark script (installed in the resource data file as record 168) sees it,
+// the preload scripts and the documented example graph script at start-up, and the built-in benchmark itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,9 +59,13 @@ TEST(LuaScriptProgram, PrintWritesOneLogLinePerNonEmptyCall) {
     const testsupport::ProgramResult result =
         testsupport::runProgram(folder.program(), {"--script", script.string(), "--no-gui"}, folder.environment(), 300);
     ASSERT_TRUE(result.exitedWith(0)) << result.out << result.err;
-    EXPECT_EQ(luaLines(folder.folder() / "veltra_log.txt"),
-              (std::vector<std::string>{"1 nil true", "table", "speed (NT_FLOAT)", "invalid value to print",
-                                        "node is already destroyed.", "100%s done"}));
+    const std::vector<std::string> expected{"1 nil true", "table", "speed (NT_FLOAT)", "invalid value to print",
+                                            "node is already destroyed.", "100%s done"};
+    EXPECT_EQ(luaLines(folder.folder() / "veltra_log.txt"), expected);
+    // The same lines reach standard output, whatever the log's verbosity.
+    std::string printed;
+    for (const std::string& line : expected) printed += line + "\n";
+    EXPECT_EQ(result.out, printed);
 }
 
 // The resource data file with record 168 replaced by the text; empty when the file has no such record.
@@ -155,8 +159,10 @@ TEST(LuaScriptProgram, TheBenchmarkRendersTheSampleSceneBesideTheProgram) {
     EXPECT_TRUE(result.exitedWith(0)) << result.out << result.err;
     const std::vector<std::string> lines = luaLines(folder.folder() / "veltra_log.txt");
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(std::regex_search(lines[0], std::regex(": [1-9][0-9]* samples per second \\(1 samples per pixel")))
-        << lines[0];
+    const std::regex figure(": [1-9][0-9]* samples per second \\(1 samples per pixel");
+    EXPECT_TRUE(std::regex_search(lines[0], figure)) << lines[0];
+    // The figure is the run's result: it is printed on standard output too.
+    EXPECT_EQ(result.out, lines[0] + "\n");
 }
 
 TEST(LuaScriptProgram, TheBenchmarkWithoutItsSceneFailsNamingThePath) {

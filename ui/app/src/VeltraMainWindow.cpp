@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "app/ConsoleScriptListener.h"
 #include "app/FileImport.h"
 #include "app/Module.h"
 #include "app/ModuleRegistry.h"
@@ -227,7 +228,9 @@ bool VeltraMainWindow::runCommandLineScript(ScriptManager& scripts, const std::s
     auto item = std::make_unique<ScriptStatusItem>(file.c_str(), scripts);
     bar.addItem(item.get(), kFromTheLeft);
     item->enterModalState(false);
-    const bool succeeded = scripts.runScriptFile(file, arguments, item.get(), error, result);
+    // A script started from the command line prints to the terminal too; its status shows in the item.
+    ConsoleScriptListener console(item.get());
+    const bool succeeded = scripts.runScriptFile(file, arguments, &console, error, result);
     item->exitModalState(0);
     bar.removeItem(item.get());
     return succeeded;
