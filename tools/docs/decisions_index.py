@@ -72,8 +72,13 @@ def main():
     committed = page.splitlines()
     dates = heading_dates(path)
     entries = []
+    inside = False
     for number, line in enumerate(committed, start=1):
-        if line.startswith("## "):
+        # The index's own heading is no section.
+        if line in (BEGIN, END):
+            inside = line == BEGIN
+            continue
+        if line.startswith("## ") and not inside:
             heading = line[3:].strip()
             entries.append("- [%s](#%s) (%s): %s" % (heading, anchor(heading), dates.get(number, "undated"),
                                                       first_sentence(committed[number:])))
