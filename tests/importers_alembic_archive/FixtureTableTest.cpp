@@ -110,19 +110,22 @@ void expectArraySamples(const ptree& expected, const abc::ArrayPropertyReader& p
     }
 }
 
-void expectProperties(const ptree& expected, const abc::CompoundPropertyReader& compound) {
+// The properties of compound against the manifest's; ordered compares their positions too (the HDF5 layout
+// lists them in another order than the reference library, so they are found by name there).
+void expectProperties(const ptree& expected, const abc::CompoundPropertyReader& compound, bool ordered) {
     const std::vector<const ptree*> properties = listOf(expected);
     ASSERT_EQ(compound.getNumProperties(), properties.size()) << compound.getName();
-    for (size_t i = 0; i < properties.size(); ++i) {
-        const ptree& want = *properties[i];
-        const abc::PropertyHeader* header = compound.getPropertyHeader(i);
-        ASSERT_TRUE(header);
+    for (size_t p = 0; p < properties.size(); ++p) {
+        const ptree& want = *properties[p];
+        const std::string name = want.get<std::string>("name");
+        const abc::PropertyHeader* header = ordered ? compound.getPropertyHeader(p) : compound.getPropertyHeader(name);
+        ASSERT_TRUE(header) << name;
         SCOPED_TRACE("property " + header->name);
-        EXPECT_EQ(header->name, want.get<std::string>("name"));
+        EXPECT_EQ(header->name, name);
         const std::string kind = want.get<std::string>("kind");
         if (kind == "compound") {
             ASSERT_TRUE(header->isCompound());
-            expectProperties(want.get_child("properties"), *compound.getCompoundProperty(i));
+            expectProperties(want.get_child("properties"), *compound.getCompoundProperty(name), ordered);
             continue;
         }
         EXPECT_EQ(header->isScalar() ? "scalar" : "array", kind);
@@ -133,9 +136,9 @@ void expectProperties(const ptree& expected, const abc::CompoundPropertyReader& 
         EXPECT_EQ(header->isConstant(), want.get<bool>("constant"));
         EXPECT_EQ(header->timeSamplingIndex, want.get<uint32_t>("time_sampling.index"));
         if (header->isScalar())
-            expectScalarValues(want, *compound.getScalarProperty(i));
+            expectScalarValues(want, *compound.getScalarProperty(name));
         else
-            expectArraySamples(want, *compound.getArrayProperty(i));
+            expectArraySamples(want, *compound.getArrayProperty(name));
     }
 }
 
@@ -209,21 +212,24 @@ TEST_P(FixtureTable, ReadsWhatTheManifestLists) {
         }
         EXPECT_EQ(object.getMetaData().get("schema"), want->get<std::string>("schema"));
         EXPECT_EQ(object.getNumChildren(), want->get<size_t>("child_count"));
-        expectProperties(want->get_child("properties"), *object.getProperties());
+        expectProperties(want->get_child("properties"), *object.getProperties(), !isHdf5Fixture(file));
     }
     EXPECT_EQ(next, objects.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(AlembicFixtures, FixtureTable, ::testing::ValuesIn(kFixtureFiles),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
-                         });
+                         [](const auto& info) { return fixtureTestName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Hdf5Fixtures, FixtureTable, ::testing::ValuesIn(kHdf5FixtureFiles),
+                         [](const auto& info) { return fixtureTestName(info.param); });
 
 TEST(AlembicFixtures, ManifestListsEveryFixture) {
     std::vector<std::string> listed;
     for (const auto& [key, entry] : manifest().get_child("files")) listed.push_back(entry.get<std::string>("file"));
     EXPECT_EQ(listed, std::vector<std::string>(std::begin(kFixtureFiles), std::end(kFixtureFiles)));
+    std::vector<std::string> hdf5;
+    for (const auto& [key, entry] : manifest(true).get_child("files"))
+        hdf5.push_back(kHdf5Folder + entry.get<std::string>("file"));
+    EXPECT_EQ(hdf5, std::vector<std::string>(std::begin(kHdf5FixtureFiles), std::end(kHdf5FixtureFiles)));
 }
 
 TEST(AlembicFixtures, Utf8NamesReadByteForByte) {
