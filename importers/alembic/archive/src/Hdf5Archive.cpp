@@ -7,6 +7,7 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -645,7 +646,11 @@ std::vector<uint8_t> readHdf5Archive(const Source& source, const std::string& fi
             H5Pset_file_image(access.get(), bytes.data(), bytes.size()) < 0)
             throw Exception("Alembic archive '" + fileName + "' cannot be handed to HDF5 (HDF5: " + takeHdf5Message() + ")");
         std::vector<uint8_t>().swap(bytes);
-        file = Hid(H5Fopen("image.h5", H5F_ACC_RDONLY, access.get()), H5Fclose);
+        // HDF5 takes two open images of one name for one file, and the later open would read the earlier
+        // image: every image gets a name of its own.
+        static std::atomic<uint64_t> images{0};
+        const std::string name = "veltra_alembic_image_" + std::to_string(images.fetch_add(1));
+        file = Hid(H5Fopen(name.c_str(), H5F_ACC_RDONLY, access.get()), H5Fclose);
         // Closing the property list would clear the error stack.
         if (!file.ok()) hdf5 = takeHdf5Message();
     }
