@@ -336,7 +336,11 @@ uint64_t Hdf5LayoutReader::readScalar(hid_t compound, const std::string& name, c
     Hid later;
     std::vector<uint8_t> strings;
     for (uint32_t s = 0; s < stored; ++s) {
-        if (s == 1) later = openGroup(compound, name + ".smpi", path);
+        if (s == 1) {
+            // A group of samples belongs to one property: reached again, it would be read again.
+            later = openGroup(compound, name + ".smpi", path);
+            visit(later.get(), where + ".smpi");
+        }
         const hid_t parent = s == 0 ? compound : later.get();
         const std::string sample = s == 0 ? name + ".smp0" : storedSampleName(info.firstChanged + s - 1);
         if (!hasAttribute(parent, sample, where)) damaged("sample " + std::to_string(s) + " of '" + where + "' is missing");
@@ -448,7 +452,11 @@ uint64_t Hdf5LayoutReader::readArray(hid_t compound, const std::string& name, co
     uint64_t firstCount = 0;
     homogeneous = true;
     for (uint32_t s = 0; s < stored; ++s) {
-        if (s == 1) later = openGroup(compound, name + ".smpi", path);
+        if (s == 1) {
+            // A group of samples belongs to one property: reached again, it would be read again.
+            later = openGroup(compound, name + ".smpi", path);
+            visit(later.get(), where + ".smpi");
+        }
         const hid_t parent = s == 0 ? compound : later.get();
         const std::string sample = s == 0 ? name + ".smp0" : storedSampleName(info.firstChanged + s - 1);
         const std::string parentPath = s == 0 ? path : where + ".smpi";
