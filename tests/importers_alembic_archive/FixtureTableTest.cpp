@@ -1,6 +1,7 @@
 // Every fixture archive read by the project's reader against what the reference library read back from it
 // (manifest.json): objects depth first, properties, every scalar value, first and last array samples, the
 // time samplings and the archive metadata. Instance roots are compared as stored (their source path).
+#include <array>
 #include <cstdlib>
 
 #include "AlembicTestSupport.h"
@@ -250,6 +251,27 @@ TEST(AlembicFixtures, Utf8NamesReadByteForByte) {
     std::string value;
     named->getSample(0, &value);
     EXPECT_EQ(value, "\xE5\x80\xA4 \xE2\x9C\x93");
+}
+
+// An HDF5 array sample keeps the key the library stored beside its dataset as its digest (h5dump of the
+// positions of cube_static.abc), and an equal sample of a hard-linked dataset the same key.
+TEST(AlembicFixtures, Hdf5ArraySamplesCarryTheKeysTheFileStores) {
+    const auto archive = abc::ArchiveReader::openFile(fixturePath("hdf5/cube_static.abc"));
+    const auto geom = archive->getTop()->getChild("cube_xf")->getChild("cube")->getProperties()->getCompoundProperty(".geom");
+    ASSERT_TRUE(geom);
+    const auto positions = geom->getArrayProperty("P");
+    ASSERT_TRUE(positions);
+    const abc::ArraySampleKey key = positions->getKey(0);
+    const std::array<uint8_t, 16> stored = {87, 248, 247, 48, 179, 210, 25, 20, 17, 19, 25, 76, 150, 136, 98, 94};
+    EXPECT_EQ(key.digest, stored);
+    EXPECT_EQ(key.numBytes, 24u * 4u);
+    const auto animated = abc::ArchiveReader::openFile(fixturePath("hdf5/mesh_animated.abc"));
+    const auto cube = animated->getTop()->getChild("breathing_cube")->getProperties()->getCompoundProperty(".geom");
+    const auto points = cube->getArrayProperty("P");
+    ASSERT_TRUE(points);
+    // Sample 4 is a hard link to sample 2's dataset.
+    EXPECT_EQ(points->getKey(4).digest, points->getKey(2).digest);
+    EXPECT_NE(points->getKey(3).digest, points->getKey(2).digest);
 }
 
 // "visible" of /attr_xf: 10 samples, changed 5 to 8, five stored.
