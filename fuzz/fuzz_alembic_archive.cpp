@@ -1,5 +1,6 @@
 // Fuzz target: the Alembic archive reader on arbitrary bytes from memory, reading every sample, under the
-// throwing and the quiet error policy, through the archive core and through the schema layer.
+// throwing and the quiet error policy, through the archive core and through the schema layer. Bytes under the
+// HDF5 signature go through HDF5's file images into the HDF5 layout's reader.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

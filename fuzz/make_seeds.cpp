@@ -294,12 +294,17 @@ void alembicSeeds() {
         std::fprintf(stderr, "no Alembic seeds: %s is missing\n", folder.string().c_str());
         return;
     }
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".abc" || entry.file_size() > 65536) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(in), {});
-        put("fuzz_alembic_archive", entry.path().filename().string(), bytes);
-        put("fuzz_alembic_geometry", entry.path().filename().string(), bytes);
+    // The Ogawa archives and their twins of the HDF5 layout (in hdf5/, seeds named "hdf5_<file>").
+    for (const auto& [dir, prefix] : {std::pair{folder, ""}, std::pair{folder / "hdf5", "hdf5_"}}) {
+        if (!fs::is_directory(dir, error)) continue;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".abc" || entry.file_size() > 65536) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes(std::istreambuf_iterator<char>(in), {});
+            const std::string name = prefix + entry.path().filename().string();
+            put("fuzz_alembic_archive", name, bytes);
+            put("fuzz_alembic_geometry", name, bytes);
+        }
     }
 }
 

@@ -36,22 +36,44 @@ inline const char* const kFixtureFiles[] = {
     "sphere_large.abc", "subd_creases.abc", "time_samplings.abc", "xform_hierarchy.abc",
 };
 
-// manifest.json of the fixture folder: what the reference library read back from each fixture.
-using boost::property_tree::ptree;
+// The same scenes written in the HDF5 layout (all but the large sphere), with a manifest of their own; the
+// names are relative to the fixture folder.
+inline constexpr const char* kHdf5Folder = "hdf5/";
+inline const char* const kHdf5FixtureFiles[] = {
+    "hdf5/attributes.abc", "hdf5/camera.abc",        "hdf5/cube_static.abc",    "hdf5/curves.abc",
+    "hdf5/empty.abc",      "hdf5/instance.abc",      "hdf5/markers.abc",        "hdf5/mesh_animated.abc",
+    "hdf5/names_utf8.abc", "hdf5/points.abc",        "hdf5/subd_creases.abc",   "hdf5/time_samplings.abc",
+    "hdf5/xform_hierarchy.abc",
+};
 
-inline const ptree& manifest() {
-    static const ptree tree = [] {
-        ptree parsed;
-        boost::property_tree::read_json((fixtureFolder() / "manifest.json").string(), parsed);
-        return parsed;
-    }();
-    return tree;
+inline bool isHdf5Fixture(const std::string& file) { return file.rfind(kHdf5Folder, 0) == 0; }
+
+// A test name for a fixture file: its name without folder and extension.
+inline std::string fixtureTestName(const std::string& file) {
+    const std::string name = isHdf5Fixture(file) ? file.substr(std::string(kHdf5Folder).size()) : file;
+    return name.substr(0, name.find('.'));
 }
 
-// The manifest's entry of file, null when it lists none.
+// manifest.json of the fixture folder (or of its HDF5 folder): what the reference library read back.
+using boost::property_tree::ptree;
+
+inline const ptree& manifest(bool hdf5 = false) {
+    static const auto load = [](const std::filesystem::path& path) {
+        ptree parsed;
+        boost::property_tree::read_json(path.string(), parsed);
+        return parsed;
+    };
+    static const ptree ogawa = load(fixtureFolder() / "manifest.json");
+    static const ptree hdf5Tree = load(fixtureFolder() / kHdf5Folder / "manifest.json");
+    return hdf5 ? hdf5Tree : ogawa;
+}
+
+// The manifest's entry of file (in the HDF5 manifest for a file of the HDF5 folder), null when it lists none.
 inline const ptree* manifestEntry(const std::string& file) {
-    for (const auto& [key, entry] : manifest().get_child("files"))
-        if (entry.get<std::string>("file") == file) return &entry;
+    const bool hdf5 = isHdf5Fixture(file);
+    const std::string name = hdf5 ? file.substr(std::string(kHdf5Folder).size()) : file;
+    for (const auto& [key, entry] : manifest(hdf5).get_child("files"))
+        if (entry.get<std::string>("file") == name) return &entry;
     return nullptr;
 }
 

@@ -113,11 +113,6 @@ const DamageRow kDamageRows[] = {
      [](auto&, auto&) { return damaged("the file was not finished by its writer", 5); }},
     {"WrongMagic", [](auto& bytes, auto&) { bytes[1] = 'G'; },
      [](auto&, auto&) { return damaged("not an Alembic archive", 0); }},
-    {"Hdf5Signature",
-     [](auto& bytes, auto&) { std::memcpy(bytes.data(), "\x89HDF\r\n\x1a\n", 8); },
-     [](auto&, auto&) {
-         return std::string("Alembic archive 'cube_static.abc' uses the HDF5 format, which is not supported");
-     }},
     {"RootPastTheEnd", [](auto& bytes, auto&) { set64(bytes, 8, bytes.size()); },
      [](const auto& bytes, auto&) {
          return damaged("the root group at " + std::to_string(bytes.size()) + " lies outside the file", 8);

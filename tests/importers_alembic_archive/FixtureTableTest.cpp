@@ -1,6 +1,7 @@
 // Every fixture archive read by the project's reader against what the reference library read back from it
 // (manifest.json): objects depth first, properties, every scalar value, first and last array samples, the
 // time samplings and the archive metadata. Instance roots are compared as stored (their source path).
+#include <array>
 #include <cstdlib>
 
 #include "AlembicTestSupport.h"
@@ -110,19 +111,22 @@ void expectArraySamples(const ptree& expected, const abc::ArrayPropertyReader& p
     }
 }
 
-void expectProperties(const ptree& expected, const abc::CompoundPropertyReader& compound) {
+// The properties of compound against the manifest's; ordered compares their positions too (the HDF5 layout
+// lists them in another order than the reference library, so they are found by name there).
+void expectProperties(const ptree& expected, const abc::CompoundPropertyReader& compound, bool ordered) {
     const std::vector<const ptree*> properties = listOf(expected);
     ASSERT_EQ(compound.getNumProperties(), properties.size()) << compound.getName();
-    for (size_t i = 0; i < properties.size(); ++i) {
-        const ptree& want = *properties[i];
-        const abc::PropertyHeader* header = compound.getPropertyHeader(i);
-        ASSERT_TRUE(header);
+    for (size_t p = 0; p < properties.size(); ++p) {
+        const ptree& want = *properties[p];
+        const std::string name = want.get<std::string>("name");
+        const abc::PropertyHeader* header = ordered ? compound.getPropertyHeader(p) : compound.getPropertyHeader(name);
+        ASSERT_TRUE(header) << name;
         SCOPED_TRACE("property " + header->name);
-        EXPECT_EQ(header->name, want.get<std::string>("name"));
+        EXPECT_EQ(header->name, name);
         const std::string kind = want.get<std::string>("kind");
         if (kind == "compound") {
             ASSERT_TRUE(header->isCompound());
-            expectProperties(want.get_child("properties"), *compound.getCompoundProperty(i));
+            expectProperties(want.get_child("properties"), *compound.getCompoundProperty(name), ordered);
             continue;
         }
         EXPECT_EQ(header->isScalar() ? "scalar" : "array", kind);
@@ -133,9 +137,9 @@ void expectProperties(const ptree& expected, const abc::CompoundPropertyReader& 
         EXPECT_EQ(header->isConstant(), want.get<bool>("constant"));
         EXPECT_EQ(header->timeSamplingIndex, want.get<uint32_t>("time_sampling.index"));
         if (header->isScalar())
-            expectScalarValues(want, *compound.getScalarProperty(i));
+            expectScalarValues(want, *compound.getScalarProperty(name));
         else
-            expectArraySamples(want, *compound.getArrayProperty(i));
+            expectArraySamples(want, *compound.getArrayProperty(name));
     }
 }
 
@@ -209,21 +213,24 @@ TEST_P(FixtureTable, ReadsWhatTheManifestLists) {
         }
         EXPECT_EQ(object.getMetaData().get("schema"), want->get<std::string>("schema"));
         EXPECT_EQ(object.getNumChildren(), want->get<size_t>("child_count"));
-        expectProperties(want->get_child("properties"), *object.getProperties());
+        expectProperties(want->get_child("properties"), *object.getProperties(), !isHdf5Fixture(file));
     }
     EXPECT_EQ(next, objects.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(AlembicFixtures, FixtureTable, ::testing::ValuesIn(kFixtureFiles),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
-                         });
+                         [](const auto& info) { return fixtureTestName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Hdf5Fixtures, FixtureTable, ::testing::ValuesIn(kHdf5FixtureFiles),
+                         [](const auto& info) { return fixtureTestName(info.param); });
 
 TEST(AlembicFixtures, ManifestListsEveryFixture) {
     std::vector<std::string> listed;
     for (const auto& [key, entry] : manifest().get_child("files")) listed.push_back(entry.get<std::string>("file"));
     EXPECT_EQ(listed, std::vector<std::string>(std::begin(kFixtureFiles), std::end(kFixtureFiles)));
+    std::vector<std::string> hdf5;
+    for (const auto& [key, entry] : manifest(true).get_child("files"))
+        hdf5.push_back(kHdf5Folder + entry.get<std::string>("file"));
+    EXPECT_EQ(hdf5, std::vector<std::string>(std::begin(kHdf5FixtureFiles), std::end(kHdf5FixtureFiles)));
 }
 
 TEST(AlembicFixtures, Utf8NamesReadByteForByte) {
@@ -244,6 +251,27 @@ TEST(AlembicFixtures, Utf8NamesReadByteForByte) {
     std::string value;
     named->getSample(0, &value);
     EXPECT_EQ(value, "\xE5\x80\xA4 \xE2\x9C\x93");
+}
+
+// An HDF5 array sample keeps the key the library stored beside its dataset as its digest (h5dump of the
+// positions of cube_static.abc), and an equal sample of a hard-linked dataset the same key.
+TEST(AlembicFixtures, Hdf5ArraySamplesCarryTheKeysTheFileStores) {
+    const auto archive = abc::ArchiveReader::openFile(fixturePath("hdf5/cube_static.abc"));
+    const auto geom = archive->getTop()->getChild("cube_xf")->getChild("cube")->getProperties()->getCompoundProperty(".geom");
+    ASSERT_TRUE(geom);
+    const auto positions = geom->getArrayProperty("P");
+    ASSERT_TRUE(positions);
+    const abc::ArraySampleKey key = positions->getKey(0);
+    const std::array<uint8_t, 16> stored = {87, 248, 247, 48, 179, 210, 25, 20, 17, 19, 25, 76, 150, 136, 98, 94};
+    EXPECT_EQ(key.digest, stored);
+    EXPECT_EQ(key.numBytes, 24u * 4u);
+    const auto animated = abc::ArchiveReader::openFile(fixturePath("hdf5/mesh_animated.abc"));
+    const auto cube = animated->getTop()->getChild("breathing_cube")->getProperties()->getCompoundProperty(".geom");
+    const auto points = cube->getArrayProperty("P");
+    ASSERT_TRUE(points);
+    // Sample 4 is a hard link to sample 2's dataset.
+    EXPECT_EQ(points->getKey(4).digest, points->getKey(2).digest);
+    EXPECT_NE(points->getKey(3).digest, points->getKey(2).digest);
 }
 
 // "visible" of /attr_xf: 10 samples, changed 5 to 8, five stored.

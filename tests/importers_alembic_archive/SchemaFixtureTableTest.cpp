@@ -13,22 +13,25 @@ void collectSchemaObjects(const abc::IObject& object, std::vector<abc::IObject>&
     for (size_t i = 0; i < object.getNumChildren(); ++i) collectSchemaObjects(object.getChild(i), out);
 }
 
-void expectPropertyTree(const ptree& expected, const abc::ICompoundProperty& compound) {
+// ordered compares the properties' positions too; archives of the HDF5 layout keep another order.
+void expectPropertyTree(const ptree& expected, const abc::ICompoundProperty& compound, bool ordered) {
     const std::vector<const ptree*> properties = listOf(expected);
     ASSERT_EQ(compound.getNumProperties(), properties.size()) << compound.getFullName();
     for (size_t i = 0; i < properties.size(); ++i) {
         const ptree& want = *properties[i];
-        const abc::PropertyHeader* header = compound.getPropertyHeader(i);
-        ASSERT_TRUE(header);
         const std::string name = want.get<std::string>("name");
+        const abc::PropertyHeader* header = compound.getPropertyHeader(name);
+        ASSERT_TRUE(header) << name;
         EXPECT_EQ(header->name, name);
-        EXPECT_EQ(compound.getPropertyHeader(name), header);
+        if (ordered) {
+            EXPECT_EQ(compound.getPropertyHeader(i), header);
+        }
         const std::string kind = want.get<std::string>("kind");
         if (kind == "compound") {
             const abc::ICompoundProperty child(compound, name);
             ASSERT_TRUE(child.valid());
             EXPECT_EQ(child.getFullName(), compound.getFullName() + (compound.getFullName() == "/" ? "" : "/") + name);
-            expectPropertyTree(want.get_child("properties"), child);
+            expectPropertyTree(want.get_child("properties"), child, ordered);
         } else if (kind == "scalar") {
             const abc::IScalarProperty scalar(compound, name);
             ASSERT_TRUE(scalar.valid()) << name;
@@ -74,7 +77,7 @@ TEST_P(SchemaFixtureTable, EveryObjectAsTheManifestListsIt) {
         if (i > 0) {
             EXPECT_EQ(object.getParent().getFullName(), path.substr(0, std::max<size_t>(path.rfind('/'), 1)));
         }
-        expectPropertyTree(want.get_child("properties"), object.getProperties());
+        expectPropertyTree(want.get_child("properties"), object.getProperties(), !isHdf5Fixture(GetParam()));
         if (auto samples = want.get_optional<size_t>("samples")) {
             const auto [count, sampling] = schemaSamples(object);
             EXPECT_EQ(count, *samples);
@@ -86,15 +89,14 @@ TEST_P(SchemaFixtureTable, EveryObjectAsTheManifestListsIt) {
 TEST_P(SchemaFixtureTable, EverySchemaSampleReadsUnderTheThrowingPolicy) {
     const abc::IArchive archive = openFixture(GetParam());
     const size_t read = readAllSchemas(archive.getTop());
-    if (std::string(GetParam()) != "empty.abc") {
+    if (fixtureTestName(GetParam()) != "empty") {
         EXPECT_GT(read, 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AlembicSchemas, SchemaFixtureTable, ::testing::ValuesIn(kFixtureFiles),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
-                         });
+                         [](const auto& info) { return fixtureTestName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Hdf5Schemas, SchemaFixtureTable, ::testing::ValuesIn(kHdf5FixtureFiles),
+                         [](const auto& info) { return fixtureTestName(info.param); });
 
 }  // namespace

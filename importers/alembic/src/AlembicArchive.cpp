@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "foundation/Log.h"
+#include "importers/alembic/archive/ArchiveReader.h"
+#include "importers/alembic/archive/Hdf5Archive.h"
 #include "importers/alembic/archive/IArchive.h"
 #include "importers/alembic/archive/IFactory.h"
 #include "importers/alembic/archive/SchemaTitles.h"
@@ -44,8 +46,9 @@ AlembicStatus AlembicArchive::openPlain(const FileName& file) {
     if (path.empty()) return kAlembicNothingToRead;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return kAlembicNothingToRead;
+    // HDF5 reads its files by name, so only Ogawa files go through the stream route.
     try {
-        if (openFromSource(std::make_shared<abc::FileSource>(path), path)) {
+        if (!abc::hasHdf5Signature(path) && openFromSource(std::make_shared<abc::FileSource>(path), path)) {
             mFileLock.lock(file);
             return kAlembicOk;
         }
@@ -78,7 +81,8 @@ bool AlembicArchive::openFromSource(std::shared_ptr<const abc::Source> source, c
     const abc::IArchive archive(quiet, abc::ErrorPolicy::Throw);
     std::lock_guard lock(mLock);
     mTop = archive.getTop();
-    mSource = std::move(source);
+    // An archive of the HDF5 layout (a packaged one) was read whole at the open and keeps no stream.
+    if (!archive.getReader()->isHdf5()) mSource = std::move(source);
     return mTop.valid();
 }
 

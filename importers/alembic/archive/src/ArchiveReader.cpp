@@ -4,6 +4,7 @@
 
 #include "ArchiveContext.h"
 #include "ByteCursor.h"
+#include "importers/alembic/archive/Hdf5Archive.h"
 #include "importers/alembic/archive/ObjectReader.h"
 
 namespace Veltra::abc {
@@ -67,6 +68,10 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open(std::shared_ptr<const Source>
     auto context = std::make_shared<detail::ArchiveContext>(fileName, policy, pool);
     auto archive = std::make_shared<ArchiveReader>(context);
     context->errors.guard(false, [&] {
+        if (source && hasHdf5Signature(*source)) {
+            source = std::make_shared<MemorySource>(readHdf5Archive(*source, fileName));
+            archive->mHdf5 = true;
+        }
         context->container = ogawa::IArchive::open(std::move(source), fileName);
         archive->readRoot();
         return true;
@@ -77,15 +82,23 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open(std::shared_ptr<const Source>
 std::shared_ptr<ArchiveReader> ArchiveReader::openFile(const std::string& path, ErrorPolicy policy,
                                                        WorkerThreadPool* pool) {
     std::shared_ptr<const Source> source;
+    bool hdf5 = false;
     try {
-        source = std::make_shared<FileSource>(path);
+        // HDF5 reads the file by name itself; what it reads becomes the source.
+        hdf5 = hasHdf5Signature(path);
+        if (hdf5)
+            source = std::make_shared<MemorySource>(readHdf5Archive(path, path));
+        else
+            source = std::make_shared<FileSource>(path);
     } catch (const Exception& e) {
         if (policy == ErrorPolicy::Throw) throw;
         auto context = std::make_shared<detail::ArchiveContext>(path, policy, pool);
         context->errors.record(e.what());
         return std::make_shared<ArchiveReader>(context);
     }
-    return open(std::move(source), path, policy, pool);
+    std::shared_ptr<ArchiveReader> archive = open(std::move(source), path, policy, pool);
+    archive->mHdf5 = hdf5;
+    return archive;
 }
 
 void ArchiveReader::readRoot() {

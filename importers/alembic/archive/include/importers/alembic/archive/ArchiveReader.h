@@ -30,6 +30,7 @@ public:
     static std::shared_ptr<ArchiveReader> open(std::shared_ptr<const Source> source, const std::string& fileName,
                                                ErrorPolicy policy = ErrorPolicy::Throw,
                                                WorkerThreadPool* pool = nullptr);
+    // A source or file of the HDF5 layout is read whole at the open (see Hdf5Archive.h).
     // Opens a file through a FileSource.
     static std::shared_ptr<ArchiveReader> openFile(const std::string& path, ErrorPolicy policy = ErrorPolicy::Throw,
                                                    WorkerThreadPool* pool = nullptr);
@@ -39,6 +40,8 @@ public:
     std::string errorText() const;
     const std::string& getName() const;
 
+    // Whether the archive was stored in the HDF5 layout (else Ogawa).
+    bool isHdf5() const { return mHdf5; }
     int32_t getFileVersion() const { return mFileVersion; }
     // The version of the library that wrote the archive (10812 for 1.8.12).
     int32_t getArchiveVersion() const { return mArchiveVersion; }
@@ -67,6 +70,7 @@ private:
     int32_t mArchiveVersion = 0;
     MetaData mMetaData;
     std::shared_ptr<ObjectReader> mTop;
+    bool mHdf5 = false;
 };
 
 }  // namespace Veltra::abc

@@ -1,5 +1,5 @@
 // Opens archives by file name or from streams, under the error policy set on the factory (throwing by
-// default). Files of the HDF5 layout are refused with their own text.
+// default). Both layouts are read: Ogawa and HDF5 (see Hdf5Archive.h).
 #pragma once
 
 #include <istream>
