@@ -220,6 +220,26 @@ TEST_F(AlembicSceneImport, AnInstanceOfItsOwnAncestorIsSkippedOnce) {
     EXPECT_EQ(source(loop, P_GEOMETRY), node(NT_GEO_MESH, "mesh"));
 }
 
+// A top object whose group lacks its headers: the import says so in one line and makes nothing.
+TEST_F(AlembicSceneImport, ADamagedTopObjectIsRefusedInOneLine) {
+    abctest::OgawaBuilder out;
+    std::vector<uint8_t> samplings;
+    abctest::OgawaBuilder::push(samplings, uint32_t(1));
+    abctest::OgawaBuilder::push(samplings, 1.0);
+    abctest::OgawaBuilder::push(samplings, uint32_t(1));
+    abctest::OgawaBuilder::push(samplings, 0.0);
+    const uint64_t top = out.group({0});  // an empty properties group and nothing else
+    const std::vector<uint8_t> bytes = out.finish(out.archiveRoot(top, "", samplings, {}));
+    const std::filesystem::path path = dir / "damaged_top.abc";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    LogCapture log;
+    importPath(path.string());
+    int refusals = 0;
+    for (const std::string& line : log.lines()) refusals += line.find("fewer than 2") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 1) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(nodes(NT_GEO_MESH).empty());
+}
+
 TEST_F(AlembicSceneImport, MarkersThatCannotBeImportedAreWalkedAsPlainObjects) {
     LogCapture log;
     ASSERT_TRUE(importBuilt("markers.abc", [](AbcFixtureBuilder& b, const abc::OObject& top) {

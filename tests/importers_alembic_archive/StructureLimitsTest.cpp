@@ -75,7 +75,7 @@ TEST(AlembicStructure, ObjectWhoseChildIsItsGrandparentIsRefused) {
 
 // One scalar int32 "s" whose group stores `stored` samples, with the header's sample fields given.
 std::vector<uint8_t> scalarArchive(uint32_t info, const std::vector<uint8_t>& fields, size_t stored,
-                                   size_t valueBytes = 20) {
+                                   size_t valueBytes = 20, const std::vector<uint8_t>& samplings = oneSampling()) {
     OgawaBuilder out;
     std::vector<uint64_t> samples;
     for (size_t i = 0; i < stored; ++i) {
@@ -86,11 +86,16 @@ std::vector<uint8_t> scalarArchive(uint32_t info, const std::vector<uint8_t>& fi
     std::vector<uint8_t> header;
     OgawaBuilder::push(header, info | 1 | (abc::kInt32POD << 4) | (1u << 12));
     header.insert(header.end(), fields.begin(), fields.end());
-    OgawaBuilder::push(header, uint8_t(1));
+    // The name's length in the numbers' size the header gives.
+    switch ((info >> 2) & 3) {
+        case 1: OgawaBuilder::push(header, uint16_t(1)); break;
+        case 2: OgawaBuilder::push(header, uint32_t(1)); break;
+        default: OgawaBuilder::push(header, uint8_t(1)); break;
+    }
     OgawaBuilder::push(header, std::string("s"));
     const uint64_t properties = out.group({out.group(samples), out.data(header)});
     const uint64_t top = out.group({properties, out.data(std::vector<uint8_t>(32, 0))});
-    return out.finish(out.archiveRoot(top, "", oneSampling(), {}));
+    return out.finish(out.archiveRoot(top, "", samplings, {}));
 }
 
 struct HeaderRow {
@@ -163,6 +168,30 @@ TEST(AlembicStructure, ChildReadersLiveWhileHeld) {
     EXPECT_TRUE(object.expired());
     EXPECT_TRUE(compound.expired());
     EXPECT_EQ(top->getChild(0)->getFullName(), "/cube_xf");
+}
+
+}  // namespace
+
+namespace {
+
+// A property on a sampling of its own claims no more samples than that sampling records; 4e9 samples, all
+// but two repeating the last stored one, would have every reader and copy walk four billion samples.
+TEST(AlembicStructure, ASampleCountBeyondItsSamplingsRecordIsRefused) {
+    std::vector<uint8_t> samplings = oneSampling();
+    OgawaBuilder::push(samplings, uint32_t(3));  // the most samples of sampling 1
+    OgawaBuilder::push(samplings, 1.0 / 24.0);
+    OgawaBuilder::push(samplings, uint32_t(1));
+    OgawaBuilder::push(samplings, 0.0);
+    const auto fields = [](uint32_t count) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t field : {count, 1u, 1u, 1u}) OgawaBuilder::push(bytes, field);  // count, changed 1 to 1, sampling 1
+        return bytes;
+    };
+    constexpr uint32_t kFourByteNumbers = 2u << 2, kSamplingIndex = 1u << 8, kChanged = 1u << 9;
+    const uint32_t info = kFourByteNumbers | kSamplingIndex | kChanged;
+    EXPECT_EQ(refusal(scalarArchive(info, fields(3), 2, 20, samplings)), "");
+    const std::string text = refusal(scalarArchive(info, fields(4000000000u), 2, 20, samplings));
+    EXPECT_TRUE(contains(text, "a property of 4000000000 samples where its time sampling 1 holds at most 3")) << text;
 }
 
 }  // namespace

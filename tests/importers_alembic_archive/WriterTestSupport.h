@@ -169,12 +169,8 @@ inline void expectSameArchive(const abc::ArchiveReader& a, const abc::ArchiveRea
     ASSERT_EQ(a.getNumTimeSamplings(), b.getNumTimeSamplings());
     for (size_t i = 0; i < a.getNumTimeSamplings(); ++i) {
         EXPECT_TRUE(*a.getTimeSampling(i) == *b.getTimeSampling(i)) << "time sampling " << i;
-        // The library's own files count at most 1 for the default sampling whatever its properties hold;
-        // ours count every property's samples there too.
-        if (i > 0) {
-            EXPECT_EQ(a.getMaxNumSamplesForTimeSamplingIndex(i), b.getMaxNumSamplesForTimeSamplingIndex(i))
-                << "time sampling " << i;
-        }
+        EXPECT_EQ(a.getMaxNumSamplesForTimeSamplingIndex(i), b.getMaxNumSamplesForTimeSamplingIndex(i))
+            << "time sampling " << i;
     }
     expectSameObject(*a.getTop(), *b.getTop());
 }

@@ -13,6 +13,7 @@
 
 #include "VdbTestFiles.h"
 #include "testsupport/LogCapture.h"
+#include "vdb/LevelSetFog.h"
 #include "vdb/MergeOps.h"
 
 namespace {
@@ -142,8 +143,8 @@ TEST(GridAssembly, MaximumIsTheLargestActiveValueOfTheSourceAlone) {
 TEST(GridAssembly, ALevelSetArrivesAsAFullFogVolume) {
     const float radius = 20.0f;
     auto alone = vdbtest::sphereLevelSet("density", radius);
-    openvdb::tools::sdfToFogVolume(*alone, 0.04f);
-    // The interior of the sphere is tiles of 1.0 after the conversion.
+    vdb::levelSetToFogVolume(*alone, 0.04f);
+    // The interior of the sphere is 1.0 after the conversion, the band's innermost voxels included.
     const uint64_t fullAlone = countAt(*alone, 0, 1.0f);
     ASSERT_GE(fullAlone, 4096u);
 
@@ -154,7 +155,8 @@ TEST(GridAssembly, ALevelSetArrivesAsAFullFogVolume) {
     EXPECT_EQ(grid->tree().getValue(Coord(0, 0, 0))[0], 1.0f);
     const uint64_t full = countAt(*grid, 0, 1.0f);
     EXPECT_NEAR(double(full), double(fullAlone), 0.01 * double(fullAlone));
-    EXPECT_EQ(f.resource.number(A_VOLUME_SCATTER_MAX), openvdb::tools::minMax(alone->tree()).max());
+    EXPECT_EQ(f.resource.number(A_VOLUME_SCATTER_MAX), 1.0f);
+    EXPECT_EQ(openvdb::tools::minMax(alone->tree()).max(), 1.0f);
     // The file's grid itself became a fog volume.
     EXPECT_EQ(f.importer.findGrid("density")->getGridClass(), openvdb::GRID_FOG_VOLUME);
 }

@@ -3,6 +3,8 @@
 // missing package entries) with its exact log lines and untouched volume data.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -108,6 +110,61 @@ TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
         }
         EXPECT_FALSE(volume.isValid());
         EXPECT_EQ(VolumeData::of(*volume.settings()), before);
+    }
+}
+
+// The process's peak resident memory in KiB since the last reset, which starts the next reading from what is
+// resident now.
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The offset of the length field of the file's last data chunk: the last grid's last leaf ends the file with
+// its values, 8 bytes of length (negative when stored uncompressed) and that many bytes.
+size_t lastChunkLengthOffset(const std::string& bytes) {
+    for (size_t offset = bytes.size() - 9; offset > 0; --offset) {
+        int64_t length = 0;
+        std::memcpy(&length, bytes.data() + offset, sizeof(length));
+        const uint64_t magnitude = length < 0 ? uint64_t(-length) : uint64_t(length);
+        if (length != 0 && offset + 8 + magnitude == bytes.size()) return offset;
+    }
+    return 0;
+}
+
+// A chunk length raised far beyond the file, in a file with grid positions and in a stream without them: the
+// load is refused with the reader's line, and the zeros read after the end are never more than the file.
+TEST(VdbFileVolume, AChunkLengthBeyondTheFileIsRefusedWithinItsSize) {
+    TempDir dir;
+    const openvdb::GridPtrVec grids = {vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}})};
+    const std::string sources[] = {vdbtest::vdbFileBytes(dir / "positioned.vdb", grids), vdbtest::vdbBytes(grids)};
+    for (const std::string& source : sources) {
+        const size_t field = lastChunkLengthOffset(source);
+        ASSERT_GT(field, 0u);
+        // 256 MiB: without the bound the reader fills them all with zeros. (The sanitizers' shadow of the
+        // block OpenVDB allocates first is an eighth of it.)
+        for (const int64_t length : {int64_t(1) << 28}) {
+            SCOPED_TRACE(testing::Message() << "field at " << field << " of " << source.size() << ", " << length);
+            std::string mutated = source;
+            std::memcpy(mutated.data() + field, &length, sizeof(length));
+            writeFileBytes(dir / "mutated.vdb", mutated);
+            vdb::VdbFileVolume volume(onDisk(dir / "mutated.vdb"), "");
+            LogCapture log;
+            resetPeakResident();
+            const long before = peakResidentKiB();
+            volume.load(nullptr, nullptr);
+            const long peak = peakResidentKiB();
+            ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.lines()[0].rfind("OpenVDB failed to load: ", 0), 0u) << log.lines()[0];
+            EXPECT_FALSE(volume.isValid());
+            if (before > 0 && peak > 0) {
+                EXPECT_LT(peak - before, 100L * 1024) << "KiB over the start";
+            }
+        }
     }
 }
 

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <openvdb/tools/LevelSetSphere.h>
+
 #include "VolumeFiles.h"
+#include "vdb/LevelSetFog.h"
 #include "testsupport/LogCapture.h"
 
 namespace {
@@ -59,19 +62,56 @@ TEST(VolumeLoad, DensityOnlyServesThreeChannelsFromOneFloat) {
 }
 
 TEST(VolumeLoad, LevelSetBecomesAFogVolumeBeforeTheMaxima) {
-    Loaded l({vdbtest::sphereLevelSet("density", 6.0f)});
+    // A sphere of radius 5 in voxels of 0.25 with a band of three voxels (0.75) each side, read from a file.
+    openvdb::FloatGrid::Ptr sphere =
+        openvdb::tools::createLevelSetSphere<openvdb::FloatGrid>(5.0f, openvdb::Vec3f(0, 0, 0), 0.25f, 3.0f);
+    sphere->setName("density");
+    Loaded l({sphere});
     ASSERT_TRUE(l.import());
     const VolumeData d = l.data();
-    // The fog volume has no negative values (the outside is 0), and the maxima are its largest value, the
-    // interior distance over the cutoff (the isovalue 0.04): not the level set's largest value, 3.
+    // A fog of densities in [0, 1], the interior at 1, whatever the iso value (0.04) is against the band: not
+    // the distance over the iso value, 18.75 in the band's inner voxels.
     float largest = 0.0f;
     for (const float v : d.leaves) {
         EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
         largest = std::max(largest, v);
     }
-    EXPECT_GT(largest, 3.0f);
-    EXPECT_EQ(d.maxima, (std::vector<float>{largest, largest, largest}));
+    EXPECT_EQ(largest, 1.0f);
+    EXPECT_EQ(d.maxima, (std::vector<float>{1.0f, 1.0f, 1.0f}));
     EXPECT_GT(d.resolution[0], 0);
+}
+
+// Voxel by voxel against the distances: 1 inside the band, 0 outside the surface and between them the depth
+// below the surface over the band's width, so the density never rises as the distance grows. Iso values up to
+// the band's width all ramp over the band.
+TEST(VolumeLoad, LevelSetFogFallsWithTheDistanceAcrossTheBand) {
+    const float band = 0.75f;
+    const openvdb::FloatGrid::Ptr sdf =
+        openvdb::tools::createLevelSetSphere<openvdb::FloatGrid>(5.0f, openvdb::Vec3f(0, 0, 0), 0.25f, 3.0f);
+    ASSERT_FLOAT_EQ(sdf->background(), band);
+    for (const float isovalue : {0.04f, 0.0f, 0.5f, band}) {
+        SCOPED_TRACE(isovalue);
+        const openvdb::FloatGrid::Ptr fog = sdf->deepCopy();
+        vdb::levelSetToFogVolume(*fog, isovalue);
+        const auto distances = sdf->getConstAccessor();
+        const auto densities = fog->getConstAccessor();
+        int checked = 0, ramp = 0, inside = 0;
+        openvdb::CoordBBox voxels = sdf->evalActiveVoxelBoundingBox();
+        voxels.expand(2);
+        for (auto ijk = voxels.begin(); ijk; ++ijk) {
+            const float distance = distances.getValue(*ijk);
+            const float density = densities.getValue(*ijk);
+            const float expected = std::clamp(-distance / band, 0.0f, 1.0f);
+            ASSERT_NEAR(density, expected, 1e-6f) << *ijk << " at distance " << distance;
+            ASSERT_EQ(densities.isValueOn(*ijk), density > 0.0f) << *ijk;
+            ++checked;
+            ramp += expected > 0.0f && expected < 1.0f ? 1 : 0;
+            inside += expected == 1.0f ? 1 : 0;
+        }
+        EXPECT_GT(ramp, 1000) << "of " << checked;
+        EXPECT_GT(inside, 1000) << "of " << checked;
+    }
 }
 
 TEST(VolumeLoad, RotatedScaledFilePutsVoxelZeroAtTheActiveMinimum) {

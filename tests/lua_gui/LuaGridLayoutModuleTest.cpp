@@ -1,5 +1,8 @@
 // The module veltra.gridlayout as scripts use it: the setup phase guarding every cell call, 1-based cells,
 // fractional elasticities, the layout sized by endSetup and its record read through __index.
+#include <cstdio>
+#include <string>
+
 #include "LuaGuiFixture.h"
 #include "lua/gui/LuaGridLayout.h"
 #include "lua/host/LuaArguments.h"
@@ -78,6 +81,37 @@ TEST_F(LuaGridLayoutModuleTest, FractionalElasticityKeepsItsWeight) {
     const int startWidth = first->getWidth();
     layout->setSize(layout->getWidth() + 400, layout->getHeight());
     EXPECT_GT(first->getWidth(), startWidth) << "a weight of 0.5 still takes a share";
+}
+
+// Cells beyond the grid's bound, 2^32 among them (one more than the largest unsigned index), raise the
+// argument error of the cell's argument and leave the grid as it was.
+TEST_F(LuaGridLayoutModuleTest, CellsBeyondTheBoundRaiseTheArgumentError) {
+    makeChildren();
+    ASSERT_EQ(run("g = veltra.gridlayout.create()\n"
+                  "g:startSetup(0, 0, 0, 0)\n"
+                  "g:add(a, 1, 1)"),
+              "");
+    struct Call {
+        const char* format;  // %s is the cell
+        int argument;
+    };
+    const Call calls[] = {{"g:add(b, %s, 1)", 2},           {"g:add(b, 1, %s)", 3},
+                          {"g:addEmpty(%s, 1)", 1},          {"g:addSpan(b, 1, 1, %s, 1)", 4},
+                          {"g:addSpan(b, 1, %s, 1, 1)", 3},  {"g:setRowElasticity(%s, 1)", 1},
+                          {"g:setColElasticity(%s, 1)", 1},  {"g:startNestedGrid(1, 1, 1, %s)", 4}};
+    for (const char* cell : {"4294967296", "2147483648", "20000000", "10001"}) {
+        for (const Call& call : calls) {
+            char chunk[128];
+            std::snprintf(chunk, sizeof(chunk), call.format, cell);
+            SCOPED_TRACE(chunk);
+            const std::string error = run(chunk);
+            EXPECT_NE(error.find("bad argument #" + std::to_string(call.argument)), std::string::npos) << error;
+            EXPECT_NE(error.find("cell beyond 10000"), std::string::npos) << error;
+        }
+    }
+    ASSERT_EQ(run("g:addEmpty(10000, 1) g:endSetup()"), "") << "the last cell within the bound";
+    EXPECT_EQ(evaluate("g.columnCount"), "10000");
+    EXPECT_EQ(evaluate("g.rowCount"), "1");
 }
 
 }  // namespace

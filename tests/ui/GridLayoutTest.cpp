@@ -239,4 +239,51 @@ TEST_F(GridLayoutTest, EachMisuseLogsItsLineOnceAndMovesNothing) {
     }
 }
 
+// Indices at or beyond the bound, the largest one included, whose + 1 wraps to 0: each call logs once and
+// changes nothing; the last cell within the bound is still taken.
+TEST_F(GridLayoutTest, CellsBeyondTheBoundAreRefusedAndChangeNothing) {
+    constexpr uint32_t kLast = GridLayout::kMaxLines - 1;
+    const uint32_t beyond[] = {GridLayout::kMaxLines, 20000000u, 0x80000000u, 0xFFFFFFFFu};
+    const std::function<void(GridLayout&, GridLayoutTest&, uint32_t)> calls[] = {
+        [](GridLayout& l, GridLayoutTest& t, uint32_t i) { l.add(t.part(10, 10), i, 0); },
+        [](GridLayout& l, GridLayoutTest& t, uint32_t i) { l.add(t.part(10, 10), 0, i); },
+        [](GridLayout& l, GridLayoutTest&, uint32_t i) { l.addEmpty(i, i); },
+        [](GridLayout& l, GridLayoutTest& t, uint32_t i) { l.addSpan(t.part(10, 10), i, 0, 0, 0); },
+        [](GridLayout& l, GridLayoutTest& t, uint32_t i) { l.addSpan(t.part(10, 10), 0, 0, 1, i); },
+        [](GridLayout& l, GridLayoutTest&, uint32_t i) { l.setStartSize(i, 0, 5, 5); },
+        [](GridLayout& l, GridLayoutTest&, uint32_t i) { l.setRowElasticity(i, 2.0f); },
+        [](GridLayout& l, GridLayoutTest&, uint32_t i) { l.setColElasticity(i, 2.0f); },
+        [](GridLayout& l, GridLayoutTest&, uint32_t i) {
+            l.startNestedGrid(0, 0, i, 0, 0, 0, 0, 0);
+            l.endNestedGrid();
+        },
+    };
+    for (uint32_t index : beyond) {
+        for (size_t c = 0; c < std::size(calls); ++c) {
+            SCOPED_TRACE(testing::Message() << "index " << index << ", call " << c);
+            parts.clear();
+            GridLayout layout(owner);
+            layout.startSetup(0, 0, 0, 0);
+            layout.add(part(20, 20), 0, 0);
+            testsupport::LogCapture log;
+            calls[c](layout, *this, index);
+            EXPECT_EQ(linesContaining(log, "is beyond the grid's 10000 columns and rows"), 1);
+            EXPECT_EQ(layout.numCols(), 1);
+            EXPECT_EQ(layout.numRows(), 1);
+            layout.endSetup();
+            EXPECT_EQ(layout.width(), 20);
+            EXPECT_EQ(layout.height(), 20);
+        }
+    }
+    parts.clear();
+    GridLayout layout(owner);
+    layout.startSetup(0, 0, 0, 0);
+    testsupport::LogCapture log;
+    layout.addEmpty(kLast, kLast);
+    layout.endSetup();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(layout.numCols(), int(GridLayout::kMaxLines));
+    EXPECT_EQ(layout.numRows(), int(GridLayout::kMaxLines));
+}
+
 }  // namespace

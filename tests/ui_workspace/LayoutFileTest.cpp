@@ -2,6 +2,7 @@
 // before the load step's, the old panes and windows untouched and no window of the read left), damaged and
 // hostile files against the nesting, pane, window and instance bounds, the toolbar item lists, and a whole
 // layout written, loaded and written again unchanged.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "WorkspaceFixture.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
 #include "widgets/WorkPaneToolbar.h"
 #include "workspace/InternalGrid.h"
 #include "workspace/LayoutReadBudget.h"
@@ -322,6 +324,69 @@ TEST_F(LayoutFile, AWrittenLayoutReadsBackToTheSameText) {
         }
     }
     EXPECT_EQ(workspace->writeLayout(), written);
+}
+
+// The process's peak resident memory in KiB since the last reset; the reset makes the next reading start from
+// what is resident now.
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Sixteen windows asking for 20000 x 20000 pixels, in their sizes and in their window states, open within the
+// screens; the peak memory of loading and showing them stays far below what one such window would hold.
+TEST_F(LayoutFile, WindowsOfAFileAreNoLargerThanTheScreens) {
+    makeWorkspace();
+    std::string windows = "<undockedPanes>";
+    for (int i = 0; i < LayoutReadBudget::kMaxWindows; ++i)
+        windows += "<w><layoutGrid>" + gridText(true, childText(leafText(kFreePane))) +
+                   "</layoutGrid><height>20000</height><width>20000</width><windowState>" + std::to_string(i) +
+                   " 0 20000 20000</windowState></w>";
+    windows += "</undockedPanes>";
+    const juce::Rectangle<int> screens = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+    ASSERT_FALSE(screens.isEmpty());
+    resetPeakResident();
+    const long before = peakResidentKiB();
+    ASSERT_TRUE(workspace->loadLayout(workspaceText(gridText(true, childText(leafText(kFreePane))), windows)));
+    runLoopFor(200);
+    const long peak = peakResidentKiB();
+    ASSERT_EQ(workspace->windows().size(), size_t(LayoutReadBudget::kMaxWindows));
+    for (const RefPtr<WorkspaceWindow>& window : workspace->windows()) {
+        EXPECT_LE(window->getWidth(), screens.getWidth());
+        EXPECT_LE(window->getHeight(), screens.getHeight());
+        ASSERT_NE(window->layout(), nullptr);
+        EXPECT_LE(window->layout()->getWidth(), screens.getWidth());
+        EXPECT_LE(window->layout()->getHeight(), screens.getHeight());
+    }
+    if (before > 0 && peak > 0) {
+        EXPECT_LT(peak - before, 300L * 1024) << "KiB over the start";
+    }
+}
+
+// Layout files are read only when they are regular files within the size bound: a 2 GB file (sparse, so it
+// costs no disk) and a directory are refused with a line naming the file, before a byte is read.
+TEST_F(LayoutFile, FilesBeyondTheReadRuleAreRefusedUnread) {
+    makeWorkspace();
+    testsupport::TempDir folder;
+    const std::string huge = (folder / "huge.vll").string();
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, uint64_t(2) << 30);
+    const std::string written = (folder / "good.vll").string();
+    testsupport::writeFileBytes(written, workspace->writeLayout().toStdString());
+    const std::vector<juce::Component*> before = dockedChildren();
+    for (const std::string& path : {huge, folder.str()}) {
+        SCOPED_TRACE(path);
+        testsupport::LogCapture log;
+        EXPECT_FALSE(workspace->loadLayoutFile(path));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(dockedChildren(), before);
+    }
+    EXPECT_TRUE(workspace->loadLayoutFile(written)) << "a regular file within the bound loads";
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(RenderJobTest, RendersTheChosenFramesInOrder) {
     EXPECT_EQ(dialog->statusText(), "Finished Rendering");
     EXPECT_EQ(graph.actions.front(), Job::START_ITERATION);
     EXPECT_EQ(graph.actions.back(), Job::FINISH_ITERATION);
-    EXPECT_FALSE(changes.isObserving(dialog.get()));
+    EXPECT_EQ(changes.observedEventMask(&graph, dialog.get()), uint32_t(ITEM_DELETE)) << "only the graph's deletion";
     EXPECT_TRUE(dialog->closeButton().isVisible());
     EXPECT_TRUE(dialog->startButton().isEnabled());
     screenshot("finished");
@@ -178,7 +178,7 @@ TEST_F(RenderJobTest, NoFramesDisablesTheBoxesAndOnlyWritesTheFolder) {
     EXPECT_EQ(dialog->statusText(), "completed");
     EXPECT_TRUE(graph.actions.empty());
     EXPECT_EQ(graph.getAttributeValue<std::string>(A_OUTPUT_DIRECTORY), folder.str());
-    EXPECT_FALSE(changes.isObserving(dialog.get()));
+    EXPECT_EQ(changes.observedEventMask(&graph, dialog.get()), uint32_t(ITEM_DELETE));
 }
 
 TEST_F(RenderJobTest, ARelativeFolderIsRefused) {
@@ -254,6 +254,28 @@ TEST_F(RenderJobTest, TheWindowIsAResizableModalDialogThatEscapeCloses) {
     testsupport::runMessageLoopUntil([&shown] { return shown.getComponent() == nullptr; });
     EXPECT_EQ(shown.getComponent(), nullptr);
     workspace_test::drainMessages();
+}
+
+// Deleting the graph, idle or in the middle of a job, closes the dialog; the dialog never reads the deleted
+// graph again, also not while it closes.
+TEST_F(RenderJobTest, DeletingTheGraphClosesTheDialog) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "idle");
+        AnsweringJobGraph& graph = makeGraph(4);
+        graph.holding = true;
+        juce::Component::SafePointer<Job> shown(Job::showWindow(&graph));
+        ASSERT_NE(shown.getComponent(), nullptr);
+        if (running) {
+            click(shown->startButton(), 10, 8);
+            ASSERT_TRUE(shown->isRunning());
+        }
+        root.deleteItem(&graph, false);
+        EXPECT_FALSE(shown->isRunning());
+        EXPECT_FALSE(changes.isObserving(shown.getComponent()));
+        testsupport::runMessageLoopUntil([&shown] { return shown.getComponent() == nullptr; });
+        EXPECT_EQ(shown.getComponent(), nullptr);
+        workspace_test::drainMessages();
+    }
 }
 
 }  // namespace

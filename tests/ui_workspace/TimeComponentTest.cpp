@@ -1,6 +1,8 @@
 // The time control strip on a project of two root graphs and a fake owner: the slider's range and step in
 // frames and seconds, the snapping of times to frames, empty and merged intervals, real typing in the slider's
 // box moving both root graphs, time records of foreign graphs, merged undo steps and negative frames.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -202,6 +204,36 @@ TEST_F(TimeComponentTest, NegativeFramesWork) {
     EXPECT_TRUE(strip->slider().isEnabled());
     EXPECT_EQ(slider().getMinimum(), -24.0);
     EXPECT_EQ(slider().getMaximum(), 48.0);
+}
+
+// Long ranges at high frame rates: frame numbers past 2^31 keep their value and sign, the slider runs over
+// them, and rates beyond any range saturate at the largest frame instead of wrapping.
+TEST_F(TimeComponentTest, LongRangesAtHighRatesKeepTheirFrames) {
+    struct Case {
+        float fps;
+        float start, end;  // seconds
+    };
+    const Case cases[] = {{24, 0, 1e7f},      {1000, 0, 1e4f},   {1000, -1e7f, 1e7f}, {1e5f, 0, 1e7f},
+                          {1e6f, -1e5f, 1e5f}, {120, 0, 8.3e4f},  {3e38f, 0, 1e7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps over [" << c.start << ", " << c.end << "]");
+        make(c.fps, 0.0f, {c.start, c.end}, {0, 0}, TimeComponent::UNIT_FRAME);
+        const double limit = double(TimeComponent::kMaxFrame);
+        const double first = std::clamp(std::floor(double(c.start * c.fps + 0.1f)), -limit, limit);
+        const double last = std::clamp(std::ceil(double(c.end * c.fps - 0.1f)), -limit, limit);
+        EXPECT_EQ(strip->firstFrame(), int64_t(first));
+        EXPECT_EQ(strip->lastFrame(), int64_t(last));
+        EXPECT_LT(strip->firstFrame(), strip->lastFrame());
+        EXPECT_TRUE(strip->hasTimeRange());
+        EXPECT_TRUE(strip->slider().isEnabled());
+        EXPECT_EQ(slider().getMinimum(), first);
+        EXPECT_EQ(slider().getMaximum(), last);
+        // A fresh project for the next case: the intervals of this one stay with its graphs.
+        strip.reset();
+        projects.project = nullptr;
+        project = std::make_unique<ApplicationProject>();
+        projects.project = project.get();
+    }
 }
 
 TEST_F(TimeComponentTest, ZeroFpsNeverGivesAnInfiniteStep) {

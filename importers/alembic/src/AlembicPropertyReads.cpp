@@ -22,7 +22,8 @@ void geomParamKeys(const Param& param, const abc::ISampleSelector& selector, abc
 
 }  // namespace
 
-bool readStringProperty(const abc::IObject& object, const std::string& name, std::string& value) {
+bool readStringProperty(const abc::IObject& object, const std::string& name, std::string& value,
+                        std::string* loggedError) {
     try {
         const abc::ICompoundProperty properties = object.getProperties();
         if (!properties.valid()) return false;
@@ -32,6 +33,7 @@ bool readStringProperty(const abc::IObject& object, const std::string& name, std
         return true;
     } catch (const abc::Exception& error) {
         logErrorFmt("%s", error.what());
+        if (loggedError != nullptr) *loggedError = error.what();
         return false;
     }
 }

@@ -73,8 +73,10 @@ NodeItem* AlembicSceneImporter::walkObject(const abc::IObject& visited, bool ski
 
     std::vector<NodeItem*> children;
     std::string marker;
+    // A damaged object fails the marker's read and the children's count alike: its refusal is logged once.
+    std::string markerError;
     NodeItem* markerItem = nullptr;
-    if (readStringProperty(object, kNodeTypeMarker, marker)) {
+    if (readStringProperty(object, kNodeTypeMarker, marker, &markerError)) {
         if (marker == "scatter")
             markerItem = importScatter(object);
         else if (marker == "geometry_input")
@@ -101,7 +103,7 @@ NodeItem* AlembicSceneImporter::walkObject(const abc::IObject& visited, bool ski
         try {
             count = object.getNumChildren();
         } catch (const abc::Exception& error) {
-            logAlembicError(error);
+            if (markerError != error.what()) logAlembicError(error);
         }
         for (size_t i = 0; i < count && aborted == 0; ++i) {
             try {

@@ -16,6 +16,7 @@
 
 #include "LogText.h"
 #include "foundation/Log.h"
+#include "vdb/LevelSetFog.h"
 #include "vdb/MergeOps.h"
 #include "vdb/VdbImporter.h"
 
@@ -102,7 +103,7 @@ float VdbImporter::loadFloatChannel(const std::string& name, int32_t& offset, in
         logErrorFmt("grid '%s' is not a float grid", escapedForLog(name).c_str());
         return 0.0f;
     }
-    if (source->getGridClass() == openvdb::GRID_LEVEL_SET) openvdb::tools::sdfToFogVolume(*source, isovalue_);
+    if (source->getGridClass() == openvdb::GRID_LEVEL_SET) levelSetToFogVolume(*source, isovalue_);
     if (!assembly::channelsFit<GridT>(counter, 1, name)) return 0.0f;
     if (!assembly::takeTransform(*source, grid, counter, name)) return 0.0f;
 

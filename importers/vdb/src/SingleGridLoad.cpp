@@ -6,6 +6,7 @@
 #include "LogText.h"
 #include "foundation/Log.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
+#include "vdb/LevelSetFog.h"
 #include "vdb/VdbImporter.h"
 
 namespace vdb {
@@ -48,7 +49,7 @@ bool VdbImporter::loadSingleGrid(openvdb::FloatGrid::Ptr& grid) {
         }
     }
 
-    if (found->getGridClass() == openvdb::GRID_LEVEL_SET) openvdb::tools::sdfToFogVolume(*found, isovalue_);
+    if (found->getGridClass() == openvdb::GRID_LEVEL_SET) levelSetToFogVolume(*found, isovalue_);
     grid = found;
     offsets_[kScatter] = 0;
     offsets_[kAbsorption] = 0;

@@ -1,7 +1,9 @@
 // An input stream buffer over a stream of known size that reads zeros past the end and remembers that it did.
 // OpenVDB's stream reader does not check every read of a grid's data: a file that ends inside a leaf would hand
 // it an uninitialised block size. Reading zeros there keeps every value it reads defined (zero counts, empty
-// masks); the caller refuses the result when the reader went past the end.
+// masks); the caller refuses the result when the reader went past the end. The zeros end after as many bytes
+// as the stream itself has: a block size raised in the file then makes the reader fail after that much,
+// instead of filling all the memory it claims with zeros.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +16,7 @@ namespace vdb {
 class ZeroPaddedInput : public std::streambuf {
 public:
     // Reads at most size bytes of source from its current position.
-    ZeroPaddedInput(std::streambuf* source, uint64_t size) : source_(source), left_(size) {}
+    ZeroPaddedInput(std::streambuf* source, uint64_t size) : source_(source), left_(size), zerosLeft_(size) {}
 
     ZeroPaddedInput(const ZeroPaddedInput&) = delete;
     ZeroPaddedInput& operator=(const ZeroPaddedInput&) = delete;
@@ -32,11 +34,13 @@ protected:
             if (count > 0) left_ -= static_cast<uint64_t>(count);
         }
         if (count <= 0) {
-            // The source is exhausted: zeros from here on, never the end of the stream.
+            // The source is exhausted: zeros from here on, as many as the source had bytes.
             left_ = 0;
             readPastEnd_ = true;
+            if (zerosLeft_ == 0) return traits_type::eof();
             std::memset(buffer_, 0, sizeof(buffer_));
-            count = static_cast<std::streamsize>(sizeof(buffer_));
+            count = static_cast<std::streamsize>(std::min<uint64_t>(zerosLeft_, sizeof(buffer_)));
+            zerosLeft_ -= static_cast<uint64_t>(count);
         }
         consumed_ += static_cast<uint64_t>(egptr() - eback());
         setg(buffer_, buffer_, buffer_ + count);
@@ -52,6 +56,7 @@ protected:
 private:
     std::streambuf* source_;
     uint64_t left_;
+    uint64_t zerosLeft_;  // the zeros still to read after the source's end
     uint64_t consumed_ = 0;  // bytes of the buffers before the current one
     bool readPastEnd_ = false;
     char buffer_[1 << 16];

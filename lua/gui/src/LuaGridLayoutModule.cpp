@@ -18,9 +18,13 @@ namespace {
 
 constexpr const char* kNotInSetup = "Grid is not in the setup phase.";
 
-// A 1-based cell coordinate as the grid's 0-based one; 0 and 1 both name the first cell.
+// A 1-based cell coordinate as the grid's 0-based one; 0 and 1 both name the first cell. A cell beyond the
+// grid's bound raises the argument error before the grid is touched.
 uint32_t checkCell(lua_State* state, int argument) {
-    return static_cast<uint32_t>(std::max<lua_Integer>(luaL_checkinteger(state, argument) - 1, 0));
+    const lua_Integer cell = std::max<lua_Integer>(luaL_checkinteger(state, argument) - 1, 0);
+    if (cell >= static_cast<lua_Integer>(GridLayout::kMaxLines))
+        luaL_argerror(state, argument, lua_pushfstring(state, "cell beyond %d", int(GridLayout::kMaxLines)));
+    return static_cast<uint32_t>(cell);
 }
 
 int optionalInteger(lua_State* state, int argument) {

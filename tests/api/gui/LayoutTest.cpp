@@ -1,5 +1,6 @@
 // The facade base, the grid layout and the panel stack facades, and mouse listening: bounds, children,
 // tooltips, the grid's set-up and resizing, the stack's growth and the forwarded mouse events.
+#include <string>
 #include <vector>
 
 #include "ApiGuiFixture.h"
@@ -112,6 +113,37 @@ TEST_F(Layout, GridRefusesCallsOutsideItsSetup) {
     EXPECT_EQ(label->xPosition(), 2) << "inside the nested grid's margin";
     EXPECT_EQ(grid->width(), label->width() + 4);
     label->destroy();
+    grid->destroy();
+}
+
+// A plug-in naming a cell beyond the grid's bound (the largest index, 2^31, 20 million) is refused with one
+// error line per call; the component is not placed and the grid keeps its size.
+TEST_F(Layout, GridRefusesCellsBeyondItsBound) {
+    ApiGridLayout* grid = ApiGridLayout::create();
+    ApiLabel* placed = ApiLabel::create("placed");
+    ApiLabel* refused = ApiLabel::create("refused");
+    grid->startSetup(0, 0, 0, 0);
+    grid->add(*placed, 0, 0);
+    for (const uint32_t cell : {0xFFFFFFFFu, 0x80000000u, 20000000u}) {
+        SCOPED_TRACE(cell);
+        testsupport::LogCapture log;
+        grid->add(*refused, cell, 0);
+        grid->addSpan(*refused, 0, 0, 0, cell);
+        grid->addEmpty(0, cell);
+        grid->setStartSize(cell, 0, 500, 500);
+        grid->setRowElasticity(cell, 1.0f);
+        grid->setColElasticity(cell, 1.0f);
+        grid->startNestedGrid(cell, 0, 0, 0, 0, 0, 0, 0);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(lines.size(), 7u);
+        for (const std::string& line : lines) EXPECT_NE(line.find("invalid grid cell index"), std::string::npos) << line;
+        EXPECT_EQ(componentOf(refused).getParentComponent(), nullptr);
+    }
+    grid->endSetup();
+    EXPECT_EQ(grid->width(), placed->width());
+    EXPECT_EQ(grid->height(), placed->height());
+    refused->destroy();
+    placed->destroy();
     grid->destroy();
 }
 

@@ -144,7 +144,7 @@ void VeltraMainWindow::loadDefaultLayout() {
     const juce::File file = juce::File(folder.getFullString()).getChildFile(kWindowDefaultLayout);
     if (!file.existsAsFile()) return;
     // A file that does not load leaves the built-in layout.
-    if (!mainComponent_->workspace()->loadLayout(file.loadFileAsString()))
+    if (!mainComponent_->workspace()->loadLayoutFile(file.getFullPathName().toStdString()))
         logError("The default layout '%s' could not be read; the built-in layout is used.",
                  file.getFullPathName().toRawUTF8());
 }
@@ -264,10 +264,8 @@ void VeltraMainWindow::loadLayoutFile(size_t index) {
         logError("Invalid workspace layout file index");
         return;
     }
-    const juce::File file(layoutFiles_[index].getFullString());
-    const juce::String text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
     ProjectWorkspaceComponent* workspace = mainComponent_->workspace();
-    if (workspace == nullptr || !workspace->loadLayout(text))
+    if (workspace == nullptr || !workspace->loadLayoutFile(layoutFiles_[index].getFullString()))
         showMessageBox("Invalid layout file", "Failed to parse layout file.", nullptr, MESSAGE_BOX_WARNING);
 }
 

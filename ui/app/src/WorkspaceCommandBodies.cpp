@@ -59,7 +59,8 @@ bool resetWorkspace(CommandParameters&) {
     const FileName folder = layoutsFolder();
     if (folder.isAbsolute()) {
         const juce::File defaultLayout = FileName(folder, FileName(kDefaultLayoutFile)).toJuceFile();
-        if (defaultLayout.existsAsFile() && workspace->loadLayout(defaultLayout.loadFileAsString())) return true;
+        if (defaultLayout.existsAsFile() && workspace->loadLayoutFile(defaultLayout.getFullPathName().toStdString()))
+            return true;
     }
     workspace->resetLayout();
     return true;
@@ -92,9 +93,7 @@ bool loadLayout(CommandParameters&) {
     const FileName folder = layoutsFolder();
     const FileName file = browseForFile(veltraApp, "Choose layout file.", "*.vll", true, AttributeId(0), folder);
     if (file.isEmpty()) return true;
-    const juce::File chosen = file.toJuceFile();
-    const juce::String text = chosen.existsAsFile() ? chosen.loadFileAsString() : juce::String();
-    if (!workspace->loadLayout(text)) {
+    if (!workspace->loadLayoutFile(file.getFullString())) {
         showMessageBox("Invalid layout file", "Failed to parse layout file.", mainWindowComponent(), 1);
         return true;
     }

@@ -176,6 +176,16 @@ GridLayout::Grid* GridLayout::openGrid() {
     return setupStack_.back();
 }
 
+GridLayout::Grid* GridLayout::openGridFor(uint32_t col, uint32_t row) {
+    Grid* grid = openGrid();
+    if (grid == nullptr) return nullptr;
+    if (!isCellIndex(col) || !isCellIndex(row)) {
+        logError("grid cell (%u, %u) is beyond the grid's %u columns and rows", col, row, kMaxLines);
+        return nullptr;
+    }
+    return grid;
+}
+
 void GridLayout::startSetup(int borderX, int borderY, int paddingX, int paddingY) {
     if (!setupStack_.empty()) {
         logError("setup grid stack should be empty at the beginning of the layout setup");
@@ -190,12 +200,12 @@ void GridLayout::add(juce::Component& component, uint32_t cellX, uint32_t cellY)
 }
 
 void GridLayout::addEmpty(uint32_t cellX, uint32_t cellY) {
-    if (Grid* grid = openGrid()) growGrid(*grid, cellX, cellY);
+    if (Grid* grid = openGridFor(cellX, cellY)) growGrid(*grid, cellX, cellY);
 }
 
 void GridLayout::addSpan(juce::Component& component, uint32_t minCellX, uint32_t minCellY, uint32_t maxCellX,
                          uint32_t maxCellY) {
-    Grid* grid = openGrid();
+    Grid* grid = openGridFor(std::max(minCellX, maxCellX), std::max(minCellY, maxCellY));
     if (grid == nullptr) return;
     Item item;
     item.col0 = std::min(minCellX, maxCellX);
@@ -208,7 +218,7 @@ void GridLayout::addSpan(juce::Component& component, uint32_t minCellX, uint32_t
 }
 
 void GridLayout::setStartSize(uint32_t colIx, uint32_t rowIx, int width, int height) {
-    Grid* grid = openGrid();
+    Grid* grid = openGridFor(colIx, rowIx);
     if (grid == nullptr) return;
     growGrid(*grid, colIx, rowIx);
     grid->columns[colIx].size = width;
@@ -216,7 +226,7 @@ void GridLayout::setStartSize(uint32_t colIx, uint32_t rowIx, int width, int hei
 }
 
 void GridLayout::setRowElasticity(uint32_t rowIx, float elasticity) {
-    Grid* grid = openGrid();
+    Grid* grid = openGridFor(0, rowIx);
     if (grid == nullptr) return;
     growLines(grid->columns, 1);
     growLines(grid->rows, rowIx + 1);
@@ -224,7 +234,7 @@ void GridLayout::setRowElasticity(uint32_t rowIx, float elasticity) {
 }
 
 void GridLayout::setColElasticity(uint32_t colIx, float elasticity) {
-    Grid* grid = openGrid();
+    Grid* grid = openGridFor(colIx, 0);
     if (grid == nullptr) return;
     growLines(grid->columns, colIx + 1);
     growLines(grid->rows, 1);
@@ -243,7 +253,7 @@ void GridLayout::setElasticityForAllCols(float elasticity) {
 
 void GridLayout::startNestedGrid(uint32_t minCellX, uint32_t minCellY, uint32_t maxCellX, uint32_t maxCellY,
                                  int borderX, int borderY, int paddingX, int paddingY) {
-    Grid* grid = openGrid();
+    Grid* grid = openGridFor(std::max(minCellX, maxCellX), std::max(minCellY, maxCellY));
     if (grid == nullptr) return;
     auto nested = std::make_unique<Grid>();
     nested->col0 = std::min(minCellX, maxCellX);

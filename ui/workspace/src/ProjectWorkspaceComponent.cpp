@@ -10,6 +10,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "widgets/AppLookAndFeel.h"
 #include "workspace/GridLeaf.h"
 #include "workspace/LayoutReadBudget.h"
@@ -112,6 +113,16 @@ bool ProjectWorkspaceComponent::loadLayout(const juce::String& text) {
     resized();
     releaseWindows(previous);
     return true;
+}
+
+bool ProjectWorkspaceComponent::loadLayoutFile(const std::string& path) {
+    RegularFile file(path, LayoutReadBudget::kMaxFileBytes);
+    std::string bytes;
+    if (!file.isOpen() || !file.readAll(bytes)) {
+        logErrorLine(file.error());
+        return false;
+    }
+    return loadLayout(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())));
 }
 
 bool ProjectWorkspaceComponent::readUndockedPanes(const boost::property_tree::ptree& element,

@@ -1,5 +1,5 @@
 // The render job dialog: layout, frame range, output folder check and the frame loop driven through the
-// graph's attributes.
+// graph's attributes; the dialog closes when its graph is deleted.
 #include "workspace/RenderJobComponent.h"
 
 #include "ResizableModalDialog.h"
@@ -24,6 +24,10 @@ namespace {
 
 ChangeManager* changes() { return AppServices::changeManager(); }
 
+// The graph's events the dialog follows while idle and while a job runs.
+constexpr uint32_t kIdleMask = ITEM_DELETE;
+constexpr uint32_t kRunningMask = ITEM_DELETE | ITEM_VALUE_CHANGED;
+
 }  // namespace
 
 RenderJobComponent* RenderJobComponent::showWindow(NodeGraph* graph) {
@@ -33,7 +37,7 @@ RenderJobComponent* RenderJobComponent::showWindow(NodeGraph* graph) {
 }
 
 RenderJobComponent::RenderJobComponent(NodeGraph* graph)
-    : layout_(std::make_unique<GridLayout>(*this)), graph_(&orNull(graph)) {
+    : layout_(std::make_unique<GridLayout>(*this)), graph_(&orNull(graph)), observesGraph_(graph != nullptr) {
     AppLookAndFeel& lf = getAppLookAndFeel();
     GridLayout& grid = *layout_;
     grid.startSetup(-1, -1, -1, -1);
@@ -98,10 +102,16 @@ RenderJobComponent::RenderJobComponent(NodeGraph* graph)
         startBox_->setEnabled(false);
         endBox_->setEnabled(false);
     }
+    observeGraph(kIdleMask);
+}
+
+void RenderJobComponent::observeGraph(uint32_t mask) {
+    if (!observesGraph_) return;
+    if (ChangeManager* manager = changes()) manager->observeItem(graph_, this, mask, nullptr);
 }
 
 RenderJobComponent::~RenderJobComponent() {
-    if (!stopped_ && graph_ != nullptr) finishJob(STATUS_NONE);
+    if (!stopped_) finishJob(STATUS_NONE);
     if (ChangeManager* manager = changes()) manager->stopObserving(this);
 }
 
@@ -166,7 +176,7 @@ void RenderJobComponent::start() {
     if (!folderUsable(outputFolder_)) {
         setStatusText("Output folder either does not exist or locked");
     } else {
-        if (ChangeManager* manager = changes()) manager->observeItem(graph_, this, ITEM_VALUE_CHANGED, nullptr);
+        observeGraph(kRunningMask);
         graph_->setAttributeValue(A_OUTPUT_DIRECTORY, outputFolder_);
         if (firstFrame_ < endFrame_) {
             currentFrame_ = firstFrame_;
@@ -180,7 +190,7 @@ void RenderJobComponent::start() {
         }
     }
     if (stopped_) {
-        if (ChangeManager* manager = changes()) manager->stopObserving(this);
+        observeGraph(kIdleMask);
     } else {
         setButtonState(RUNNING);
     }
@@ -201,7 +211,11 @@ void RenderJobComponent::renderCurrentFrame() {
 }
 
 void RenderJobComponent::onNodeItemChange(const ChangeEvent& event, void*) {
-    if (event.type != ITEM_VALUE_CHANGED || graph_ == nullptr || stopped_) return;
+    if (event.type == ITEM_DELETE && event.item == graph_) {
+        graphDeleted();
+        return;
+    }
+    if (event.type != ITEM_VALUE_CHANGED || stopped_) return;
     const int32_t status = graph_->getAttributeValue<int32_t>(A_STATUS);
     switch (status) {
         case COMPLETED:
@@ -218,10 +232,22 @@ void RenderJobComponent::onNodeItemChange(const ChangeEvent& event, void*) {
     }
 }
 
+// The graph goes: a running job stops without another word to it, and the dialog closes. From here on the
+// dialog reads the node model's null graph.
+void RenderJobComponent::graphDeleted() {
+    if (ChangeManager* manager = changes()) manager->stopObserving(this);
+    observesGraph_ = false;
+    graph_ = &orNull(static_cast<NodeGraph*>(nullptr));
+    stopped_ = true;
+    currentFrame_ = 0;
+    setButtonState(IDLE);
+    setStatusText("The render job graph was deleted");
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>()) window->exitModalState(0);
+}
+
 void RenderJobComponent::finishJob(int32_t status) {
     progress_ = 1.0;
-    if (ChangeManager* manager = changes(); manager != nullptr && manager->isObserving(this))
-        manager->stopObserving(this);
+    observeGraph(kIdleMask);
     stopped_ = true;
     currentFrame_ = 0;
     setStatusText(status == SAVE_ERROR     ? "Failed to export files"

@@ -46,6 +46,14 @@ void endMerging() {
 
 bool isEmpty(Vec2<float> span) { return span.x >= span.y; }
 
+// A whole frame number from the single-precision product, within the frames the slider's double holds
+// exactly; a product that is not a number counts as frame 0.
+int64_t clampedFrame(float frame) {
+    if (std::isnan(frame)) return 0;
+    const double limit = static_cast<double>(TimeComponent::kMaxFrame);
+    return static_cast<int64_t>(std::clamp(static_cast<double>(frame), -limit, limit));
+}
+
 }  // namespace
 
 TimeComponent::TimeComponent(TimeControlOwner& owner) : owner_(owner) {
@@ -90,16 +98,16 @@ double TimeComponent::displayValue(float time) const {
     return std::fabs(f - r) < 1e-5 * std::fabs(f) ? r : f;
 }
 
-int32_t TimeComponent::firstFrame() const {
+int64_t TimeComponent::firstFrame() const {
     if (start_ >= end_) return 0;
     const float fps = static_cast<float>(fpsBox_.getValue());
-    return static_cast<int32_t>(std::floor(start_ * fps + 0.1f));
+    return clampedFrame(std::floor(start_ * fps + 0.1f));
 }
 
-int32_t TimeComponent::lastFrame() const {
+int64_t TimeComponent::lastFrame() const {
     if (start_ >= end_) return 0;
     const float fps = static_cast<float>(fpsBox_.getValue());
-    return static_cast<int32_t>(std::ceil(end_ * fps - 0.1f));
+    return clampedFrame(std::ceil(end_ * fps - 0.1f));
 }
 
 bool TimeComponent::hasTimeRange() const {
@@ -127,13 +135,13 @@ void TimeComponent::setSliderDisabled() {
 
 void TimeComponent::updateSlider() {
     if (unit() == UNIT_FRAME) {
-        const int32_t first = firstFrame(), last = lastFrame();
+        const int64_t first = firstFrame(), last = lastFrame();
         if (first >= last) {
             setSliderDisabled();
             return;
         }
         slider_.setEnabled(true);
-        slider_.setLimits(first, last, 1.0);
+        slider_.setLimits(static_cast<double>(first), static_cast<double>(last), 1.0);
         slider_.setValue(displayValue(time_), juce::dontSendNotification);
         return;
     }

@@ -20,6 +20,17 @@ namespace {
 
 constexpr int kWorkspaceWindowButtons = juce::DocumentWindow::allButtons;
 
+// The largest window a layout file may ask for: no larger than all screens' usable area together, and never
+// beyond the window's own bound.
+juce::Rectangle<int> largestReadWindow() {
+    const juce::Rectangle<int> screens = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+    const auto limit = [](int screen) {
+        return screen > 0 ? std::clamp(screen, WorkspaceWindow::kMinimumSize, WorkspaceWindow::kMaximumSize)
+                          : WorkspaceWindow::kMaximumSize;
+    };
+    return {limit(screens.getWidth()), limit(screens.getHeight())};
+}
+
 }  // namespace
 
 // The window joins the desktop in the body, so that the peer is made with this class's style flags.
@@ -93,7 +104,12 @@ bool WorkspaceWindow::readState(const boost::property_tree::ptree& element, Layo
         logErrorFmt("failed to deserialize the grid");
         return false;
     }
-    layout->setSize(std::clamp(*width, kMinimumSize, kMaximumSize), std::clamp(*height, kMinimumSize, kMaximumSize));
+    // Neither the sizes nor the window state make a window larger than the screens: each window's pixels are
+    // held in memory.
+    const juce::Rectangle<int> largest = largestReadWindow();
+    setResizeLimits(kMinimumSize, kMinimumSize, largest.getWidth(), largest.getHeight());
+    layout->setSize(std::clamp(*width, kMinimumSize, largest.getWidth()),
+                    std::clamp(*height, kMinimumSize, largest.getHeight()));
     setLayout(std::move(layout));
     if (!restoreWindowStateFromString(juce::String::fromUTF8(state->c_str()))) {
         logErrorFmt("failed to restore the window state");

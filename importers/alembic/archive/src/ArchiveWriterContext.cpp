@@ -73,8 +73,12 @@ private:
                 children.push_back(writeCompound(*property->compound, inner));
             } else {
                 children.push_back(mContext.container.addGroup(property->entries));
+                // The default sampling counts one sample at most, as the library's own files have it: its
+                // samples have no times of their own.
+                const uint32_t counted = property->timeSamplingIndex == 0 ? std::min(property->numSamples, 1u)
+                                                                            : property->numSamples;
                 uint32_t& most = mMaxSamples[property->timeSamplingIndex];
-                most = std::max(most, property->numSamples);
+                most = std::max(most, counted);
             }
             pushHeader(*property, headers);
         }

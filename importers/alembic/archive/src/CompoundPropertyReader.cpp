@@ -60,6 +60,16 @@ PropertyHeader parsePropertyHeader(const detail::ArchiveContext& context, detail
                                 " is not among the " + std::to_string(context.timeSamplings.size()) + " samplings",
                             at);
         header.timeSampling = context.timeSamplings[header.timeSamplingIndex];
+        // A sampling of its own records the most samples any of its properties has; the default sampling's
+        // count is at most 1 whatever its properties hold, so only the others bound a property's samples.
+        const int64_t recorded = header.timeSamplingIndex < context.maxSamples.size()
+                                     ? context.maxSamples[header.timeSamplingIndex]
+                                     : 0;
+        if (header.timeSamplingIndex > 0 && recorded > 0 && int64_t(header.numSamples) > recorded)
+            context.damaged("a property of " + std::to_string(header.numSamples) + " samples where its time sampling " +
+                                std::to_string(header.timeSamplingIndex) + " holds at most " +
+                                std::to_string(recorded),
+                            at);
     }
     header.name = std::string(in.bytes(in.sized(numberSize)));
     if (metaDataIndex == kInlinePropertyMetaData)

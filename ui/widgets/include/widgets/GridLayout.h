@@ -4,7 +4,8 @@
 //
 // Set-up: startSetup, place with add / addEmpty / addSpan / nested grids, set start sizes and elasticities,
 // endSetup; size the owner to width() x height(). The owner's resized() then calls update(). Adjacent columns
-// are twice the column spacing apart, adjacent rows twice the row spacing. Message thread only.
+// are twice the column spacing apart, adjacent rows twice the row spacing. A grid has at most kMaxLines columns
+// and kMaxLines rows: a call naming a cell beyond them is logged and changes nothing. Message thread only.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,10 @@ public:
         std::vector<std::unique_ptr<Grid>> nested;
     };
 
+    // The most columns, and the most rows, one grid may have; cell indices run from 0 to kMaxLines - 1.
+    static constexpr uint32_t kMaxLines = 10000;
+    static bool isCellIndex(uint32_t index) { return index < kMaxLines; }
+
     explicit GridLayout(juce::Component& owner);
     ~GridLayout();
     GridLayout(const GridLayout&) = delete;
@@ -80,6 +85,8 @@ public:
 private:
     // The grid on top of the set-up stack, or null (logged) outside the set-up.
     Grid* openGrid();
+    // The open grid when both indices name cells within the bound, else null (logged).
+    Grid* openGridFor(uint32_t col, uint32_t row);
 
     juce::Component& owner_;
     Grid root_;

@@ -15,6 +15,8 @@ public:
     static constexpr int kMaxGridDepth = 32;
     static constexpr int kMaxPanes = 64;
     static constexpr int kMaxWindows = 16;
+    // The largest layout file read; a file within the other bounds is far smaller.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(4) << 20;
     // The deepest element a file within the grid bound holds: an undocked window's tree of 32 grid levels, its
     // deepest leaf, pane and pane field.
     static constexpr int kMaxElementDepth = 3 * kMaxGridDepth + 6;

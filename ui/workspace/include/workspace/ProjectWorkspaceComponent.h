@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/property_tree/ptree.hpp>
@@ -57,6 +58,9 @@ public:
     // Replaces the docked layout and every undocked window by the arrangement of a layout file's text; false, with
     // everything as it was (the same panes and windows), when the text is no complete layout.
     bool loadLayout(const juce::String& text);
+    // Reads a layout file (a regular file of at most LayoutReadBudget::kMaxFileBytes) and loads it; a file
+    // refused unread is logged and leaves the layout as it was.
+    bool loadLayoutFile(const std::string& path);
     // The whole arrangement as a layout file's text: a "workspace" root with veltraVersion, layoutGrid and
     // undockedPanes.
     juce::String writeLayout() const;

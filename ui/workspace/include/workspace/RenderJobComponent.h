@@ -1,7 +1,8 @@
 // The "Render job" dialog: runs a render job graph over a range of frames. The user picks the first and last
 // frame and an output folder; "Start" drives the graph one frame at a time through its index, action and
 // status attributes and follows its status until the last frame is done, an error is reported or "Cancel".
-// What a frame means and where its images go is the graph's script's business.
+// What a frame means and where its images go is the graph's script's business. The dialog closes when the graph
+// is deleted.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,9 @@ private:
     void chooseFolder();
     // Empty, or an absolute existing writable folder.
     bool folderUsable(const std::string& text) const;
+    // Follows the graph's events of the mask (replacing the earlier mask); nothing for the null graph.
+    void observeGraph(uint32_t mask);
+    void graphDeleted();
 
     std::unique_ptr<GridLayout> layout_;
     std::unique_ptr<TitleComponent> optionsTitle_;
@@ -81,6 +85,7 @@ private:
     double progress_ = 0.0;
     bool stopped_ = false;
     NodeGraph* graph_;
+    bool observesGraph_;
     int32_t firstFrame_ = 1;
     int32_t endFrame_ = 1;
     int32_t currentFrame_ = 0;

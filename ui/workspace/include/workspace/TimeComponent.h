@@ -25,6 +25,8 @@ class TimeComponent : public juce::Component,
                       public MessageThreadTimeObserver {
 public:
     enum Unit : int32_t { UNIT_TIME = 1, UNIT_FRAME = 2 };
+    // The largest frame number shown: every frame up to it is a whole double.
+    static constexpr int64_t kMaxFrame = int64_t(1) << 53;
 
     explicit TimeComponent(TimeControlOwner& owner);
     ~TimeComponent() override;
@@ -38,9 +40,9 @@ public:
     double conversionFps() const;
     // The slider value of a time in the current unit.
     double displayValue(float time) const;
-    // The first and last frame of the time range (both 0 for an empty range).
-    int32_t firstFrame() const;
-    int32_t lastFrame() const;
+    // The first and last frame of the time range (both 0 for an empty range), within +-kMaxFrame.
+    int64_t firstFrame() const;
+    int64_t lastFrame() const;
     float rangeStart() const { return start_; }
     float rangeEnd() const { return end_; }
     float currentTime() const { return time_; }

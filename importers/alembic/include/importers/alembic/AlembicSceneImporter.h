@@ -174,8 +174,9 @@ private:
 };
 
 // The constant top-level string property name of object (read at sample 0) into value; false when there is
-// none (an archive error is logged).
-bool readStringProperty(const abc::IObject& object, const std::string& name, std::string& value);
+// none (an archive error is logged, and its text kept in loggedError when that is given).
+bool readStringProperty(const abc::IObject& object, const std::string& name, std::string& value,
+                        std::string* loggedError = nullptr);
 
 // The sample keys of a polygon mesh at selector: face counts, face indices, positions, normal indices and
 // values, UV indices and values; keys not stored stay zero. False for a mesh without faces there.
