@@ -50,6 +50,8 @@ struct MaterialSpec {
     float opacity = 1.0f;
     // An entry of the scene's shader tables for the colour (diffuse albedo or emission) in place of a constant.
     uint16_t texture = Veltra::kNoShaderIndex;
+    // Dielectric materials: shadow rays pass the surface, as if it did not refract.
+    bool fakeShadows = false;
     // A homogeneous medium inside (dielectric materials only): absorption and scattering colours times the
     // density, with the Schlick asymmetry g. No medium without absorption and scattering.
     struct Medium {
@@ -473,7 +475,9 @@ struct TestScene {
                 }
                 case MaterialSpec::dielectric: {
                     const uint16_t white = b.rgb(1, 1, 1);
-                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white, opacity});
+                    const uint16_t fake = m.fakeShadows ? MATERIAL_FLAG_FAKE_SHADOWS : 0;
+                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled | fake), b.addFloat(m.ior), white, white,
+                                   opacity});
                     break;
                 }
                 case MaterialSpec::glossy: {
