@@ -55,6 +55,7 @@
 #include "render/kernel/KernelConstantTables.h"
 #include "render/settings/CameraSettings.h"
 #include "spectral/SpectralTables.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 
 namespace {
@@ -218,6 +219,7 @@ struct Scene {
     std::vector<float> floats;
     std::array<std::array<float, kernels::kTransferEntries>, 3> transfer{};
     std::array<std::array<float, kernels::kBasisSpectrumEntries>, 7> basis{};
+    kernels::FilmResponse filmResponse;
     kernels::WavelengthDistribution wavelengths;
     std::shared_ptr<const traversal::WideHierarchy> wide;
     KernelCamera camera;
@@ -311,6 +313,8 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     const RgbColorSpace renderSpace(6);
     whiteBalancedXyzToRgb(renderSpace.matrix, shading.spectral.xyzToRgb);
     // The wavelengths' density as the scene binding builds it from the bound tables.
+    kernels::buildFilmResponse(shading.spectral, s.filmResponse);
+    shading.spectral.response = &s.filmResponse;
     kernels::buildWavelengthDistribution(shading.spectral, s.wavelengths);
     shading.spectral.wavelengths = &s.wavelengths;
     shading.nodes = s.shaderNodes.data(), shading.nodeCount = uint32_t(s.shaderNodes.size());

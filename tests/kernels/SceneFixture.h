@@ -27,6 +27,7 @@
 #include "render/integration/GeometryData.h"
 #include "render/kernel/RenderEnvironment.h"
 #include "render/settings/EnvironmentSettings.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 #include "render/kernel/KernelCamera.h"
 #include "render/scenetree/SceneGraphNodes.h"
@@ -96,6 +97,7 @@ struct TestScene {
     std::vector<VolumeSpec> volumes;
     std::vector<uint16_t> volumeMedia;  // per volume the entry of its medium
     Veltra::kernels::testing::SpectralFixture spectral;
+    Veltra::kernels::FilmResponse filmResponse;
     Veltra::kernels::WavelengthDistribution wavelengths;
     Veltra::kernels::testing::TableBuilder shaderTables;
     std::vector<Veltra::MaterialInfo> materialInfos;
@@ -437,6 +439,8 @@ struct TestScene {
     // The view of the shader tables after entries were added.
     void refreshShading() {
         // The wavelengths' density of the current colour tables, as the scene binding builds it.
+        Veltra::kernels::buildFilmResponse(spectral.tables, filmResponse);
+        spectral.tables.response = &filmResponse;
         Veltra::kernels::buildWavelengthDistribution(spectral.tables, wavelengths);
         spectral.tables.wavelengths = &wavelengths;
         view.shading = shaderTables.view(&spectral.tables);

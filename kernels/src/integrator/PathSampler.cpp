@@ -20,6 +20,7 @@
 #include "scene/TraversalRay.h"
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
@@ -713,11 +714,11 @@ PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec
     const SampledSpectrum radiance =
         samplePath(scene, ray, sampler, lambda, r.alpha, strategy, withDetails ? &details : nullptr);
     const SpectralTables& spectral = scene.shading.spectral;
-    const RgbColor rgb = xyzToRgb(spectral, spectrumToXyz(spectral, radiance, lambda));
+    const RgbColor rgb = spectrumToRgb(spectral, radiance, lambda);
     r.radiance = {rgb.r, rgb.g, rgb.b};
     if (!withDetails) return r;
     if (!details.direct.isBlack()) {
-        const RgbColor direct = xyzToRgb(spectral, spectrumToXyz(spectral, details.direct, lambda));
+        const RgbColor direct = spectrumToRgb(spectral, details.direct, lambda);
         r.direct = {direct.r, direct.g, direct.b};
     }
     if (details.firstHitDistance != kNoDepth) r.depth = details.firstHitDistance * ray.depthPerDistance;
