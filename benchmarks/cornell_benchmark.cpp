@@ -18,13 +18,16 @@
 // a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
-//                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2]
+//                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2] [--efficiency 1]
 // --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
-// depth (which renders a reference for every bounce limit: use it with a smaller --size).
+// depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
+// only the bundled box in process, on one thread and on --threads, and prints the samples per second of each and
+// the efficiency, the rate on --threads over that many times the rate on one (best of three each).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -75,6 +78,7 @@ struct Options {
     unsigned threads = 8;
     bool inProcess = true, withCycles = true, withCommandLine = true;
     int split = 0;  // 1: the error split into luminance and chroma; 2: also ours by path depth
+    bool efficiency = false;
 };
 
 struct Triangle {
@@ -647,6 +651,33 @@ SideFigures renderOurs(const Options& o, const BenchmarkScene& scene) {
     return f;
 }
 
+// The bundled box's samples per second on one thread and on o.threads, the best of three renders each, and their
+// ratio over the thread count; false when the scene cannot be read.
+bool printEfficiency(const Options& o, const BenchmarkScene& scene) {
+    std::vector<Triangle> triangles;
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(scene.obj.string(), triangles, materials)) return false;
+    Scene s;
+    buildScene(s, triangles, materials, o.size);
+    double seconds = 0, cpuSeconds = 0;
+    render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+    const double pixelSamples = double(o.size) * o.size * o.spp;
+    auto bestRate = [&](unsigned threads) {
+        double best = 0;
+        for (int run = 0; run < 3; ++run) {
+            render(s, o.size, o.spp, threads, 0, seconds, cpuSeconds);
+            best = std::max(best, pixelSamples / seconds);
+        }
+        return best;
+    };
+    const double one = bestRate(1), many = bestRate(o.threads);
+    std::printf("VeltraRender, %s, %u x %u, %u spp: 1 thread %.3f M samples/s, %u threads %.3f M samples/s, "
+                "efficiency %.3f (load average %s)\n",
+                scene.name.c_str(), o.size, o.size, o.spp, one * 1e-6, o.threads, many * 1e-6,
+                many / (double(o.threads) * one), loadAverage().c_str());
+    return true;
+}
+
 // Prints the comparison; false when a channel's means differ by more than 3 %.
 bool compareImages(const CommandLineRun& ours, const CyclesRun& cycles, const Options& o) {
     const double pixelSamples = double(o.size) * o.size * o.spp;
@@ -686,6 +717,7 @@ int main(int argc, char** argv) {
         else if (flag == "--skip-cycles") o.withCycles = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--skip-command-line") o.withCommandLine = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--split") o.split = std::atoi(argv[i + 1]);
+        else if (flag == "--efficiency") o.efficiency = std::atoi(argv[i + 1]) != 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
@@ -702,6 +734,12 @@ int main(int argc, char** argv) {
         }
     } removeWork{work};
     std::printf("load average: %s\n", loadAverage().c_str());
+
+    if (o.efficiency) {
+        std::vector<BenchmarkScene> scenes;
+        if (!writeScenes(o, work, scenes) || scenes.empty()) return 1;
+        return printEfficiency(o, scenes.front()) ? 0 : 1;
+    }
 
     if (o.inProcess) {
         std::vector<BenchmarkScene> scenes;
