@@ -13,7 +13,8 @@
 // over ours): above 1, the project reaches a given error sooner.
 // Command line: the built program renders samples/cornell_box/cornell_box.vls at 512 x 512, 64 spp, with
 // VELTRA_CPU_THREADS set to the thread count; its samples per second come from the "Render finished" log line,
-// and its image's channel means are compared with Cycles' image of the bundled scene (exit 2 when a channel
+// and its image's channel means are compared with Cycles' image of the bundled scene, the light of both a pure
+// emitter (a copy of the scene with the light's diffuse colour black is rendered; exit 2 when a channel
 // differs by more than 3 %; 1 when the command-line render fails; Cycles missing is said in one line and is not
 // a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
@@ -545,13 +546,41 @@ struct CommandLineRun {
     std::string exr;
 };
 
+// The scene the command line renders: a copy of o.scene in the work folder, beside copies of the files of its
+// folder, with the light material's diffuse colour black, so that the light is a pure emitter as Cycles' is (the
+// sample scene's light reflects 0.78 as well, which made its image about 0.8 % brighter than Cycles'). The
+// scene as given when it has no such light.
+std::string pureEmitterScene(const Options& o, const std::filesystem::path& work) {
+    std::string text = readText(o.scene);
+    const size_t light = text.find("<pin name='light'");
+    const std::string value = "<attr name='value' type='8'>";
+    const size_t diffuse = light == std::string::npos ? light : text.find("<pin name='diffuse'>", light);
+    const size_t at = diffuse == std::string::npos ? diffuse : text.find(value, diffuse);
+    const size_t end = at == std::string::npos ? at : text.find("</attr>", at);
+    if (end == std::string::npos) {
+        std::printf("VeltraRender command line: %s has no light material with a diffuse colour: rendered as it is\n",
+                    o.scene.c_str());
+        return o.scene;
+    }
+    text.replace(at + value.size(), end - at - value.size(), "0 0 0");
+    const std::filesystem::path folder = work / "scene";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(o.scene).parent_path(), error))
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder / entry.path().filename(), error);
+    const std::filesystem::path scene = folder / std::filesystem::path(o.scene).filename();
+    std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
+    return scene.string();
+}
+
 CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& work) {
     CommandLineRun run;
+    const std::string sceneFile = pureEmitterScene(o, work);
     run.exr = (work / "veltra.exr").string();
     const std::filesystem::path log = work / "veltra.log";
     std::filesystem::create_directories(work / "home");
     const std::string command = "HOME=" + shellQuoted((work / "home").string()) + " VELTRA_CPU_THREADS=" +
-                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(o.scene) +
+                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(sceneFile) +
                                 " --target-node cornell --samples " + std::to_string(o.spp) + " --film-width " +
                                 std::to_string(o.size) + " --film-height " + std::to_string(o.size) +
                                 " --output-exr " + shellQuoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
