@@ -13,18 +13,22 @@
 // over ours): above 1, the project reaches a given error sooner.
 // Command line: the built program renders samples/cornell_box/cornell_box.vls at 512 x 512, 64 spp, with
 // VELTRA_CPU_THREADS set to the thread count; its samples per second come from the "Render finished" log line,
-// and its image's channel means are compared with Cycles' image of the bundled scene (exit 2 when a channel
+// and its image's channel means are compared with Cycles' image of the bundled scene, the light of both a pure
+// emitter (a copy of the scene with the light's diffuse colour black is rendered; exit 2 when a channel
 // differs by more than 3 %; 1 when the command-line render fails; Cycles missing is said in one line and is not
 // a failure).
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
-//                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2]
+//                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2] [--efficiency 1]
 // --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
-// depth (which renders a reference for every bounce limit: use it with a smaller --size).
+// depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
+// only the bundled box in process, on one thread and on --threads, and prints the samples per second of each and
+// the efficiency, the rate on --threads over that many times the rate on one (best of three each).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -55,6 +59,7 @@
 #include "render/kernel/KernelConstantTables.h"
 #include "render/settings/CameraSettings.h"
 #include "spectral/SpectralTables.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 
 namespace {
@@ -74,6 +79,7 @@ struct Options {
     unsigned threads = 8;
     bool inProcess = true, withCycles = true, withCommandLine = true;
     int split = 0;  // 1: the error split into luminance and chroma; 2: also ours by path depth
+    bool efficiency = false;
 };
 
 struct Triangle {
@@ -218,6 +224,7 @@ struct Scene {
     std::vector<float> floats;
     std::array<std::array<float, kernels::kTransferEntries>, 3> transfer{};
     std::array<std::array<float, kernels::kBasisSpectrumEntries>, 7> basis{};
+    kernels::FilmResponse filmResponse;
     kernels::WavelengthDistribution wavelengths;
     std::shared_ptr<const traversal::WideHierarchy> wide;
     KernelCamera camera;
@@ -311,6 +318,8 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     const RgbColorSpace renderSpace(6);
     whiteBalancedXyzToRgb(renderSpace.matrix, shading.spectral.xyzToRgb);
     // The wavelengths' density as the scene binding builds it from the bound tables.
+    kernels::buildFilmResponse(shading.spectral, s.filmResponse);
+    shading.spectral.response = &s.filmResponse;
     kernels::buildWavelengthDistribution(shading.spectral, s.wavelengths);
     shading.spectral.wavelengths = &s.wavelengths;
     shading.nodes = s.shaderNodes.data(), shading.nodeCount = uint32_t(s.shaderNodes.size());
@@ -537,13 +546,41 @@ struct CommandLineRun {
     std::string exr;
 };
 
+// The scene the command line renders: a copy of o.scene in the work folder, beside copies of the files of its
+// folder, with the light material's diffuse colour black, so that the light is a pure emitter as Cycles' is (the
+// sample scene's light reflects 0.78 as well, which made its image about 0.8 % brighter than Cycles'). The
+// scene as given when it has no such light.
+std::string pureEmitterScene(const Options& o, const std::filesystem::path& work) {
+    std::string text = readText(o.scene);
+    const size_t light = text.find("<pin name='light'");
+    const std::string value = "<attr name='value' type='8'>";
+    const size_t diffuse = light == std::string::npos ? light : text.find("<pin name='diffuse'>", light);
+    const size_t at = diffuse == std::string::npos ? diffuse : text.find(value, diffuse);
+    const size_t end = at == std::string::npos ? at : text.find("</attr>", at);
+    if (end == std::string::npos) {
+        std::printf("VeltraRender command line: %s has no light material with a diffuse colour: rendered as it is\n",
+                    o.scene.c_str());
+        return o.scene;
+    }
+    text.replace(at + value.size(), end - at - value.size(), "0 0 0");
+    const std::filesystem::path folder = work / "scene";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(o.scene).parent_path(), error))
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder / entry.path().filename(), error);
+    const std::filesystem::path scene = folder / std::filesystem::path(o.scene).filename();
+    std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
+    return scene.string();
+}
+
 CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& work) {
     CommandLineRun run;
+    const std::string sceneFile = pureEmitterScene(o, work);
     run.exr = (work / "veltra.exr").string();
     const std::filesystem::path log = work / "veltra.log";
     std::filesystem::create_directories(work / "home");
     const std::string command = "HOME=" + shellQuoted((work / "home").string()) + " VELTRA_CPU_THREADS=" +
-                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(o.scene) +
+                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(sceneFile) +
                                 " --target-node cornell --samples " + std::to_string(o.spp) + " --film-width " +
                                 std::to_string(o.size) + " --film-height " + std::to_string(o.size) +
                                 " --output-exr " + shellQuoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
@@ -643,6 +680,33 @@ SideFigures renderOurs(const Options& o, const BenchmarkScene& scene) {
     return f;
 }
 
+// The bundled box's samples per second on one thread and on o.threads, the best of three renders each, and their
+// ratio over the thread count; false when the scene cannot be read.
+bool printEfficiency(const Options& o, const BenchmarkScene& scene) {
+    std::vector<Triangle> triangles;
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(scene.obj.string(), triangles, materials)) return false;
+    Scene s;
+    buildScene(s, triangles, materials, o.size);
+    double seconds = 0, cpuSeconds = 0;
+    render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+    const double pixelSamples = double(o.size) * o.size * o.spp;
+    auto bestRate = [&](unsigned threads) {
+        double best = 0;
+        for (int run = 0; run < 3; ++run) {
+            render(s, o.size, o.spp, threads, 0, seconds, cpuSeconds);
+            best = std::max(best, pixelSamples / seconds);
+        }
+        return best;
+    };
+    const double one = bestRate(1), many = bestRate(o.threads);
+    std::printf("VeltraRender, %s, %u x %u, %u spp: 1 thread %.3f M samples/s, %u threads %.3f M samples/s, "
+                "efficiency %.3f (load average %s)\n",
+                scene.name.c_str(), o.size, o.size, o.spp, one * 1e-6, o.threads, many * 1e-6,
+                many / (double(o.threads) * one), loadAverage().c_str());
+    return true;
+}
+
 // Prints the comparison; false when a channel's means differ by more than 3 %.
 bool compareImages(const CommandLineRun& ours, const CyclesRun& cycles, const Options& o) {
     const double pixelSamples = double(o.size) * o.size * o.spp;
@@ -682,6 +746,7 @@ int main(int argc, char** argv) {
         else if (flag == "--skip-cycles") o.withCycles = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--skip-command-line") o.withCommandLine = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--split") o.split = std::atoi(argv[i + 1]);
+        else if (flag == "--efficiency") o.efficiency = std::atoi(argv[i + 1]) != 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
@@ -698,6 +763,12 @@ int main(int argc, char** argv) {
         }
     } removeWork{work};
     std::printf("load average: %s\n", loadAverage().c_str());
+
+    if (o.efficiency) {
+        std::vector<BenchmarkScene> scenes;
+        if (!writeScenes(o, work, scenes) || scenes.empty()) return 1;
+        return printEfficiency(o, scenes.front()) ? 0 : 1;
+    }
 
     if (o.inProcess) {
         std::vector<BenchmarkScene> scenes;

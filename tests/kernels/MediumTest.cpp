@@ -1,10 +1,11 @@
 // Participating media in the path sampler: an absorbing slab transmits exp(-sigma_a d) with path tracing and
 // with direct lighting, media that cannot attenuate or would create energy are made harmless, a chromatic
 // scattering medium of albedo 1 conserves energy in every channel (the spectral MIS of free-flight sampling),
-// the environment medium fills its radius, and the Schlick phase function is a density that its sampling
-// follows.
+// the environment medium fills its radius, shadow rays pass fake-shadow boundaries and the media inside them,
+// and the Schlick phase function is a density that its sampling follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -164,6 +165,89 @@ INSTANTIATE_TEST_SUITE_P(Radii, EnvironmentMedium,
                                            EnvironmentMediumCase{"Infinite", std::numeric_limits<float>::infinity(), 0.0f},
                                            EnvironmentMediumCase{"Zero", 0.0f, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Shadow rays through an index-matched boundary: a floor point (albedo rho) under a sphere light of radius r and
+// radiance L at height d, with a boundary sphere (centre at height c, radius R, an absorbing medium sigma inside)
+// between them or around the light. With fake shadows the point is lit as if the boundary were absent, less
+// what the medium absorbs along each direction to the light; without them, or without alpha shadows, light
+// sampling finds it shadowed.
+struct FakeShadowCase {
+    const char* name;
+    bool fakeShadows;
+    bool alphaShadows;
+    kernels::LightStrategy strategy;
+    float centre, radius, sigma;
+    bool lit;
+};
+
+class FakeShadowBoundary : public ::testing::TestWithParam<FakeShadowCase> {};
+
+// The length of the ray from the floor point at angle theta from the vertical that lies inside the boundary
+// sphere and before the light's surface.
+double chordInside(double theta, double lightHeight, double lightRadius, double centre, double radius) {
+    const double s = std::sin(theta), c = std::cos(theta);
+    const double disc = radius * radius - centre * centre * s * s;
+    if (!(disc > 0.0)) return 0.0;
+    const double t0 = centre * c - std::sqrt(disc), t1 = centre * c + std::sqrt(disc);
+    const double light = lightHeight * c - std::sqrt(std::max(0.0, lightRadius * lightRadius - lightHeight * lightHeight * s * s));
+    return std::max(0.0, std::min(t1, light) - std::max(t0, 0.0));
+}
+
+TEST_P(FakeShadowBoundary, LightsThePointThroughTheBoundaryAndItsMedium) {
+    const FakeShadowCase& c = GetParam();
+    constexpr float rho = 0.5f, radiance = 4.0f, r = 0.5f, d = 2.0f;
+    TestScene scene;
+    scene.width = scene.height = 1;
+    scene.quad({-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}, scene.material(diffuse(rho)));
+    scene.sphere({0, d, 0}, r, scene.material(emitter(radiance), {1, 100.0f, false, 1.0f}));
+    MaterialSpec boundary = mediumBoundary(absorbingMedium(c.sigma));
+    boundary.fakeShadows = c.fakeShadows;
+    scene.sphere({0, c.centre, 0}, c.radius, scene.material(boundary));
+    scene.lookAt({0, 2, 2}, {0, 0, 0}, 0.5f);
+    ASSERT_TRUE(scene.build());
+    scene.view.params.maxDiffuseDepth = 1;
+    scene.view.params.alphaShadows = c.alphaShadows;
+    // Light sampling alone: no path goes on past the boundary (each crossing is a glossy bounce), so what
+    // lights the point comes through the shadow rays. With MIS the paths through it count as well, weighed
+    // against the shadow rays they would double.
+    if (c.strategy == kernels::LightStrategy::lightSamplingOnly) scene.view.params.maxGlossyDepth = 0;
+    // rho / pi times the light's radiance through the medium, integrated over the cone the light fills.
+    double expected = 0.0;
+    if (c.lit) {
+        const double alpha = std::asin(double(r) / d);
+        constexpr int kSteps = 4000;
+        for (int i = 0; i < kSteps; ++i) {
+            const double theta = alpha * (i + 0.5) / kSteps;
+            const double tr = std::exp(-double(c.sigma) * chordInside(theta, d, r, c.centre, c.radius));
+            expected += 2.0 * radiance * tr * std::cos(theta) * std::sin(theta) * (alpha / kSteps);
+        }
+        expected *= rho;
+    }
+    std::vector<float> film(4);
+    kernels::FilmRequest request;
+    request.width = request.height = 1;
+    request.samplesPerPixel = 2048;
+    request.seed = 5;
+    request.threads = 4;
+    request.strategy = c.strategy;
+    kernels::renderFilm(scene.view, request, film.data());
+    for (int ch = 0; ch < 3; ++ch)
+        EXPECT_NEAR(film[ch], expected, 0.02 * rho * radiance * (r / d) * (r / d)) << "channel " << ch;
+}
+
+constexpr auto kMis = kernels::LightStrategy::multipleImportance;
+constexpr auto kLightOnly = kernels::LightStrategy::lightSamplingOnly;
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, FakeShadowBoundary,
+    ::testing::Values(FakeShadowCase{"Clear", true, true, kMis, 0.8f, 0.5f, 0.0f, true},
+                      FakeShadowCase{"ClearLightSamplingOnly", true, true, kLightOnly, 0.8f, 0.5f, 0.0f, true},
+                      FakeShadowCase{"AbsorbingBetween", true, true, kMis, 0.8f, 0.5f, 1.0f, true},
+                      FakeShadowCase{"AbsorbingAroundTheLight", true, true, kMis, 2.0f, 0.8f, 1.0f, true},
+                      FakeShadowCase{"AbsorbingAroundTheLightSampled", true, true, kLightOnly, 2.0f, 0.8f, 1.0f, true},
+                      FakeShadowCase{"WithoutFakeShadows", false, true, kLightOnly, 0.8f, 0.5f, 0.0f, false},
+                      FakeShadowCase{"WithoutAlphaShadows", true, false, kLightOnly, 0.8f, 0.5f, 0.0f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Free-flight sampling draws only from the pixel sample's own sequence: a scattering medium renders the same
 // film bit for bit on one and on eight threads.

@@ -4,6 +4,8 @@
 // flushed, and renders are the same for every worker count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PmcFixture.h"
 #include "kernels/sampling/PrimarySampleSampler.h"
 
@@ -20,7 +22,9 @@ void expectAgreement(const PixelEstimate& pmc, const PixelEstimate& reference) {
     std::string outside;
     const size_t pixels = pmc.mean[3].size();
     for (size_t p = 0; p < pixels; ++p) {
-        const double bound = 3.0 * std::hypot(pmc.error[3][p], reference.error[3][p]);
+        // Pixels that see only the flat light read it without noise: rounding is all that may differ there.
+        const double bound =
+            std::max(3.0 * std::hypot(pmc.error[3][p], reference.error[3][p]), 1e-5 * std::fabs(reference.mean[3][p]));
         const bool ok = std::fabs(pmc.mean[3][p] - reference.mean[3][p]) <= bound;
         inside += ok;
         if (!ok)

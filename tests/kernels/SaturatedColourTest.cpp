@@ -1,8 +1,9 @@
 // Saturated colours through whole paths: a box with a white floor, ceiling and back wall, a pure red and a pure
 // green side wall and a pure white emitter, rendered with the renderer's own colour space. The channels a wall's
 // colour does not have stay near zero in the converged image (light bounced between the walls included), and
-// no pixel goes negative beyond what the noise of the sample count explains. Both builds of the kernels render
-// it alike, bit for bit.
+// no channel of any pixel goes negative, in that box or in one of the bundled sample's colours, whatever the
+// sample count: the film's responses are never negative. Both builds of the kernels render it alike, bit for
+// bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,11 +22,20 @@ using namespace kernelfixtures;
 
 constexpr uint32_t kSize = 32;
 
-void saturatedBox(TestScene& scene) {
+// The colours of the box's walls.
+struct BoxColours {
+    const char* name;
+    float white[3], red[3], green[3];
+};
+constexpr BoxColours kSaturated{"Saturated", {1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+constexpr BoxColours kBundled{"Bundled", {0.725f, 0.71f, 0.68f}, {0.63f, 0.065f, 0.05f}, {0.14f, 0.45f, 0.091f}};
+
+void saturatedBox(TestScene& scene, const BoxColours& colours = kSaturated) {
     Veltra::kernels::testing::TableBuilder& b = scene.shaderTables;
     MaterialSpec white = diffuse(1.0f), red = diffuse(1.0f), green = diffuse(1.0f);
-    red.texture = b.rgb(1.0f, 0.0f, 0.0f);
-    green.texture = b.rgb(0.0f, 1.0f, 0.0f);
+    white.texture = b.rgb(colours.white[0], colours.white[1], colours.white[2]);
+    red.texture = b.rgb(colours.red[0], colours.red[1], colours.red[2]);
+    green.texture = b.rgb(colours.green[0], colours.green[1], colours.green[2]);
     const uint32_t w = scene.material(white), r = scene.material(red), g = scene.material(green);
     scene.quad({-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, w);  // floor
     scene.quad({-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}, w);      // ceiling
@@ -52,8 +62,8 @@ double regionMean(const std::vector<double>& image, const Region& r, int channel
     return sum / double((r.x1 - r.x0) * (r.y1 - r.y0));
 }
 
-void prepareSaturatedBox(TestScene& scene) {
-    saturatedBox(scene);
+void prepareSaturatedBox(TestScene& scene, const BoxColours& colours = kSaturated) {
+    saturatedBox(scene, colours);
     ASSERT_TRUE(scene.build());
     scene.view.params.maxDiffuseDepth = 4;
     const RgbColorSpace space(6);
@@ -87,7 +97,7 @@ TEST(SaturatedColours, BothBuildsOfTheKernelsRenderTheSameImage) {
     EXPECT_EQ(differing, 0u) << "of " << baseline.size() << " values";
 }
 
-TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematicallyNegative) {
+TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannels) {
     TestScene scene;
     prepareSaturatedBox(scene);
 
@@ -123,20 +133,26 @@ TEST(SaturatedColours, PrimaryWallsKeepTheirZeroChannelsAndNoPixelIsSystematical
     for (const Leak& leak : {Leak{"green on the red wall", kRedWall, 1, 0.002}, Leak{"red on the green wall", kGreenWall, 0, 0.002},
                              Leak{"blue on the red wall", kRedWall, 2, 0.002}, Leak{"blue on the green wall", kGreenWall, 2, 0.002}})
         EXPECT_NEAR(regionMean(mean, leak.wall, leak.channel), 0.0, leak.tolerance * luminance) << leak.name;
-
-    // Per channel, the noise of the mean image is half the spread of the two renders; a pixel below zero by
-    // more than four times that is not noise.
-    for (int c = 0; c < 3; ++c) {
-        double spread = 0.0;
-        for (size_t p = 0; p < size_t(kSize) * kSize; ++p) {
-            const double d = double(a[p * 4 + c]) - double(b[p * 4 + c]);
-            spread += d * d;
-        }
-        const double sigma = 0.5 * std::sqrt(spread / (double(kSize) * kSize));
-        int systematic = 0;
-        for (size_t p = 0; p < size_t(kSize) * kSize; ++p) systematic += mean[p * 4 + c] < -4.0 * sigma ? 1 : 0;
-        EXPECT_EQ(systematic, 0) << "channel " << c << ", noise " << sigma;
-    }
 }
+
+class BoxImage : public ::testing::TestWithParam<BoxColours> {};
+
+// No sample adds a negative value: the smallest channel value of an image of few samples is 0.
+TEST_P(BoxImage, HoldsNoNegativeChannelValue) {
+    TestScene scene;
+    prepareSaturatedBox(scene, GetParam());
+    const std::vector<float> film = renderBy(scene, Veltra::kernels::KernelBuild::sse2, 16, 3);
+    int negative = 0;
+    float least = 0.0f;
+    for (size_t p = 0; p < size_t(kSize) * kSize; ++p)
+        for (int c = 0; c < 3; ++c) {
+            negative += film[p * 4 + c] < 0.0f;
+            least = std::min(least, film[p * 4 + c]);
+        }
+    EXPECT_EQ(negative, 0) << "the least value " << least;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxImage, ::testing::Values(kSaturated, kBundled),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "render/integration/GeometryData.h"
 #include "render/kernel/RenderEnvironment.h"
 #include "render/settings/EnvironmentSettings.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 #include "render/kernel/KernelCamera.h"
 #include "render/scenetree/SceneGraphNodes.h"
@@ -50,6 +51,8 @@ struct MaterialSpec {
     float opacity = 1.0f;
     // An entry of the scene's shader tables for the colour (diffuse albedo or emission) in place of a constant.
     uint16_t texture = Veltra::kNoShaderIndex;
+    // Dielectric materials: shadow rays pass the surface, as if it did not refract.
+    bool fakeShadows = false;
     // A homogeneous medium inside (dielectric materials only): absorption and scattering colours times the
     // density, with the Schlick asymmetry g. No medium without absorption and scattering.
     struct Medium {
@@ -94,6 +97,7 @@ struct TestScene {
     std::vector<VolumeSpec> volumes;
     std::vector<uint16_t> volumeMedia;  // per volume the entry of its medium
     Veltra::kernels::testing::SpectralFixture spectral;
+    Veltra::kernels::FilmResponse filmResponse;
     Veltra::kernels::WavelengthDistribution wavelengths;
     Veltra::kernels::testing::TableBuilder shaderTables;
     std::vector<Veltra::MaterialInfo> materialInfos;
@@ -435,6 +439,8 @@ struct TestScene {
     // The view of the shader tables after entries were added.
     void refreshShading() {
         // The wavelengths' density of the current colour tables, as the scene binding builds it.
+        Veltra::kernels::buildFilmResponse(spectral.tables, filmResponse);
+        spectral.tables.response = &filmResponse;
         Veltra::kernels::buildWavelengthDistribution(spectral.tables, wavelengths);
         spectral.tables.wavelengths = &wavelengths;
         view.shading = shaderTables.view(&spectral.tables);
@@ -473,7 +479,9 @@ struct TestScene {
                 }
                 case MaterialSpec::dielectric: {
                     const uint16_t white = b.rgb(1, 1, 1);
-                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled), b.addFloat(m.ior), white, white, opacity});
+                    const uint16_t fake = m.fakeShadows ? MATERIAL_FLAG_FAKE_SHADOWS : 0;
+                    entry = b.add({uint16_t(MATERIAL_SPECULAR | enabled | fake), b.addFloat(m.ior), white, white,
+                                   opacity});
                     break;
                 }
                 case MaterialSpec::glossy: {

@@ -20,6 +20,7 @@
 #include "scene/TraversalRay.h"
 #include "shading/Material.h"
 #include "shading/TextureEvaluation.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
@@ -210,40 +211,57 @@ SampledSpectrum lightEmission(const KernelScene& scene, const SurfacePoint& p, c
     return emission == kNoShaderIndex ? SampledSpectrum(0.0f) : emissionRadiance(scene.shading, emission, s, lambda);
 }
 
-// Transmittance of the surfaces along a shadow ray: 0 when something is in the way; with alpha shadows
-// partly opaque surfaces let (1 - opacity) through, and geometry a render layer hides lets everything through.
+// Transmittance along a shadow ray of the surfaces it passes and of the media between them, starting in the
+// path's media: 0 when something is in the way. With alpha shadows partly opaque surfaces let (1 - opacity)
+// through and specular ones with fake shadows their tint, the ray entering and leaving the media they enclose;
+// geometry a render layer hides lets everything through.
 template <typename Uniform>
-float shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance, float time,
-                          const Uniform& uMaterial) {
+SampledSpectrum shadowTransmittance(const KernelScene& scene, Vec3f origin, const Vec3f& direction, float distance,
+                                    float time, const Uniform& uMaterial, const SampledWavelengths& lambda,
+                                    const MediumTracker& pathMedia) {
     const RenderLayerView layers = renderLayerView(scene.params);
     const bool hiding = layers.hidesInactive();
     // Without alpha shadows (or without a material that lets light through) and hidden layers any surface
     // blocks: the walk stops at the first hit.
-    if ((!scene.params.alphaShadows || scene.opaqueMaterials) && !hiding)
-        return traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time) ? 0.0f
-                                                                                                             : 1.0f;
-    float transmittance = 1.0f;
+    if ((!scene.params.alphaShadows || scene.opaqueMaterials) && !hiding) {
+        if (traversal::occludedScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time))
+            return SampledSpectrum(0.0f);
+        return pathMedia.transmittance(origin, direction, 0.0f, distance);
+    }
+    SampledSpectrum transmittance(1.0f);
+    // The path's media until the ray crosses a fake-shadow boundary; from there a copy that the crossings change
+    // (most shadow rays cross none and copy nothing).
+    std::optional<MediumTracker> crossed;
     for (int i = 0; i < kMaxPassThroughs; ++i) {
+        const MediumTracker& media = crossed ? *crossed : pathMedia;
         traversal::SceneHit hit{};
         if (!(distance > 0.0f)) return transmittance;
         if (!traversal::intersectScene(scene.geometry, traversalRay(origin, direction, 0.0f, distance), time, hit))
-            return transmittance;
+            return transmittance * media.transmittance(origin, direction, 0.0f, distance);
         const SurfacePoint p = surfacePoint(scene.geometry, hit, origin, direction, time);
+        transmittance *= media.transmittance(origin, direction, 0.0f, hit.t);
         if (!hiding || onActiveLayer(scene, layers, p)) {
-            if (!scene.params.alphaShadows) return 0.0f;
+            if (!scene.params.alphaShadows) return SampledSpectrum(0.0f);
             const SurfaceInteraction s = surfaceInteractionAt(scene, p, -direction);
-            const float opacity =
-                materialOpacity(scene.shading, s, materialChoice(scene.shading, s.material, uMaterial));
-            // With alpha shadows light passes what is not fully opaque, by its transparency.
-            if (opacity >= 1.0f) return 0.0f;
-            transmittance *= 1.0f - opacity;
-            if (transmittance <= 0.0f) return 0.0f;
+            const ShadowPassage passage = materialShadowPassage(scene.shading, s, lambda,
+                                                                materialChoice(scene.shading, s.material, uMaterial));
+            if (passage.fakeShadows) {
+                transmittance *= passage.tint * passage.opacity + SampledSpectrum(1.0f - passage.opacity);
+                if (!crossed) crossed.emplace(pathMedia);
+                if (s.frontFace) crossed->enter(bindMedium(scene.shading, passage.medium, p.position, lambda));
+                else crossed->leave();
+            } else {
+                // With alpha shadows light passes what is not fully opaque, by its transparency.
+                if (passage.opacity >= 1.0f) return SampledSpectrum(0.0f);
+                transmittance *= 1.0f - passage.opacity;
+            }
         }
+        if (transmittance.isBlack()) return SampledSpectrum(0.0f);
         const Vec3f next = offsetRayOrigin(p, direction, scene.params.rayEpsilon);
         distance -= length(next - origin);
         origin = next;
     }
-    return 0.0f;
+    return SampledSpectrum(0.0f);
 }
 
 }  // namespace
@@ -376,14 +394,18 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
             shadowDirection = span * (1.0f / std::max(shadowDistance, 1e-30f));
             shadowDistance *= 1.0f - 1e-4f;
         }
-        const float surfaces =
-            shadowTransmittance(scene, shadowOrigin, shadowDirection, shadowDistance, time, uLightMaterial);
-        if (!(surfaces > 0.0f)) return;
-        const SampledSpectrum tr = transmittanceAlong(shadowOrigin, shadowDirection, shadowDistance);
+        SampledSpectrum tr = shadowTransmittance(scene, shadowOrigin, shadowDirection, shadowDistance, time,
+                                                 uLightMaterial, lambda, media);
         if (tr.isBlack()) return;
+        if (shadowVolumes) {
+            findVolumeCrossings(scene.volumes, scene.shading, shadowOrigin, shadowDirection, 0.0f, shadowDistance,
+                                lambda, *shadowVolumes);
+            if (shadowVolumes->count > 0) tr *= volumeTransmittance(*shadowVolumes, shadowOrigin, shadowDirection);
+            if (tr.isBlack()) return;
+        }
         const float weight = useHits ? powerHeuristic(lightPdf, pdf(wi)) : 1.0f;
         // Light sampled from any vertex after the first is indirect.
-        add(beta * fValue * le * tr * (surfaces * weight / lightPdf), bounces >= 1);
+        add(beta * fValue * le * tr * (weight / lightPdf), bounces >= 1);
     };
 
     // Counts a bounce of the given kind against its limit; past it the next ray only collects light.
@@ -578,8 +600,15 @@ SampledSpectrum tracePath(const KernelScene& scene, const CameraRay& cameraRay, 
         if (beta.isBlack()) break;
         specularOnly = specularOnly && specular;
         lastTransmitted = s->isTransmission();
-        lastPdf = specular ? 0.0f : s->pdf;
-        lastPosition = point.position;
+        // Shadow rays pass a fake-shadow boundary, so the light behind it is light sampling's from the vertex
+        // before: a path going through keeps that vertex's density and position for the weight of what it
+        // finds (exact for an index-matched boundary, which leaves the direction as it was).
+        const bool throughFakeShadows =
+            lastTransmitted && (shaded.flags & SHADING_FAKE_SHADOWS) && params.alphaShadows;
+        if (!throughFakeShadows) {
+            lastPdf = specular ? 0.0f : s->pdf;
+            lastPosition = point.position;
+        }
 
         // Crossing into or out of a transmitting object's medium (closed dielectrics bound vacuum without one).
         if (lastTransmitted && (shaded.medium != kNoShaderIndex || bsdf.kind() == Bsdf::Kind::Dielectric)) {
@@ -685,11 +714,11 @@ PathResult samplePixelWith(const KernelScene& scene, uint32_t x, uint32_t y, Vec
     const SampledSpectrum radiance =
         samplePath(scene, ray, sampler, lambda, r.alpha, strategy, withDetails ? &details : nullptr);
     const SpectralTables& spectral = scene.shading.spectral;
-    const RgbColor rgb = xyzToRgb(spectral, spectrumToXyz(spectral, radiance, lambda));
+    const RgbColor rgb = spectrumToRgb(spectral, radiance, lambda);
     r.radiance = {rgb.r, rgb.g, rgb.b};
     if (!withDetails) return r;
     if (!details.direct.isBlack()) {
-        const RgbColor direct = xyzToRgb(spectral, spectrumToXyz(spectral, details.direct, lambda));
+        const RgbColor direct = spectrumToRgb(spectral, details.direct, lambda);
         r.direct = {direct.r, direct.g, direct.b};
     }
     if (details.firstHitDistance != kNoDepth) r.depth = details.firstHitDistance * ray.depthPerDistance;

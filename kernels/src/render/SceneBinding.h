@@ -9,6 +9,7 @@
 #include "cuda_driver/CpuKernels.h"
 #include "kernels/EnvironmentRadiance.h"
 #include "kernels/scene/KernelScene.h"
+#include "spectral/FilmResponse.h"
 #include "spectral/WavelengthDistribution.h"
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
@@ -22,7 +23,8 @@ struct SceneStorage {
     ImageView referenceImages[144 + 68 + 10 + 10];
     std::vector<ImageView> pointerImages;
     std::vector<int32_t> instanceBlocks;
-    WavelengthDistribution wavelengths;  // of the bound colour tables
+    FilmResponse filmResponse;           // of the bound colour tables
+    WavelengthDistribution wavelengths;  // of the bound colour tables and the film response
 };
 
 // The shader tables ("nodes_tex" .. "noiseperm_tex"), the images (the references bound from index 0 on, the

@@ -96,6 +96,31 @@ float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& sur
     return std::clamp(evaluateFloatTexture(tables, node->words[4], TextureContext::at(surface), 1.0f), 0.0f, 1.0f);
 }
 
+ShadowPassage materialShadowPassage(const ShadingTables& tables, const SurfaceInteraction& surface,
+                                    const SampledWavelengths& lambda, float uMaterial) {
+    ShadowPassage out;
+    const uint16_t m = resolveMaterial(tables, surface.material, surface, uMaterial);
+    const ShaderNode* node = tables.node(m);
+    if (node == nullptr) return out;
+    const uint16_t type = materialType(*node);
+    if (type == MATERIAL_PORTAL) {
+        out.opacity = 0.0f;
+        return out;
+    }
+    if (type == 0) return out;
+    const uint16_t* w = node->words;
+    const TextureContext context = TextureContext::at(surface);
+    if (w[0] & MATERIAL_FLAG_OPACITY)
+        out.opacity = std::clamp(evaluateFloatTexture(tables, w[4], context, 1.0f), 0.0f, 1.0f);
+    if (type == MATERIAL_SPECULAR && (w[0] & MATERIAL_FLAG_FAKE_SHADOWS)) {
+        out.fakeShadows = true;
+        out.tint = liftReflectance(tables.spectral, evaluateTexture(tables, w[3], context, {1.0f, 1.0f, 1.0f}), lambda);
+        const ShaderNode* second = tables.node(static_cast<uint16_t>(m + 1));
+        if (second != nullptr) out.medium = second->words[0];
+    }
+    return out;
+}
+
 bool everyMaterialOpaque(const ShadingTables& tables) {
     if (tables.nodes == nullptr || tables.nodeCount == 0) return true;
     // Every entry a slot or a mix below it names, each looked at once.
@@ -113,7 +138,8 @@ bool everyMaterialOpaque(const ShadingTables& tables) {
         if (type == MATERIAL_MIX) {
             pending.push_back(node->words[2]);
             pending.push_back(node->words[3]);
-        } else if (type == MATERIAL_PORTAL || (type != 0 && (node->words[0] & MATERIAL_FLAG_OPACITY))) {
+        } else if (type == MATERIAL_PORTAL || (type != 0 && (node->words[0] & MATERIAL_FLAG_OPACITY)) ||
+                   (type == MATERIAL_SPECULAR && (node->words[0] & MATERIAL_FLAG_FAKE_SHADOWS))) {
             return false;
         }
     }

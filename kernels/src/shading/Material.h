@@ -75,8 +75,20 @@ ShadedSurface shadeSurface(const ShadingTables& tables, const SurfaceInteraction
 // The opacity of the material at a hit, for shadow rays (no Bsdf is built).
 float materialOpacity(const ShadingTables& tables, const SurfaceInteraction& surface, float uMaterial);
 
+// What a shadow ray meets at a hit (no Bsdf is built): 1 - opacity of the light passes untouched; a specular
+// material with fake shadows lets the rest through tinted by its transmission, as if it did not refract, and
+// the ray enters or leaves the medium the material encloses.
+struct ShadowPassage {
+    float opacity = 1.0f;
+    bool fakeShadows = false;
+    SampledSpectrum tint{0.0f};          // fake shadows: what passes the material itself
+    uint16_t medium = kNoShaderIndex;    // fake shadows: the medium inside
+};
+ShadowPassage materialShadowPassage(const ShadingTables& tables, const SurfaceInteraction& surface,
+                                    const SampledWavelengths& lambda, float uMaterial);
+
 // True when no material that a material slot of "matinfo_tex" can resolve to (through its mixes) lets light
-// through: none is a portal or has an opacity input. Shadow rays with alpha shadows may then stop at the first
+// through: none is a portal, has an opacity input or is specular with fake shadows. Shadow rays with alpha shadows may then stop at the first
 // surface they meet, which gives the same transmittance as testing each surface's opacity.
 bool everyMaterialOpaque(const ShadingTables& tables);
 

@@ -40,6 +40,7 @@ struct RgbColor {
 };
 
 struct WavelengthDistribution;
+struct FilmResponse;
 
 // Views of the uploaded tables (any may be null only in tests that do not use it).
 struct SpectralTables {
@@ -49,6 +50,9 @@ struct SpectralTables {
     // The density camera paths draw their wavelengths from, built from the tables above where they are
     // bound; null: the visible-range density.
     const WavelengthDistribution* wavelengths = nullptr;
+    // The film's non-negative channel responses built from the tables above where they are bound; null: the
+    // film reads radiance through XYZ and the matrix.
+    const FilmResponse* response = nullptr;
 };
 
 // From the host colour matching table (kColorMatchingEntries x (x, y, z, 0)): each bin is the mean of its four

@@ -4,15 +4,56 @@
 #include <algorithm>
 #include <cmath>
 
+#include "spectral/FilmResponse.h"
 #include "spectral/SpectralTables.h"
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 static_assert(kWavelengthBins == kTransferEntries && kWavelengthBinWidth == kTransferBinWidth);
 
+namespace {
+
+// The film's channels answer in bands that share no bin: a path's eight wavelengths are split between them in
+// fixed numbers (red 3, green 3, blue 2), each band's drawn by its channel's response. The cumulative table
+// runs through the red band's bins, then the green's, then the blue's, so that eight stratified numbers put
+// exactly that many wavelengths in each band whatever the first one: a spectrum constant over a band (every
+// colour lifted from RGB, and their products) then reads without wavelength noise.
+void buildBandDistribution(const FilmResponse& response, WavelengthDistribution& out) {
+    constexpr float kBandSamples[3] = {3.0f, 3.0f, 2.0f};
+    static_assert(kSpectrumSamples == 8);
+    uint32_t position = 0;
+    double running = 0.0;
+    out.cdf[0] = 0.0f;
+    bool placed[kWavelengthBins] = {};
+    auto place = [&](uint32_t bin, double density) {
+        out.order[position] = static_cast<uint8_t>(bin);
+        out.density[bin] = float(density);
+        running += density * kWavelengthBinWidth;
+        out.cdf[++position] = float(running);
+        placed[bin] = true;
+    };
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t i = 0; i < kWavelengthBins; ++i)
+            if (response.channel[c][i] > 0.0f) place(i, double(response.channel[c][i]) * kBandSamples[c] / kSpectrumSamples);
+    // The bins no channel answers in: never drawn.
+    for (uint32_t i = 0; i < kWavelengthBins; ++i)
+        if (!placed[i]) place(i, 0.0);
+    for (uint32_t j = 1; j <= kWavelengthBins; ++j) out.cdf[j] = float(std::min(1.0, double(out.cdf[j]) / running));
+    out.cdf[kWavelengthBins] = 1.0f;
+    buildWavelengthGuide(out);
+    out.valid = true;
+}
+
+}  // namespace
+
 void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistribution& out) {
     out.valid = false;
     if (tables.transfer[0] == nullptr || tables.transfer[1] == nullptr || tables.transfer[2] == nullptr) return;
+    if (tables.response != nullptr && tables.response->valid) {
+        buildBandDistribution(*tables.response, out);
+        return;
+    }
+    for (uint32_t i = 0; i < kWavelengthBins; ++i) out.order[i] = static_cast<uint8_t>(i);
     double response[kWavelengthBins], responseSum = 0.0;
     for (uint32_t i = 0; i < kWavelengthBins; ++i) {
         double sum = 0.0;
@@ -71,8 +112,10 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
         while (bin + 1 < kWavelengthBins && cdf[bin + 1] <= ui) ++bin;
         const float width = cdf[bin + 1] - cdf[bin];
         const float f = width > 0.0f ? std::clamp((ui - cdf[bin]) / width, 0.0f, 0.9995f) : 0.5f;
-        lambdas[i] = std::min(kVisibleMinWavelength + (float(bin) + f) * kWavelengthBinWidth, kVisibleMaxWavelength);
-        pdfs[i] = distribution->density[bin];
+        const uint32_t wavelengthBin = distribution->order[bin];
+        lambdas[i] =
+            std::min(kVisibleMinWavelength + (float(wavelengthBin) + f) * kWavelengthBinWidth, kVisibleMaxWavelength);
+        pdfs[i] = distribution->density[wavelengthBin];
     }
     SampledWavelengths w;
     storeLanes(w.lambda, loadLanes(lambdas));

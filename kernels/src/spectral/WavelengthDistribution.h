@@ -1,9 +1,9 @@
-// The density the path's eight wavelengths are drawn from when the colour tables are bound: half the
-// visible-range density, half the summed magnitude of the film's three RGB matching functions (the transfer
-// tables through the XYZ-to-RGB matrix), constant over each 2 nm transfer bin. Wavelengths where the film's
-// channels respond strongly, and with opposite signs (the red and green ends of the yellow band), get more
-// samples, which lowers the colour noise of saturated reflectances; the estimate stays unbiased for any
-// spectrum, since each wavelength is divided by its own density.
+// The density the path's eight wavelengths are drawn from when the colour tables are bound, constant over each
+// 2 nm transfer bin. With the film's channel responses (FilmResponse.h) each channel's band gets a fixed number
+// of the eight wavelengths, drawn by its response. Without them: half the visible-range density, half the summed
+// magnitude of the film's three RGB matching functions (the transfer tables through the XYZ-to-RGB matrix), so
+// that wavelengths where the channels respond strongly, and with opposite signs, get more samples. Either way
+// the estimate stays unbiased for what the film reads, since each wavelength is divided by its own density.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +21,19 @@ inline constexpr float kWavelengthBinWidth = 2.0f;
 inline constexpr uint32_t kWavelengthGuideEntries = 256;
 
 struct WavelengthDistribution {
+    // The cumulative probability runs through the bins in the order of `order` (their own order, or the film
+    // response's bands one after the other).
     float cdf[kWavelengthBins + 1] = {};  // cdf[0] = 0, cdf[kWavelengthBins] = 1
-    float density[kWavelengthBins] = {};  // per nanometre, within each bin
-    // guide[j]: the bin that holds the cumulative probability j / kWavelengthGuideEntries, where the search for
-    // any u in [j, j + 1) / kWavelengthGuideEntries starts (a few steps on, where a search of the whole
-    // cumulative table took eight unpredictable ones).
+    uint8_t order[kWavelengthBins] = {};  // the bin at each position of the cumulative table
+    float density[kWavelengthBins] = {};  // per nanometre, within each bin (indexed by bin)
+    // guide[j]: the position of the cumulative table that holds the cumulative probability
+    // j / kWavelengthGuideEntries, where the search for any u in [j, j + 1) / kWavelengthGuideEntries starts (a
+    // few steps on, where a search of the whole cumulative table took eight unpredictable ones).
     uint8_t guide[kWavelengthGuideEntries] = {};
     bool valid = false;
 };
 
-// From the bound transfer tables and matrix; invalid (sampling falls back to the visible density) when the
+// From the bound film response, else the transfer tables and matrix; invalid (sampling falls back to the visible density) when the
 // transfer tables are missing or give no response.
 void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistribution& out);
 // The guide table of a distribution whose cumulative table is filled.

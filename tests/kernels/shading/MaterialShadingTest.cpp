@@ -298,7 +298,8 @@ TEST_F(MaterialTest, InfoTableNamesTheFirstEntry) {
 }
 
 // Shadow rays with alpha shadows stop at the first hit only when no material a slot can resolve to lets light
-// through: a portal or an opacity input anywhere below a slot's mixes counts; materials no slot names do not.
+// through: a portal, an opacity input or a specular material with fake shadows anywhere below a slot's mixes
+// counts; materials no slot names do not.
 TEST_F(MaterialTest, EveryMaterialOpaqueLooksThroughTheSlotsAndTheirMixes) {
     const uint16_t white = b.rgb(1, 1, 1);
     const uint16_t plain = diffuse(MATERIAL_DIFFUSE, b.value(0), white);
@@ -308,6 +309,8 @@ TEST_F(MaterialTest, EveryMaterialOpaqueLooksThroughTheSlotsAndTheirMixes) {
     const uint16_t opaqueMix = b.add({MATERIAL_MIX, b.value(0.5f), plain, glossy});
     const uint16_t deepMix = b.add({MATERIAL_MIX, b.value(0.5f), opaqueMix, cutOut});
     const uint16_t portalMix = b.add({MATERIAL_MIX, b.value(0.5f), plain, portal});
+    const uint16_t glass = b.add({MATERIAL_SPECULAR, b.addFloat(1.5f), white, white});
+    const uint16_t fakeShadows = b.add({MATERIAL_SPECULAR | MATERIAL_FLAG_FAKE_SHADOWS, b.addFloat(1.5f), white, white});
     const uint16_t loop = b.add({MATERIAL_MIX, b.value(0.5f), 0, 0});
     b.set(loop, testing::entry({MATERIAL_MIX, 0, loop, plain}));
     const struct {
@@ -322,6 +325,8 @@ TEST_F(MaterialTest, EveryMaterialOpaqueLooksThroughTheSlotsAndTheirMixes) {
         {"a cut-out below two mixes", {deepMix}, false},
         {"a portal", {portal}, false},
         {"a portal in a mix", {portalMix}, false},
+        {"glass", {glass}, true},
+        {"glass with fake shadows", {glass, fakeShadows}, false},
         {"a mix naming itself", {loop}, true},
         {"missing entries and textures", {N, 9999, white}, true},
     };

@@ -66,6 +66,7 @@ TEST(WavelengthDistribution, TheGuideTableFindsTheBinAWholeSearchFinds) {
     double weight[kWavelengthBins], total = 0.0, running = 0.0;
     for (uint32_t i = 0; i < kWavelengthBins; ++i) total += weight[i] = i % 7 == 3 ? 0.0 : i == 40 ? 300.0 : 1.0;
     for (uint32_t i = 0; i < kWavelengthBins; ++i) {
+        steep.order[i] = uint8_t(i);
         steep.cdf[i] = float(running / total);
         steep.density[i] = float(weight[i] / (total * kWavelengthBinWidth));
         running += weight[i];
@@ -89,9 +90,10 @@ TEST(WavelengthDistribution, TheGuideTableFindsTheBinAWholeSearchFinds) {
             for (int i = 0; i < kSpectrumSamples; ++i) {
                 float ui = u + static_cast<float>(i) / kSpectrumSamples;
                 if (ui >= 1.0f) ui -= 1.0f;
-                const uint32_t expected =
+                const uint32_t position =
                     std::min(uint32_t(std::upper_bound(d->cdf + 1, d->cdf + kWavelengthBins, ui) - (d->cdf + 1)),
                              kWavelengthBins - 1);
+                const uint32_t expected = d->order[position];
                 ASSERT_EQ(transferBin(w.lambda[i]), expected) << "u " << u << " lane " << i;
                 ASSERT_GT(d->density[expected], 0.0f);
             }
