@@ -101,6 +101,7 @@ Veltra::ApiNode* buildScene() {
 }
 
 bool renderExample() {
+    Veltra::ApiLogManager::log("example plug-in: rendering the example scene");
     Veltra::ApiNode* target = buildScene();
     if (target == nullptr) {
         Veltra::ApiLogManager::log("example plug-in: there is no project to build the scene in");
