@@ -18,6 +18,7 @@ packages=(
   xvfb openexr pngcheck python3-lz4 python3-numpy libxml2-utils lz4 zstd xz-utils gzip
   fonts-dejavu-core xauth matchbox-window-manager libxtst-dev libx11-dev xclip
   libspnav-dev
+  clang
 )
 [ "$config" = bench ] && packages+=(libembree-dev blender)
 

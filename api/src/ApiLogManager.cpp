@@ -10,7 +10,9 @@
 #include <juce_events/juce_events.h>
 
 #include "api/ApiLogWindowSeam.h"
+#include "api/ApiPluginCalls.h"
 #include "foundation/Log.h"
+#include "foundation/LogSinkFailures.h"
 
 namespace Veltra {
 
@@ -51,7 +53,20 @@ void* runLogWindowOpener(void*) {
 
 }  // namespace
 
-bool ApiLogManager::registerLogCallbackProc(LogCallback callback) { return addLogSink(callback); }
+namespace {
+
+// A plug-in's log callback that throws is taken out of the log and its module disabled.
+void reportFailedLogCallback(LogSinkFn sink, const char* what) {
+    reportPluginFailure(reinterpret_cast<const void*>(sink), what);
+}
+
+}  // namespace
+
+bool ApiLogManager::registerLogCallbackProc(LogCallback callback) {
+    setLogSinkFailureHandler(reportFailedLogCallback);
+    if (isPluginCodeDisabled(reinterpret_cast<const void*>(callback))) return false;
+    return addLogSink(callback);
+}
 
 bool ApiLogManager::unregisterLogCallbackProc(LogCallback callback) { return removeLogSink(callback); }
 

@@ -2,6 +2,7 @@
 // own delivery.
 #include "ApiObserverAdapters.h"
 
+#include "api/ApiPluginCalls.h"
 #include "ApiHandles.h"
 #include "foundation/Log.h"
 #include "nodes/NodePin.h"
@@ -72,7 +73,7 @@ void ApiNodeItemObserver::onNodeItemChange(const ChangeEvent& event, void*) {
         }
     }
     if (event.pin != nullptr) apiEvent.changedPinIx = event.pin->index();
-    observer_->callback(apiEvent, observer_->userData);
+    callPluginCode(observer_->callback, [&] { observer_->callback(apiEvent, observer_->userData); });
 }
 
 void ApiTimeObserver::onTimeChanged(const TimeChangeEvent& event) {
@@ -80,7 +81,7 @@ void ApiTimeObserver::onTimeChanged(const TimeChangeEvent& event) {
     const Delivery delivery(this);
     if (observer_->callback == nullptr) return;
     const ApiChangeManager::TimeEvent apiEvent{event.kind, apiHandle(event.rootGraph)};
-    observer_->callback(apiEvent, observer_->userData);
+    callPluginCode(observer_->callback, [&] { observer_->callback(apiEvent, observer_->userData); });
 }
 
 }  // namespace Veltra

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "ApiObserverAdapters.h"
+#include "api/ApiPluginCalls.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
@@ -25,7 +26,7 @@ public:
     void selectionChanged(bool activate) override {
         if (stopped()) return;
         const Delivery delivery(this);
-        if (observer_->callback != nullptr) observer_->callback(activate, observer_->userData);
+        callPluginCode(observer_->callback, [&] { observer_->callback(activate, observer_->userData); });
     }
 
 private:

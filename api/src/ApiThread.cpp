@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "api/ApiPluginCalls.h"
 #include "foundation/Log.h"
 
 namespace Veltra {
@@ -23,7 +24,7 @@ public:
           userData(userData) {}
 
     void run() override {
-        if (callback != nullptr) callback(userData);
+        callPluginCode(callback, [&] { callback(userData); });
     }
 
     void (*callback)(void*);
@@ -88,7 +89,19 @@ void* ApiThread::callFunctionOnMessageThread(void* (*function)(void*), void* arg
         logError("there is no message thread to call the function on");
         return nullptr;
     }
-    return messages->callFunctionOnMessageThread(function, argument);
+    struct Call {
+        void* (*function)(void*);
+        void* argument;
+        void* result = nullptr;
+    } call{function, argument};
+    messages->callFunctionOnMessageThread(
+        [](void* pending) -> void* {
+            Call& c = *static_cast<Call*>(pending);
+            callPluginCode(c.function, [&] { c.result = c.function(c.argument); });
+            return nullptr;
+        },
+        &call);
+    return call.result;
 }
 
 bool ApiThread::isThisTheMessageThread() {

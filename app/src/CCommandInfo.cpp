@@ -1,6 +1,8 @@
 // The plug-in command descriptor, whose factory makes commands that call the plug-in's run function.
 #include "app/CCommandInfo.h"
 
+#include "api/ApiPluginCalls.h"
+
 namespace Veltra {
 
 CCommandInfo::CCommandInfo(int32_t id, FileName libraryFile, uint32_t version, std::string name,
@@ -15,5 +17,11 @@ CCommandInfo::CCommandInfo(int32_t id, FileName libraryFile, uint32_t version, s
       runFunction(run),
       iconImage(std::move(image)),
       categoryPath(std::move(path)) {}
+
+bool CCommand::execute(CommandParameters&) {
+    bool result = false;
+    callPluginCode(run_, [&] { result = run_(); });
+    return result;
+}
 
 }  // namespace Veltra

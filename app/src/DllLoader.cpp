@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "api/ApiPluginCalls.h"
+#include "app/PluginFailures.h"
 #include "foundation/Log.h"
 
 namespace Veltra {
@@ -21,10 +23,12 @@ DllLoader::~DllLoader() {
     if (started_) stop();
     if (handle_ == nullptr) return;
     ::dlerror();
-    if (::dlclose(handle_) != 0)
+    if (::dlclose(handle_) != 0) {
         logError("failed to close '%s': '%s'", file_.getFullString().c_str(), lastLoaderError().c_str());
-    else
+    } else {
         handle_ = nullptr;
+        leavePluginLibrary(file_.getFullString());
+    }
 }
 
 bool DllLoader::load() {
@@ -39,6 +43,7 @@ bool DllLoader::load() {
         logError("failed to open '%s': '%s'", path.c_str(), lastLoaderError().c_str());
         return false;
     }
+    enterPluginLibrary(path);
     ::dlerror();
     start_ = reinterpret_cast<EntryPoint>(::dlsym(handle_, kStartFunctionName));
     if (start_ == nullptr)
@@ -58,8 +63,9 @@ bool DllLoader::isLoaded() const {
 
 bool DllLoader::start() {
     if (!isLoaded()) return false;
-    start_();
+    // A start function that threw counts as started: it may have registered modules.
     started_ = true;
+    callPluginCode(start_, [this] { start_(); });
     return true;
 }
 
@@ -67,7 +73,7 @@ bool DllLoader::stop() {
     if (!isLoaded()) return false;
     if (started_) {
         started_ = false;
-        stop_();
+        callPluginCode(stop_, [this] { stop_(); });
     }
     return true;
 }

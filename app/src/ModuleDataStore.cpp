@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "api/ApiModuleDataSeam.h"
+#include "app/VeltraApp.h"
 #include "files/binary/BinaryTableFile.h"
 #include "foundation/Log.h"
 
@@ -10,6 +12,30 @@ namespace Veltra {
 
 int logModuleData = registerLogFlag(&logModuleData, 0, "\"moduleData\"", "moduleData",
                                     "log the reading and writing of the module data file", true, false);
+
+namespace {
+
+// Veltra::ApiModuleData reaches the application's store wherever the store is linked.
+RefPtr<BinaryTable> loadApplicationModuleData(int32_t moduleId) {
+    if (veltraApp.moduleDataStore == nullptr) {
+        if (logModuleData) logPrefixFmt("moduleData", "module application data was not loaded");
+        return nullptr;
+    }
+    return veltraApp.moduleDataStore->moduleData(moduleId);
+}
+
+bool storeApplicationModuleData(int32_t moduleId, const BinaryTable& table) {
+    if (veltraApp.moduleDataStore == nullptr) {
+        logError("there is no module data file to store the data of module %d in", moduleId);
+        return false;
+    }
+    return veltraApp.moduleDataStore->storeModuleData(moduleId, table);
+}
+
+const ApiModuleDataStore kApplicationStore{loadApplicationModuleData, storeApplicationModuleData};
+[[maybe_unused]] const bool kStoreInstalled = (setApiModuleDataStore(&kApplicationStore), true);
+
+}  // namespace
 
 void ModuleDataStore::load(const FileName& folder) {
     root_ = nullptr;

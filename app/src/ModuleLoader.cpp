@@ -6,6 +6,7 @@
 #include "app/CWorkPaneModuleInfo.h"
 #include "app/ModuleLibraryFiles.h"
 #include "app/ModuleRegistry.h"
+#include "app/PluginFailures.h"
 #include "api/ApiModuleRegistrationSeam.h"
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
@@ -115,7 +116,11 @@ void ModuleLoader::loadModules() {
             currentLibrary_->start();
             endLibraryStart();
             libraries_.push_back(currentLibrary_);
-            if (logModuleLoader) logPrefixFmt("loader", "loaded module '%s'", path.c_str());
+            // A start function that threw leaves what it registered greyed; the other libraries still load.
+            if (isPluginLibraryDisabled(path))
+                disablePluginModules(path);
+            else if (logModuleLoader)
+                logPrefixFmt("loader", "loaded module '%s'", path.c_str());
         } else {
             logError("failed to start module '%s", path.c_str());
         }
@@ -138,6 +143,11 @@ void ModuleLoader::unloadModules() {
         }
     }
     infos_.clear();
+    // The code of a disabled library may still be named by what it left behind (observer records, callbacks):
+    // it stays mapped, and is never called again.
+    for (auto& library : libraries_)
+        if (isPluginLibraryDisabled(library->libraryFile().getFullString()))
+            keptModules().libraries.push_back(std::move(library));
     if (inUse) {
         for (auto& library : libraries_) keptModules().libraries.push_back(std::move(library));
     }

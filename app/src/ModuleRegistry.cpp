@@ -44,6 +44,10 @@ void ModuleRegistry::moduleIds(std::vector<int>& ids) const {
 RefPtr<VeltraModule> ModuleRegistry::createModule(int32_t id) const {
     VeltraModuleInfo* info = findModuleInfo(id);
     if (info == nullptr || !info->factory) return nullptr;
+    if (info->disabled) {
+        logError("Module '%s' is disabled", info->name.c_str());
+        return nullptr;
+    }
     return RefPtr<VeltraModule>(info->factory(*info));
 }
 

@@ -112,14 +112,15 @@ FileName VeltraApp::userStateFolder() {
 }
 
 void VeltraApp::loadModules() {
+    // The data file first: plug-ins may read their data from their start functions.
+    moduleDataStore = new ModuleDataStore();
+    const FileName state = userStateFolder();
+    if (!state.isEmpty()) moduleDataStore->load(state);
     const FileName folder = modulesFolder(options->modulesDirectory.getValue());
     if (!folder.isEmpty()) {
         moduleLoader = appServiceFactory().createModuleLoader(folder);
         if (moduleLoader != nullptr) moduleLoader->loadModules();
     }
-    moduleDataStore = new ModuleDataStore();
-    const FileName state = userStateFolder();
-    if (!state.isEmpty()) moduleDataStore->load(state);
 }
 
 bool VeltraApp::startup(std::string& error) {

@@ -1,6 +1,7 @@
 // The process-wide log: line building, the sink table, the flags registry and flags file, the file sink
 // and the in-memory ring of the last lines.
 #include "foundation/Log.h"
+#include "foundation/LogSinkFailures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -159,10 +163,27 @@ size_t writeDecorations(char* buf, const char* prefix) {
     return pos;
 }
 
+std::atomic<LogSinkFailureHandler> sinkFailureHandler{nullptr};
+
 void deliver(const char* line) {
-    std::lock_guard<std::recursive_mutex> guard(logLock());
-    SinkTable& table = sinkTable();
-    for (int i = 0; i < table.count; ++i) table.sinks[i](line);
+    std::vector<std::pair<LogSinkFn, std::string>> failed;
+    {
+        std::lock_guard<std::recursive_mutex> guard(logLock());
+        SinkTable& table = sinkTable();
+        for (int i = 0; i < table.count; ++i) {
+            try {
+                table.sinks[i](line);
+            } catch (const std::exception& failure) {
+                failed.emplace_back(table.sinks[i], failure.what());
+            } catch (...) {
+                failed.emplace_back(table.sinks[i], "an exception of unknown type");
+            }
+        }
+        for (const auto& [sink, what] : failed) removeLogSink(sink);
+    }
+    const LogSinkFailureHandler handler = sinkFailureHandler.load();
+    for (const auto& [sink, what] : failed)
+        if (handler != nullptr) handler(sink, what.c_str());
 }
 
 void vlogPrefixed(const char* prefix, const char* format, va_list args) {
@@ -428,6 +449,8 @@ bool addLogSink(LogSinkFn sink) {
     addSinkLocked(sink, result);
     return result;
 }
+
+void setLogSinkFailureHandler(LogSinkFailureHandler handler) { sinkFailureHandler.store(handler); }
 
 bool removeLogSink(LogSinkFn sink) {
     std::lock_guard<std::recursive_mutex> guard(logLock());

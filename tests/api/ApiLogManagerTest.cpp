@@ -2,6 +2,7 @@
 // sinks, its log flags from the flags file, and the log window opened on the message thread.
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ServiceCalls.h"
 #include "api/ApiLogWindowSeam.h"
 #include "foundation/Log.h"
+#include "veltra/ApiLogManager.h"
 #include <juce_events/juce_events.h>
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
@@ -105,6 +107,28 @@ TEST_F(ApiLogSinkTest, TheSeventeenthSinkIsRefused) {
     EXPECT_EQ(api.sinkCalls(16), 0);
     EXPECT_TRUE(api.unregisterSink(3));
     EXPECT_TRUE(api.registerSink(16));
+}
+
+namespace {
+int throwingSinkCalls = 0;
+void throwingSink(const char*) {
+    ++throwingSinkCalls;
+    throw std::runtime_error("thrown from the log callback");
+}
+}  // namespace
+
+TEST_F(ApiLogSinkTest, ACallbackThatThrowsIsTakenOutAndTheLineStillGoesToTheOthers) {
+    EXPECT_TRUE(api.registerSink(0));
+    ASSERT_TRUE(ApiLogManager::registerLogCallbackProc(throwingSink));
+    testsupport::LogCapture log;
+    api.log("one line");
+    EXPECT_EQ(throwingSinkCalls, 1);
+    EXPECT_EQ(api.sinkCalls(0), 2) << "the line and the report";
+    EXPECT_TRUE(log.contains("one line"));
+    EXPECT_TRUE(log.contains("Module 'api_tests': thrown from the log callback"));
+    api.log("after");
+    EXPECT_EQ(throwingSinkCalls, 1);
+    EXPECT_FALSE(ApiLogManager::unregisterLogCallbackProc(throwingSink));
 }
 
 TEST(ApiLogFlagTest, FlagsOfThePluginStartAtTheFlagsFileValueAndANameIsRegisteredOnce) {

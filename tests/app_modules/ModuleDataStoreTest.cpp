@@ -11,8 +11,11 @@
 #include <iterator>
 
 #include "app/ModuleDataStore.h"
+#include "app/VeltraApp.h"
 #include "files/binary/BinaryTableFile.h"
 #include "testsupport/LogCapture.h"
+#include "veltra/ApiBinaryTable.h"
+#include "veltra/ApiModuleInfo.h"
 
 using namespace Veltra;
 using testsupport::LogCapture;
@@ -145,4 +148,44 @@ TEST_F(ModuleDataStoreTest, FailedWriteLeavesTheOldFile) {
     LogCapture log;
     EXPECT_FALSE(runUnprivileged([&] { return store.storeModuleData(10000001, *tableWith(1, "lost")); }));
     EXPECT_EQ(readBytes(filePath()), before);
+}
+
+// What a plug-in stores through the exported module data comes back from the file after a restart (a new
+// store that reads the folder again).
+TEST_F(ModuleDataStoreTest, APluginsStoredValueComesBackAfterARestart) {
+    constexpr int32_t kModuleId = 10000700;
+    ModuleDataStore* saved = veltraApp.moduleDataStore;
+    {
+        ModuleDataStore first;
+        first.load(FileName(folder_));
+        veltraApp.moduleDataStore = &first;
+        EXPECT_EQ(Veltra::ApiModuleData::load(kModuleId), nullptr);
+        Veltra::ApiBinaryTable* table = Veltra::ApiBinaryTable::create();
+        table->set(1, "kept across runs");
+        table->set(2, 42);
+        EXPECT_TRUE(Veltra::ApiModuleData::store(kModuleId, *table));
+        table->destroy();
+    }
+    ModuleDataStore second;
+    second.load(FileName(folder_));
+    veltraApp.moduleDataStore = &second;
+    Veltra::ApiBinaryTable* read = Veltra::ApiModuleData::load(kModuleId);
+    ASSERT_NE(read, nullptr);
+    const char* text = nullptr;
+    ASSERT_TRUE(read->get(1, text));
+    EXPECT_STREQ(text, "kept across runs");
+    Veltra::ApiBinaryTable::cleanupString(text);
+    int number = 0;
+    EXPECT_TRUE(read->get(2, number));
+    EXPECT_EQ(number, 42);
+    read->destroy();
+    // Without a store there is nothing to read and nothing is written.
+    veltraApp.moduleDataStore = nullptr;
+    EXPECT_EQ(Veltra::ApiModuleData::load(kModuleId), nullptr);
+    Veltra::ApiBinaryTable* other = Veltra::ApiBinaryTable::create();
+    LogCapture log;
+    EXPECT_FALSE(Veltra::ApiModuleData::store(kModuleId, *other));
+    EXPECT_TRUE(log.contains("there is no module data file to store the data of module 10000700 in"));
+    other->destroy();
+    veltraApp.moduleDataStore = saved;
 }

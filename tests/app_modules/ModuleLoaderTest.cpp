@@ -16,7 +16,11 @@
 #include "app/ModuleRegistry.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraApp.h"
+#include "nodes/AppServices.h"
+#include "nodes/ChangeManager.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/MessageLoop.h"
+#include "veltra/ApiChangeManager.h"
 
 using namespace Veltra;
 using testsupport::LogCapture;
@@ -27,6 +31,8 @@ namespace {
 constexpr int32_t kFullCommandId = 10000100;
 constexpr int32_t kFullPaneId = 10000101;
 constexpr int32_t kDuplicateId = 10000200;
+constexpr int32_t kThrowingCommandId = 10000500;
+constexpr int32_t kThrowingPaneId = 10000501;
 
 // Whether the library is mapped in the process.
 bool isMapped(const std::string& path) {
@@ -50,6 +56,7 @@ protected:
     void TearDown() override {
         logModuleLoader = savedFlag_;
         ::unsetenv("VELTRA_TEST_RUN_RESULT");
+        ::unsetenv("VELTRA_TEST_THROW");
     }
 
     // The four libraries of the acceptance folder; returns their paths (full, nostop, x, duplicate).
@@ -168,6 +175,59 @@ TEST_F(ModuleLoaderTest, APluginsDefaultShortcutRunsItsCommand) {
     EXPECT_FALSE(router.route(KeyPress(KeyPress::kUp), {&handler}));
     EXPECT_TRUE(router.route(KeyPress(KeyPress::kUp, KeyPress::kCtrl), {&handler}));
     EXPECT_EQ(countOf(folder.events(), "run"), 1);
+}
+
+TEST_F(ModuleLoaderTest, APluginThatThrowsIsDisabledAndTheProgramGoesOn) {
+    struct Case {
+        const char* place;  // where the throwing module throws
+        const char* what;
+        void (*trigger)(ChangeManager& changes);
+    };
+    const Case cases[] = {
+        {"start", "thrown from start", [](ChangeManager&) {}},
+        {"command", "thrown from the command", [](ChangeManager&) { veltraApp.executeCommand(kThrowingCommandId); }},
+        {"observer", "thrown from the time observer",
+         [](ChangeManager& changes) { changes.notifyTimeChanged({TimeChangeEvent::FRAME_RATE_CHANGED, nullptr}); }},
+    };
+    for (const Case& test : cases) {
+        ModuleFolder folder;
+        // Loaded before the other module, which still loads.
+        folder.add(VELTRA_TEST_THROWING_MODULE, "a_throwing.so");
+        folder.add(VELTRA_TEST_FULL_MODULE, "full.so");
+        ::setenv("VELTRA_TEST_THROW", test.place, 1);
+        ChangeManager changes;
+        ChangeManager* previous = AppServices::setChangeManager(&changes);
+        {
+            ModuleLoader loader(FileName(folder.path()));
+            LogCapture log;
+            loader.loadModules();
+            test.trigger(changes);
+            const std::string line = std::string("Module 'a_throwing.so': ") + test.what;
+            EXPECT_TRUE(log.contains(line)) << test.place;
+            ModuleRegistry& registry = ModuleRegistry::instance();
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return registry.findModuleInfo(kThrowingCommandId)->disabled; }, 2000))
+                << test.place;
+            EXPECT_TRUE(registry.findModuleInfo(kThrowingPaneId)->disabled) << test.place;
+            // Its code is not called again: no run, no time observer, no pane.
+            const std::vector<std::string> before = folder.events();
+            EXPECT_FALSE(veltraApp.executeCommand(kThrowingCommandId)) << test.place;
+            EXPECT_TRUE(log.contains("Module 'Throwing command' is disabled")) << test.place;
+            changes.notifyTimeChanged({TimeChangeEvent::FRAME_RATE_CHANGED, nullptr});
+            EXPECT_EQ(folder.events(), before) << test.place;
+            EXPECT_EQ(registry.createModule(kThrowingPaneId), nullptr) << test.place;
+            // The other module loaded and runs.
+            EXPECT_EQ(countOf(before, "start full"), 1) << test.place;
+            EXPECT_TRUE(veltraApp.executeCommand(kFullCommandId)) << test.place;
+            const std::vector<std::string> lines = log.lines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << test.place;
+        }
+        // Unloading calls no more of its code: its stop function does not run.
+        EXPECT_EQ(countOf(folder.events(), "stop throwing"), 0) << test.place;
+        EXPECT_EQ(countOf(folder.events(), "stop full"), 1) << test.place;
+        ApiChangeManager::stopObservingTime();
+        AppServices::setChangeManager(previous);
+    }
 }
 
 TEST_F(ModuleLoaderTest, RegistrationAfterLoadingIsRefused) {

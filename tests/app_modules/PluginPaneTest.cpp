@@ -186,3 +186,33 @@ TEST_F(PluginPaneTest, APluginsIconIsItsButtonsImage) {
     EXPECT_EQ(button->normalImage().getPixelAt(0, 0), juce::Colours::red);
     EXPECT_EQ(button->toggledImage().getPixelAt(1, 0), juce::Colour(0xff0000ff));
 }
+
+TEST_F(PluginPaneTest, APaneThatThrowsWhilePaintingDisablesItsModule) {
+    const std::string library = folder_.add(VELTRA_TEST_THROWING_PANE_MODULE, "throwing_pane.so");
+    ModuleLoader loader(FileName(folder_.path()));
+    loader.loadModules();
+    constexpr int32_t kThrowingPaneId = 10000601;
+    LogCapture log;
+    // The table the plug-in made: a disabled module's cleanup, which would destroy it, does not run.
+    std::unique_ptr<juce::Component> table;
+    {
+        const RefPtr<VeltraModule> module = ModuleRegistry::instance().createModule(kThrowingPaneId);
+        auto* pane = dynamic_cast<CWorkPaneModule*>(module.get());
+        ASSERT_NE(pane, nullptr);
+        ASSERT_EQ(layoutComponent(*pane)->getNumChildComponents(), 1);
+        table.reset(layoutComponent(*pane)->getChildComponent(0));
+        show(*pane, 300, 200);
+        screenshot();
+        EXPECT_TRUE(log.contains("Module 'throwing_pane.so': thrown while painting"));
+        ASSERT_TRUE(runLoopUntil([] { return ModuleRegistry::instance().findModuleInfo(kThrowingPaneId)->disabled; }));
+        // Painting again calls none of its code.
+        const size_t painted = folder_.events().size();
+        pane->repaint();
+        screenshot("again");
+        EXPECT_EQ(folder_.events().size(), painted);
+    }
+    // No new pane of it, and its cleanup did not run.
+    EXPECT_EQ(ModuleRegistry::instance().createModule(kThrowingPaneId), nullptr);
+    for (const std::string& event : folder_.events()) EXPECT_NE(event, "cleanup throwing pane");
+    EXPECT_TRUE(ModuleRegistry::instance().isRegistered(kPluginPaneId)) << "the other module stays";
+}

@@ -1,6 +1,8 @@
 // The check box facade: a toolkit toggle button set up by the look-and-feel, reporting clicks at once.
 #include "veltra/ApiControls.h"
 
+#include "api/ApiPluginCalls.h"
+
 #include "GuiFacade.h"
 #include "widgets/AppLookAndFeel.h"
 
@@ -16,7 +18,7 @@ public:
     ~ApiCheckBoxInternal() override { removeListener(this); }
 
     void buttonClicked(juce::Button*) override {
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiCheckBox>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiCheckBox>(this), userData_); });
     }
 
 private:

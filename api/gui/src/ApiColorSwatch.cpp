@@ -2,6 +2,8 @@
 // order (blue, green, red, alpha) mapped onto the swatch's colour.
 #include "veltra/ApiControls.h"
 
+#include "api/ApiPluginCalls.h"
+
 #include "GuiFacade.h"
 #include "widgets/ColorSwatch.h"
 
@@ -16,7 +18,7 @@ public:
     ~ApiColorSwatchInternal() override { setListener(nullptr); }
 
     void colorChanged(ColorSwatch&) override {
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiColorSwatch>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiColorSwatch>(this), userData_); });
     }
 
 private:

@@ -2,6 +2,8 @@
 // changes reach the plug-in from the toolkit's queued update.
 #include <algorithm>
 
+#include "api/ApiPluginCalls.h"
+
 #include "veltra/ApiControls.h"
 
 #include "GuiFacade.h"
@@ -30,7 +32,7 @@ public:
     ~ApiComboBoxInternal() override { removeListener(this); }
 
     void comboBoxChanged(juce::ComboBox*) override {
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiComboBox>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiComboBox>(this), userData_); });
     }
 
 private:

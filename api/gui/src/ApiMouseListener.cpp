@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GuiFacade.h"
+#include "api/ApiPluginCalls.h"
 
 namespace Veltra {
 
@@ -43,7 +44,7 @@ private:
             details.isSmooth = wheel->isSmooth ? 1 : 0;
             details.isInertial = wheel->isInertial ? 1 : 0;
         }
-        callback_(type, event, details, userData_);
+        callPluginCode(callback_, [&] { callback_(type, event, details, userData_); });
     }
 
     ApiMouseListener::Callback callback_;

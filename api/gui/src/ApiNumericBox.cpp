@@ -2,6 +2,8 @@
 // change at once.
 #include "veltra/ApiControls.h"
 
+#include "api/ApiPluginCalls.h"
+
 #include "GuiFacade.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/NumericBox.h"
@@ -18,7 +20,7 @@ public:
     }
 
     void valueChanged(NumericBox&) override {
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiNumericBox>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiNumericBox>(this), userData_); });
     }
 
 private:

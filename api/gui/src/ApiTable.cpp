@@ -4,6 +4,7 @@
 
 #include "veltra/ApiTable.h"
 
+#include "api/ApiPluginCalls.h"
 #include "GuiFacade.h"
 #include "widgets/AppLookAndFeel.h"
 
@@ -27,14 +28,19 @@ public:
         if (!showHeader) setHeaderHeight(0);
     }
 
-    int getNumRows() override { return rowCount_ != nullptr ? std::max(0, rowCount_(userData_)) : 0; }
+    int getNumRows() override {
+        int rows = 0;
+        callPluginCode(rowCount_, [&] { rows = rowCount_(userData_); });
+        return std::max(0, rows);
+    }
 
     void paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) override {
         if (selected) getAppLookAndFeel().drawListRowBackground(g, width, height, true, nullptr);
     }
 
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override {
-        const char* text = cellText_ != nullptr ? cellText_(row, columnId - 1, userData_) : nullptr;
+        const char* text = nullptr;
+        callPluginCode(cellText_, [&] { text = cellText_(row, columnId - 1, userData_); });
         const juce::String cell = apigui::fromUtf8(text);
         AppLookAndFeel& lookAndFeel = getAppLookAndFeel();
         juce::Colour colour = lookAndFeel.getTextColour();
@@ -49,7 +55,7 @@ public:
     }
 
     void selectedRowsChanged(int lastRowSelected) override {
-        if (selection_ != nullptr) selection_(lastRowSelected, userData_);
+        callPluginCode(selection_, [&] { selection_(lastRowSelected, userData_); });
     }
 
 private:

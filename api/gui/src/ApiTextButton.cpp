@@ -1,6 +1,8 @@
 // The text button facade: a toolkit text button of the default button size, reporting clicks at once.
 #include "veltra/ApiControls.h"
 
+#include "api/ApiPluginCalls.h"
+
 #include "GuiFacade.h"
 #include "widgets/AppLookAndFeel.h"
 
@@ -17,7 +19,7 @@ public:
     ~ApiButtonInternal() override { removeListener(this); }
 
     void buttonClicked(juce::Button*) override {
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiTextButton>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiTextButton>(this), userData_); });
     }
 
 private:

@@ -2,6 +2,8 @@
 // plug-in as one queued message, and which hands its text out as a copy.
 #include "veltra/ApiControls.h"
 
+#include "api/ApiPluginCalls.h"
+
 #include "GuiFacade.h"
 #include "widgets/AppLookAndFeel.h"
 
@@ -17,7 +19,7 @@ public:
     ~ApiTextEditorInternal() override { removeListener(this); }
 
     void textEditorTextChanged(juce::TextEditor&) override {
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiTextEditor>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiTextEditor>(this), userData_); });
     }
 
     const char* copyText() {

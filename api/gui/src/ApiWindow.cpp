@@ -2,6 +2,8 @@
 // and then tells the plug-in.
 #include "veltra/ApiWindow.h"
 
+#include "api/ApiPluginCalls.h"
+
 #include "WindowSetup.h"
 
 namespace Veltra {
@@ -18,7 +20,7 @@ public:
     void closeButtonPressed() override {
         setVisible(false);
         // The callback may delete this window: nothing of it is touched afterwards.
-        if (callback_ != nullptr) callback_(*apigui::facadeOf<ApiWindow>(this), userData_);
+        callPluginCode(callback_, [&] { callback_(*apigui::facadeOf<ApiWindow>(this), userData_); });
     }
 
 private:

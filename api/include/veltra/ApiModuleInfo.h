@@ -89,6 +89,20 @@ VELTRA_API bool registerModule(const ApiModuleInfo& info);
 VELTRA_API bool registerModule(const ApiCommandModuleInfo& info);
 VELTRA_API bool registerModule(const ApiWorkPaneModuleInfo& info);
 
+class ApiBinaryTable;
+
+// The module data file: one binary table per module id, kept by the program across its runs. A plug-in
+// reads its table when it needs it and stores it again after a change.
+class VELTRA_API ApiModuleData {
+public:
+    // A new handle on the module's stored table (destroy it when done); null when the module has none or no
+    // data file was read.
+    static ApiBinaryTable* load(int32_t moduleId);
+    // Stores a copy of the table under the module id and writes the file; false (logged) when it was not
+    // written, and the file keeps what it held.
+    static bool store(int32_t moduleId, const ApiBinaryTable& table);
+};
+
 // The key codes of special keys for default shortcuts. The values are part of the plug-in interface.
 namespace ApiSpecialKeyCodes {
 VELTRA_API extern const int32_t SPACE_KEY;
@@ -143,5 +157,12 @@ VELTRA_API extern const int32_t NUMBER_PAD_DELETE;
 }  // namespace ApiSpecialKeyCodes
 
 }  // namespace Veltra
+
+// The two functions every plug-in library defines (C linkage, no arguments), looked up by these names when
+// the program opens the library: the start function runs once, right after the library was opened, and
+// registers the library's modules; the stop function runs once before the library is closed.
+#define VELTRA_MODULE_ENTRY_POINT extern "C" __attribute__((visibility("default")))
+VELTRA_MODULE_ENTRY_POINT void _VeltraModuleStart();
+VELTRA_MODULE_ENTRY_POINT void _VeltraModuleStop();
 
 #endif

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ApplicationProjectManager.h"
+#include "api/ApiPluginCalls.h"
 #include "veltra/ApiProjectManager.h"
 
 namespace Veltra {
@@ -12,7 +13,7 @@ public:
     explicit ApiProjectManagerListener(ApiProjectManager::Observer* observer) : observer_(observer) {}
 
     void projectChanged() override {
-        if (observer_->callback != nullptr) observer_->callback(observer_->userData);
+        callPluginCode(observer_->callback, [&] { observer_->callback(observer_->userData); });
     }
 
     ApiProjectManager::Observer* observer() const { return observer_; }

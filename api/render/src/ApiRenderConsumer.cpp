@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "api/ApiPluginCalls.h"
 #include "ApiLogFlags.h"
 #include "RenderImages.h"
 #include "RenderServices.h"
@@ -26,13 +27,13 @@ void ApiRenderConsumer::onRenderStart() {
 void ApiRenderConsumer::onTileBlended() {
     const auto [callback, data] =
         locked([](ApiRenderConsumer& c) { return std::pair(c.tileBlended, c.tileBlendedData); });
-    if (callback != nullptr) callback(data);
+    callPluginCode(callback, [&] { callback(data); });
 }
 
 void ApiRenderConsumer::onNewStatistics() {
     const auto [callback, data] =
         locked([](ApiRenderConsumer& c) { return std::pair(c.newStatistics, c.newStatisticsData); });
-    if (callback != nullptr) callback(data);
+    callPluginCode(callback, [&] { callback(data); });
 }
 
 void ApiRenderConsumer::onRenderFailure() {
@@ -40,7 +41,7 @@ void ApiRenderConsumer::onRenderFailure() {
         c.renderFailure = true;
         return std::pair(c.failure, c.failureData);
     });
-    if (callback != nullptr) callback(data);
+    callPluginCode(callback, [&] { callback(data); });
 }
 
 void ApiRenderConsumer::onNewImage() {
@@ -60,7 +61,7 @@ void ApiRenderConsumer::onNewImage() {
         return;
     }
     const ApiArray<ApiRenderImage> images = renderimages::buildImages(*result, target->getRenderResultStatistics());
-    callback(images, data);
+    callPluginCode(callback, [&] { callback(images, data); });
     delete[] images.data;
 }
 

@@ -32,8 +32,8 @@ public:
 class CCommand : public VeltraCommand {
 public:
     CCommand(const VeltraModuleInfo& info, PluginRunFunction run) : VeltraCommand(info), run_(run) {}
-    // The run function's result.
-    bool execute(CommandParameters&) override { return run_ != nullptr && run_(); }
+    // The run function's result; false when it threw (caught and reported) or its module is disabled.
+    bool execute(CommandParameters&) override;
 
 private:
     PluginRunFunction run_;

@@ -24,7 +24,8 @@ public:
     bool load();
     // The library is open and has both entry points.
     bool isLoaded() const;
-    // Run the entry point; false when not loaded. The stop function runs at most once per start.
+    // Run the entry point; false when not loaded. The stop function runs at most once per start. What the
+    // plug-in throws is caught and disables the library's modules; a disabled library's code is not called.
     bool start();
     bool stop();
 

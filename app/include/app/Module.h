@@ -52,6 +52,9 @@ public:
     std::string name;
     std::string description;
     bool categoryFlag = true;
+    // Set when the plug-in module's code threw: the registry makes no more instances of it, and the window
+    // greys its entries.
+    bool disabled = false;
 };
 
 class VeltraCommandInfo : public VeltraModuleInfo {

@@ -28,6 +28,8 @@ public:
     virtual void runLastScript() = 0;
     // Lists the layout files of the layouts folder again for the window's menu.
     virtual void scanLayoutFolder() = 0;
+    // The plug-in modules of the ids were disabled: their panes close and their entries grey.
+    virtual void modulesDisabled(const std::vector<int32_t>& /*moduleIds*/) {}
     // Runs the command line's script file; the window shows the run with an item in its status bar. Without
     // one the script runs with no listener.
     virtual bool runCommandLineScript(ScriptManager& scripts, const std::string& file,

@@ -5,8 +5,10 @@
 #ifndef VELTRA_RENDER_RENDER_TYPES_H
 #define VELTRA_RENDER_RENDER_TYPES_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "foundation/VectorTypes.h"
@@ -66,14 +68,30 @@ struct RenderResultStatistics {
     double renderTime = 0.0;           // seconds
     double estimatedRenderTime = 0.0;  // seconds, total
 
-    // All bytes zero, then subsampleMode 1 and renderState STOPPED.
-    void clear() noexcept;
+    // The members are defined here: a plug-in that includes this record calls no code of the program.
 
-    uint32_t samplesPerPixel(RenderPassId id) const noexcept;
-    uint32_t maxSamplesPerPixel(RenderPassId id) const noexcept;
-    double samplesPerSecond(RenderPassId id) const noexcept;
+    // All bytes zero, then subsampleMode 1 and renderState STOPPED.
+    void clear() noexcept {
+        std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        subsampleMode = 1;
+        renderState = RENDER_STATE_STOPPED;
+    }
+
+    uint32_t samplesPerPixel(RenderPassId id) const noexcept {
+        return static_cast<int32_t>(id) < RENDER_PASS_INFO_OFFSET ? beautySamplesPerPixel : infoSamplesPerPixel;
+    }
+    uint32_t maxSamplesPerPixel(RenderPassId id) const noexcept {
+        return static_cast<int32_t>(id) < RENDER_PASS_INFO_OFFSET ? beautyMaxSamplesPerPixel : infoMaxSamplesPerPixel;
+    }
+    double samplesPerSecond(RenderPassId id) const noexcept {
+        return static_cast<int32_t>(id) < RENDER_PASS_INFO_OFFSET ? beautySamplesPerSecond : infoSamplesPerSecond;
+    }
     // Samples per pixel / maximum, at most 1; 0 when the maximum is 0.
-    double progress(RenderPassId id) const noexcept;
+    double progress(RenderPassId id) const noexcept {
+        const uint32_t maximum = maxSamplesPerPixel(id);
+        if (maximum == 0) return 0.0;
+        return std::min(1.0, double(samplesPerPixel(id)) / double(maximum));
+    }
     double beautyProgress() const noexcept { return progress(RENDER_PASS_BEAUTY); }
     double infoProgress() const noexcept { return progress(RENDER_PASS_INFO_OFFSET); }
     bool started(RenderPassId id) const noexcept { return samplesPerPixel(id) != 0; }
@@ -83,10 +101,22 @@ struct RenderResultStatistics {
     std::span<const RenderPassId> tonemapPassList() const noexcept { return {tonemapPasses, tonemapPassCount}; }
     std::span<const RenderPassId> renderPassList() const noexcept { return {renderPasses, renderPassCount}; }
     // Append one id; false (nothing changed) when the list already holds kMaxPasses entries.
-    bool addTonemapPass(RenderPassId id) noexcept;
-    bool addRenderPass(RenderPassId id) noexcept;
+    bool addTonemapPass(RenderPassId id) noexcept {
+        if (tonemapPassCount >= kMaxPasses) return false;
+        tonemapPasses[tonemapPassCount++] = id;
+        return true;
+    }
+    bool addRenderPass(RenderPassId id) noexcept {
+        if (renderPassCount >= kMaxPasses) return false;
+        renderPasses[renderPassCount++] = id;
+        return true;
+    }
     // Replace the tonemap list; ids beyond kMaxPasses are dropped.
-    void setTonemapPasses(std::span<const RenderPassId> ids) noexcept;
+    void setTonemapPasses(std::span<const RenderPassId> ids) noexcept {
+        tonemapPassCount = static_cast<uint32_t>(std::min<size_t>(ids.size(), kMaxPasses));
+        std::copy_n(ids.begin(), tonemapPassCount, tonemapPasses);
+        std::fill(tonemapPasses + tonemapPassCount, tonemapPasses + kMaxPasses, RENDER_PASS_BEAUTY);
+    }
 };
 
 static_assert(sizeof(RenderResultStatistics) == 624);

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/ConsoleScriptListener.h"
+
+#include "app/CCommandInfo.h"
 #include "app/FileImport.h"
 #include "app/Module.h"
 #include "app/ModuleRegistry.h"
@@ -26,6 +28,9 @@
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/ScriptStatusItem.h"
 #include "workspace/StatusBarView.h"
+#include "workspace/WorkPaneComponent.h"
+#include "workspace/WorkPaneModule.h"
+#include "workspace/WorkspaceWindow.h"
 
 namespace Veltra {
 
@@ -168,7 +173,33 @@ void VeltraMainWindow::updateTitle(const FileName& file, bool modified) {
 // ---- commands and keys
 
 bool VeltraMainWindow::canHandleCommand(int32_t commandId) {
-    return std::find(commandIds_.begin(), commandIds_.end(), commandId) != commandIds_.end();
+    if (std::find(commandIds_.begin(), commandIds_.end(), commandId) != commandIds_.end()) return true;
+    // The plug-ins' commands are the window's too, wherever the mouse is.
+    return dynamic_cast<const CCommandInfo*>(veltraApp.moduleRegistry().findModuleInfo(commandId)) != nullptr;
+}
+
+void VeltraMainWindow::modulesDisabled(const std::vector<int32_t>& moduleIds) {
+    if (ProjectWorkspaceComponent* workspace = mainComponent_->workspace()) {
+        for (int32_t id : moduleIds) {
+            std::vector<WorkPaneModule*> modules;
+            workspace->findModules(id, modules);
+            for (WorkPaneModule* module : modules) {
+                auto* pane = module->findParentComponentOfClass<WorkPaneComponent>();
+                if (pane == nullptr) continue;
+                // A pane of its own window goes with the window; a docked one closes when it is not the last.
+                WorkspaceWindow* window = nullptr;
+                for (const RefPtr<WorkspaceWindow>& each : workspace->windows())
+                    if (each->layout() == workspace->findPaneContainer(pane)) window = each.get();
+                if (window != nullptr) {
+                    const RefPtr<WorkspaceWindow> held(window);
+                    workspace->takeWindowOut(window);
+                } else {
+                    workspace->handlePaneMenuResult(pane, kPaneClose);
+                }
+            }
+        }
+    }
+    menuItemsChanged();
 }
 
 void VeltraMainWindow::handleCommand(int32_t commandId) {

@@ -99,9 +99,9 @@ void VeltraMainWindow::fillPluginMenu(juce::PopupMenu& menu, bool workPanes) con
         for (int32_t id : level.modules) {
             if (workPanes) {
                 const VeltraModuleInfo* info = registry.findModuleInfo(id);
-                into.addItem(id, menuText(info->name), registry.findCommandState(id));
+                into.addItem(id, menuText(info->name), registry.findCommandState(id) && !info->disabled);
             } else {
-                addCommandMenuItem(into, id, true);
+                addCommandMenuItem(into, id, !registry.findModuleInfo(id)->disabled);
             }
         }
     };

@@ -2,6 +2,7 @@
 // installation of its maker for runs with a window.
 #include "workspace/CWorkPaneModule.h"
 
+#include "api/ApiPluginCalls.h"
 #include "app/CCommandInfo.h"
 #include "app/ModuleRegistry.h"
 #include "foundation/Log.h"
@@ -30,7 +31,9 @@ juce::Component* componentOf(ApiGridLayout* layout) { return reinterpret_cast<ju
 CWorkPaneModule::CWorkPaneModule(const CWorkPaneModuleInfo& info)
     : WorkPaneModule(info), init_(info.initFunction), cleanup_(info.cleanupFunction), toolbarIds_(info.toolbarCommandIds) {
     layout_ = ApiGridLayout::create();
-    if (init_ != nullptr && init_(layout_)) {
+    bool initialised = false;
+    callPluginCode(init_, [&] { initialised = init_(layout_); });
+    if (initialised) {
         addAndMakeVisible(componentOf(layout_));
         resized();
     } else {
@@ -43,7 +46,10 @@ CWorkPaneModule::~CWorkPaneModule() {
         layout_->destroy();
         layout_ = nullptr;
     }
-    if (cleanup_ != nullptr && !cleanup_())
+    bool cleaned = false;
+    // A disabled module's cleanup does not run, and is no failure of its own.
+    if (cleanup_ != nullptr && !isPluginCodeDisabled(reinterpret_cast<const void*>(cleanup_)) &&
+        callPluginCode(cleanup_, [&] { cleaned = cleanup_(); }) && !cleaned)
         logError("cleanup function failed for work pane module '%s'", moduleInfo().name.c_str());
 }
 

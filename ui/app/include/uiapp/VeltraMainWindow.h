@@ -53,6 +53,7 @@ public:
     void runScript(uint64_t index) override;
     void runLastScript() override;
     void scanLayoutFolder() override;
+    void modulesDisabled(const std::vector<int32_t>& moduleIds) override;
     // The run has a "Running: " item in the status bar, modal while the script runs.
     bool runCommandLineScript(ScriptManager& scripts, const std::string& file, const std::vector<std::string>& arguments,
                               std::string& error, int& result) override;
