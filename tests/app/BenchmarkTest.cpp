@@ -72,7 +72,8 @@ TEST_F(BenchmarkTest, RunsTheBenchmarkRecordAndSetsTheFlag) {
     EXPECT_EQ(scripts.runs[0].name, "veltrabenchmark.lua");
     EXPECT_EQ(scripts.runs[0].file, "");
     EXPECT_EQ(scripts.runs[0].arguments, (std::vector<std::string>{"--quick", "2"}));
-    EXPECT_EQ(scripts.runs[0].listener, nullptr);
+    // The run has a listener: it echoes the figures on standard output.
+    EXPECT_NE(scripts.runs[0].listener, nullptr);
     EXPECT_TRUE(presenter.shown.empty());
     EXPECT_EQ(veltraApp.returnValue, 0);
     EXPECT_FALSE(benchmarkUploadSupported());
