@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         CommandTest::SetUp();
         if (HasFatalFailure()) return;
+        // The start-up's overrides edit the project: the commands here give such edits up without saving.
+        app.presenter.yesNoCancelAnswer = ANSWER_NO;
         follower_ = std::make_unique<PanesFollowTheProject>(*workspace);
         manager().addListener(follower_.get());
         const char* previous = std::getenv("XDG_CONFIG_HOME");
