@@ -92,6 +92,13 @@ public:
     int afterResourcesCalls = 0;
     size_t eventsBeforeAfterResources = 0;
 
+    // Where the run keeps its preferences: nowhere unless a test asks for the user's folder (which it points
+    // into a temporary folder of its own).
+    bool keepPreferences = false;
+    FileName preferencesFolder() override {
+        return keepPreferences ? AppServiceFactory::preferencesFolder() : FileName();
+    }
+
     std::vector<std::string> commandLineParameters() override { return parameters; }
     FileName executableFolder() override { return folder; }
     int processorCount() override { return processors; }
