@@ -9,6 +9,7 @@
 
 #include "app/Clipboard.h"
 #include "app/NodeGraphClipboard.h"
+#include "app/PreferencesFile.h"
 #include "app/CommandLineOptions.h"
 #include "app/FileChoosers.h"
 #include "app/ModuleLoader.h"
@@ -77,6 +78,8 @@ FileName AppServiceFactory::executableFolder() {
 int AppServiceFactory::processorCount() { return juce::SystemStats::getNumCpus(); }
 
 void AppServiceFactory::afterResourcesLoaded() {}
+
+FileName AppServiceFactory::preferencesFolder() { return userPreferencesFolder(); }
 
 MessageBoxPresenter* AppServiceFactory::messagePresenter() { return &terminalPresenter; }
 

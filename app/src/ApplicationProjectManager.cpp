@@ -7,6 +7,7 @@
 #include "app/CommandLineAssetFailures.h"
 #include "app/ScriptManager.h"
 #include "app/VeltraApp.h"
+#include "app/VeltraWindow.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "nodes/AppServices.h"
@@ -15,6 +16,13 @@
 #include "render/device/RenderDeviceManager.h"
 
 namespace Veltra {
+
+namespace {
+
+// "Save project": over the project's file, or "Save as" when it has none.
+constexpr int32_t kSaveProjectCommandId = 3;
+
+}  // namespace
 
 ApplicationProjectManager::ApplicationProjectManager() : project_(std::make_unique<ApplicationProject>()) {}
 
@@ -40,6 +48,20 @@ void ApplicationProjectManager::replaceProject(std::unique_ptr<ApplicationProjec
     std::unique_ptr<ApplicationProject> previous = std::exchange(project_, std::move(project));
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->projectChanged();
     previous.reset();
+}
+
+bool ApplicationProjectManager::confirmCloseProject(const std::string& dialogTitle) {
+    if (!project_->isModified() || veltraApp.window == nullptr) return true;
+    const FileName file = project_->fileName();
+    const std::string name = file.tokens().empty() ? std::string("Untitled") : file.tokens().back();
+    switch (showYesNoCancelBox(dialogTitle, "Save changes to " + name + "?", ANSWER_CANCEL, nullptr, "Save",
+                               "Discard", "Cancel")) {
+        case ANSWER_YES:
+            // A save that failed or was cancelled in its chooser leaves the project modified.
+            return veltraApp.executeCommand(kSaveProjectCommandId) && !project_->isModified();
+        case ANSWER_NO: return true;
+        default: return false;
+    }
 }
 
 void ApplicationProjectManager::newProject() {

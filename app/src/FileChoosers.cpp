@@ -20,7 +20,10 @@ VeltraFileChooser* installedChooser = nullptr;
 FileName showChooser(const std::string& title, const FileName& start, const std::string& wildcards,
                      VeltraFileChooserRequest::Mode mode) {
     if (installedChooser == nullptr) return FileName();
-    return installedChooser->show({title, start.isAbsolute() ? start : FileName(), wildcards, mode});
+    VeltraFileChooserRequest request{title, start.isAbsolute() ? start : FileName(), wildcards, mode};
+    // A save never replaces an existing file without asking.
+    request.warnAboutOverwriting = mode == VeltraFileChooserRequest::SAVE;
+    return installedChooser->show(request);
 }
 
 using apptext::lowerCase;
@@ -49,6 +52,14 @@ void rememberFolder(AttributeId preference, const FileName& folder) {
     attribute.setChanged(true);
     preferences->attributes().markDirty(true);
     preferences->evaluate(false, true);
+}
+
+// The chooser's own question before a file is replaced; false keeps the file.
+bool confirmOverwrite(const FileName& file) {
+    return showOkCancelBox("File already exists",
+                           "There's already a file called: " + file.getFullString() +
+                               "\n\nAre you sure you want to overwrite it?",
+                           false, nullptr, "Overwrite", "Cancel");
 }
 
 bool canWrite(const FileName& name) { return name.isAbsolute() && name.hasWriteAccess(); }
@@ -110,8 +121,11 @@ FileName browseForFile(VeltraApp& app, const std::string& title, const std::stri
         if (!open) {
             std::string suffix = chosen.getSuffix(true);
             if (!suffix.empty() && suffix[0] == '.') suffix.erase(0, 1);
-            if (std::find(extensions.begin(), extensions.end(), suffix) == extensions.end() && !extensions.empty())
+            if (std::find(extensions.begin(), extensions.end(), suffix) == extensions.end() && !extensions.empty()) {
                 chosen.setSuffix("." + bareExtensions(wildcards).front());
+                // The chooser asked about the name it gave; the one with the suffix is asked about here.
+                if (chosen.isAbsolute() && chosen.exists() && !confirmOverwrite(chosen)) continue;
+            }
             if (!canWrite(chosen)) {
                 showMessageBox("Save File Error",
                                "Can't open file '" + chosen.getFullString() +

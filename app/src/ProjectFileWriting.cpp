@@ -17,6 +17,7 @@
 #include "files/VlsWriter.h"
 #include "foundation/Log.h"
 #include "nodes/Attribute.h"
+#include "nodes/AttributeAnimator.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodeItem.h"
@@ -41,9 +42,10 @@ bool readFileBytes(const std::string& path, std::string& bytes) {
 }
 
 // Copies the files that file name attributes name, on disk or inside a package, into the package and points
-// the attributes at the copies; restore() gives every attribute its name back. The entries of the package the
-// new one starts as a copy of (carried) keep their names. A packaged file that is not found is logged and
-// named by nothing in the new document. Arrays and animated names are left as they are.
+// the attributes at the copies; restore() gives every attribute its name back. Single names, arrays of names
+// (a graph's required Lua files) and animated names (every sample) follow the same rules. The entries of the
+// package the new one starts as a copy of (carried) keep their names. A packaged file that is not found is
+// logged and named by nothing in the new document.
 class AssetCopier : public NodeSystemVisitor {
 public:
     AssetCopier(TarqPackage& package, const FileName& carried) : package_(package), carried_(carried) {}
@@ -61,32 +63,35 @@ public:
         for (uint32_t i = 0; i < attributes.count(); ++i) {
             Attribute& attribute = attributes.attributeIx(i);
             const AttributeInfo& info = attribute.info();
-            if (info.type != AT_FILENAME || info.isArray || info.packageAttributeId == 0 || attribute.animator())
-                continue;
-            const Attribute& packageName = attributes.attribute(static_cast<AttributeId>(info.packageAttributeId));
-            const char* inPackage = packageName.getString();
-            const char* text = attribute.getString();
-            if (text == nullptr || *text == 0) continue;
-            const PackagedFileName source(FileName(std::string(text)),
-                                          FileName(std::string(inPackage != nullptr ? inPackage : "")));
-            FileName entry;
-            if (!source.isPackaged()) {
-                if (!source.file.isAbsolute() || !source.file.existsAsFile()) continue;
-                entry = copy(source);
-                if (entry.isEmpty()) failed = true;
+            if (info.type != AT_FILENAME || info.packageAttributeId == 0) continue;
+            const char* inPackage =
+                attributes.attribute(static_cast<AttributeId>(info.packageAttributeId)).getString();
+            const FileName package(std::string(inPackage != nullptr ? inPackage : ""));
+            Change change{item, i, {}, attribute.animator(), info.isArray ? attribute.getStringArray() : nullptr,
+                          changedBefore};
+            if (change.animator) {
+                const auto* regular = dynamic_cast<const RegularAnimator*>(change.animator.get());
+                const auto* values =
+                    regular != nullptr ? dynamic_cast<const ConstRefArray<char const*>*>(regular->values().get())
+                                       : nullptr;
+                if (values == nullptr) continue;
+                std::vector<std::string> names;
+                if (!pointAll(*values, package, !info.isArray, names)) continue;
+                attribute.setAnimator(animatorLike(*regular, names, info.isArray), attributes.time());
+            } else if (info.isArray) {
+                if (!change.array) continue;
+                std::vector<std::string> names;
+                if (!pointAll(*change.array, package, false, names)) continue;
+                attribute.setStringArray(stringArray(names));
             } else {
-                if (!carried_.isEmpty() && source.package == carried_) continue;
-                if (!exists(source)) {
-                    logError("the packaged file '%s' was not found; it is not packaged",
-                             source.toString(false).c_str());
-                } else {
-                    entry = copy(source);
-                    if (entry.isEmpty()) failed = true;
-                }
+                const char* text = attribute.getString();
+                if (text == nullptr || *text == 0) continue;
+                change.text = text;
+                std::string name;
+                if (!point(change.text, package, name)) continue;
+                attribute.setString(name.c_str());
             }
-            if (entry.isEmpty() && !source.isPackaged()) continue;
-            changed_.push_back({item, i, std::string(text), changedBefore});
-            attribute.setString(entry.getFullString().c_str());
+            changed_.push_back(std::move(change));
             pointed = true;
         }
         if (pointed && !changedBefore) attributes.clearChangedFlags();
@@ -96,7 +101,13 @@ public:
     void restore() {
         for (const Change& change : changed_) {
             AttributeSet& attributes = change.item->attributes();
-            attributes.attributeIx(change.index).setString(change.text.c_str());
+            Attribute& attribute = attributes.attributeIx(change.index);
+            if (change.animator)
+                attribute.setAnimator(change.animator, attributes.time());
+            else if (attribute.info().isArray)
+                attribute.setStringArray(change.array);
+            else
+                attribute.setString(change.text.c_str());
             if (!change.changedBefore) attributes.clearChangedFlags();
         }
         changed_.clear();
@@ -106,9 +117,74 @@ private:
     struct Change {
         NodeItem* item;
         uint32_t index;
-        std::string text;
+        std::string text;                              // a single name
+        RefPtr<AttributeAnimator> animator;            // an animated name
+        RefPtr<ConstRefArray<char const*>> array;      // an array of names
         bool changedBefore;
     };
+
+    static RefPtr<ConstRefArray<char const*>> stringArray(const std::vector<std::string>& strings) {
+        std::vector<const char*> pointers;
+        pointers.reserve(strings.size());
+        for (const std::string& text : strings) pointers.push_back(text.c_str());
+        return makeRef<ConstRefArray<char const*>>(pointers.data(), pointers.size());
+    }
+
+    // A regular animator with the timing of the old one, holding the names.
+    static RefPtr<RegularAnimator> animatorLike(const RegularAnimator& old, const std::vector<std::string>& names,
+                                                bool forArray) {
+        auto animator = makeRef<RegularAnimator>(old.pattern(), old.period(), old.endTime());
+        if (forArray)
+            animator->setArrayValues(stringArray(names), old.numTimes(), old.animationType(), old.dataType());
+        else
+            animator->setValues(stringArray(names), old.animationType(), old.dataType());
+        return animator;
+    }
+
+    // The name the package's document gives the file: its entry once copied, nothing for a packaged file that
+    // is gone; false when the name stays as it is (empty, a name that names nothing on disk, an entry carried
+    // over).
+    bool point(const std::string& text, const FileName& package, std::string& name) {
+        if (text.empty()) return false;
+        const PackagedFileName source(FileName(text), package);
+        FileName entry;
+        if (!source.isPackaged()) {
+            if (!source.file.isAbsolute() || !source.file.existsAsFile()) return false;
+            entry = copy(source);
+            if (entry.isEmpty()) {
+                failed = true;
+                return false;
+            }
+        } else {
+            if (!carried_.isEmpty() && source.package == carried_) return false;
+            if (!exists(source)) {
+                logError("the packaged file '%s' was not found; it is not packaged", source.toString(false).c_str());
+            } else {
+                entry = copy(source);
+                if (entry.isEmpty()) failed = true;
+            }
+        }
+        name = entry.getFullString();
+        return true;
+    }
+
+    // Every name pointed; false when none changed. The samples of an animation keep their places (an empty
+    // name for a file that is gone); an array leaves such a name out.
+    bool pointAll(const ConstRefArray<char const*>& values, const FileName& package, bool keepPlaces,
+                  std::vector<std::string>& names) {
+        bool any = false;
+        for (const char* value : values) {
+            const std::string text = value != nullptr ? value : "";
+            std::string name;
+            if (!point(text, package, name)) {
+                names.push_back(text);
+                continue;
+            }
+            any = true;
+            if (keepPlaces || !name.empty()) names.push_back(name);
+        }
+        return any;
+    }
 
     // A source package opened once (null, logged by the package, when it cannot be opened).
     TarqPackage* sourcePackage(const FileName& path) {

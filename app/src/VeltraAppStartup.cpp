@@ -21,6 +21,7 @@
 #include "app/IconSetMaker.h"
 #include "app/ModuleDataStore.h"
 #include "app/ModuleLoader.h"
+#include "app/PreferencesFile.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/CommandLineAutomation.h"
 #include "app/CommandLineProject.h"
@@ -116,7 +117,11 @@ void VeltraApp::loadModules() {
     moduleDataStore = new ModuleDataStore();
     const FileName state = userStateFolder();
     if (!state.isEmpty()) moduleDataStore->load(state);
-    const FileName folder = modulesFolder(options->modulesDirectory.getValue());
+    // The command line's folder, else the one kept in the preferences, else the user's own.
+    std::string directory = options->modulesDirectory.getValue();
+    if (Node* preferences = localPreferences(); directory.empty() && preferences != nullptr)
+        directory = preferences->getAttributeValue<std::string>(A_MODULES_DIRECTORY);
+    const FileName folder = modulesFolder(directory);
     if (!folder.isEmpty()) {
         moduleLoader = appServiceFactory().createModuleLoader(folder);
         if (moduleLoader != nullptr) moduleLoader->loadModules();
@@ -274,6 +279,8 @@ void VeltraApp::shutdown() {
     if (!started) return;
     AppServiceFactory& factory = appServiceFactory();
 
+    // The preferences are kept while every service that changes them still exists.
+    savePreferences();
     // 1. Image saving stops first: every queued image is written to its end.
     started = false;
     ApplicationUndoHistory::instance().release();
@@ -348,11 +355,23 @@ void VeltraApp::createApplicationSettings() {
     applicationSettings = appServiceFactory().createApplicationSettings();
     if (applicationSettings == nullptr) return;
     applicationSettings->evaluate(true, true);
+    const FileName folder = appServiceFactory().preferencesFolder();
+    preferencesFile = folder.isEmpty() ? FileName() : FileName(folder, FileName(kPreferencesFileName));
+    if (!preferencesFile.isEmpty()) readPreferencesFile(preferenceNodes(), preferencesFile);
     Node* preferences = localPreferences();
     if (changeManager != nullptr && preferences != nullptr)
         changeManager->observeItem(preferences, this, ITEM_VALUE_CHANGED, nullptr);
     // The import preference nodes are looked up once, into their service slots, by the graph itself.
     pruneRecentProjects();
+}
+
+std::vector<Node*> VeltraApp::preferenceNodes() const {
+    return {localPreferences(), objImportPreferences(), alembicImportPreferences(), vdbImportPreferences()};
+}
+
+bool VeltraApp::savePreferences() {
+    if (preferencesFile.isEmpty() || applicationSettings == nullptr) return true;
+    return writePreferencesFile(preferenceNodes(), preferencesFile);
 }
 
 void VeltraApp::pruneRecentProjects() {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "SceneFixture.h"
 #include "app/FileChoosers.h"
@@ -48,6 +49,14 @@ public:
         setMessageBoxPresenter(previous_);
     }
     void show(const std::string& title, const std::string&, juce::Component*, int) override { titles.push_back(title); }
+    // The OK/Cancel questions, as "title: text", each answered with okAnswer.
+    std::vector<std::string> questions;
+    bool okAnswer = false;
+    bool askOkCancel(const std::string& title, const std::string& text, bool, juce::Component*, const std::string&,
+                     const std::string&) override {
+        questions.push_back(title + ": " + text);
+        return okAnswer;
+    }
 
 private:
     MessageBoxPresenter* previous_;
@@ -83,6 +92,35 @@ TEST_F(FileChoosersTest, SaveAddsTheFirstExtensionUnlessOneOfTheListIsThere) {
     }
     EXPECT_EQ(chooser.requests.back().mode, VeltraFileChooserRequest::SAVE);
     EXPECT_EQ(chooser.requests.back().wildcards, "*.vls;*.tarq");
+}
+
+TEST_F(FileChoosersTest, OnlySavesAskBeforeAFileIsReplaced) {
+    chooser.answers = {at("new.vls")};
+    browseForFile(veltraApp, "Save", "*.vls", false, A_LAST_PROJECT_DIRECTORY, FileName());
+    browseForFile(veltraApp, "Open", "*.vls", true, A_LAST_PROJECT_DIRECTORY, FileName());
+    browseForDirectory(veltraApp, "Folder", A_LAST_PROJECT_DIRECTORY, FileName());
+    ASSERT_EQ(chooser.requests.size(), 3u);
+    EXPECT_TRUE(chooser.requests[0].warnAboutOverwriting) << "the chooser asks about the name it gives";
+    EXPECT_FALSE(chooser.requests[1].warnAboutOverwriting);
+    EXPECT_FALSE(chooser.requests[2].warnAboutOverwriting);
+    EXPECT_TRUE(boxes.questions.empty()) << "a new name is not asked about";
+
+    // The name the chooser gave had no extension; the one with it exists: asked here. Cancel keeps the file
+    // and opens the chooser again.
+    const std::string kept = "the old scene";
+    std::ofstream(dir / "scene.vls") << kept;
+    chooser.requests.clear();
+    chooser.answers = {at("scene")};
+    EXPECT_TRUE(browseForFile(veltraApp, "Save", "*.vls", false, A_LAST_PROJECT_DIRECTORY, FileName()).isEmpty());
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_EQ(boxes.questions[0], "File already exists: There's already a file called: " + at("scene.vls").getFullString() +
+                                      "\n\nAre you sure you want to overwrite it?");
+    EXPECT_EQ(chooser.requests.size(), 2u) << "the chooser opened again";
+    EXPECT_EQ(testsupport::readFileBytes(dir / "scene.vls"), kept);
+    boxes.okAnswer = true;
+    chooser.answers = {at("scene")};
+    EXPECT_EQ(browseForFile(veltraApp, "Save", "*.vls", false, A_LAST_PROJECT_DIRECTORY, FileName()), at("scene.vls"));
+    EXPECT_EQ(boxes.questions.size(), 2u);
 }
 
 TEST_F(FileChoosersTest, SaveProposesTheNameInTheNearestExistingFolder) {

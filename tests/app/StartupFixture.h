@@ -92,6 +92,13 @@ public:
     int afterResourcesCalls = 0;
     size_t eventsBeforeAfterResources = 0;
 
+    // Where the run keeps its preferences: nowhere unless a test asks for the user's folder (which it points
+    // into a temporary folder of its own).
+    bool keepPreferences = false;
+    FileName preferencesFolder() override {
+        return keepPreferences ? AppServiceFactory::preferencesFolder() : FileName();
+    }
+
     std::vector<std::string> commandLineParameters() override { return parameters; }
     FileName executableFolder() override { return folder; }
     int processorCount() override { return processors; }
@@ -197,15 +204,16 @@ protected:
     class RecordingPresenter : public MessageBoxPresenter {
     public:
         std::vector<Shown> shown;
-        // The yes/no/cancel questions, each answered with its default.
+        // The yes/no/cancel questions, each answered with its default unless an answer is set.
         std::vector<Shown> questions;
+        int yesNoCancelAnswer = -1;
         void show(const std::string& title, const std::string& text, juce::Component*, int) override {
             shown.push_back({title, text});
         }
         int askYesNoCancel(const std::string& title, const std::string& text, int defaultAnswer, juce::Component*,
                            const std::string&, const std::string&, const std::string&) override {
             questions.push_back({title, text});
-            return defaultAnswer;
+            return yesNoCancelAnswer >= 0 ? yesNoCancelAnswer : defaultAnswer;
         }
     };
 

@@ -87,11 +87,13 @@ TEST_F(NodeDefaultsTest, PinTemplateTypes) {
 TEST_F(NodeDefaultsTest, SettingsTypesHoldTheirAttributeRows) {
     const NodeInfo* local = ItemRegistry::instance().nodeInfo(NT_LOCAL_APP_PREFS);
     ASSERT_NE(local, nullptr);
-    EXPECT_EQ(local->attributeInfos.count(), 70u);
+    // The description's 70 rows and the modules folder of the modules preferences.
+    EXPECT_EQ(local->attributeInfos.count(), 71u);
     EXPECT_EQ(ItemRegistry::instance().nodeInfo(NT_PROJECT_SETTINGS)->attributeInfos.count(), 16u);
     const Node* preferences = add(NT_LOCAL_APP_PREFS);
     EXPECT_FLOAT_EQ(preferences->attributes().attribute(A_MAT_PREVIEW_DPI).getFloat(), 3779.528f);
     EXPECT_EQ(preferences->attributes().attribute(A_UNDO_STEPS_COUNT).getInt(), 1000);
+    EXPECT_TRUE(preferences->attributes().infoSet().positionOf(A_MODULES_DIRECTORY).has_value());
 }
 
 }  // namespace

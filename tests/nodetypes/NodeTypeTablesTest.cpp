@@ -221,5 +221,5 @@ TEST(NodeTypeTables, TotalsOfTheBuiltInDescriptions) {
         }
     }
     EXPECT_EQ(pinCount + 10, 506u);
-    EXPECT_EQ(attributeCount, 144u);
+    EXPECT_EQ(attributeCount, 145u);
 }

@@ -283,6 +283,8 @@ TEST_F(WindowTest, CommandFTwiceLeavesOneCentredSearchBox) {
 
 TEST_F(WindowTest, DropsOfOneSceneFileOpenItAfterThePostedMessage) {
     openWindow();
+    // The start-up's overrides edit the project: the drop gives the edit up.
+    app.presenter.yesNoCancelAnswer = ANSWER_NO;
     struct Case {
         juce::StringArray files;
         bool interested;

@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         CommandTest::SetUp();
         if (HasFatalFailure()) return;
+        // The start-up's overrides edit the project: the commands here give such edits up without saving.
+        app.presenter.yesNoCancelAnswer = ANSWER_NO;
         follower_ = std::make_unique<PanesFollowTheProject>(*workspace);
         manager().addListener(follower_.get());
         const char* previous = std::getenv("XDG_CONFIG_HOME");
@@ -174,6 +176,37 @@ TEST_F(ProjectCommands, APackageHoldsTheProjectAndItsThumbnailAndUnpacksIntoAFol
     testsupport::LogCapture log;
     EXPECT_FALSE(run(6)) << "no package to unpack";
     EXPECT_TRUE(log.contains("The project was not loaded from a package."));
+}
+
+TEST_F(ProjectCommands, UseRelativePathsDecidesHowSavedScenesNameTheirFiles) {
+    const std::string obj =
+        (std::filesystem::path(VELTRA_SAMPLES_FOLDER) / "cornell_box" / "cornell_box.obj").string();
+    const std::vector<std::string> names = nodeNames();
+    const struct {
+        bool relative;
+        const char* file;
+    } cases[] = {{false, "absolute.vls"}, {true, "relative.vls"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        veltraApp.localPreferences()->setAttributeValue(A_USE_RELATIVE_PATHS, c.relative);
+        chooser.answers.push_back(file(c.file));
+        ASSERT_TRUE(run(4));
+        const std::string saved = testsupport::readFileBytes(files / c.file);
+        // The sample lies outside the temporary folder: a relative name steps up out of it.
+        EXPECT_EQ(saved.find("<attr name='filename' type='11'>" + obj + "</attr>") != std::string::npos, !c.relative);
+        EXPECT_EQ(saved.find("<attr name='filename' type='11'>../") != std::string::npos, c.relative);
+        ASSERT_TRUE(open(c.file));
+        EXPECT_EQ(nodeNames(), names) << "the same scene";
+        // The reopened mesh finds the OBJ beside the sample.
+        bool found = false;
+        for (const auto& [item, id] : project().rootGraph()->items())
+            if (const char* text = item->attributes().infoSet().positionOf(A_FILENAME)
+                                       ? item->attributes().attribute(A_FILENAME).getString()
+                                       : nullptr;
+                text != nullptr && std::string(text) == obj)
+                found = true;
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST_F(ProjectCommands, NewProjectStartsFromTheSavedTemplate) {

@@ -1,16 +1,20 @@
 // The preferences dialog through the "Show preferences" command of a run with a window, on a real application
 // settings graph: its size, tabs and closed import panels, Escape storing and evaluating nothing, Ok
-// evaluating the local preferences twice and no import node, and the edit-before-loading toggle stored.
+// evaluating the local preferences twice and no import node, the edit-before-loading toggle stored, and Ok
+// keeping the preferences in their file with the modules folder chosen on its tab.
+#include <filesystem>
 #include <functional>
 
 #include "PanelFixture.h"
 #include "PreferencesFixture.h"
 #include "app/CommandBodyTable.h"
 #include "app/VeltraApp.h"
+#include "preferences/ModuleComponent.h"
 #include "preferences/PreferencePanelComponent.h"
 #include "preferences/PreferencesTabComponent.h"
 #include "widgets/CollapsiblePanel.h"
 #include "widgets/CollapsiblePanelStack.h"
+#include "testsupport/TempDir.h"
 #include "widgets/SettingsComponent.h"
 #include "workspace/DesktopServices.h"
 
@@ -115,17 +119,17 @@ TEST_F(PreferencesDialog, EscapeShowsEveryTabAndAppliesNothing) {
         PreferencesTabComponent& tabs = panel.tabs();
         EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
         EXPECT_EQ(tabs.getTabNames(),
-                  juce::StringArray({"Application", "Controls", "Devices", "Out-of-core", "Import"}));
+                  juce::StringArray({"Application", "Controls", "Devices", "Out-of-core", "Import", "Modules", "Export"}));
         EXPECT_EQ(tabs.getTabbedButtonBar().getHeight(), 24);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs.getTabBackgroundColour(i), juce::Colour(0xff454545)) << i;
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(tabs.getTabBackgroundColour(i), juce::Colour(0xff454545)) << i;
         EXPECT_EQ(pixel(tabs, tabs.getWidth() - 4, 4), juce::Colour(0xff252525));
         for (int i = 0; i < 3; ++i) {
             // The toggle comes first in the stack.
             ASSERT_NE(panel.importStack().getPanel(i + 1), nullptr) << i;
             EXPECT_FALSE(panel.importStack().getPanel(i + 1)->isOpen()) << i;
         }
-        const char* names[] = {"application", "controls", "devices", "out-of-core", "import"};
-        for (int i = 0; i < 5; ++i) {
+        const char* names[] = {"application", "controls", "devices", "out-of-core", "import", "modules", "export"};
+        for (int i = 0; i < 7; ++i) {
             tabs.setCurrentTabIndex(i, true);
             runLoopFor(100);
             screenshotOf(dialog, names[i]);
@@ -188,6 +192,35 @@ TEST_F(PreferencesDialog, UntickingTheStoredEditToggleStoresFalseAfterTheSecondE
     for (auto& counter : imports) EXPECT_EQ(counter->count, 0);
     // Evaluated last, the node keeps no changed flag.
     EXPECT_FALSE(anyAttributeChanged());
+}
+
+TEST_F(PreferencesDialog, OkKeepsThePreferencesInTheirFileWithTheChosenModulesFolder) {
+    testsupport::TempDir folder;
+    const std::filesystem::path modules = folder.path() / "modules";
+    std::filesystem::create_directories(modules);
+    const FileName file((folder.path() / "VeltraRender" / "preferences.xml").string());
+    const FileName previousFile = std::exchange(veltraApp.preferencesFile, file);
+    ChooserDouble chooser;
+    chooser.answer = FileName(modules.string());
+    VeltraFileChooser* previousChooser = setVeltraFileChooser(&chooser);
+    const bool result = runCommand([this](juce::DialogWindow&, PreferencePanelComponent& panel) {
+        panel.tabs().setCurrentTabIndex(5, true);
+        runLoopFor(100);
+        juce::Button& browse = panel.modulesPage().folderButton();
+        activate(panel);
+        clickWhenUnderPointer(browse, browse.getWidth() / 2.0f, browse.getHeight() / 2.0f);
+        screenshotOf(*panel.getTopLevelComponent(), "modules");
+        pressOk(panel);
+    });
+    setVeltraFileChooser(previousChooser);
+    veltraApp.preferencesFile = previousFile;
+    EXPECT_TRUE(result);
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].mode, VeltraFileChooserRequest::DIRECTORY);
+    EXPECT_EQ(preferences().getAttributeValue<std::string>(A_MODULES_DIRECTORY), modules.string());
+    const std::string kept = testsupport::readFileBytes(file.getFullString());
+    EXPECT_NE(kept.find("<attr name='modulesDirectory' type='10'>" + modules.string() + "</attr>"), std::string::npos)
+        << kept;
 }
 
 }  // namespace

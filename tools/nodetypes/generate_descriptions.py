@@ -28,6 +28,14 @@ FAMILIES = {
     "3.109": "GeometryValue",
 }
 
+# Attributes a node type carries beyond its description table, appended after the table's rows (each departure
+# is explained in docs/decisions.md).
+ADDED_ATTRIBUTES = {
+    # The modules preferences panel keeps its folder here, and the module loader reads it at start-up.
+    "NT_LOCAL_APP_PREFS": [("A_MODULES_DIRECTORY", "modulesDirectory", "AT_STRING", False, "empty text", "",
+                            "Directory containing the plug-in modules.")],
+}
+
 # Types that share one pin array and one attribute table (their tables must be equal).
 SHARED_TABLES = (("NT_TEX_IMAGE", "NT_TEX_FLOATIMAGE", "NT_TEX_ALPHAIMAGE"), ("NT_MAT_MAP", "NT_OBJECTLAYER_MAP"))
 
@@ -766,6 +774,9 @@ def main():
         if t.expected_attributes is not None and t.expected_attributes != len(t.attributes):
             print("warning: %s lists %d attributes, the table has %d" % (t.id, t.expected_attributes,
                                                                           len(t.attributes)))
+    for t in types:
+        for added in ADDED_ATTRIBUTES.get(t.id, []):
+            t.attributes.append(Attribute(*added))
     os.makedirs(args.cpp_dir, exist_ok=True)
     by_family = {}
     for t in types:

@@ -45,6 +45,8 @@ public:
     virtual FileName executableFolder();
     // The number of processors the toolkit reports.
     virtual int processorCount();
+    // The folder the preferences are kept in (userPreferencesFolder); empty: they are not kept.
+    virtual FileName preferencesFolder();
 
     // ---- the start-up's steps
     // Runs once the resource data file was read and bound, before the command line is parsed; nothing here.

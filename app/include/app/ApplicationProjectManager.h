@@ -39,6 +39,11 @@ public:
     void addListener(ProjectManagerListener* listener) { listeners_.push_back(listener); }
     void removeListener(ProjectManagerListener* listener);
 
+    // Whether the current project may be given up. An unmodified project, and any project while there is no
+    // window (command-line runs, scripts and the exported API without one), go at once. With a window a
+    // modified project asks "Save changes to <name>?": Save runs the save command (Save as for a project
+    // without a file) and goes on only when the project was saved, Discard goes on, Cancel stops.
+    bool confirmCloseProject(const std::string& dialogTitle) override;
     // Replaces the current project by a new unsaved one.
     void newProject() override;
     // Replaces the current project by a new unsaved one read from the template scene, which is not named as

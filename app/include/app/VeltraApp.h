@@ -91,9 +91,14 @@ public:
     void shutdown();
     // applicationFolder becomes the folder of the running executable.
     void initApplicationFolder();
-    // Creates and evaluates the application settings graph, observes the local preferences and drops the
-    // recent projects that no longer name an existing file.
+    // Creates and evaluates the application settings graph, reads the kept preferences over its defaults,
+    // observes the local preferences and drops the recent projects that no longer name an existing file.
     void createApplicationSettings();
+    // Writes the local and the import preferences into the preferences file of the run (none when the
+    // factory gives no folder); false (logged) when they could not be written.
+    bool savePreferences();
+    // The preferences file of the run; empty when preferences are not kept.
+    FileName preferencesFile;
     // Builds the system statistics text once the render device manager exists; logs otherwise.
     void writeSystemStatistics();
     // A copy of the system statistics text; callable from any thread.
@@ -142,9 +147,10 @@ public:
     std::string systemStatisticsText;        // the system statistics XML text, empty until written
     int returnValue = 0;                     // the return value of the process
 
-    // The folder of the plug-in modules: "modules-directory" when given, else $XDG_DATA_HOME/veltra/modules
-    // (~/.local/share/veltra/modules); the folder of the module data file: $XDG_STATE_HOME/veltra
-    // (~/.local/state/veltra). Empty when neither variable nor the home folder is an absolute path.
+    // The folder of the plug-in modules: "modules-directory" (or the kept preference) when given, else
+    // $XDG_DATA_HOME/veltra/modules (~/.local/share/veltra/modules); the folder of the module data file:
+    // $XDG_STATE_HOME/veltra (~/.local/state/veltra). Empty when neither variable nor the home folder is an
+    // absolute path.
     static FileName modulesFolder(const std::string& modulesDirectory);
     static FileName userStateFolder();
 
@@ -155,6 +161,8 @@ private:
     bool failStartup(int code);
     // The local preferences node's recent project list without relative or missing files.
     void pruneRecentProjects();
+    // The nodes whose preferences are kept: local, OBJ, Alembic and VDB import.
+    std::vector<Node*> preferenceNodes() const;
 };
 
 // The application object, built before main runs.

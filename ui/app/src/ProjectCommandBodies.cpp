@@ -66,6 +66,12 @@ std::string thumbnailJpeg() {
     return std::string(static_cast<const char*>(bytes.getData()), bytes.getDataSize());
 }
 
+// The preference "Use relative paths." (on when there are no preferences).
+bool savesRelativePaths() {
+    Node* preferences = veltraApp.localPreferences();
+    return preferences == nullptr || preferences->getAttributeValue<bool>(A_USE_RELATIVE_PATHS);
+}
+
 void savedAs(ApplicationProject& project, const FileName& file, bool packaged) {
     project.setSavedFile(file, packaged);
     if (Node* preferences = veltraApp.localPreferences()) addRecentFile(*preferences, A_RECENT_PROJECT_FILES, file);
@@ -79,7 +85,7 @@ bool saveProjectAs(CommandParameters&) {
     const FileName file = browseForFile(veltraApp, "Save VeltraRender Scene", "*.vls", false,
                                         A_LAST_PROJECT_DIRECTORY, project->packaged() ? FileName() : project->fileName());
     if (file.isEmpty()) return true;
-    if (!writeProjectScene(*project, file, true)) return reportSaveFailure(file);
+    if (!writeProjectScene(*project, file, savesRelativePaths())) return reportSaveFailure(file);
     savedAs(*project, file, false);
     return true;
 }
@@ -88,7 +94,7 @@ bool saveProjectAs(CommandParameters&) {
 bool writeOwnFile(ApplicationProject& project) {
     const FileName file = project.fileName();
     const bool ok = project.packaged() ? writeProjectPackage(project, file, thumbnailJpeg())
-                                       : writeProjectScene(project, file, true);
+                                       : writeProjectScene(project, file, savesRelativePaths());
     if (!ok) return reportSaveFailure(file);
     project.setSavedFile(file, project.packaged());
     project.notifySaved();

@@ -1,4 +1,4 @@
-// The preferences dialog's content: the five tabs and their pages, the import stack, storing every page in
+// The preferences dialog's content: the seven tabs and their pages, the import stack, storing every page in
 // order, and the body of the "Show preferences" command with its installation in a run with a window.
 #include "preferences/PreferencePanelComponent.h"
 
@@ -14,7 +14,9 @@
 #include "preferences/ApplicationPreferencesComponent.h"
 #include "preferences/ControlsPreferencesComponent.h"
 #include "preferences/CudaDeviceManagerComponent.h"
+#include "preferences/ExportPreferencesComponent.h"
 #include "preferences/GeometryPreferencesPanel.h"
+#include "preferences/ModuleComponent.h"
 #include "preferences/OutOfCorePreferencesPanel.h"
 #include "preferences/PreferencesTabComponent.h"
 #include "preferences/VolumePreferencesPanel.h"
@@ -101,6 +103,12 @@ PreferencePanelComponent::PreferencePanelComponent() {
     stack->addNewPanel("VDB import", vdb.release(), false, true);
     importStack_ = stack.get();
     addTab("Import", stack.release());
+    modules_ = new ModuleComponent();
+    noteHeight(modules_);
+    addTab("Modules", modules_);
+    export_ = new ExportPreferencesComponent();
+    noteHeight(export_);
+    addTab("Export", export_);
 
     setSize(kPreferencesDialogWidth, height + kPreferencesTabBarDepth);
     tabs_->setCurrentTabIndex(0, true);
@@ -122,7 +130,10 @@ void PreferencePanelComponent::applySettings() {
     objPanel_->applyToItem(veltraApp.objImportPreferences());
     alembicPanel_->applyToItem(veltraApp.alembicImportPreferences());
     applyVolumeImportSettings();
+    modules_->applySettings();
+    export_->applySettings();
     local.evaluate(false, true);
+    veltraApp.savePreferences();
     if (auto* window = dynamic_cast<juce::Component*>(veltraApp.window)) window->repaint();
 }
 

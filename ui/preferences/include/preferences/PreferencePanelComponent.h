@@ -1,8 +1,8 @@
-// The content of the preferences dialog: the tabs "Application", "Controls", "Devices", "Out-of-core" and
-// "Import" with their pages over the nodes of the application settings graph. The pages read the stored values
-// when built and write nothing until applySettings, which stores every page in a fixed order, evaluates the
-// local preferences node and repaints the main window. The import preference nodes are written but never
-// evaluated here. Message thread only.
+// The content of the preferences dialog: the tabs "Application", "Controls", "Devices", "Out-of-core", "Import",
+// "Modules" and "Export" with their pages over the nodes of the application settings graph. The pages read the
+// stored values when built and write nothing until applySettings, which stores every page in a fixed order,
+// evaluates the local preferences node, keeps the preferences in their file and repaints the main window. The
+// import preference nodes are written but never evaluated here. Message thread only.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,9 @@ class ApplicationPreferencesComponent;
 class CollapsiblePanelStack;
 class ControlsPreferencesComponent;
 class CudaDeviceManagerComponent;
+class ExportPreferencesComponent;
 class GeometryPreferencesPanel;
+class ModuleComponent;
 class OutOfCorePreferencesPanel;
 class PreferencesTabComponent;
 class VolumePreferencesPanel;
@@ -32,6 +34,8 @@ public:
     PreferencesTabComponent& tabs() { return *tabs_; }
     CollapsiblePanelStack& importStack() { return *importStack_; }
     juce::ToggleButton& editBeforeLoadingToggle() { return *editToggle_; }
+    ModuleComponent& modulesPage() { return *modules_; }
+    ExportPreferencesComponent& exportPage() { return *export_; }
 
     void resized() override;
 
@@ -47,6 +51,8 @@ private:
     VolumePreferencesPanel* vdbPanel_ = nullptr;
     CudaDeviceManagerComponent* devices_ = nullptr;
     OutOfCorePreferencesPanel* outOfCore_ = nullptr;
+    ModuleComponent* modules_ = nullptr;
+    ExportPreferencesComponent* export_ = nullptr;
     std::unique_ptr<PreferencesTabComponent> tabs_;
 };
 

@@ -1,0 +1,179 @@
+// The preferences outlast a run: what one start changes in the local and the three import preferences (the
+// device lists, the recent projects and the modules folder among them) the next start with the same home finds
+// again, in the user's configuration folder; a damaged or foreign file starts with the defaults and one log line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "StartupFixture.h"
+#include "app/ModuleLoader.h"
+#include "app/PreferencesFile.h"
+#include "app/VeltraApp.h"
+#include "nodes/Attribute.h"
+#include "nodes/Node.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/TempDir.h"
+
+using namespace Veltra;
+using startuptest::StartupTest;
+using testsupport::LogCapture;
+
+namespace preferenceskepttest {
+namespace {
+
+// Sets (or, with null, unsets) an environment variable for the scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+RefPtr<ConstRefArray<char const*>> strings(const std::vector<std::string>& values) {
+    std::vector<const char*> texts;
+    for (const std::string& value : values) texts.push_back(value.c_str());
+    return RefPtr<ConstRefArray<char const*>>(new ConstRefArray<char const*>(texts.data(), texts.size()));
+}
+
+std::vector<std::string> stringsOf(const Node& node, AttributeId id) {
+    std::vector<std::string> values;
+    if (const auto array = node.attributes().attribute(id).getStringArray())
+        for (const char* text : *array) values.emplace_back(text != nullptr ? text : "");
+    return values;
+}
+
+std::vector<int> intsOf(const Node& node, AttributeId id) {
+    std::vector<int> values;
+    if (const auto array = node.attributes().attribute(id).getIntArray())
+        for (int value : *array) values.push_back(value);
+    return values;
+}
+
+void setInts(Node& node, AttributeId id, const std::vector<int>& values) {
+    node.attributes().attribute(id).setIntArray(
+        RefPtr<ConstRefArray<int>>(new ConstRefArray<int>(values.data(), values.size())));
+}
+
+class PreferencesKept : public StartupTest {
+protected:
+    PreferencesKept() : home_("HOME", (folder / "home").c_str()), config_("XDG_CONFIG_HOME", nullptr) {
+        factory.keepPreferences = true;
+        std::filesystem::create_directories(folder / "home");
+    }
+    std::filesystem::path preferencesFile() const {
+        return folder / "home" / ".config" / "VeltraRender" / kPreferencesFileName;
+    }
+
+private:
+    ScopedVariable home_;
+    ScopedVariable config_;
+};
+
+TEST_F(PreferencesKept, TwoStartsWithTheSameHomeGiveBackWhatTheFirstChanged) {
+    const std::string recent = (folder / "recent.vls").string();
+    std::ofstream(recent) << "<VLS2/>";
+    const std::string modules = (folder / "modules").string();
+    std::filesystem::create_directories(modules);
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(veltraApp.preferencesFile.getFullString(), preferencesFile().string());
+    Node* local = veltraApp.localPreferences();
+    ASSERT_NE(local, nullptr);
+    // A preference of every tab: application, controls, devices, out-of-core, import, modules.
+    local->setAttributeValue(A_UNDO_STEPS_COUNT, 77);
+    local->setAttributeValue(A_USE_RELATIVE_PATHS, false);
+    local->setAttributeValue(A_CAM_ORBIT_INVERT_FLAG, true);
+    local->setAttributeValue(A_SCRIPT_DIRECTORY, std::string("/scripts with \"quotes\" & <marks>"));
+    setInts(*local, A_ACTIVE_RENDER_DEVICES_LIST, {1, 3});
+    setInts(*local, A_TONEMAP_RENDER_DEVICES_LIST, {3});
+    local->attributes().attribute(A_RECENT_PROJECT_FILES).setStringArray(strings({recent}));
+    local->setAttributeValue(A_MODULES_DIRECTORY, modules);
+    local->setAttributeValue(A_GEOIMP_EDIT_PREFS_FOR_NEW_GEOMETRY, true);
+    Node* obj = veltraApp.objImportPreferences();
+    Node* vdb = veltraApp.vdbImportPreferences();
+    ASSERT_NE(obj, nullptr);
+    ASSERT_NE(vdb, nullptr);
+    ASSERT_NE(veltraApp.alembicImportPreferences(), nullptr);
+    const int objScale = obj->getAttributeValue<int32_t>(A_GEOIMP_SCALE_UNIT) == 4 ? 5 : 4;
+    obj->setAttributeValue(A_GEOIMP_SCALE_UNIT, objScale);
+    veltraApp.alembicImportPreferences()->setAttributeValue(A_GEOIMP_SCALE_UNIT, 6);
+    vdb->setAttributeValue(A_VOLUME_ABSORPTION_SCALE, 2.5f);
+    veltraApp.shutdown();
+    ASSERT_TRUE(std::filesystem::is_regular_file(preferencesFile()));
+
+    // The second start: every value is back, and the module loader looks in the kept folder.
+    ASSERT_TRUE(start({}));
+    local = veltraApp.localPreferences();
+    EXPECT_EQ(local->getAttributeValue<int32_t>(A_UNDO_STEPS_COUNT), 77);
+    EXPECT_FALSE(local->getAttributeValue<bool>(A_USE_RELATIVE_PATHS));
+    EXPECT_TRUE(local->getAttributeValue<bool>(A_CAM_ORBIT_INVERT_FLAG));
+    EXPECT_EQ(local->getAttributeValue<std::string>(A_SCRIPT_DIRECTORY), "/scripts with \"quotes\" & <marks>");
+    EXPECT_EQ(intsOf(*local, A_ACTIVE_RENDER_DEVICES_LIST), (std::vector<int>{1, 3}));
+    EXPECT_EQ(intsOf(*local, A_TONEMAP_RENDER_DEVICES_LIST), (std::vector<int>{3}));
+    EXPECT_EQ(stringsOf(*local, A_RECENT_PROJECT_FILES), std::vector<std::string>{recent});
+    EXPECT_TRUE(local->getAttributeValue<bool>(A_GEOIMP_EDIT_PREFS_FOR_NEW_GEOMETRY));
+    EXPECT_EQ(veltraApp.objImportPreferences()->getAttributeValue<int32_t>(A_GEOIMP_SCALE_UNIT), objScale);
+    EXPECT_EQ(veltraApp.alembicImportPreferences()->getAttributeValue<int32_t>(A_GEOIMP_SCALE_UNIT), 6);
+    EXPECT_FLOAT_EQ(veltraApp.vdbImportPreferences()->getAttributeValue<float>(A_VOLUME_ABSORPTION_SCALE), 2.5f);
+    ASSERT_FALSE(factory.moduleFolders.empty());
+    EXPECT_EQ(factory.moduleFolders.back(), modules);
+    ASSERT_NE(veltraApp.moduleLoader, nullptr);
+    EXPECT_EQ(veltraApp.moduleLoader->folder().getFullString(), modules);
+}
+
+TEST_F(PreferencesKept, TheConfigurationVariableNamesTheFolder) {
+    const std::filesystem::path config = folder / "config";
+    ScopedVariable variable("XDG_CONFIG_HOME", config.c_str());
+    EXPECT_EQ(userPreferencesFolder().getFullString(), (config / "VeltraRender").string());
+    ScopedVariable relative("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(userPreferencesFolder().getFullString(), (folder / "home" / ".config" / "VeltraRender").string());
+}
+
+TEST_F(PreferencesKept, ADamagedOrForeignFileStartsWithTheDefaultsAndOneLogLine) {
+    for (const char* text : {"<VeltraPreferences version='1'><node type='55'><attr name='undoStepsCount'",
+                             "<VLS2 version='3040000'/>", "<VeltraPreferences version='99'/>"}) {
+        SCOPED_TRACE(text);
+        std::filesystem::create_directories(preferencesFile().parent_path());
+        std::ofstream(preferencesFile()) << text;
+        LogCapture log;
+        ASSERT_TRUE(start({}));
+        EXPECT_EQ(veltraApp.localPreferences()->getAttributeValue<int32_t>(A_UNDO_STEPS_COUNT), 1000);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("could not be read; the default preferences are used") !=
+                                           std::string::npos;
+                                }),
+                  1);
+        veltraApp.shutdown();
+        // The shut-down replaced the damaged file by a whole one.
+        LogCapture again;
+        ASSERT_TRUE(start({}));
+        EXPECT_FALSE(again.contains("could not be read"));
+        veltraApp.shutdown();
+    }
+}
+
+}  // namespace
+}  // namespace preferenceskepttest
