@@ -193,9 +193,7 @@ void ObjParser::readMaterialLibrary(std::string_view name) {
         return;
     }
     if (!file->isOpen()) {
-        // Found but refused (no regular file, or not readable): the mesh loads without it, and says so.
         logErrorLine(file->error());
-        mState.missingLibraries.push_back(path);
         return;
     }
     const std::unique_ptr<std::istream> stream = file->takeStream();

@@ -111,12 +111,10 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
     const fs::path devZeroObj = testsupport::testDataPath("fuzz/obj_mtllib_dev_zero.obj");
     const struct {
         fs::path obj;
-        std::string library;
         std::string error;
     } cases[] = {
-        {devZeroObj, "/dev/zero", "cannot read \"/dev/zero\": it is a character device, not a regular file"},
-        {dir / "folder.obj", (dir / "folder.mtl").string(),
-         "cannot read \"" + (dir / "folder.mtl").string() + "\": it is a directory"},
+        {devZeroObj, "cannot read \"/dev/zero\": it is a character device, not a regular file"},
+        {dir / "folder.obj", "cannot read \"" + (dir / "folder.mtl").string() + "\": it is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.obj.string());
@@ -124,8 +122,8 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
         FileDataRef<ObjFileMesh> mesh(new ObjFileMesh(plainFile(c.obj), ""));
         mesh->load(nullptr, nullptr);
         EXPECT_TRUE(log.contains(c.error));
-        // The refusal reaches the caller: the library is among the files the load could not use.
-        EXPECT_EQ(mesh->missingFiles(), std::vector<std::string>{c.library});
+        // Refused, not missing: it exists.
+        EXPECT_TRUE(mesh->missingFiles().empty());
         EXPECT_TRUE(mesh->isValid());
         const auto names = mesh->settings()->attribute(A_MATERIAL_NAMES).getStringArray();
         ASSERT_TRUE(names);

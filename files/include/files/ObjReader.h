@@ -37,7 +37,7 @@ struct ObjReadState {
     bool missingNormalIndex = false;
     uint32_t lineNumber = 0;
     std::string errorText;
-    // The material libraries named by "mtllib" that could not be opened: missing, or refused (no regular file).
+    // The material libraries named by "mtllib" that could not be opened.
     std::vector<std::string> missingLibraries;
 };
 

@@ -15,8 +15,8 @@ class FileMesh : public FileData {
 public:
     using FileData::FileData;
     bool reportsProgress() const override { return true; }
-    // The files the mesh file names that its last load did not find or could not open (material libraries);
-    // the mesh loads without them.
+    // The files the mesh file names that its last load did not find (material libraries); the mesh loads
+    // without them.
     virtual std::vector<std::string> missingFiles() const { return {}; }
 };
 
