@@ -40,8 +40,11 @@ void readDockedTree(const std::string& text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Left alive until the process ends: the toolkit's own shutdown at exit would run after the statics it
     // tears down were already destroyed.
-    new juce::ScopedJuceInitialiser_GUI();
-    juce::LookAndFeel::setDefaultLookAndFeel(new Veltra::AppLookAndFeel());
+    // Held by statics, so that the leak checker sees them reachable at exit.
+    static juce::ScopedJuceInitialiser_GUI* const toolkit = new juce::ScopedJuceInitialiser_GUI();
+    static Veltra::AppLookAndFeel* const lookAndFeel = new Veltra::AppLookAndFeel();
+    (void)toolkit;
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);
     layoutfuzz::registerStandInPanes();
     return 0;
 }

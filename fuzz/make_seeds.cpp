@@ -291,7 +291,10 @@ void alembicSeeds() {
     const fs::path folder = VELTRA_ALEMBIC_FIXTURES;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
+        // The targets' folders still exist, empty, so that a replay of their findings finds where it looks.
         std::fprintf(stderr, "no Alembic seeds: %s is missing\n", folder.string().c_str());
+        fs::create_directories(root / "fuzz_alembic_archive");
+        fs::create_directories(root / "fuzz_alembic_geometry");
         return;
     }
     // The Ogawa archives and their twins of the HDF5 layout (in hdf5/, seeds named "hdf5_<file>").

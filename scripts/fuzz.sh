@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (coverage, ASan and UBSan) into build/fuzz, writes their seed
-# inputs with the project's own writers, and runs one target or all of them (not part of CI).
+# inputs with the project's own writers, and runs one target or all of them. (CI builds the same targets in the
+# asan configuration as programs that replay their seeds and the saved findings, as the tests fuzz_replay.*.)
 #   scripts/fuzz.sh [target|all] [seconds per target]     (default: all, 60 seconds each)
 # Findings are written to build/fuzz/findings/<target>/; the corpus grows in build/fuzz/corpus/<target>/.
 set -euo pipefail

@@ -43,7 +43,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
 case "$config" in
   release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVELTRA_SANITIZE=) ;;
-  asan)    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=address) ;;
+  # The asan configuration (the one CI runs) also builds every benchmark, with its peers where installed, and
+  # every fuzz target as a replay test, so that none of them rots.
+  asan)    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=address -DVELTRA_BUILD_BENCHMARKS=ON
+                       -DVELTRA_FUZZ_REPLAY=ON) ;;
   tsan)    cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_SANITIZE=thread) ;;
   bench)   cmake_args=(-DCMAKE_BUILD_TYPE=Release -DVELTRA_SANITIZE= -DVELTRA_BUILD_BENCHMARKS=ON) ;;
   *) echo "unknown configuration: $config (release, asan, tsan or bench)" >&2; exit 2 ;;

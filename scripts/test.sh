@@ -17,10 +17,28 @@ display=()
 if [ -z "${DISPLAY:-}" ]; then
   display=(xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/with-window-manager.sh")
 fi
-# Everything but the window tests, then the window tests. A window test drives real windows through the window
-# system, whose own pointer moves can reach a loaded machine's event loop out of turn; a failed window test is
-# run up to twice more (and reported if it fails a third time). No other test is repeated.
+# Everything but the window tests, then the window tests. No test is repeated but a failed window test program,
+# and that only as a measured fallback (see below).
 status=0
 "${ctest_run[@]}" -LE gui || status=$?
-"${display[@]}" "${ctest_run[@]}" -L gui --repeat until-pass:3 || status=$?
+
+# The window tests. A window test program that fails is run up to twice more; one that then passes is a flake
+# to find, not a pass: the summary at the end names every retried program under "Flaky:", and one that fails
+# again fails the run.
+failed_log=Testing/Temporary/LastTestsFailed.log
+retried=()
+still_failing=" "
+if ! "${display[@]}" "${ctest_run[@]}" -L gui; then
+  mapfile -t retried < <(sed 's/^[0-9]*://' "$failed_log")
+  echo "Retrying the failed window tests: ${retried[*]}"
+  if ! "${display[@]}" "${ctest_run[@]}" -L gui --rerun-failed --repeat until-pass:2; then
+    status=1
+    still_failing=" $(sed 's/^[0-9]*://' "$failed_log" | tr '\n' ' ') "
+  fi
+fi
+flaky=()
+for name in "${retried[@]}"; do
+  case "$still_failing" in *" $name "*) ;; *) flaky+=("$name") ;; esac
+done
+echo "Flaky: ${flaky[*]:-none}"
 exit "$status"

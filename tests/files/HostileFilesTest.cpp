@@ -122,6 +122,8 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
         FileDataRef<ObjFileMesh> mesh(new ObjFileMesh(plainFile(c.obj), ""));
         mesh->load(nullptr, nullptr);
         EXPECT_TRUE(log.contains(c.error));
+        // Refused, not missing: it exists.
+        EXPECT_TRUE(mesh->missingFiles().empty());
         EXPECT_TRUE(mesh->isValid());
         const auto names = mesh->settings()->attribute(A_MATERIAL_NAMES).getStringArray();
         ASSERT_TRUE(names);

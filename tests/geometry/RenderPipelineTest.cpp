@@ -321,10 +321,36 @@ TEST_P(RenderPipelineTest, TheFinalImageHoldsTheDevicesPixelsAndRepeatsWithTheSa
 }
 
 TEST_P(RenderPipelineTest, DestroyingTheTargetWhileItCompilesIsClean) {
+    testsupport::LogCapture log;
     target->setRenderNodes(renderTargetNode, nullptr, nullptr, nullptr);
+    NodeItemObserver* observer = target.get();
+    ASSERT_TRUE(changes.isObserving(observer)) << "the target observes its scene";
     devices->stopRendering();
+    target->removeRenderConsumer(&consumer);
     target.reset();
-    testsupport::runMessageLoopFor(5);
+    EXPECT_FALSE(changes.isObserving(observer));
+    // Edits of the scene it compiled reach no part of it any more, and nothing it queued arrives late.
+    const size_t eventsBefore = consumer.events.size();
+    film->pin(P_RESOLUTION)->setInt2({int(kWidth) * 2, int(kHeight)}, 0, false);
+    changes.sendValueChanged(film);
+    testsupport::runMessageLoopFor(50);
+    EXPECT_EQ(consumer.events.size(), eventsBefore);
+    EXPECT_EQ(consumer.offMessageThread.load(), 0);
+    // The fixture fills no material ball slot, which the compile notes; nothing else is logged.
+    for (const std::string& line : log.lines())
+        EXPECT_NE(line.find("material ball"), std::string::npos) << line;
+
+    // The devices it let go render for a new target.
+    film->pin(P_RESOLUTION)->setInt2({int(kWidth), int(kHeight)}, 0, false);
+    newTarget();
+    if (GetParam() > 0) {
+        const RefPtr<TonemapResult> result = renderToTheLastSample();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->statistics().beautySamplesPerPixel, uint32_t(kMaxSamples));
+    } else {
+        target->setRenderNodes(renderTargetNode, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return consumer.saw(RENDER_EVENT_START); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceSets, RenderPipelineTest, ::testing::Values(0u, 1u),

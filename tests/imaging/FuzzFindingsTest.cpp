@@ -1,8 +1,20 @@
 // Inputs that the fuzz targets found to break a reader, kept under tests/data/fuzz/: each must now be
 // refused or read cleanly.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtimes' allocation hooks (GCC ships no header that declares them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#define VELTRA_IMAGING_MALLOC_HOOKS 1
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +33,14 @@ namespace {
 std::string finding(const char* name) {
     return testsupport::readFileBytes(testsupport::testDataPath(std::string("fuzz/") + name));
 }
+
+#ifdef VELTRA_IMAGING_MALLOC_HOOKS
+size_t largestExrAllocation = 0;
+void recordExrAllocation(const volatile void*, size_t size) {
+    largestExrAllocation = std::max(largestExrAllocation, size);
+}
+void ignoreExrFree(const volatile void*) {}
+#endif
 
 }  // namespace
 
@@ -80,10 +100,39 @@ TEST(FuzzFindings, ExrAttributeClaimingMoreThanTheFileIsRefusedBeforeAllocating)
     // 146 bytes whose attribute sizes made the library allocate up to 2 GiB before reading them: the strict
     // header parser refuses them first.
     const std::string bytes = finding("exr_attribute_claims_gigabytes.exr");
-    testsupport::LogCapture log;
-    ExrMemoryIStream stream(bytes.data(), bytes.size());
-    EXPECT_EQ(openExrInput(stream), nullptr);
-    EXPECT_TRUE(log.contains("OpenEXR: "));
+    {
+        testsupport::LogCapture log;
+        ExrMemoryIStream stream(bytes.data(), bytes.size());
+        EXPECT_EQ(openExrInput(stream), nullptr);
+        EXPECT_TRUE(log.contains("OpenEXR: "));
+    }
+    // Once more in a child process that watches every allocation (exit codes: 0 refused, 1 opened, 2 a block
+    // of kLargestBlock or more was allocated, 3 the allocation hooks saw nothing).
+    constexpr size_t kLargestBlock = 16u << 20;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+#ifdef VELTRA_IMAGING_MALLOC_HOOKS
+        // The sanitizers reserve their shadow memory up front, so the address space cannot be limited.
+        __sanitizer_install_malloc_and_free_hooks(recordExrAllocation, ignoreExrFree);
+#else
+        const rlimit limit{kLargestBlock * 16, kLargestBlock * 16};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        ExrMemoryIStream stream(bytes.data(), bytes.size());
+        const bool refused = openExrInput(stream) == nullptr;
+#ifdef VELTRA_IMAGING_MALLOC_HOOKS
+        if (largestExrAllocation >= kLargestBlock) _exit(2);
+        if (largestExrAllocation == 0) _exit(3);
+#endif
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    const char* const failures[] = {"", "the file was opened", "a block of 16 MiB or more was allocated",
+                                    "the allocation hooks saw nothing"};
+    EXPECT_EQ(WEXITSTATUS(status), 0) << failures[std::min(WEXITSTATUS(status), 3)];
 }
 
 TEST(FuzzFindings, PnmHeadersWithOverlongNumbersOrMissingPixelsAreRefused) {

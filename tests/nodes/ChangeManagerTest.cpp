@@ -404,13 +404,19 @@ TEST_F(ChangeManagerTest, AWaitThatTheMessageThreadDoesNotServeEndsWithAnError) 
     changes.stopObserving(&observer);
 }
 
+// Tells when the worker's delivery reached it, before the call goes to the message thread.
+class DispatchWatchingRecorder : public MessageThreadRecorder {
+public:
+    std::atomic<bool> dispatching{false};
+    void dispatch(const ChangeEvent& event, void* userValue) override {
+        dispatching = true;
+        MessageThreadRecorder::dispatch(event, userValue);
+    }
+};
+
 TEST_F(ChangeManagerTest, AQueuedMessageThreadCallSkipsAnObserverThatStoppedObserving) {
     standin::Item& a = world.node(1);
-    RecordingObserver first;  // registered first, so it runs before the message-thread call is posted
-    MessageThreadRecorder observer;
-    std::atomic<bool> firstRan{false};
-    first.onEvent = [&](const ChangeEvent&) { firstRan = true; };
-    changes.observeItem(handle(a), &first, ITEM_VALUE_CHANGED, nullptr);
+    DispatchWatchingRecorder observer;
     changes.observeItem(handle(a), &observer, ITEM_VALUE_CHANGED, nullptr);
 
     std::atomic<bool> done{false};
@@ -418,9 +424,9 @@ TEST_F(ChangeManagerTest, AQueuedMessageThreadCallSkipsAnObserverThatStoppedObse
         changes.sendValueChanged(handle(a));
         done = true;
     });
-    while (!firstRan) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The observer stops observing on the message thread before the loop serves the queued call.
+    // The worker is inside its call of the observer: stopping waits until the call is handed to the message
+    // thread (queued there, not run, since this thread serves no messages meanwhile), then returns.
+    while (!observer.dispatching) std::this_thread::yield();
     changes.stopObserving(&observer);
     EXPECT_TRUE(runLoopUntil([&] { return done.load(); }));
     worker.join();

@@ -155,20 +155,36 @@ TEST(ScopedServices, InstallsAndRestoresTheSlots) {
     EXPECT_EQ(AppServices::iconSet(), nullptr);
 }
 
+// Counts the changes that reach it.
+struct CountingObserver : NodeItemObserver {
+    int events = 0;
+    void onNodeItemChange(const ChangeEvent&, void*) override { ++events; }
+};
+
 TEST(Statistics, ObservesItemsWithoutReacting) {
     standin::World world;
     standin::Item& item = world.node(1);
     ChangeManager changes{&world};
     testdoubles::RecordingProjectManager projects;
     testdoubles::ScopedServices services{&changes, &projects};
+    CountingObserver witness;
+    changes.observeItem(handle(item), &witness, ~0u, nullptr);
+    testsupport::LogCapture log;
     {
         Statistics statistics;
         changes.observeItem(handle(item), &statistics, ~0u, nullptr);
+        EXPECT_TRUE(changes.isObserving(&statistics));
         changes.sendValueChanged(handle(item));
         statistics.record(42);
+        EXPECT_EQ(witness.events, 1) << "the one change, and none sent by the statistics";
         changes.stopObserving(&statistics);
+        EXPECT_FALSE(changes.isObserving(&statistics));
     }
+    // The next change reaches the observer that stays, not the statistics that are gone.
     changes.sendValueChanged(handle(item));
+    EXPECT_EQ(witness.events, 2);
+    EXPECT_TRUE(log.lines().empty());
+    changes.stopObserving(&witness);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
 #include "testsupport/LogCapture.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"
@@ -104,7 +108,7 @@ TEST(ColourScheme, IdsOutsideTheTableKeepTheVersionTwoValues) {
 
 TEST(ColourScheme, AccessorsGiveTheFifteenColours) {
     AppLookAndFeel lookAndFeel;
-    const std::pair<const char*, juce::Colour> rows[] = {
+    const std::pair<const char*, const juce::Colour&> rows[] = {
         {"text", lookAndFeel.getTextColour()},
         {"bright text", lookAndFeel.getBrightTextColour()},
         {"highlight", lookAndFeel.getHighlightColour()},
@@ -128,8 +132,17 @@ TEST(ColourScheme, AccessorsGiveTheFifteenColours) {
         SCOPED_TRACE(rows[i].first);
         EXPECT_EQ(rows[i].second.getARGB(), expected[i]);
     }
-    // The accessors hand out the members themselves, not copies.
-    EXPECT_EQ(&lookAndFeel.getTextColour(), &lookAndFeel.getTextColour());
+    // The accessors hand out the members themselves: references into this object, one per colour.
+    const auto* begin = reinterpret_cast<const char*>(&lookAndFeel);
+    const auto* end = begin + sizeof(lookAndFeel);
+    std::set<const juce::Colour*> addresses;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        const auto* address = reinterpret_cast<const char*>(&row.second);
+        EXPECT_TRUE(address >= begin && address < end) << "a member of the look-and-feel, not a shared colour";
+        addresses.insert(&row.second);
+    }
+    EXPECT_EQ(addresses.size(), std::size(rows));
 }
 
 TEST(ColourScheme, ContrastingKeepsTheHueAgainstTheDialogBackground) {
@@ -149,13 +162,26 @@ TEST(GetAppLookAndFeel, AnInstalledOneIsReturned) {
 }
 
 TEST(GetAppLookAndFeel, StandsInWithOneErrorWhenNoneIsInstalled) {
-    testsupport::LogCapture log;
     AppLookAndFeel& first = Veltra::getAppLookAndFeel();
     AppLookAndFeel& second = Veltra::getAppLookAndFeel();
     EXPECT_EQ(&first, &second) << "one process-wide stand-in";
     EXPECT_NE(static_cast<juce::LookAndFeel*>(&first), &juce::LookAndFeel::getDefaultLookAndFeel());
     EXPECT_EQ(first.getBackgroundColour().getARGB(), 0xff252525u);
-    EXPECT_LE(log.lines().size(), 1u) << "reported once, not at every call";
+}
+
+// The error is reported once per process: counted in a fresh process, where no earlier case of this program
+// can have reported it already.
+TEST(GetAppLookAndFeel, ReportsTheMissingLookAndFeelOncePerProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::LogCapture log;
+            for (int call = 0; call < 3; ++call) Veltra::getAppLookAndFeel();
+            const std::vector<std::string> lines = log.lines();
+            std::fprintf(stderr, "reported %zu times: %s\n", lines.size(), lines.empty() ? "" : lines[0].c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "reported 1 times: .*look-and-feel is not installed");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "CommandFixture.h"
 #include "WindowFixture.h"
 #include "app/ApplicationProjectManager.h"
+#include "app/ApplicationUndoHistory.h"
 #include "app/VeltraApp.h"
 #include "grapheditor/OutlinerComponent.h"
 #include "grapheditor/NodeItemTreeItem.h"
@@ -213,8 +214,18 @@ TEST_F(DesktopAcceptance, TheSampleSceneRendersLiveUndoesAnEditByKeyAndReopensIt
     inspector->viewport().setViewPosition(
         0, inspector->viewport().getViewedComponent()->getLocalArea(colour, colour->getLocalBounds()).getY() - 20);
     runLoopFor(50);
+    // The three channels typed 300 ms apart on the history's own clock: within the editor's merge window
+    // however slowly the machine runs them, so they are one edit.
+    ApplicationUndoHistory* history = ApplicationUndoHistory::current();
+    ASSERT_NE(history, nullptr);
+    uint64_t clockMs = uint64_t(juce::Time::currentTimeMillis());
+    history->setClock([&clockMs] { return clockMs; });
     const char* values[] = {"0.1", "0.7", "0.1"};
-    for (int i = 0; i < 3; ++i) typeInto(colour->channelBox(i), values[i]);
+    for (int i = 0; i < 3; ++i) {
+        typeInto(colour->channelBox(i), values[i]);
+        clockMs += 300;
+    }
+    history->setClock({});
     const Vec3<float> edited = diffuseNode->attributes().attribute(A_VALUE).getFloat3();
     EXPECT_NEAR(edited.x, 0.1f, 1e-6f);
     EXPECT_NEAR(edited.y, 0.7f, 1e-6f);

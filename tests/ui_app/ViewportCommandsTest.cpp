@@ -144,13 +144,38 @@ TEST_F(ViewportCommands, ThePresetMenuListsTwelveDirectionsAndOneUndoRestoresThe
     history.reset();
     const Vec3<float> position = camera->pin(P_POSITION)->getFloat3();
 
-    // The third item, "Front View (+z)", as the menu answers it. The popup itself is the toolkit's: shown from a
-    // test process it may close at once when the window system does not count the process as in front.
-    applyCameraPreset(3);
-    EXPECT_TRUE(history.canUndo());
-    EXPECT_NE(camera->pin(P_POSITION)->getFloat3(), position) << "the front view moved the camera";
-    EXPECT_TRUE(run(16));
-    EXPECT_EQ(camera->pin(P_POSITION)->getFloat3(), position) << "one undo restores the camera";
+    // Each direction by the id its menu entry answers with (the popup itself is the toolkit's: shown from a test
+    // process it may close at once when the window system does not count the process as in front). The view
+    // presets put the camera on the named side of the scene's centre, looking at it.
+    const auto idOf = [&menu](const std::string& text) {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text.toStdString() == text) return it.getItem().itemID;
+        return 0;
+    };
+    struct Case {
+        const char* text;
+        int axis;
+        float side;
+    };
+    for (const Case& c : {Case{"Front View (+z)", 2, 1.0f}, Case{"Back View (-z)", 2, -1.0f},
+                          Case{"Right View (+x)", 0, 1.0f}, Case{"Left View (-x)", 0, -1.0f}}) {
+        SCOPED_TRACE(c.text);
+        history.reset();
+        applyCameraPreset(idOf(c.text));
+        EXPECT_TRUE(history.canUndo());
+        const Vec3<float> eye3 = camera->pin(P_POSITION)->getFloat3();
+        const Vec3<float> centre3 = camera->pin(P_TARGET)->getFloat3();
+        const float eye[] = {eye3.x, eye3.y, eye3.z};
+        const float centre[] = {centre3.x, centre3.y, centre3.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis == c.axis)
+                EXPECT_GT((eye[axis] - centre[axis]) * c.side, 0.0f) << "on the named side, axis " << axis;
+            else
+                EXPECT_NEAR(eye[axis], centre[axis], 1e-4f) << "in line with the centre, axis " << axis;
+        }
+        EXPECT_TRUE(run(16));
+        EXPECT_EQ(camera->pin(P_POSITION)->getFloat3(), position) << "one undo restores the camera";
+    }
 
     // Dismissed: nothing recorded.
     history.reset();

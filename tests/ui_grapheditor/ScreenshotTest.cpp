@@ -3,6 +3,7 @@
 // names and pins left out when zoomed far out.
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "CanvasFixture.h"
@@ -92,20 +93,27 @@ TEST_F(ScreenshotTest, CanvasAtThreeZooms) {
         runLoopFor(20);
         screenshot(zoom > 0.2f ? "zoom-0.3" : "zoom-0.1");
     }
-    // At zoom 0.1 a box is its plain fill: the pixel at its centre, where the name would be, is the pixel two
-    // to its left; at zoom 1 the name's white glyphs are there.
+    // At zoom 0.1 a box is its plain fill: the pixels across its centre, where the name would be, are one
+    // colour, and not the canvas's; at zoom 1 the name's white glyphs are there.
     // The grid off, so that only the boxes are under the probes.
     settingsNode->setAttributeValue(A_GRID_DISPLAY, false);
     changes.sendValueChanged(settingsNode);
     runLoopFor(20);
     EXPECT_FALSE(panel->isGridDisplayed());
-    const auto uniformAtCentre = [this](const NodeItemComponent& component) {
+    const juce::Colour canvas = pixel(*panel, panel->getWidth() - 3, panel->getHeight() - 3);
+    // The number of colours on the span of pixels across the box's centre; 0 when the span is the canvas's.
+    const auto coloursAtCentre = [this, canvas](const NodeItemComponent& component, int halfSpan) {
         const juce::Point<float> centre = panel->graphToView(component.getCentre());
         const int x = juce::roundToInt(centre.x), y = juce::roundToInt(centre.y);
-        return pixel(*panel, x, y) == pixel(*panel, x - 2, y);
+        std::set<juce::uint32> colours;
+        for (int dx = -halfSpan; dx <= halfSpan; ++dx) colours.insert(pixel(*panel, x + dx, y).getARGB());
+        return colours.count(canvas.getARGB()) != 0 ? 0 : int(colours.size());
     };
-    for (Node* node : {a, b, mix, diffuse}) EXPECT_TRUE(uniformAtCentre(box(node))) << node->name();
-    EXPECT_TRUE(box(mix).getInputPins().size() == 3);
+    for (Node* node : {a, b, mix, diffuse}) EXPECT_EQ(coloursAtCentre(box(node), 3), 1) << node->name();
+    panel->setView({0, 0}, 1.0f);
+    runLoopFor(20);
+    screenshot("zoom-1-no-grid");
+    for (Node* node : {a, b, mix, diffuse}) EXPECT_GT(coloursAtCentre(box(node), 12), 1) << node->name() << ": its name";
 }
 
 }  // namespace

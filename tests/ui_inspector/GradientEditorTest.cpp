@@ -38,6 +38,19 @@ protected:
         history.reset();
     }
     void interpolation(int mode) { node->pin(P_GRADIENT_INTERP_TYPE)->setInt(mode, 3, false); }
+    // Presses the button as the toolkit does for a click, and returns once its click has been handled: the
+    // pointer of the window system plays no part, so a loaded machine's late pointer events cannot take the
+    // press away.
+    void pressButton(juce::Button& button) {
+        struct ClickWatcher : juce::Button::Listener {
+            int clicks = 0;
+            void buttonClicked(juce::Button*) override { ++clicks; }
+        } watcher;
+        button.addListener(&watcher);
+        button.triggerClick();
+        EXPECT_TRUE(runLoopUntil([&] { return watcher.clicks > 0; })) << button.getTooltip();
+        button.removeListener(&watcher);
+    }
     float position(size_t k) const { return node->dynamicPins()[2 * k]->getFloat(); }
     uint32_t pointCount() const { return node->dynPinCount() / 2; }
 
@@ -174,8 +187,8 @@ TEST_F(GradientEditorTest, RemovingKeepsTheSelectionOnAPointAndNeverDeletesAStal
     EXPECT_EQ(editor.removePointButton().getTooltip(), "Remove selected control point");
     EXPECT_EQ(editor.addPointButton().getBounds(), juce::Rectangle<int>(3, 10, 16, 16));
     EXPECT_EQ(editor.removePointButton().getBounds(), juce::Rectangle<int>(3, 29, 16, 16));
-    click(editor.addPointButton(), 8, 8);
-    click(editor.addPointButton(), 8, 8);
+    pressButton(editor.addPointButton());
+    pressButton(editor.addPointButton());
     ASSERT_EQ(pointCount(), 2u);
     EXPECT_FLOAT_EQ(position(0), 0.3f);
     EXPECT_FLOAT_EQ(position(1), 0.3f + 0.7f * 0.3f);
@@ -185,25 +198,25 @@ TEST_F(GradientEditorTest, RemovingKeepsTheSelectionOnAPointAndNeverDeletesAStal
     const int lastX = static_cast<int>(position(1) * 200.0f + 22.0f);
     click(editor, static_cast<float>(lastX), 30);
     ASSERT_EQ(editor.selected(), 2);
-    click(editor.removePointButton(), 8, 8);
+    pressButton(editor.removePointButton());
     EXPECT_EQ(pointCount(), 1u);
     EXPECT_EQ(editor.selected(), 0);
-    click(editor.removePointButton(), 8, 8);
+    pressButton(editor.removePointButton());
     EXPECT_EQ(pointCount(), 0u);
     EXPECT_EQ(editor.selected(), -1);
     EXPECT_EQ(undoSteps(), 4u);
-    click(editor.removePointButton(), 8, 8);
+    pressButton(editor.removePointButton());
     EXPECT_EQ(undoSteps(), 4u);
 
     // Two points again, the second selected; an undo takes the second away: "Remove" deletes nothing.
-    click(editor.addPointButton(), 8, 8);
-    click(editor.addPointButton(), 8, 8);
+    pressButton(editor.addPointButton());
+    pressButton(editor.addPointButton());
     ASSERT_EQ(pointCount(), 2u);
     click(editor, static_cast<float>(lastX), 30);
     ASSERT_EQ(editor.selected(), 2);
     ASSERT_TRUE(history.undo());
     ASSERT_EQ(pointCount(), 1u);
-    click(editor.removePointButton(), 8, 8);
+    pressButton(editor.removePointButton());
     EXPECT_EQ(pointCount(), 1u);
     EXPECT_EQ(editor.selected(), -1);
 }

@@ -38,8 +38,7 @@ TEST_F(PreviewRowTest, TheRowShowsThePreviewAndItsGripResizesIt) {
     }
     deliver(*preview, id, RefPtr<PreviewResult>(new BytesResult(edge, edge, red)));
     ASSERT_TRUE(preview->getImage().isValid());
-    preview->repaint();
-    testsupport::runMessageLoopFor(50);
+    // The probe paints the component itself: nothing to wait for.
     const juce::Colour shown = pixel(*preview, 23 + static_cast<int>(edge) / 2, 4 + static_cast<int>(edge) / 2);
     EXPECT_GE(shown.getRed(), 200);
     EXPECT_LE(shown.getGreen(), 30);

@@ -16,19 +16,19 @@ TEST_F(RowTest, ReconnectingOneInputRebuildsOnlyItsRow) {
     select(material);
     makeContainer();
     NodeStackItemComponent& stack = rootRow();
-    std::vector<NodeStackItemComponent*> before;
-    for (const auto& row : stack.childRows()) before.push_back(row.get());
+    // Rows are told apart by weak references, not addresses: the allocator may give a new row a freed one's.
+    std::vector<juce::Component::SafePointer<NodeStackItemComponent>> before;
+    for (const auto& row : stack.childRows()) before.emplace_back(row.get());
     ASSERT_EQ(before.size(), material->pinCount());
     const size_t k = material->pin(P_ROUGHNESS)->index();
     const bool siblingExpanded = before[0]->isExpanded();
 
     material->pin(P_ROUGHNESS)->connectTo(add(NT_TEX_FLOAT, "Shared roughness"), 0);
     ASSERT_EQ(stack.childRows().size(), before.size());
+    EXPECT_EQ(before[k].getComponent(), nullptr) << "the reconnected input's row was replaced";
     for (size_t i = 0; i < before.size(); ++i) {
-        if (i == k)
-            EXPECT_NE(stack.childRows()[i].get(), before[i]) << "row " << i;
-        else
-            EXPECT_EQ(stack.childRows()[i].get(), before[i]) << "row " << i;
+        if (i == k) continue;
+        EXPECT_EQ(stack.childRows()[i].get(), before[i].getComponent()) << "row " << i;
     }
     EXPECT_EQ(stack.childRows()[0]->isExpanded(), siblingExpanded);
     EXPECT_EQ(stack.childRows()[k]->nameLabel()->getText(), "Shared roughness");
@@ -37,15 +37,16 @@ TEST_F(RowTest, ReconnectingOneInputRebuildsOnlyItsRow) {
     NodePin* extra = material->addDynamicPin(material->pin(P_EDGES_ROUNDING)->info(), "extra", true, true);
     ASSERT_EQ(stack.childRows().size(), before.size() + 1);
     EXPECT_EQ(stack.childRows().back()->data().pin(), extra);
-    NodeStackItemComponent* kthRow = stack.childRows()[k].get();
+    const juce::Component::SafePointer<NodeStackItemComponent> kthRow(stack.childRows()[k].get());
     for (size_t i = 0; i < before.size(); ++i) {
         if (i == k) continue;
-        EXPECT_EQ(stack.childRows()[i].get(), before[i]) << "row " << i;
+        EXPECT_EQ(stack.childRows()[i].get(), before[i].getComponent()) << "row " << i;
     }
     material->removeDynamicPins(1, true);
     ASSERT_EQ(stack.childRows().size(), before.size());
-    EXPECT_EQ(stack.childRows()[k].get(), kthRow);
-    EXPECT_EQ(stack.childRows()[0].get(), before[0]);
+    EXPECT_EQ(stack.childRows()[k].get(), kthRow.getComponent());
+    EXPECT_NE(kthRow.getComponent(), nullptr);
+    EXPECT_EQ(stack.childRows()[0].get(), before[0].getComponent());
 }
 
 TEST_F(RowTest, TriangleClicksAreStoredAndSurviveARefresh) {

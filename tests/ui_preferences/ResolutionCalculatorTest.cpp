@@ -69,7 +69,7 @@ TEST_F(ResolutionCalculator, TypedResolutionsAreParsedOrKeepThePreviousOne) {
         const char* shown;
     } cases[] = {
         {"2560 x 1440", 2560, 1440, "2560x1440"},
-        {"2560X1440", 2560, 1440, "2560x1440"},  // only a lower-case x separates
+        {"1280X720", 2560, 1440, "2560x1440"},  // only a lower-case x separates
         {"abc", 2560, 1440, "2560x1440"},
         {"0x0", 2560, 1440, "2560x1440"},        // no division by a resolution of 0
         {"800x0", 2560, 1440, "2560x1440"},

@@ -160,7 +160,9 @@ TEST_F(VolumePanel, FilesWithoutFloatGridsGiveEditableFields) {
 }
 
 TEST_F(VolumePanel, WithoutAFileTheDefaultsAreFreeTextInVectorMode) {
-    const AttributeSet defaults(stored.infoSet());
+    AttributeSet defaults(stored.infoSet());
+    // The type stores no velocity grid name: one of the set's own, so that the field shows it came from there.
+    defaults.attribute(A_VOLUME_VELOCITY_ID).setString("vel");
     VolumePreferencesPanel panel({}, defaults);
     show(panel, panel.getWidth(), panel.getHeight());
     screenshot("no-file");
@@ -168,7 +170,7 @@ TEST_F(VolumePanel, WithoutAFileTheDefaultsAreFreeTextInVectorMode) {
     EXPECT_EQ(text(panel.absorptionField()), "density");
     EXPECT_EQ(text(panel.scatteringField()), "density");
     EXPECT_EQ(text(panel.emissionField()), "temperature");
-    EXPECT_EQ(text(panel.vectorField()), defaults.attribute(A_VOLUME_VELOCITY_ID).getString());
+    EXPECT_EQ(text(panel.vectorField()), "vel");
     for (juce::ComboBox* field : {&panel.xField(), &panel.yField(), &panel.zField()}) {
         EXPECT_EQ(text(*field), "");
         EXPECT_FALSE(field->isEnabled());

@@ -103,10 +103,11 @@ TEST_F(RenderViewLive, TheRenderShowsInTheViewAndFollowsTheFilm) {
     const uint64_t serial = target.getTonemapResult()->serial();
     target.restartRendering();
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return target.getTonemapResult() && target.getTonemapResult()->serial() != serial && !display.imagePending; },
-        300000));
-    display.repaint();
-    testsupport::runMessageLoopFor(50);
+        [&] { return target.getTonemapResult() && target.getTonemapResult()->serial() != serial; }, 300000));
+    // The new image taken in by a paint of the display, whether or not its notice has arrived yet.
+    display.imagePending = true;
+    display.createComponentSnapshot(display.getLocalBounds());
+    EXPECT_FALSE(display.imagePending);
     EXPECT_EQ(juce::Image::BitmapData(display.renderImage(), juce::Image::BitmapData::readOnly).data, pixels);
 
     // The render region shows only in its own mode: white at its top left corner.

@@ -3,6 +3,8 @@
 // thresholds, limits and fixed point, on a live render of the bundled Cornell box (64 x 64, the CPU device).
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -325,23 +327,38 @@ TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {
     EXPECT_EQ(selectedName(), "sphere");
     clickPixel(10, 10);
     EXPECT_EQ(selectedName(), "cornell_box");
-    // A right click through the sphere onto the wall lists both hits; dismissing the menu selects nothing.
-    changes.clearSelection();
-    int menuItems = -1;
-    juce::Timer::callAfterDelay(200, [&] {
-        if (juce::Component* menu = juce::Component::getCurrentlyModalComponent()) {
-            menuItems = 0;
-            for (juce::Component* child : menu->getChildren()) menuItems += child->isVisible() ? 1 : 0;
-        }
-        juce::PopupMenu::dismissAllActiveMenus();
-    });
+    // A right click through the sphere onto the wall lists both hits, nearest first: the chosen entry selects
+    // its hit, and dismissing the menu selects nothing.
     const juce::Point<float> sphere = pixelPoint(40, 34);
     move(view->getDisplay(), sphere.x, sphere.y);
     // The window system's pointer there too, so the menu that opens under it stays.
     systemPointer(view->getDisplay(), sphere.x, sphere.y);
-    click(view->getDisplay(), sphere.x, sphere.y, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_GE(menuItems, 2) << "a menu of the hits showed";
-    EXPECT_EQ(changes.selectedItemCount() + changes.selectedPinCount(), 0u);
+    for (const auto& [entry, selected] : {std::pair{1, std::string("sphere")}, std::pair{2, std::string("cornell_box")},
+                                          std::pair{0, std::string("(0 items)")}}) {
+        SCOPED_TRACE(entry);
+        changes.clearSelection();
+        int menuItems = -1;
+        // Answered once the menu is the modal component: arrow keys down to the entry and return, or dismissed.
+        std::function<void()> answer = [&, entry = entry] {
+            juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+            if (menu == nullptr) {
+                juce::Timer::callAfterDelay(20, answer);
+                return;
+            }
+            menuItems = 0;
+            for (juce::Component* child : menu->getChildren()) menuItems += child->isVisible() ? 1 : 0;
+            if (entry == 0) {
+                juce::PopupMenu::dismissAllActiveMenus();
+                return;
+            }
+            for (int i = 0; i < entry; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+            menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        };
+        juce::Timer::callAfterDelay(20, answer);
+        click(view->getDisplay(), sphere.x, sphere.y, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_GE(menuItems, 2) << "a menu of the hits showed";
+        EXPECT_EQ(selectedName(), selected);
+    }
     view->setInteractionMode(MATERIAL_PICK);
     clickPixel(32, 40);
     EXPECT_EQ(changes.selectedPinCount(), 1u) << "a material pick selects a material pin";
@@ -355,21 +372,34 @@ TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {
     EXPECT_NE(imager->pin(P_WHITE_BALANCE)->getFloat3(), balance0);
     undo->undo();
 
+    // The focus pick's depth and the target pick's point through one pixel: the point lies that far from the
+    // camera, inside the scene's bounds.
     Node* camera = target.cameraNode();
+    const Vec3<float> eye = camera->pin(P_POSITION)->getFloat3();
     camera->pin(P_AUTOFOCUS)->setBool(true, 3, false);
     view->setInteractionMode(FOCUS_PICK);
     clickPixel(32, 40);
-    EXPECT_GT(camera->pin(P_FOCAL_DEPTH)->getFloat(), 0.0f);
+    const float depth = camera->pin(P_FOCAL_DEPTH)->getFloat();
+    EXPECT_GT(depth, 0.0f);
     EXPECT_FALSE(camera->pin(P_AUTOFOCUS)->getBool());
     undo->undo();
     EXPECT_TRUE(camera->pin(P_AUTOFOCUS)->getBool()) << "depth and autofocus are one undo step";
     EXPECT_FALSE(undo->canUndo());
 
-    const Vec3<float> target0 = camera->pin(P_TARGET)->getFloat3();
     view->setInteractionMode(TARGET_PICK);
     clickPixel(32, 40);
-    EXPECT_NE(camera->pin(P_TARGET)->getFloat3(), target0);
-
+    const Vec3<float> hit = camera->pin(P_TARGET)->getFloat3();
+    const Vec3<float> ray = hit - eye;
+    EXPECT_NEAR(std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z), depth, depth * 1e-3f);
+    Vec3<float> low, high;
+    target.getSceneBounds(low, high);
+    const float slack = 1e-3f * (high.x - low.x + high.y - low.y + high.z - low.z);
+    for (const auto& [value, min, max] : {std::tuple{hit.x, low.x, high.x}, std::tuple{hit.y, low.y, high.y},
+                                          std::tuple{hit.z, low.z, high.z}}) {
+        EXPECT_GE(value, min - slack);
+        EXPECT_LE(value, max + slack);
+    }
+    EXPECT_TRUE(undo->canUndo());
 }
 
 TEST_F(RenderViewNavigation, TheThreeDMouseMovesTheCameraWithoutUndo) {

@@ -124,11 +124,15 @@ TEST_F(StatusBarTest, MessagesClearAfterTheirTimeAndANewOneRestartsIt) {
     bar->showMessage("x", 50);
     EXPECT_EQ(bar->messageLabel().getText(), "x");
     EXPECT_TRUE(runLoopUntil([&] { return bar->messageLabel().getText().isEmpty(); }, 1000));
+    // The second message, shown while the first one's time runs, stays for its own whole time: it clears no
+    // sooner than that after it was shown, however late a loaded machine serves the timer.
     bar->showMessage("first", 200);
     runLoopFor(120);
+    const double shownSecond = juce::Time::getMillisecondCounterHiRes();
     bar->showMessage("second", 200);
-    runLoopFor(120);
-    EXPECT_EQ(bar->messageLabel().getText(), "second") << "the second message has its own time";
+    EXPECT_EQ(bar->messageLabel().getText(), "second");
+    ASSERT_TRUE(runLoopUntil([&] { return bar->messageLabel().getText().isEmpty(); }, 5000));
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - shownSecond, 190.0) << "the second message has its own time";
     bar->showMessage("", 5000);
     EXPECT_TRUE(bar->messageLabel().getText().isEmpty());
     EXPECT_FALSE(bar->isTimerRunning());

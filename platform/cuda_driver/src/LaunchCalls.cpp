@@ -170,7 +170,7 @@ bool stopped(const CpuLaunchState& state) { return state.stop != nullptr && stat
 // Spreads the grid's blocks over the workers and returns when every block has run, or, once the launching
 // thread's stop flag is set, when the chunks under way have.
 void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKernelLaunch& launch,
-             [[maybe_unused]] tbb::task_arena& arena) {
+             tbb::task_arena& arena) {
     const uint64_t blocks = launch.blockCount();
     if (blocks == 1 || (state.workerCount == 1 && state.stop == nullptr)) {
         runBlocks(state, body, launch, 0, blocks);
@@ -186,19 +186,10 @@ void runGrid(const CpuLaunchState& state, const CpuKernelBody& body, const CpuKe
         return;
     }
     const uint64_t workers = std::min<uint64_t>(state.workerCount, blocks);
-#if defined(__SANITIZE_THREAD__)
-    // The thread library is not instrumented for the race checker, so its hand-over of work between threads
-    // looks like races; race-checked builds spread the same chunks over plain threads instead.
-    std::vector<std::thread> helpers;
-    for (uint64_t i = 1; i < workers; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
-#else
     // One dealing loop per worker slot; a slot whose worker arrives after the last chunk finds nothing left.
     arena.execute([&] {
         tbb::parallel_for(uint64_t(0), workers, [&](uint64_t) { work(); }, tbb::simple_partitioner());
     });
-#endif
 }
 
 }  // namespace

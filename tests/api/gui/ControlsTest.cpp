@@ -1,6 +1,7 @@
 // The value controls: their sizes from the look-and-feel's metrics, which widget event reaches the plug-in and
 // when (inside the call or from the message queue), the two text readings and the colour swatch's channels.
 #include <limits>
+#include <vector>
 
 #include "ApiGuiFixture.h"
 #include "testsupport/LogCapture.h"
@@ -60,7 +61,24 @@ TEST_F(Controls, SizesFollowTheMainFont) {
     swatch->destroy();
 }
 
-TEST_F(Controls, DestroyOnNullHandlesDoesNothing) {
+TEST_F(Controls, DestroyOnNullHandlesDoesNothingAndOnALiveOneDeletesIt) {
+    // A live control of each kind in a parent: a null handle's destroy leaves them and reports nothing.
+    ApiCheckBox* check = ApiCheckBox::create("Check", nullptr, nullptr);
+    ApiTextButton* button = ApiTextButton::create("Go", nullptr, nullptr);
+    ApiColorSwatch* swatch = ApiColorSwatch::create(true, nullptr, nullptr);
+    ApiComboBox* combo = ApiComboBox::create(nullptr, 0, nullptr, nullptr);
+    ApiNumericBox* numeric = ApiNumericBox::create(0, nullptr, nullptr);
+    ApiTextEditor* editor = ApiTextEditor::create(1, nullptr, nullptr);
+    ApiLabel* label = ApiLabel::create("Label");
+    ApiProgressBar* bar = ApiProgressBar::create();
+    ApiGuiComponent* const controls[] = {check, button, swatch, combo, numeric, editor, label, bar};
+    juce::Component parent;
+    std::vector<juce::Component::SafePointer<juce::Component>> alive;
+    for (ApiGuiComponent* control : controls) {
+        parent.addChildComponent(componentOf(control));
+        alive.emplace_back(&componentOf(control));
+    }
+    testsupport::LogCapture log;
     nullHandle<ApiCheckBox>()->destroy();
     nullHandle<ApiTextButton>()->destroy();
     nullHandle<ApiColorSwatch>()->destroy();
@@ -69,6 +87,22 @@ TEST_F(Controls, DestroyOnNullHandlesDoesNothing) {
     nullHandle<ApiTextEditor>()->destroy();
     nullHandle<ApiLabel>()->destroy();
     nullHandle<ApiProgressBar>()->destroy();
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_EQ(parent.getNumChildComponents(), int(std::size(controls)));
+    for (size_t i = 0; i < alive.size(); ++i) EXPECT_NE(alive[i].getComponent(), nullptr) << "control " << i;
+
+    // A live handle's destroy deletes its component, which leaves the parent.
+    check->destroy();
+    button->destroy();
+    swatch->destroy();
+    combo->destroy();
+    numeric->destroy();
+    editor->destroy();
+    label->destroy();
+    bar->destroy();
+    for (size_t i = 0; i < alive.size(); ++i) EXPECT_EQ(alive[i].getComponent(), nullptr) << "control " << i;
+    EXPECT_EQ(parent.getNumChildComponents(), 0);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(Controls, ComboBoxKeepsOnlyUsableEntries) {

@@ -38,21 +38,51 @@ veltra.nodegraph.evaluate(graph)
 local function stored()
   return veltra.nodegraph.getAttribute(graph, veltra.A_SCRIPT_STORAGE)
 end
-local function has(text)
-  assert(string.find(stored(), text, 1, true), "expected '" .. text .. "' in " .. stored())
+-- The value stored under one key of the stored data (JSON: an array of [key, value] pairs): a string with its
+-- escapes undone, or the text of a number or boolean; nil when the key is not there.
+local function field(key)
+  local text = stored()
+  local _, last = string.find(text, '%["' .. key .. '",%s*')
+  if not last then return nil end
+  local i = last + 1
+  if string.sub(text, i, i) ~= '"' then return string.match(text, "^[%w%.%-+]+", i) end
+  local out, escapes = {}, {n = "\n", t = "\t", r = "\r", b = "\b", f = "\f"}
+  i = i + 1
+  while i <= #text do
+    local c = string.sub(text, i, i)
+    if c == '"' then return table.concat(out) end
+    if c == "\\" then
+      i = i + 1
+      c = string.sub(text, i, i)
+      c = escapes[c] or c
+    end
+    out[#out + 1] = c
+    i = i + 1
+  end
+  error("unterminated string under " .. key .. " in " .. text)
 end
-has("expecting script object")
-has("You can only update the input linkers of a scripted graph in the evaluate function.")
-has("You can only rearrange the input linkers of a scripted graph in the evaluate function.")
-assert(select(2, string.gsub(stored(), "low dynamic range RGBA image expected", "")) == 2, stored())
-has("no error")
-has("true,false")
+-- The key's value holds text (an error message may carry the script's position in front of it).
+local function holds(key, text)
+  local value = field(key)
+  assert(value and string.find(value, text, 1, true), key .. ": expected '" .. text .. "', got " .. tostring(value))
+end
+local function is(key, expected)
+  assert(field(key) == expected, key .. ": expected '" .. expected .. "', got " .. tostring(field(key)))
+end
+holds("plain", "expecting script object")
+holds("initInfo", "You can only update the input linkers of a scripted graph in the evaluate function.")
+holds("initLinkers", "You can only rearrange the input linkers of a scripted graph in the evaluate function.")
+holds("hdrIcon", "low dynamic range RGBA image expected")
+holds("monoIcon", "low dynamic range RGBA image expected")
+is("nilIcon", "no error")
+is("jobDefaults", "true,false")
+is("linkers", "1")
 assert(#graph:getInputNodes() == 1, "onEvaluate laid out its linker")
-local before = tonumber(string.match(stored(), "evaluations[^%d]*(%d+)"))
+local before = tonumber(field("evaluations"))
 assert(before and before >= 1, stored())
 scene:updateTime(2.5)
-local after = tonumber(string.match(stored(), "evaluations[^%d]*(%d+)"))
+local after = tonumber(field("evaluations"))
 assert(after == before + 1, "a time change evaluates again: " .. stored())
-assert(string.find(stored(), "time[^%a]*true"), "timeWasChanged is true: " .. stored())
+is("time", "true")
 scene:destroy()
 print("scriptgraph module ok")
