@@ -62,6 +62,16 @@ RefPtr<RegularAnimator> animatorLike(const RegularAnimator& old, const std::vect
     return animator;
 }
 
+// A name that is not valid UTF-8 is refused before anything turns it into a path: reported as the node's load
+// failure and logged, with its bytes escaped.
+bool refusedAsFileName(const NodeItem& item, const std::string& text) {
+    if (isFileNameText(text)) return false;
+    const std::string escaped = escapedFileNameText(text);
+    logError("Node '%s': the file name \"%s\" is not valid UTF-8", item.name().c_str(), escaped.c_str());
+    reportAssetLoadFailure(item, escaped, "the name is not valid UTF-8");
+    return true;
+}
+
 // The candidate lies below the folder: the name relative to it, without steps up.
 bool relativeBelow(FileName name, const FileName& folder, FileName& relative) {
     if (folder.isEmpty() || !name.makeRelativeTo(folder)) return false;
@@ -108,6 +118,12 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
 
     // 3: the package the file lies in.
     FileName packageName;
+    if (package != nullptr && refusedAsFileName(item, textOf(*package))) {
+        item.setAnimatorIx(index, nullptr, 0);
+        attribute.resetToDefault();
+        package->resetToDefault();
+        return false;
+    }
     if (package != nullptr) {
         const bool hasValue = info.isArray ? attribute.arrayObject() != nullptr : !textOf(attribute).empty();
         if (!attribute.animator() && !hasValue) {
@@ -141,6 +157,10 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
         resolved = true;
         if (const auto* values = stringValues(*regular)) {
             for (const char* value : *values) {
+                if (refusedAsFileName(item, value != nullptr ? value : "")) {
+                    resolved = false;
+                    break;
+                }
                 const FileName name = resolvePackagedFileName(*this, item, attribute, packageName,
                                                               FileName(value != nullptr ? value : ""));
                 if (name.isEmpty()) {
@@ -161,6 +181,7 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
         std::vector<std::string> names;
         if (strings) {
             for (const char* value : *strings) {
+                if (refusedAsFileName(item, value != nullptr ? value : "")) continue;
                 const FileName name = resolvePackagedFileName(*this, item, attribute, packageName,
                                                               FileName(value != nullptr ? value : ""));
                 if (!name.isEmpty()) names.push_back(name.getFullString());
@@ -188,6 +209,7 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
             if (package != nullptr) package->setString(basePath_.getFullString().c_str());
             packageName = basePath_;
         }
+        if (refusedAsFileName(item, text)) text.clear();
         const FileName name = resolvePackagedFileName(*this, item, attribute, packageName, FileName(text));
         attribute.setString(name.getFullString().c_str());
         resolved = !name.isEmpty();
