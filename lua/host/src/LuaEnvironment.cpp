@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include <exception>
 
@@ -18,6 +19,7 @@
 #include "app/ScriptManager.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "imaging/ImageBuffer.h"
 #include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaArguments.h"
@@ -101,6 +103,51 @@ int callNativeFunction(lua_State* state, lua_CFunction function) {
         lua_pushstring(state, exception.what());
     }
     return lua_error(state);
+}
+
+// load and loadstring of scene scripts: the original function (upvalue 1) with the mode forced to "t". LuaJIT
+// does not verify bytecode, and damaged bytecode can do anything.
+int loadTextChunk(lua_State* state) {
+    const int given = lua_gettop(state);
+    lua_settop(state, 4);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_pushvalue(state, 2);
+    lua_pushliteral(state, "t");
+    if (given >= 4) lua_pushvalue(state, 4);
+    lua_call(state, given >= 4 ? 4 : 3, LUA_MULTRET);
+    return lua_gettop(state) - 4;
+}
+
+// The Lua file searcher of scene scripts: it finds the module on package.path as Lua's own does, but reads
+// only a regular file and loads only text.
+int searchTextModule(lua_State* state) {
+    const std::string name = luaL_checkstring(state, 1);
+    lua_getglobal(state, LUA_LOADLIBNAME);
+    lua_getfield(state, -1, "searchpath");
+    lua_pushstring(state, name.c_str());
+    lua_getfield(state, -3, "path");
+    lua_call(state, 2, 2);
+    if (lua_isnil(state, -2)) return 1;  // the places tried
+    const std::string path = lua_tostring(state, -2);
+    std::string text;
+    RegularFile file(path, FileLimits::kText);
+    if (!file.isOpen() || !file.readAll(text)) {
+        lua_pushfstring(state, "error loading module '%s': %s", name.c_str(), file.error().c_str());
+        return lua_error(state);
+    }
+    if (luaL_loadbufferx(state, text.data(), text.size(), ("@" + path).c_str(), "t") != 0) {
+        lua_pushfstring(state, "error loading module '%s' from file '%s':\n\t%s", name.c_str(), path.c_str(),
+                        lua_tostring(state, -1));
+        return lua_error(state);
+    }
+    return 1;
+}
+
+void loadTextChunksOnly(lua_State* state, const char* name) {
+    lua_getglobal(state, name);
+    lua_pushcclosure(state, &loadTextChunk, 1);
+    lua_setglobal(state, name);
 }
 
 void openLibrary(lua_State* state, lua_CFunction open, const char* name) {
@@ -198,8 +245,14 @@ void LuaEnvironment::openLibraries() {
         luaL_openlibs(state_);
         return;
     }
-    // Scene scripts come with scenes from anywhere: no files, no native code, no debug access.
+    // Scene scripts come with scenes from anywhere: no files, no native code, no bytecode, no debug access.
     openLibrary(state_, luaopen_base, "");
+    loadTextChunksOnly(state_, "load");
+    loadTextChunksOnly(state_, "loadstring");
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(state_);
+        lua_setglobal(state_, name);
+    }
     openLibrary(state_, luaopen_package, LUA_LOADLIBNAME);
     openLibrary(state_, luaopen_table, LUA_TABLIBNAME);
     openLibrary(state_, luaopen_string, LUA_STRLIBNAME);
@@ -212,12 +265,15 @@ void LuaEnvironment::openLibraries() {
     lua_setfield(state_, -2, "loadlib");
     lua_pushstring(state_, "");
     lua_setfield(state_, -2, "cpath");
-    // The loaders of native libraries (slots 3 and 4) go; the preload and the Lua path searchers stay.
+    // The loaders of native libraries (slots 3 and 4) go; the preload searcher stays, and the Lua path
+    // searcher becomes one that loads text only.
     lua_getfield(state_, -1, "loaders");
     for (int slot = int(lua_objlen(state_, -1)); slot >= 3; --slot) {
         lua_pushnil(state_);
         lua_rawseti(state_, -2, slot);
     }
+    lua_pushcfunction(state_, &searchTextModule);
+    lua_rawseti(state_, -2, 2);
     lua_pop(state_, 2);
 }
 
