@@ -17,6 +17,7 @@
 #include "app/ApplicationProject.h"
 #include "app/Benchmark.h"
 #include "app/ScriptManager.h"
+#include "app/TerminationSignals.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "foundation/RegularFile.h"
@@ -49,6 +50,7 @@ constexpr uint32_t kRootGraphVersion = 3040000;
 constexpr uint64_t kImageBytesBeforeCollection = 104857600;  // 100 MiB
 constexpr size_t kImagesBeforeCollection = 16;
 constexpr size_t kErrorBufferSize = 10000;
+constexpr int kInstructionsPerCheck = 10000;
 
 // The metatables of the object kinds with the modules whose functions they hold, in module name order, and
 // the module whose availability decides whether the state has the metatable.
@@ -67,7 +69,9 @@ constexpr MetatableModule kMetatables[] = {
     {kTimerMetatable, "timer", "timer"},
 };
 
-// Stops a killed script and ends a script when the application quits. Once it raised, it runs before every
+// Stops a killed script and ends a script when the application quits or a quit signal arrived; it runs at
+// every call and every kInstructionsPerCheck instructions, so a loop without calls stops too (unless it runs
+// as compiled code, which the signal's watchdog ends). Once it raised, it runs before every
 // interpreted instruction as well, so that a script retrying in a protected call cannot go on: the next
 // instruction outside the protected call raises again.
 void callHook(lua_State* state, lua_Debug*) {
@@ -77,7 +81,7 @@ void callHook(lua_State* state, lua_Debug*) {
         luaL_error(state, "Script killed.");
     }
     const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages != nullptr && messages->hasStopMessageBeenSent()) {
+    if ((messages != nullptr && messages->hasStopMessageBeenSent()) || terminationSignalReceived() != 0) {
         LuaEnvironment::installCallHook(state, true);
         luaL_error(state, "Application killed.");
     }
@@ -577,7 +581,7 @@ void LuaEnvironment::installCallHook(lua_State* state, bool everyInstruction) {
     if (everyInstruction)
         lua_sethook(state, &callHook, LUA_MASKCALL | LUA_MASKCOUNT, 1);
     else
-        lua_sethook(state, &callHook, LUA_MASKCALL, 0);
+        lua_sethook(state, &callHook, LUA_MASKCALL | LUA_MASKCOUNT, kInstructionsPerCheck);
 }
 
 }  // namespace Veltra
