@@ -1,5 +1,8 @@
-// The built program against input that once held it: a quit signal while a script's loop holds the message
-// thread. Each run ends with its own exit code, and no run needs to be killed.
+// The built program against input that once crashed or held it: a quit signal while a script's loop holds the
+// message thread, and project files that are no regular files. Each run ends with its own exit code and a
+// reason, and no run needs to be killed.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -59,6 +62,27 @@ TEST(ScriptSignalProcess, AQuitSignalEndsAGraphScriptLoopDuringACommandLineRende
     const ProgramResult result = program.finish(10);
     EXPECT_TRUE(result.exitedWith(143)) << "status " << result.status << "\n" << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+}
+
+// A project file that links to /dev/zero grew the memory without end; a FIFO blocked the open for good.
+TEST(ProjectFileProcess, AProjectFileThatIsNoRegularFileIsRefusedWithItsKind) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.vls");
+    ASSERT_EQ(::mkfifo((dir / "scene.vls").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.vls");
+    const std::pair<const char*, const char*> cases[] = {
+        {"zero.vls", "it is a character device, not a regular file"},
+        {"scene.vls", "it is a FIFO, not a regular file"},
+        {"folder.vls", "it is a directory, not a regular file"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+        const ProgramResult result =
+            testsupport::runProgram(folder.program(), {(dir / file).string(), "-t", "rt", "-e"}, folder.environment(), 30);
+        EXPECT_TRUE(result.exitedWith(100)) << "status " << result.status << "\n" << result.err;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace
