@@ -1,6 +1,7 @@
 // File name attributes of XML scene documents: resolving packaged, relative and missing files as items are
 // read; saving file resources and mapping names as they are written; re-pointing the open scene at the
 // files of a package just written.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "files/VlsWriter.h"
 #include "foundation/FileData.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AssetLoadFailures.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
@@ -70,6 +72,17 @@ bool refusedAsFileName(const NodeItem& item, const std::string& text) {
     logError("Node '%s': the file name \"%s\" is not valid UTF-8", item.name().c_str(), escaped.c_str());
     reportAssetLoadFailure(item, escaped, "the name is not valid UTF-8");
     return true;
+}
+
+// Why a plain name that did not resolve is not loaded: what lies under it when that is no regular file (a
+// directory, a device), else "not found".
+std::string unresolvedReason(const FileName& basePath, const std::string& text) {
+    FileName candidate(text);
+    if (!candidate.isAbsolute() && !basePath.isEmpty())
+        candidate = FileName(basePath.existsAsDirectory() ? basePath : basePath.getParent(), candidate);
+    if (!candidate.isAbsolute() || !isFileNameText(candidate.getFullString())) return "not found";
+    const RegularFile probe(candidate.getFullString(), std::numeric_limits<uint64_t>::max());
+    return probe.isOpen() || probe.isMissing() ? "not found" : probe.reason();
 }
 
 // The candidate lies below the folder: the name relative to it, without steps up.
@@ -185,7 +198,10 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
                 const FileName name = resolvePackagedFileName(*this, item, attribute, packageName,
                                                               FileName(value != nullptr ? value : ""));
                 if (!name.isEmpty()) names.push_back(name.getFullString());
-                else if (value != nullptr && *value != 0) reportAssetLoadFailure(item, value, "not found");
+                else if (value != nullptr && *value != 0 && packageName.isEmpty())
+                    reportAssetLoadFailure(item, value, unresolvedReason(basePath_, value));
+                else if (value != nullptr && *value != 0)
+                    reportAssetLoadFailure(item, value, "not found");
             }
         }
         if (!names.empty()) {
@@ -215,7 +231,7 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
         resolved = !name.isEmpty();
         if (!resolved && !text.empty())
             reportAssetLoadFailure(item, packageName.isEmpty() ? text : packageName.getFullString() + "::" + text,
-                                   "not found");
+                                   packageName.isEmpty() ? unresolvedReason(basePath_, text) : "not found");
     }
 
     // 7

@@ -15,6 +15,7 @@
 #include "nodetypes/nodes/MeshAttributes.h"
 #include "nodetypes/services/FileLoaders.h"
 #include "nodetypes/services/MeshResources.h"
+#include "nodetypes/services/SceneArchiveImport.h"
 
 namespace Veltra {
 
@@ -93,6 +94,17 @@ bool MeshNode::isAttributeSaved(AttributeId id) const {
     return !fileBacked;
 }
 
+namespace {
+
+bool archiveOpens(const PackagedFileName& name) {
+    SceneArchiveImporter* importer = SceneArchiveImport::importer();
+    if (importer == nullptr) return true;  // no archive reader in this program: nothing to tell
+    const std::shared_ptr<SceneArchive> archive = importer->openArchive(name);
+    return archive != nullptr && archive->isOpen();
+}
+
+}  // namespace
+
 FileMesh* MeshNode::fileMesh() const {
     return dynamic_cast<FileMesh*>(fileData().get());
 }
@@ -115,9 +127,11 @@ bool MeshNode::onEvaluate() {
         if (loaded) {
             attachFileMesh(loaded);
             for (const std::string& missing : loaded->missingFiles()) reportAssetLoadFailure(*this, missing, "not found");
+            for (const auto& [refused, reason] : loaded->refusedFiles()) reportAssetLoadFailure(*this, refused, reason);
         } else {
-            // Alembic meshes are read by their archive, never by this loader.
-            if (name.file.getSuffix(true) != ".abc")
+            // Alembic meshes are read by their archive, never by this loader; an archive that does not open
+            // is this node's failure all the same.
+            if (name.file.getSuffix(true) != ".abc" || !archiveOpens(name))
                 reportAssetLoadFailure(*this, name.toString(false), "could not be loaded");
             resynchronise();
         }
