@@ -120,6 +120,8 @@ const CommandLineRun kRuns[] = {
     {"RefusedMaterialLibrary", {true, "dev.obj", true}, kRender, false, 1,
      {"ERROR: Node 'mesh': cannot load '/dev/zero' (it is a character device, not a regular file)"}, true,
      {{"dev.obj", "mtllib /dev/zero\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"}}},
+    {"DeviceAsMesh", {true, "/dev/zero", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '/dev/zero' (it is a character device, not a regular file)"}, true},
     {"DirectoryAsMesh", {true, "folder.obj", true}, kRender, false, 1,
      {"ERROR: Node 'mesh': cannot load '", "folder.obj' (it is a directory, not a regular file)"}, true,
      {{"folder.obj/", ""}}},

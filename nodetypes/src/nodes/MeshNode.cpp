@@ -2,10 +2,13 @@
 // object-layer pins and keeping its geometry source current.
 #include "nodetypes/nodes/MeshNode.h"
 
+#include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "NodeAccess.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/AssetLoadFailures.h"
 #include "nodes/FileChooser.h"
@@ -103,6 +106,15 @@ bool archiveOpens(const PackagedFileName& name) {
     return archive != nullptr && archive->isOpen();
 }
 
+// What lies under a plain name when it is no regular file (a device, a FIFO), else the loader's failure.
+std::string loadFailureReason(const PackagedFileName& name) {
+    if (!name.isPackaged() && name.file.isAbsolute() && isFileNameText(name.file.getFullString())) {
+        const RegularFile probe(name.file.getFullString(), std::numeric_limits<uint64_t>::max());
+        if (!probe.isOpen() && !probe.isMissing()) return probe.reason();
+    }
+    return "could not be loaded";
+}
+
 }  // namespace
 
 FileMesh* MeshNode::fileMesh() const {
@@ -132,7 +144,7 @@ bool MeshNode::onEvaluate() {
             // Alembic meshes are read by their archive, never by this loader; an archive that does not open
             // is this node's failure all the same.
             if (name.file.getSuffix(true) != ".abc" || !archiveOpens(name))
-                reportAssetLoadFailure(*this, name.toString(false), "could not be loaded");
+                reportAssetLoadFailure(*this, name.toString(false), loadFailureReason(name));
             resynchronise();
         }
         return true;
