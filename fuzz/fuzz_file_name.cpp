@@ -1,7 +1,10 @@
-// Fuzz target: file name parsing: plain and packaged names, their parts, escaping and relative names.
+// Fuzz target: file name parsing: plain and packaged names, their parts, escaping and relative names, and the
+// conversions to the toolkit's files (which refuse text that is not UTF-8).
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <juce_core/juce_core.h>
 
 #include "foundation/FileName.h"
 
@@ -18,5 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)unescapeFileNameChars(escapeFileNameChars(text));
     (void)makeValidFileName(text);
     (void)PackagedFileName::fromString(text);
+    (void)isFileNameText(text);
+    (void)escapedFileNameText(text);
+    const FileName absolute(FileName("/"), name);
+    (void)absolute.toJuceFile().getFileName();
+    (void)absolute.exists();
+    (void)FileName(FileName("/base"), FileName(makeValidFileName(name.getFileString()))).toJuceFile();
     return 0;
 }

@@ -2,8 +2,6 @@
 // tracking with its listeners, the display name and the script storage nodes.
 #include "app/ApplicationProject.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +9,7 @@
 #include "app/ProjectActions.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
@@ -27,18 +26,17 @@ constexpr const char* kParseErrorTitle = "Error parsing VeltraRender scene:";
 
 void showLoadError(const std::string& title, const std::string& text) { showMessageBox(title, text, nullptr, 1); }
 
-bool readWholeFile(const FileName& name, std::string& bytes) {
+// The scene file through the regular-file rule: a FIFO, a device or an over-large file is refused with the
+// reason in error (left empty for a missing file), before a byte of it is read.
+bool readWholeFile(const FileName& name, std::string& bytes, std::string& error) {
     if (!name.isAbsolute()) {
         if (!name.isEmpty()) logErrorFmt("FileName::toJuceFile() can be called only on absolute file names");
         return false;
     }
-    std::ifstream in(name.getFullString(), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = text.str();
-    return true;
+    RegularFile file(name.getFullString(), FileLimits::kScene);
+    if (file.isOpen() && file.readAll(bytes)) return true;
+    if (!file.isMissing()) error = file.error();
+    return false;
 }
 
 }  // namespace
@@ -161,8 +159,10 @@ bool ApplicationProject::loadScene(const RelinkMap* relinkMap, AssetResolveCallb
         packaged_ = true;
     } else {
         std::string bytes;
-        if (!readWholeFile(fileName_, bytes)) {
-            showLoadError(kLoadErrorTitle, "Could not read VLS file '" + path + "'.");
+        std::string error;
+        if (!readWholeFile(fileName_, bytes, error)) {
+            showLoadError(kLoadErrorTitle,
+                          "Could not read VLS file '" + path + "'." + (error.empty() ? "" : "\n" + error + "."));
             return false;
         }
         if (!readScene(bytes.data(), bytes.size(), fileName_, nullptr, relinkMap, callback, userData)) return false;

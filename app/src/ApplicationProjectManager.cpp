@@ -2,6 +2,7 @@
 #include "app/ApplicationProjectManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/BatchRenderConsumer.h"
 #include "app/CommandLineAssetFailures.h"
@@ -10,6 +11,7 @@
 #include "app/VeltraWindow.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
@@ -84,9 +86,19 @@ bool ApplicationProjectManager::checkSceneFile(const FileName& file) {
     const std::string suffix = file.getSuffix(true);
     const bool sceneKind = suffix == ".vls" || suffix == ".vlm" || suffix == ".tarq";
     // A relative name logs that only absolute names can be tested and counts as missing.
-    const bool exists = file.existsAsFile();
-    if (sceneKind && exists) return true;
     const std::string name = file.getFileString();
+    if (sceneKind && file.isAbsolute() && isFileNameText(file.getFullString())) {
+        // Only a regular file is read: a FIFO would block the read and /dev/zero never end it. What exists
+        // but is none is refused with its kind; the size limit applies when the file is read.
+        const RegularFile probe(file.getFullString(), std::numeric_limits<uint64_t>::max());
+        if (probe.isOpen()) return true;
+        if (!probe.isMissing()) {
+            showMessageBox("File error", probe.error(), nullptr, 0);
+            return false;
+        }
+    } else if (sceneKind) {
+        (void)file.existsAsFile();  // logs why the name cannot be tested
+    }
     showMessageBox("File error", (sceneKind ? "File not found (" : "Wrong file type (") + name + ")", nullptr, 0);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "app/BatchRenderConsumer.h"
 #include "app/CommandLineAssetFailures.h"
 #include "app/CommandLineOptions.h"
+#include "app/TerminalMessagePresenter.h"
 #include "app/VeltraApp.h"
 #include "devices/CudaRenderDeviceManager.h"
 #include "foundation/Log.h"
@@ -23,6 +24,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
+#include "nodes/TypeRegistry.h"
 #include "render/RenderTypes.h"
 #include "render/device/RenderDeviceManager.h"
 #include "render/target/RenderTarget.h"
@@ -39,6 +41,16 @@ constexpr int kMaxSamples = 64000;
 int refuse(const std::string& text) {
     showMessageBox("Automation Error", text, nullptr, 1);
     return kRefused;
+}
+
+// An override that has nothing to apply to is named on standard error; the run goes on without it.
+void warnIgnored(const std::string& option, const Node& node, PinId pinId) {
+    const NodePin* pin = node.pin(pinId);
+    const std::string pinName = pin != nullptr ? pin->name() : TypeRegistry::instance().pinName(pinId);
+    const std::string text = option + " is ignored: the pin '" + pinName + "' of node '" + node.name() +
+                             "' holds no node that takes it.";
+    writeToStandardError("WARNING: " + text + "\n");
+    logLine(text);
 }
 
 // The first render target node of the name anywhere in the root graph; the preview render target without a
@@ -204,7 +216,11 @@ int applyFilmSize(Node& renderTarget, const CommandLineOptions& options) {
     const bool hasHeight = CommandLineOptions::getInt(options.filmHeight, height);
     if (!hasWidth && !hasHeight) return 0;
     Node* film = orNull(renderTarget.pin(P_FILM_SETTINGS)).inputNode();
-    if (film == nullptr) return 0;
+    if (film == nullptr || film->pin(P_RESOLUTION) == nullptr) {
+        warnIgnored(hasWidth && hasHeight ? "--film-width and --film-height" : hasWidth ? "--film-width" : "--film-height",
+                    renderTarget, P_FILM_SETTINGS);
+        return 0;
+    }
     NodePin& resolutionPin = orNull(film->pin(P_RESOLUTION));
     Vec2<int> resolution = resolutionPin.getInt2();
     if (hasWidth) resolution.x = width;
@@ -288,8 +304,11 @@ int runCommandLineAutomation(ApplicationProjectManager& projects, CommandLineOpt
     if (options.hasSunDirection()) applySunDirection(*renderTarget, options);
     int samples = 0;
     if (CommandLineOptions::getInt(options.samples, samples) && samples >= 1 && samples <= kMaxSamples) {
-        if (Node* kernel = orNull(renderTarget->pin(P_KERNEL)).inputNode())
-            orNull(kernel->pin(P_MAX_SAMPLES)).setInt(samples, kEvaluated, false);
+        Node* kernel = orNull(renderTarget->pin(P_KERNEL)).inputNode();
+        if (kernel != nullptr && kernel->pin(P_MAX_SAMPLES) != nullptr)
+            kernel->pin(P_MAX_SAMPLES)->setInt(samples, kEvaluated, false);
+        else
+            warnIgnored("-s", *renderTarget, P_KERNEL);
     }
     if (const int code = applyFilmSize(*renderTarget, options); code != 0) return code;
 

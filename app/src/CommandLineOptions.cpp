@@ -149,6 +149,15 @@ bool CommandLineOptions::parse(std::vector<std::string>& arguments, std::string&
     parser.setExceptionHandling(false);
 
     std::erase_if(arguments, [](const std::string& argument) { return argument.starts_with(kProcessSerialNumberPrefix); });
+    // Arguments become file names, node names and texts of the scene, all UTF-8; other bytes would reach the
+    // toolkit's path functions, which misread them. The first is the program's own name.
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (isFileNameText(argument)) continue;
+        message = "There was an error parsing the command-line arguments:\n\nThe argument \"" +
+                  escapedFileNameText(argument) + "\" is not valid UTF-8.\n";
+        return false;
+    }
 
     try {
         for (TCLAP::Arg* option : registeredOptions()) {

@@ -3,8 +3,7 @@
 #include "app/FileImport.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "UndoRecording.h"
 #include "app/FileChoosers.h"
@@ -14,6 +13,7 @@
 #include "foundation/ImageType.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
@@ -51,13 +51,12 @@ void setFileNameAndEvaluate(NodeItem& item, const FileName& file) {
 
 std::string lastToken(const FileName& file) { return file.tokens().empty() ? std::string() : file.tokens().back(); }
 
+// Through the regular-file rule: a FIFO, a device or an over-large file is refused, logged with the reason.
 bool readImportedFile(const FileName& file, std::string& bytes) {
-    std::ifstream in(file.getFullString(), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return !in.bad();
+    RegularFile input(file.getFullString(), FileLimits::kScene);
+    if (input.isOpen() && input.readAll(bytes)) return true;
+    logErrorFmt("%s", input.error().c_str());
+    return false;
 }
 
 void deleteQuietly(NodeItem* item) {
@@ -187,6 +186,10 @@ void importDroppedFiles(const std::vector<std::string>& paths, NodeGraph* graph,
 
 void importVlmOrPackage(const FileName& file, NodeGraph* graph, Vec2<float> position) {
     if (!file.isAbsolute() || !file.existsAsFile()) return;
+    if (const RegularFile probe(file.getFullString(), std::numeric_limits<uint64_t>::max()); !probe.isOpen()) {
+        logErrorFmt("%s", probe.error().c_str());
+        return;
+    }
     RootNodeGraph scratch(standardGraphInfo(), "Scene", kCurrentSceneVersion);
     uint32_t version = 0;
     int32_t status = VlsReader::kSuccess;

@@ -16,6 +16,8 @@ namespace Veltra {
 namespace {
 
 constexpr int kHandledSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV, SIGTERM};
+// How long the message thread has to answer a quit signal before the process ends without it.
+constexpr unsigned kAnswerSeconds = 2;
 
 std::atomic<int> receivedSignal{0};
 int quitPipe[2] = {-1, -1};
@@ -30,8 +32,14 @@ void setAction(int signalNumber, void (*handler)(int)) {
     sigaction(signalNumber, &action, nullptr);
 }
 
-// Message thread: the pipe became readable.
+// The watchdog's alarm: the message thread did not answer the quit signal in time (a script or a long step
+// holds it), so the process ends at once with the signal's exit code.
+void onAnswerTimeout(int) { ::_exit(128 + receivedSignal.load()); }
+
+// Message thread: the pipe became readable. The thread answered, so the watchdog stops and the ordinary
+// shut-down takes as long as it needs.
 void onQuitRequested(int fd) {
+    ::alarm(0);
     char bytes[16];
     while (::read(fd, bytes, sizeof bytes) > 0) {
     }
@@ -44,7 +52,7 @@ void handleTerminationSignal(int signalNumber) {
     onFatalSignal();
     if (asksToQuit(signalNumber)) {
         int none = 0;
-        receivedSignal.compare_exchange_strong(none, signalNumber);
+        if (receivedSignal.compare_exchange_strong(none, signalNumber)) ::alarm(kAnswerSeconds);
         if (quitPipe[1] >= 0) {
             const char byte = 1;
             const ssize_t ignored = ::write(quitPipe[1], &byte, 1);
@@ -61,9 +69,13 @@ void installTerminationSignalHandlers() {
     if (quitPipe[0] < 0 && ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) == 0)
         juce::LinuxEventLoop::registerFdCallback(quitPipe[0], onQuitRequested);
     for (int signalNumber : kHandledSignals) setAction(signalNumber, &handleTerminationSignal);
+    setAction(SIGALRM, &onAnswerTimeout);
 }
 
 void restoreDefaultSignalHandlers() {
+    // The shut-down has begun: the quit signal, if any, was answered.
+    ::alarm(0);
+    setAction(SIGALRM, SIG_DFL);
     for (int signalNumber : kHandledSignals) setAction(signalNumber, SIG_DFL);
     if (quitPipe[0] >= 0) {
         juce::LinuxEventLoop::unregisterFdCallback(quitPipe[0]);

@@ -46,6 +46,7 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
     readObjImportSettings(state, *attributes);
     const PackagedFileName fileName = name();
     mMissingFiles.clear();
+    mRefusedFiles.clear();
     FileName meshFolder;
     int result = kObjParseDone;
     if (fileName.isPackaged()) {
@@ -79,6 +80,7 @@ void ObjFileMesh::load(FileDataProgressCallback callback, void* context) {
     }
     if (result == kObjParseDone) {
         mMissingFiles = state.missingLibraries;
+        mRefusedFiles = state.refusedLibraries;
         handObjStateToAttributes(state, *attributes);
         mMaterials.setMaterials(attributes, meshFolder, state.materials);
         mMaterials.setMeshEntry(fileName.isPackaged() ? fileName : PackagedFileName());

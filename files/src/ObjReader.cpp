@@ -22,6 +22,7 @@ using namespace ObjText;
 
 // No kind of element may have more entries than a signed 32-bit index can address.
 constexpr uint64_t kMaxElements = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+constexpr const char* kMtlLineTooLong = "a line is longer than 64 MiB";
 
 // A face-word index field: positive counts from 1, negative from the end of the elements read so far.
 // Returns -1 for 0, for a result outside [0, count) below zero, and for values beyond 32 bits.
@@ -194,11 +195,13 @@ void ObjParser::readMaterialLibrary(std::string_view name) {
     }
     if (!file->isOpen()) {
         logErrorLine(file->error());
+        mState.refusedLibraries.emplace_back(path, file->reason());
         return;
     }
     const std::unique_ptr<std::istream> stream = file->takeStream();
     if (!parseMtlStream(library, *stream)) {
-        logError("cannot read material file \"%s\": a line is longer than 64 MiB", path.c_str());
+        logError("cannot read material file \"%s\": %s", path.c_str(), kMtlLineTooLong);
+        mState.refusedLibraries.emplace_back(path, kMtlLineTooLong);
         return;
     }
     addMaterials(library);
@@ -219,8 +222,9 @@ void ObjParser::readPackagedMaterialLibrary(std::string_view name) {
     }
     std::vector<ObjMaterial> library;
     if (!parseMtlStream(library, *stream)) {
-        logError("cannot read material file \"%s\": a line is longer than 64 MiB",
-                 PackagedFileName(entry, mPackage->path()).toString(false).c_str());
+        const std::string packaged = PackagedFileName(entry, mPackage->path()).toString(false);
+        logError("cannot read material file \"%s\": %s", packaged.c_str(), kMtlLineTooLong);
+        mState.refusedLibraries.emplace_back(packaged, kMtlLineTooLong);
         return;
     }
     addMaterials(library);
@@ -324,6 +328,7 @@ void resetState(ObjReadState& s) {
     s.lineNumber = 0;
     s.errorText.clear();
     s.missingLibraries.clear();
+    s.refusedLibraries.clear();
 }
 
 }  // namespace

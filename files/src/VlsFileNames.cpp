@@ -1,6 +1,7 @@
 // File name attributes of XML scene documents: resolving packaged, relative and missing files as items are
 // read; saving file resources and mapping names as they are written; re-pointing the open scene at the
 // files of a package just written.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "files/VlsWriter.h"
 #include "foundation/FileData.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AssetLoadFailures.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
@@ -62,6 +64,27 @@ RefPtr<RegularAnimator> animatorLike(const RegularAnimator& old, const std::vect
     return animator;
 }
 
+// A name that is not valid UTF-8 is refused before anything turns it into a path: reported as the node's load
+// failure and logged, with its bytes escaped.
+bool refusedAsFileName(const NodeItem& item, const std::string& text) {
+    if (isFileNameText(text)) return false;
+    const std::string escaped = escapedFileNameText(text);
+    logError("Node '%s': the file name \"%s\" is not valid UTF-8", item.name().c_str(), escaped.c_str());
+    reportAssetLoadFailure(item, escaped, "the name is not valid UTF-8");
+    return true;
+}
+
+// Why a plain name that did not resolve is not loaded: what lies under it when that is no regular file (a
+// directory, a device), else "not found".
+std::string unresolvedReason(const FileName& basePath, const std::string& text) {
+    FileName candidate(text);
+    if (!candidate.isAbsolute() && !basePath.isEmpty())
+        candidate = FileName(basePath.existsAsDirectory() ? basePath : basePath.getParent(), candidate);
+    if (!candidate.isAbsolute() || !isFileNameText(candidate.getFullString())) return "not found";
+    const RegularFile probe(candidate.getFullString(), std::numeric_limits<uint64_t>::max());
+    return probe.isOpen() || probe.isMissing() ? "not found" : probe.reason();
+}
+
 // The candidate lies below the folder: the name relative to it, without steps up.
 bool relativeBelow(FileName name, const FileName& folder, FileName& relative) {
     if (folder.isEmpty() || !name.makeRelativeTo(folder)) return false;
@@ -108,6 +131,12 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
 
     // 3: the package the file lies in.
     FileName packageName;
+    if (package != nullptr && refusedAsFileName(item, textOf(*package))) {
+        item.setAnimatorIx(index, nullptr, 0);
+        attribute.resetToDefault();
+        package->resetToDefault();
+        return false;
+    }
     if (package != nullptr) {
         const bool hasValue = info.isArray ? attribute.arrayObject() != nullptr : !textOf(attribute).empty();
         if (!attribute.animator() && !hasValue) {
@@ -141,6 +170,10 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
         resolved = true;
         if (const auto* values = stringValues(*regular)) {
             for (const char* value : *values) {
+                if (refusedAsFileName(item, value != nullptr ? value : "")) {
+                    resolved = false;
+                    break;
+                }
                 const FileName name = resolvePackagedFileName(*this, item, attribute, packageName,
                                                               FileName(value != nullptr ? value : ""));
                 if (name.isEmpty()) {
@@ -161,10 +194,14 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
         std::vector<std::string> names;
         if (strings) {
             for (const char* value : *strings) {
+                if (refusedAsFileName(item, value != nullptr ? value : "")) continue;
                 const FileName name = resolvePackagedFileName(*this, item, attribute, packageName,
                                                               FileName(value != nullptr ? value : ""));
                 if (!name.isEmpty()) names.push_back(name.getFullString());
-                else if (value != nullptr && *value != 0) reportAssetLoadFailure(item, value, "not found");
+                else if (value != nullptr && *value != 0 && packageName.isEmpty())
+                    reportAssetLoadFailure(item, value, unresolvedReason(basePath_, value));
+                else if (value != nullptr && *value != 0)
+                    reportAssetLoadFailure(item, value, "not found");
             }
         }
         if (!names.empty()) {
@@ -188,12 +225,13 @@ bool VlsReader::resolveFileNameAttribute(NodeItem& item, uint32_t index) {
             if (package != nullptr) package->setString(basePath_.getFullString().c_str());
             packageName = basePath_;
         }
+        if (refusedAsFileName(item, text)) text.clear();
         const FileName name = resolvePackagedFileName(*this, item, attribute, packageName, FileName(text));
         attribute.setString(name.getFullString().c_str());
         resolved = !name.isEmpty();
         if (!resolved && !text.empty())
             reportAssetLoadFailure(item, packageName.isEmpty() ? text : packageName.getFullString() + "::" + text,
-                                   "not found");
+                                   packageName.isEmpty() ? unresolvedReason(basePath_, text) : "not found");
     }
 
     // 7

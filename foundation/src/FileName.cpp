@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Package.h"
+#include "foundation/XmlText.h"
 
 const char* const packageSeparator = "::";
 const FileName assetsFolder("assets");
@@ -238,6 +239,10 @@ juce::File FileName::toJuceFile() const {
         return juce::File();
     }
     const std::string path = getFullString();
+    if (!isFileNameText(path)) {
+        logError("The file name \"%s\" is not valid UTF-8", escapedFileNameText(path).c_str());
+        return juce::File();
+    }
     return juce::File(juce::String::fromUTF8(path.data(), static_cast<int>(path.size())));
 }
 
@@ -308,8 +313,29 @@ std::string unescapeFileNameChars(const std::string& text) {
 }
 
 std::string makeValidFileName(const std::string& name) {
+    if (!isFileNameText(name))
+        return name;
     const juce::String text = juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
     return text.replaceCharacters("/\\:*?", "_____").trim().toStdString();
+}
+
+bool isFileNameText(const std::string& text) { return isWellFormedUtf8(text.data(), text.size()); }
+
+std::string escapedFileNameText(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            result += c;
+        } else {
+            result += "\\x";
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        }
+    }
+    return result;
 }
 
 // PackagedFileName

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "foundation/Log.h"
+#include "foundation/XmlText.h"
 
 namespace {
 
@@ -59,6 +61,8 @@ double readDecimalNumber(std::string_view text) {
 
 namespace {
 
+constexpr int kMaxJsonDepth = 256;
+
 // Reads the digits at p into value as the toolkit's JSON parser does (value * 10 + digit in a signed 64-bit
 // integer); false when that would overflow.
 bool accumulateDigits(juce::CharPointer_UTF8& p, int64_t& value) {
@@ -91,11 +95,23 @@ bool skipFractionAndExponent(juce::CharPointer_UTF8& p) {
 // follows that parser over the same code points: quoted strings (double or single quotes, a backslash escaping
 // the next character) are skipped; a number starts at a digit, or after a minus sign and white space, where the
 // parser takes any character as the first digit (its code minus that of '0'); the digits that follow are
-// accumulated, then a fraction and an exponent may follow.
-size_t firstUnreadableJsonNumber(const juce::String& text, const char*& reason) {
+// accumulated, then a fraction and an exponent may follow. An opening bracket deeper than kMaxJsonDepth is
+// refused the same way (what becomes "bracket"), before the parser's recursion could exhaust the stack. The
+// text must be well-formed UTF-8.
+size_t firstUnreadableJsonNumber(const juce::String& text, const char*& what, const char*& reason) {
     const char* begin = text.toRawUTF8();
+    int depth = 0;
     for (juce::CharPointer_UTF8 p = text.getCharPointer(); !p.isEmpty();) {
         const juce::juce_wchar c = *p;
+        if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                what = "bracket";
+                reason = "nests too deep";
+                return size_t(p.getAddress() - begin);
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
         if (c == '"' || c == '\'') {
             for (++p; !p.isEmpty() && *p != c; ++p)
                 if (*p == '\\' && (++p).isEmpty()) break;
@@ -128,10 +144,17 @@ size_t firstUnreadableJsonNumber(const juce::String& text, const char*& reason) 
 }  // namespace
 
 juce::var parseJsonText(const juce::String& text, const std::string& what) {
+    // The toolkit's UTF-8 walker steps over the end of the text after a bad lead byte.
+    const char* bytes = text.toRawUTF8();
+    if (!isWellFormedUtf8(bytes, std::strlen(bytes))) {
+        logError("%s: the text is not valid UTF-8", what.c_str());
+        return {};
+    }
+    const char* subject = "number";
     const char* reason = "";
-    const size_t at = firstUnreadableJsonNumber(text, reason);
+    const size_t at = firstUnreadableJsonNumber(text, subject, reason);
     if (at != std::string_view::npos) {
-        logError("%s: the number at byte %llu %s", what.c_str(), static_cast<unsigned long long>(at), reason);
+        logError("%s: the %s at byte %llu %s", what.c_str(), subject, static_cast<unsigned long long>(at), reason);
         return {};
     }
     return juce::JSON::parse(text);

@@ -44,8 +44,12 @@ private:
 
 }  // namespace
 
+void RegularFile::fail(const char* action, const std::string& reason) {
+    mReason = reason;
+    mError = std::string("cannot ") + action + " \"" + mPath + "\": " + reason;
+}
+
 RegularFile::RegularFile(const std::string& path, uint64_t maxBytes) : mPath(path) {
-    const std::string quoted = "\"" + path + "\"";
     // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -53,26 +57,26 @@ RegularFile::RegularFile(const std::string& path, uint64_t maxBytes) : mPath(pat
         struct stat info {};
         // Opening a socket fails with ENXIO; name what it is.
         if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            mError = "cannot read " + quoted + ": it is " + regularFileKind(info.st_mode) + ", not a regular file";
+            fail("read", std::string("it is ") + regularFileKind(info.st_mode) + ", not a regular file");
         } else {
             mMissing = error == ENOENT;
-            mError = "cannot open " + quoted + ": " + std::strerror(error);
+            fail("open", std::strerror(error));
         }
         return;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        mError = "cannot read " + quoted + ": " + std::strerror(errno);
+        fail("read", std::strerror(errno));
         ::close(fd);
         return;
     }
     if (!S_ISREG(info.st_mode)) {
-        mError = "cannot read " + quoted + ": it is " + regularFileKind(info.st_mode) + ", not a regular file";
+        fail("read", std::string("it is ") + regularFileKind(info.st_mode) + ", not a regular file");
         ::close(fd);
         return;
     }
     if (info.st_size < 0 || uint64_t(info.st_size) > maxBytes) {
-        mError = "cannot read " + quoted + ": the file is larger than " + limitText(maxBytes);
+        fail("read", "the file is larger than " + limitText(maxBytes));
         ::close(fd);
         return;
     }
@@ -89,14 +93,14 @@ RegularFile::~RegularFile() {
 bool RegularFile::readInto(char* data, uint64_t capacity, uint64_t& count) {
     count = 0;
     if (mFd < 0) {
-        if (mError.empty()) mError = "cannot read \"" + mPath + "\": the file is not open";
+        if (mError.empty()) fail("read", "the file is not open");
         return false;
     }
     while (count < capacity) {
         const ssize_t n = ::read(mFd, data + count, size_t(capacity - count));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            mError = "cannot read \"" + mPath + "\": " + std::strerror(errno);
+            fail("read", std::strerror(errno));
             return false;
         }
         if (n == 0) break;  // the file shrank since it was opened

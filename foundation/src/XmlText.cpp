@@ -190,6 +190,41 @@ bool isValidUtf8(const char* bytes, size_t length) {
     return true;
 }
 
+bool isWellFormedUtf8(const char* bytes, size_t length) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    while (i < length) {
+        const unsigned lead = b[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The allowed range of the second byte depends on the lead (RFC 3629's table); the others are 80..BF.
+        size_t count = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            count = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            count = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            count = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (length - i < count || b[i + 1] < low || b[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < count; ++k)
+            if ((b[i + k] & 0xC0) != 0x80)
+                return false;
+        i += count;
+    }
+    return true;
+}
+
 namespace {
 
 void appendUtf8(std::string& out, uint32_t cp) {

@@ -1,6 +1,10 @@
 // The import of dropped and chosen files into a node graph with the real OBJ loader and scene reader: the
 // extension table, the insert position, undo, macros and packages, reader errors, the image menu, and the
 // message that opens a file dropped on the main window.
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "UndoFixture.h"
@@ -125,6 +129,24 @@ TEST_F(FileImportTest, PackageFailuresAreLogged) {
     EXPECT_TRUE(boxes.shown.empty());
     importVlmOrPackage(FileName(file("scene.vlm", scene(1))), nullptr, {0, 0});
     EXPECT_TRUE(log.contains("no editor panel available"));
+}
+
+// A FIFO blocked the import in its open for good, /dev/zero grew its memory without end.
+TEST_F(FileImportTest, AMacroThatIsNoRegularFileIsRefusedWithItsKind) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.vlm").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.vlm");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.tarq");
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe.vlm", "it is a FIFO, not a regular file"},
+        {"zero.vlm", "it is a character device, not a regular file"},
+        {"zero.tarq", "it is a character device, not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        testsupport::LogCapture log;
+        importVlmOrPackage(FileName((dir / name).string()), &root, {0, 0});
+        EXPECT_TRUE(log.contains("cannot read \"" + (dir / name).string() + "\": " + reason)) << name;
+        EXPECT_TRUE(root.items().empty());
+    }
 }
 
 TEST_F(FileImportTest, DismissedImageMenuSkipsEveryImageOfTheDrop) {

@@ -56,7 +56,11 @@ void writeProcessScene(const std::filesystem::path& file, const ProcessScene& sc
     Node* target = root.createNode(NT_RENDERTARGET, 0, "rt", false, true, {200, 0});
     ASSERT_NE(target, nullptr);
     if (mesh != nullptr) target->pin(P_MESH)->connectTo(mesh, 0);
-    target->pin(P_KERNEL)->createNode(NT_KERN_PATHTRACING, 0, "", false, true, {0, 0});
+    if (scene.kernel) {
+        target->pin(P_KERNEL)->createNode(NT_KERN_PATHTRACING, 0, "", false, true, {0, 0});
+    } else if (NodeItem* kernel = target->pin(P_KERNEL)->ownedItem()) {
+        target->pin(P_KERNEL)->deleteItem(kernel, false);
+    }
     Node* camera = target->pin(P_CAMERA)->inputNode();
     ASSERT_NE(camera, nullptr);
     camera->pin(P_POSITION)->setFloat3({0.0f, 0.0f, 5.0f}, 0, false);
@@ -68,6 +72,11 @@ void writeProcessScene(const std::filesystem::path& file, const ProcessScene& sc
         ASSERT_NE(environment, nullptr);
         environment->pin(P_POWER)->setFloat(0.0f, 0, false);
         ASSERT_EQ(environment->pin(P_POWER)->getFloat(), 0.0f);
+    }
+    if (!scene.graphScript.empty()) {
+        NodeGraph* scripted = root.createGraph(GT_SCRIPTED, 0, "scripted", false, {400, 0});
+        ASSERT_NE(scripted, nullptr);
+        scripted->attributes().attribute(A_SCRIPT).setString(scene.graphScript.c_str());
     }
     ASSERT_TRUE(writeSceneFile({&root}, file.string(), false));
 }

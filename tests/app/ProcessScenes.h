@@ -14,6 +14,10 @@ struct ProcessScene {
     std::string meshFile;
     // The environment's power 0: nothing lights the scene and the background is black.
     bool blackWorld = false;
+    // False: the render target's kernel pin holds no node.
+    bool kernel = true;
+    // When not empty: a scripted graph "scripted" beside the target runs this Lua text when the scene loads.
+    std::string graphScript = "";
 };
 
 // Writes the scene; a failure is a fatal test failure.

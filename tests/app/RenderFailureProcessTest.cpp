@@ -62,7 +62,12 @@ TEST_P(RenderFailureTable, ReturnValueStandardErrorAndFiles) {
     const CommandLineRun& run = GetParam();
     TempDir dir;
     ApplicationFolder folder(run.failingDevice ? VELTRA_FAULT_TEST_PROGRAM : VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
-    for (const auto& [name, text] : run.files) testsupport::writeFileBytes(dir / name, text);
+    for (const auto& [name, text] : run.files) {
+        if (name.back() == '/')
+            std::filesystem::create_directories(dir / name);
+        else
+            testsupport::writeFileBytes(dir / name, text);
+    }
     ProcessScene scene = run.scene;
     if (!scene.meshFile.empty()) scene.meshFile = (dir / scene.meshFile).string();
     testsupport::writeProcessScene(dir / "s.vls", scene);
@@ -111,10 +116,42 @@ const CommandLineRun kRuns[] = {
       {"tex.mtl", "newmtl m\nmap_Kd gone.png\n"}}},
     {"FailingScript", kSphere, {"--script", "@/nothing.lua", "--no-gui"}, false, 100,
      {"nothing.lua\" doesn't exist."}, false},
+    // Refused, not missing: each says why, once.
+    {"RefusedMaterialLibrary", {true, "dev.obj", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '/dev/zero' (it is a character device, not a regular file)"}, true,
+     {{"dev.obj", "mtllib /dev/zero\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"}}},
+    {"DeviceAsMesh", {true, "/dev/zero", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '/dev/zero' (it is a character device, not a regular file)"}, true},
+    {"DirectoryAsMesh", {true, "folder.obj", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '", "folder.obj' (it is a directory, not a regular file)"}, true,
+     {{"folder.obj/", ""}}},
+    {"DamagedAlembicMesh", {true, "bad.abc", true}, kRender, false, 1,
+     {"ERROR: Node 'mesh': cannot load '", "bad.abc' (could not be loaded)"}, true,
+     {{"bad.abc", "Ogawa, but not really"}}},
+    {"ArgumentThatIsNotUtf8", kSphere, render({"-m", "/.\xaf/z"}), false, 100,
+     {"The argument \"/.\\xAF/z\" is not valid UTF-8."}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, RenderFailureTable, testing::ValuesIn(kRuns),
                          [](const testing::TestParamInfo<CommandLineRun>& info) { return std::string(info.param.name); });
+
+// -s for a render target whose kernel pin holds no node rendered the default 16,000 samples in silence: now
+// the ignored option is named with the pin, and the run goes on (a signal ends it here).
+TEST(IgnoredOverrideProcess, SamplesForATargetWithoutKernelNodeAreNamedAsIgnored) {
+    TempDir dir;
+    ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
+    ProcessScene scene = kSphere;
+    scene.kernel = false;
+    testsupport::writeProcessScene(dir / "s.vls", scene);
+    testsupport::RunningProgram program(folder.program(), {(dir / "s.vls").string(), "-t", "rt", "-s", "2", "-o",
+                                                           (dir / "a.png").string(), "-e"},
+                                        folder.environment());
+    ASSERT_TRUE(program.waitForOutput("holds no node that takes it.\n", 60, true));
+    program.sendSignal(SIGTERM);
+    const ProgramResult result = program.finish(30);
+    EXPECT_EQ(count(result.err, "WARNING: -s is ignored: the pin 'kernel' of node 'rt' holds no node that takes it."), 1u)
+        << result.err;
+}
 
 // A terminating signal during a long render: the render stops unfinished (said on standard error), the process
 // ends by the signal's exit code and no image file is left. How fast it stops is measured outside the tests.

@@ -416,4 +416,27 @@ TEST_F(FileNameDiskTest, PackagedFileExistence) {
     setPackageOpener(previous);
 }
 
+// Two names from scene files: the toolkit copied a negative length for the first (heap corruption) and parsed
+// the second for ever. Neither reaches it now.
+TEST(FileNameTest, NamesThatAreNotUtf8NeverReachTheToolkit) {
+    const std::string names[] = {"/.\xaf/z", "/\xe1/\xaf/\x98", "/a/\xc0\xaf", "/a/\xed\xa0\x80.obj"};
+    for (const std::string& text : names) {
+        SCOPED_TRACE(escapedFileNameText(text));
+        EXPECT_FALSE(isFileNameText(text));
+        const FileName name(text);
+        testsupport::LogCapture capture;
+        EXPECT_EQ(name.toJuceFile(), juce::File());
+        EXPECT_FALSE(name.exists());
+        EXPECT_FALSE(name.existsAsFile());
+        EXPECT_FALSE(name.createDirectory());
+        EXPECT_EQ(capture.count("The file name \"" + escapedFileNameText(name.getFullString()) + "\" is not valid UTF-8"),
+                  4);
+        EXPECT_EQ(makeValidFileName(text), text);
+    }
+    EXPECT_EQ(escapedFileNameText("/.\xaf/z"), "/.\\xAF/z");
+    EXPECT_EQ(escapedFileNameText("a\tb\x7f"), "a\\x09b\\x7F");
+    EXPECT_TRUE(isFileNameText("/caf\xc3\xa9/\xf0\x9f\x98\x80.obj"));
+    EXPECT_EQ(FileName("/caf\xc3\xa9").toJuceFile().getFullPathName(), juce::String::fromUTF8("/caf\xc3\xa9"));
+}
+
 }  // namespace

@@ -81,4 +81,33 @@ TEST(NumberTextTest, JsonNumbersThatTheToolkitCannotHoldAreRefused) {
               std::numeric_limits<juce::int64>::max());
 }
 
+TEST(NumberTextTest, JsonTextThatIsNotUtf8IsRefused) {
+    const std::string cases[] = {
+        "\xff",                          // a lead byte of no sequence
+        "{\"a\": \"\xc3\"}",             // a sequence cut short by the quote
+        "{\"a\": \"\xed\xa0\x80\"}",     // a surrogate
+        "{\"a\": \"\xf8\x88\x80\x80\x80\"}", // five bytes
+        "{\"a\": \"\xc0\xaf\"}",         // an overlong '/'
+    };
+    for (const std::string& text : cases) {
+        testsupport::LogCapture log;
+        EXPECT_TRUE(parseJsonText(juce::String::fromUTF8(text.data(), int(text.size())), "bytes").isVoid());
+        EXPECT_TRUE(log.contains("bytes: the text is not valid UTF-8")) << testing::PrintToString(text);
+    }
+    EXPECT_EQ(parseJsonText(juce::String::fromUTF8("{\"a\": \"caf\xc3\xa9 \xf0\x9f\x98\x80\"}"), "t")["a"].toString(),
+              juce::String::fromUTF8("caf\xc3\xa9 \xf0\x9f\x98\x80"));
+}
+
+TEST(NumberTextTest, JsonBracketsDeeperThanTheLimitAreRefused) {
+    const auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    EXPECT_TRUE(parseJsonText(juce::String(nested(256)), "t").isArray());
+    // Closed brackets give their depth back: side by side they do not add up.
+    EXPECT_TRUE(parseJsonText(juce::String("[" + nested(200) + "," + nested(200) + "]"), "t").isArray());
+    testsupport::LogCapture log;
+    EXPECT_TRUE(parseJsonText(juce::String("{\"a\": " + nested(257) + "}"), "deep").isVoid());
+    EXPECT_TRUE(log.contains("deep: the bracket at byte 261 nests too deep"));
+    // Brackets inside strings are text.
+    EXPECT_TRUE(parseJsonText(juce::String("[\"" + std::string(1000, '[') + "\"]"), "t").isArray());
+}
+
 }  // namespace

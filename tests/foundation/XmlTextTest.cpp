@@ -148,6 +148,40 @@ TEST(Utf8Test, ValidityTable) {
     }
 }
 
+// The strict form that text handed to the toolkit must have.
+TEST(Utf8Test, WellFormedTable) {
+    struct Case {
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xc3\xa9", true},
+        {"\xe2\x82\xac", true},
+        {"\xef\xbf\xbf", true},
+        {"\xf0\x9f\x98\x80", true},
+        {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+        {"\xc0\x80", false},         // overlong
+        {"\xc1\xbf", false},
+        {"\xe0\x9f\xbf", false},
+        {"\xf0\x8f\xbf\xbf", false},
+        {"\xed\xa0\x80", false},     // a surrogate
+        {"\xf4\x90\x80\x80", false}, // above U+10FFFF
+        {"\xf8\x88\x80\x80\x80", false},
+        {"\xff", false},
+        {"\xaf", false},
+        {"\xe1/", false},
+        {"\xe2\x82", false},
+        {"\xf0\x9f\x98", false},
+        {"a\xc3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(isWellFormedUtf8(c.bytes.data(), c.bytes.size()), c.wellFormed);
+    }
+}
+
 TEST(Utf8Test, ValidTextIsReturnedUnchanged) {
     for (const std::string& text : {std::string("ascii"), std::string("caf\xc3\xa9"), std::string("a\0\xc3\xa9", 4)})
         EXPECT_EQ(toUtf8String(text), text);

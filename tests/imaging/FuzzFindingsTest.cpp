@@ -213,3 +213,24 @@ TEST(FuzzFindings, JsonNumbersTheToolkitCannotReadAreRefused) {
     EXPECT_EQ(configuration.getName(), "kept");
 }
 
+// One 0xFF byte: the toolkit's UTF-8 walker stepped over the end of the text while the numbers were scanned.
+// 200,000 opening brackets: the toolkit's parser recursed once per bracket until the stack ran out.
+TEST(FuzzFindings, JsonThatIsNotUtf8OrNestsTooDeepIsRefusedBeforeParsing) {
+    const std::string single = finding("export_configuration_single_ff.json");
+    ASSERT_EQ(single, "\xff");
+    {
+        RenderPassesExportConfiguration configuration("kept");
+        testsupport::LogCapture log;
+        configuration.fromJson(juce::String::fromUTF8(single.data(), int(single.size())));
+        EXPECT_TRUE(log.contains("render pass export configuration: the text is not valid UTF-8"));
+        EXPECT_EQ(configuration.getName(), "kept");
+    }
+    testsupport::TempDir folder;
+    const std::string path = (folder / "deep.vlprj").string();
+    testsupport::writeFileBytes(path, finding("compositing_deep_brackets.vlprj"));
+    std::vector<CompositingLayer> layers;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(readCompositingProject(path, layers));
+    EXPECT_TRUE(log.contains(path + ": the bracket at byte 256 nests too deep"));
+}
+

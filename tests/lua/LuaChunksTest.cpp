@@ -2,6 +2,7 @@
 #include "LuaHostFixture.h"
 #include "lua/host/LuaChunks.h"
 #include "lua/host/LuaStorageText.h"
+#include "testsupport/LogCapture.h"
 
 namespace Veltra::luatest {
 namespace {
@@ -60,6 +61,22 @@ TEST_F(LuaStorageTextTest, TextThatIsNoPairListGivesAnEmptyTable) {
     }
     EXPECT_TRUE(pushStorageTable(L, ""));
     lua_pop(L, 1);
+}
+
+// Stored data from a scene nesting 200,000 brackets deep overflowed the stack inside the JSON parser; bytes
+// that are not UTF-8 made it read past the text.
+TEST_F(LuaStorageTextTest, DeepOrMalformedStoredTextIsRefusedBeforeParsing) {
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string(200000, '['), "script storage: the bracket at byte 256 nests too deep"},
+        {"[[\"a\", \"\xff\"]]", "script storage: the text is not valid UTF-8"},
+    };
+    for (const auto& [text, error] : cases) {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(pushStorageTable(L, text));
+        ASSERT_TRUE(lua_istable(L, -1));
+        lua_pop(L, 1);
+        EXPECT_TRUE(log.contains(error)) << error;
+    }
 }
 
 }  // namespace

@@ -68,6 +68,37 @@ TEST_F(LuaScriptEnvironmentTest, AGraphScriptRunsInTheReducedLibrariesWithoutGui
     }
 }
 
+// LuaJIT does not verify bytecode: a graph script that is bytecode, or requires a module file that is, is
+// refused before it runs; text modules beside it still load.
+TEST_F(LuaScriptEnvironmentTest, AGraphScriptLoadsTextOnly) {
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    ASSERT_EQ(luaL_dostring(plain, "return string.dump(function() return { value = 1 } end)"), 0);
+    size_t length = 0;
+    const char* dumped = lua_tolstring(plain, -1, &length);
+    const std::string bytecode(dumped, length);
+    lua_close(plain);
+
+    testsupport::TempDir folder;
+    testsupport::writeFileBytes(folder / "dumped.lua", bytecode);
+    testsupport::writeFileBytes(folder / "plain.lua", "return { value = 2 }");
+    NodeGraph* graph = root.createGraph(GT_SCRIPTED, 0, "Scripted graph", false, {0, 0});
+    {
+        LuaGraphScript script(bytecode, "", FileName(folder.str()));
+        testsupport::LogCapture log;
+        EXPECT_FALSE(script.init(apiHandle(graph)));
+        EXPECT_TRUE(log.contains("wrong mode")) << ::testing::PrintToString(log.lines());
+    }
+    LuaGraphScript script(
+        "assert(require('plain').value == 2, 'text module')\n"
+        "local loaded, message = pcall(require, 'dumped')\n"
+        "assert(not loaded and message:find('wrong mode'), 'bytecode module: ' .. tostring(message))\n"
+        "return {}",
+        "", FileName(folder.str()));
+    testsupport::LogCapture log;
+    EXPECT_TRUE(script.init(apiHandle(graph))) << ::testing::PrintToString(log.lines());
+}
+
 TEST_F(LuaScriptEnvironmentTest, ScriptFoldersExtendThePackagePath) {
     testsupport::TempDir folder;
     testsupport::writeFileBytes(folder / "beside.lua", "return {answer = 42}");

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/NodePin.h"
 #include "nodes/UndoHistory.h"
 #include "nodes/AppServices.h"
@@ -93,7 +95,16 @@ TEST_F(GeometryArchiveTest, AFailedOpenRestoresTheNameAndKeepsTheContent) {
     archive->evaluate(false, false);
     const size_t items = archive->items().size();
     setFile("/scenes/broken.abc");
+    // The failure is the archive's to report, as a command-line run shows it.
+    struct FailureRecorder : AssetLoadObserver {
+        std::vector<std::string> lines;
+        void assetLoadFailed(const AssetLoadFailure& failure) override { lines.push_back(assetLoadFailureLine(failure)); }
+    } recorder;
+    AssetLoadObserver* previous = setAssetLoadObserver(&recorder);
     EXPECT_FALSE(archive->onEvaluate());
+    setAssetLoadObserver(previous);
+    ASSERT_EQ(recorder.lines.size(), 1u);
+    EXPECT_EQ(recorder.lines[0], "Node '" + archive->name() + "': cannot load '/scenes/broken.abc' (could not be loaded)");
     EXPECT_STREQ(archive->attributes().attribute(A_FILENAME).getString(), "/scenes/car.abc");
     EXPECT_EQ(archive->items().size(), items);
     EXPECT_NE(archive->archive(), nullptr);

@@ -263,11 +263,20 @@ TEST_F(ExportConfiguratorTest, LoadingATruncatedFileShowsLoadErrorAndAppendsNoth
     EXPECT_EQ(boxes.alerts[0].title, "Load error");
     EXPECT_EQ(boxes.alerts[0].text, "Could not load export configuration: '" + truncated.getFullPathName().toStdString() + "'");
 
+    // So does one deeper than the JSON reader goes (the toolkit's parser ran out of stack on it).
+    const juce::File deep = folder.getChildFile("deep.json");
+    ASSERT_TRUE(deep.replaceWithText(juce::String::repeatedString("[", 200000)));
+    chooser.answer = ::FileName(deep.getFullPathName().toStdString());
+    press(configurator.loadButton());
+    EXPECT_TRUE(names().empty());
+    ASSERT_EQ(boxes.alerts.size(), 2u);
+    EXPECT_EQ(boxes.alerts[1].text, "Could not load export configuration: '" + deep.getFullPathName().toStdString() + "'");
+
     // Cancelling adds nothing either.
     chooser.answer = ::FileName();
     press(configurator.loadButton());
     EXPECT_TRUE(names().empty());
-    EXPECT_EQ(boxes.alerts.size(), 1u);
+    EXPECT_EQ(boxes.alerts.size(), 2u);
 }
 
 TEST_F(ExportConfiguratorTest, ThePanelAppliesFromASettingsDialogBody) {

@@ -1,7 +1,9 @@
 // The process's answer to signals. SIGINT and SIGTERM ask the application to quit: the handler only records
 // the signal and writes a byte to a pipe that the message loop watches, and the message thread then quits
-// through the ordinary shut-down. SIGSEGV, SIGILL, SIGFPE and SIGABRT restore the default action and raise
-// the signal again, so a fault ends the process. No toolkit call runs in signal context.
+// through the ordinary shut-down. When the message thread answers neither through the pipe nor by starting
+// the shut-down within 2 s (a script's loop or a long step holds it), an alarm ends the process with the
+// signal's exit code anyway. SIGSEGV, SIGILL, SIGFPE and SIGABRT restore the default action and raise the
+// signal again, so a fault ends the process. No toolkit call runs in signal context.
 #pragma once
 
 namespace Veltra {

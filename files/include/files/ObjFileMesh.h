@@ -32,6 +32,7 @@ public:
     bool showImportSettings(Veltra::AttributeSet* target) override;
     Veltra::MaterialList* materialList() const override;
     std::vector<std::string> missingFiles() const override { return mMissingFiles; }
+    std::vector<std::pair<std::string, std::string>> refusedFiles() const override { return mRefusedFiles; }
 
     ObjMaterialList& objMaterialList() { return mMaterials; }
 
@@ -40,6 +41,7 @@ private:
 
     mutable ObjMaterialList mMaterials;
     std::vector<std::string> mMissingFiles;
+    std::vector<std::pair<std::string, std::string>> mRefusedFiles;
 };
 
 // The validity rules of a mesh resource's attributes; the first rule that fails logs its reason.

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/ObjMaterial.h"
@@ -39,6 +40,8 @@ struct ObjReadState {
     std::string errorText;
     // The material libraries named by "mtllib" that could not be opened.
     std::vector<std::string> missingLibraries;
+    // The ones that exist but were refused, each with the reason.
+    std::vector<std::pair<std::string, std::string>> refusedLibraries;
 };
 
 // Results of parseObjFile.

@@ -8,6 +8,10 @@
 
 #include <iosfwd>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/FileData.h"
 
 // A mesh (its format subclasses load and save it).
@@ -18,6 +22,9 @@ public:
     // The files the mesh file names that its last load did not find (material libraries); the mesh loads
     // without them.
     virtual std::vector<std::string> missingFiles() const { return {}; }
+    // The files it names that exist but were refused (a device, a FIFO, a directory, a line too long), each
+    // with the reason; the mesh loads without them.
+    virtual std::vector<std::pair<std::string, std::string>> refusedFiles() const { return {}; }
 };
 
 // A volume (its format subclasses load and save it).

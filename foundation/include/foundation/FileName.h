@@ -78,6 +78,12 @@ std::string unescapeFileNameChars(const std::string& text);
 // Replaces / \ : * ? by '_' and trims white space from both ends.
 std::string makeValidFileName(const std::string& name);
 
+// Outside text (scene attributes, package entries, arguments, script values) becomes a file name only when it
+// is valid UTF-8: the toolkit's path functions misread other bytes. Error messages show such text with every
+// byte outside printable ASCII escaped as \xHH.
+bool isFileNameText(const std::string& text);
+std::string escapedFileNameText(const std::string& text);
+
 // A file on disk (empty package) or a file inside a package, written "package::file".
 class PackagedFileName {
 public:

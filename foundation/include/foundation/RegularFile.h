@@ -20,6 +20,7 @@ inline constexpr uint64_t kMesh = uint64_t(4) << 30;
 inline constexpr uint64_t kVolume = uint64_t(4) << 30;
 inline constexpr uint64_t kImage = uint64_t(1) << 30;
 inline constexpr uint64_t kText = uint64_t(64) << 20;
+inline constexpr uint64_t kScene = uint64_t(2) << 30;
 }  // namespace FileLimits
 
 class RegularFile {
@@ -35,6 +36,8 @@ public:
     // True when the file was refused only because nothing exists under the name.
     bool isMissing() const { return mMissing; }
     const std::string& error() const { return mError; }
+    // The error without the file's name: "it is a directory, not a regular file", "No such file or directory".
+    const std::string& reason() const { return mReason; }
     // The size fstat gave when the file was opened.
     uint64_t size() const { return mSize; }
 
@@ -48,9 +51,11 @@ public:
 
 private:
     bool readInto(char* data, uint64_t capacity, uint64_t& count);
+    void fail(const char* action, const std::string& reason);
 
     std::string mPath;
     std::string mError;
+    std::string mReason;
     int mFd = -1;
     uint64_t mSize = 0;
     bool mMissing = false;

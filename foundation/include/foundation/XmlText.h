@@ -48,3 +48,6 @@ std::string xmlEscape(const std::string& text, bool doubleQuotes);
 std::string toUtf8String(const char* bytes, size_t length);
 std::string toUtf8String(const std::string& text);
 bool isValidUtf8(const char* bytes, size_t length);
+// Strict UTF-8 as the toolkit's text walkers need it: no overlong forms, no surrogates, nothing above U+10FFFF
+// and no sequence longer than four bytes. Text that passes is safe to hand to juce::String and its parsers.
+bool isWellFormedUtf8(const char* bytes, size_t length);

@@ -269,7 +269,10 @@ const char* checkString(lua_State* state, int index) { return luaL_checklstring(
 FileName checkFileName(lua_State* state, int index) {
     size_t length = 0;
     const char* text = luaL_checklstring(state, index, &length);
-    const FileName name(std::string(text, length));
+    const std::string bytes(text, length);
+    if (!isFileNameText(bytes))
+        luaL_error(state, "bad argument #%d: the path \"%s\" is not valid UTF-8", index, escapedFileNameText(bytes).c_str());
+    const FileName name(bytes);
     if (!name.isAbsolute()) luaL_error(state, "path \"%s\" is not absolute", name.getFullString().c_str());
     return name;
 }

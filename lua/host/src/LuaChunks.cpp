@@ -16,7 +16,10 @@ namespace Veltra {
 
 bool loadChunk(lua_State* state, const std::string& chunkName, const char* source, size_t size,
                std::string& errorText, int& errorLine) {
-    if (luaL_loadbuffer(state, source, size, chunkName.c_str()) == 0) return true;
+    // A scene script's chunks must be text: LuaJIT does not verify bytecode.
+    const LuaEnvironment* environment = luaEnvironment(state);
+    const bool textOnly = environment != nullptr && environment->scriptingMode() == LUA_SCRIPT_GRAPH;
+    if (luaL_loadbufferx(state, source, size, chunkName.c_str(), textOnly ? "t" : nullptr) == 0) return true;
     const char* message = lua_tostring(state, -1);
     const std::string text = message != nullptr ? message : "";
     errorText = chunkName + ": " + text;

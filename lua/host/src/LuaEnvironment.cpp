@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include <exception>
 
@@ -16,8 +17,10 @@
 #include "app/ApplicationProject.h"
 #include "app/Benchmark.h"
 #include "app/ScriptManager.h"
+#include "app/TerminationSignals.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "imaging/ImageBuffer.h"
 #include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaArguments.h"
@@ -47,6 +50,7 @@ constexpr uint32_t kRootGraphVersion = 3040000;
 constexpr uint64_t kImageBytesBeforeCollection = 104857600;  // 100 MiB
 constexpr size_t kImagesBeforeCollection = 16;
 constexpr size_t kErrorBufferSize = 10000;
+constexpr int kInstructionsPerCheck = 10000;
 
 // The metatables of the object kinds with the modules whose functions they hold, in module name order, and
 // the module whose availability decides whether the state has the metatable.
@@ -65,7 +69,9 @@ constexpr MetatableModule kMetatables[] = {
     {kTimerMetatable, "timer", "timer"},
 };
 
-// Stops a killed script and ends a script when the application quits. Once it raised, it runs before every
+// Stops a killed script and ends a script when the application quits or a quit signal arrived; it runs at
+// every call and every kInstructionsPerCheck instructions, so a loop without calls stops too (unless it runs
+// as compiled code, which the signal's watchdog ends). Once it raised, it runs before every
 // interpreted instruction as well, so that a script retrying in a protected call cannot go on: the next
 // instruction outside the protected call raises again.
 void callHook(lua_State* state, lua_Debug*) {
@@ -75,7 +81,7 @@ void callHook(lua_State* state, lua_Debug*) {
         luaL_error(state, "Script killed.");
     }
     const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages != nullptr && messages->hasStopMessageBeenSent()) {
+    if ((messages != nullptr && messages->hasStopMessageBeenSent()) || terminationSignalReceived() != 0) {
         LuaEnvironment::installCallHook(state, true);
         luaL_error(state, "Application killed.");
     }
@@ -101,6 +107,51 @@ int callNativeFunction(lua_State* state, lua_CFunction function) {
         lua_pushstring(state, exception.what());
     }
     return lua_error(state);
+}
+
+// load and loadstring of scene scripts: the original function (upvalue 1) with the mode forced to "t". LuaJIT
+// does not verify bytecode, and damaged bytecode can do anything.
+int loadTextChunk(lua_State* state) {
+    const int given = lua_gettop(state);
+    lua_settop(state, 4);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_pushvalue(state, 2);
+    lua_pushliteral(state, "t");
+    if (given >= 4) lua_pushvalue(state, 4);
+    lua_call(state, given >= 4 ? 4 : 3, LUA_MULTRET);
+    return lua_gettop(state) - 4;
+}
+
+// The Lua file searcher of scene scripts: it finds the module on package.path as Lua's own does, but reads
+// only a regular file and loads only text.
+int searchTextModule(lua_State* state) {
+    const std::string name = luaL_checkstring(state, 1);
+    lua_getglobal(state, LUA_LOADLIBNAME);
+    lua_getfield(state, -1, "searchpath");
+    lua_pushstring(state, name.c_str());
+    lua_getfield(state, -3, "path");
+    lua_call(state, 2, 2);
+    if (lua_isnil(state, -2)) return 1;  // the places tried
+    const std::string path = lua_tostring(state, -2);
+    std::string text;
+    RegularFile file(path, FileLimits::kText);
+    if (!file.isOpen() || !file.readAll(text)) {
+        lua_pushfstring(state, "error loading module '%s': %s", name.c_str(), file.error().c_str());
+        return lua_error(state);
+    }
+    if (luaL_loadbufferx(state, text.data(), text.size(), ("@" + path).c_str(), "t") != 0) {
+        lua_pushfstring(state, "error loading module '%s' from file '%s':\n\t%s", name.c_str(), path.c_str(),
+                        lua_tostring(state, -1));
+        return lua_error(state);
+    }
+    return 1;
+}
+
+void loadTextChunksOnly(lua_State* state, const char* name) {
+    lua_getglobal(state, name);
+    lua_pushcclosure(state, &loadTextChunk, 1);
+    lua_setglobal(state, name);
 }
 
 void openLibrary(lua_State* state, lua_CFunction open, const char* name) {
@@ -198,8 +249,14 @@ void LuaEnvironment::openLibraries() {
         luaL_openlibs(state_);
         return;
     }
-    // Scene scripts come with scenes from anywhere: no files, no native code, no debug access.
+    // Scene scripts come with scenes from anywhere: no files, no native code, no bytecode, no debug access.
     openLibrary(state_, luaopen_base, "");
+    loadTextChunksOnly(state_, "load");
+    loadTextChunksOnly(state_, "loadstring");
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(state_);
+        lua_setglobal(state_, name);
+    }
     openLibrary(state_, luaopen_package, LUA_LOADLIBNAME);
     openLibrary(state_, luaopen_table, LUA_TABLIBNAME);
     openLibrary(state_, luaopen_string, LUA_STRLIBNAME);
@@ -212,12 +269,15 @@ void LuaEnvironment::openLibraries() {
     lua_setfield(state_, -2, "loadlib");
     lua_pushstring(state_, "");
     lua_setfield(state_, -2, "cpath");
-    // The loaders of native libraries (slots 3 and 4) go; the preload and the Lua path searchers stay.
+    // The loaders of native libraries (slots 3 and 4) go; the preload searcher stays, and the Lua path
+    // searcher becomes one that loads text only.
     lua_getfield(state_, -1, "loaders");
     for (int slot = int(lua_objlen(state_, -1)); slot >= 3; --slot) {
         lua_pushnil(state_);
         lua_rawseti(state_, -2, slot);
     }
+    lua_pushcfunction(state_, &searchTextModule);
+    lua_rawseti(state_, -2, 2);
     lua_pop(state_, 2);
 }
 
@@ -521,7 +581,7 @@ void LuaEnvironment::installCallHook(lua_State* state, bool everyInstruction) {
     if (everyInstruction)
         lua_sethook(state, &callHook, LUA_MASKCALL | LUA_MASKCOUNT, 1);
     else
-        lua_sethook(state, &callHook, LUA_MASKCALL, 0);
+        lua_sethook(state, &callHook, LUA_MASKCALL | LUA_MASKCOUNT, kInstructionsPerCheck);
 }
 
 }  // namespace Veltra

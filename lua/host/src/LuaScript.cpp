@@ -6,8 +6,20 @@
 #include "foundation/Log.h"
 #include "lua/host/LuaChunks.h"
 #include "lua/host/LuaEnvironment.h"
+#include "LuaMemoryBudget.h"
 
 namespace Veltra {
+
+namespace {
+
+// What luaL_newstate installs: an error outside any protected call is logged before the state ends.
+int reportPanic(lua_State* state) {
+    const char* message = lua_tostring(state, -1);
+    logError("PANIC: unprotected error in call to Lua API (%s)", message != nullptr ? message : "?");
+    return 0;
+}
+
+}  // namespace
 
 LuaScript::LuaScript(const std::string& source, int scriptingMode, const std::string& scriptId,
                      const FileName& moduleFolder, LuaScriptListener* listener)
@@ -20,11 +32,16 @@ LuaScript::LuaScript(const std::string& source, const std::string& scriptId, con
 LuaScript::LuaScript(const std::string& source, int scriptingMode, const std::string& scriptId,
                      const FileName& moduleFolder, LuaScriptListener* listener,
                      const std::vector<std::string>* arguments, bool standalone)
-    : state_(luaL_newstate()), source_(source), scriptId_(scriptId), moduleFolder_(moduleFolder), listener_(listener) {
+    : memory_(scriptingMode == LUA_SCRIPT_GRAPH && !standalone
+                  ? std::make_unique<LuaMemoryBudget>(LuaMemoryBudget{kGraphScriptMemoryLimit, 0})
+                  : nullptr),
+      state_(memory_ != nullptr ? lua_newstate(&allocateWithinBudget, memory_.get()) : luaL_newstate()),
+      source_(source), scriptId_(scriptId), moduleFolder_(moduleFolder), listener_(listener) {
     if (state_ == nullptr) {
         logError("%s", kNoStateText);
         return;
     }
+    if (memory_ != nullptr) lua_atpanic(state_, &reportPanic);
     if (standalone)
         environment_ = std::make_unique<LuaEnvironment>(state_, this, arguments);
     else

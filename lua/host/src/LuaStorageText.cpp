@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "foundation/NumberText.h"
+
 namespace Veltra {
 
 namespace {
@@ -158,10 +160,9 @@ bool pushStorageTable(lua_State* state, const std::string& text) {
         lua_newtable(state);
         return true;
     }
-    juce::var parsed;
-    if (juce::JSON::parse(juce::String::fromUTF8(text.data(), int(text.size())), parsed).wasOk() &&
-        pushTable(state, parsed, 0))
-        return true;
+    // Read with the project's JSON reader: it refuses malformed UTF-8 and deep nesting before parsing.
+    const juce::var parsed = parseJsonText(juce::String::fromUTF8(text.data(), int(text.size())), "script storage");
+    if (pushTable(state, parsed, 0)) return true;
     lua_newtable(state);
     return false;
 }

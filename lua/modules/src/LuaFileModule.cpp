@@ -27,11 +27,14 @@ namespace {
 
 constexpr size_t kChecksumBlockSize = size_t(1) << 20;
 
-// A path text argument (numbers are accepted) parsed as a file name.
+// A path text argument (numbers are accepted) parsed as a file name; text that is not UTF-8 is refused.
 FileName checkPathText(lua_State* state, int index) {
     size_t length = 0;
     const char* text = luaL_checklstring(state, index, &length);
-    return FileName(std::string(text, length));
+    const std::string bytes(text, length);
+    if (!isFileNameText(bytes))
+        luaL_error(state, "bad argument #%d: the path \"%s\" is not valid UTF-8", index, escapedFileNameText(bytes).c_str());
+    return FileName(bytes);
 }
 
 void pushPath(lua_State* state, const juce::File& file) { pushJuceString(state, file.getFullPathName()); }

@@ -100,6 +100,8 @@ int create(lua_State* state) {
 
 int load(lua_State* state) {
     const char* path = luaL_checklstring(state, 1, nullptr);
+    if (!isFileNameText(path))
+        return luaL_error(state, "bad argument #1: the path \"%s\" is not valid UTF-8", escapedFileNameText(path).c_str());
     const ImageChannelMode channels = channelsArgument(state, 2);
     const RefPtr<ImageBuffer> image = ImageBuffer::loadFromFile(FileName(std::string(path)), channels);
     if (image == nullptr) return luaL_error(state, "failed to load image \"%s\"", path);

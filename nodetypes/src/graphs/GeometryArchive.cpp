@@ -6,6 +6,7 @@
 
 #include "WindingOrder.h"
 #include "foundation/MessageBox.h"
+#include "nodes/AssetLoadFailures.h"
 #include "nodes/AppServices.h"
 #include "nodes/FileChooser.h"
 #include "nodes/NodePin.h"
@@ -123,6 +124,7 @@ bool GeometryArchive::import(const PackagedFileName& previous, const PackagedFil
             if (Node* output = findFirstOutputNode(pin->type())) pin->connectTo(output, 0);
         return true;
     }
+    reportAssetLoadFailure(*this, wanted.toString(false), "could not be loaded");
     setTextAndMarkDirty(attributes(), A_PACKAGE, previous.package.getFullString());
     setTextAndMarkDirty(attributes(), A_FILENAME, previous.file.getFullString());
     return false;

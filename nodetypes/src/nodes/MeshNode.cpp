@@ -2,10 +2,13 @@
 // object-layer pins and keeping its geometry source current.
 #include "nodetypes/nodes/MeshNode.h"
 
+#include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "NodeAccess.h"
+#include "foundation/RegularFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/AssetLoadFailures.h"
 #include "nodes/FileChooser.h"
@@ -15,6 +18,7 @@
 #include "nodetypes/nodes/MeshAttributes.h"
 #include "nodetypes/services/FileLoaders.h"
 #include "nodetypes/services/MeshResources.h"
+#include "nodetypes/services/SceneArchiveImport.h"
 
 namespace Veltra {
 
@@ -93,6 +97,26 @@ bool MeshNode::isAttributeSaved(AttributeId id) const {
     return !fileBacked;
 }
 
+namespace {
+
+bool archiveOpens(const PackagedFileName& name) {
+    SceneArchiveImporter* importer = SceneArchiveImport::importer();
+    if (importer == nullptr) return true;  // no archive reader in this program: nothing to tell
+    const std::shared_ptr<SceneArchive> archive = importer->openArchive(name);
+    return archive != nullptr && archive->isOpen();
+}
+
+// What lies under a plain name when it is no regular file (a device, a FIFO), else the loader's failure.
+std::string loadFailureReason(const PackagedFileName& name) {
+    if (!name.isPackaged() && name.file.isAbsolute() && isFileNameText(name.file.getFullString())) {
+        const RegularFile probe(name.file.getFullString(), std::numeric_limits<uint64_t>::max());
+        if (!probe.isOpen() && !probe.isMissing()) return probe.reason();
+    }
+    return "could not be loaded";
+}
+
+}  // namespace
+
 FileMesh* MeshNode::fileMesh() const {
     return dynamic_cast<FileMesh*>(fileData().get());
 }
@@ -115,10 +139,12 @@ bool MeshNode::onEvaluate() {
         if (loaded) {
             attachFileMesh(loaded);
             for (const std::string& missing : loaded->missingFiles()) reportAssetLoadFailure(*this, missing, "not found");
+            for (const auto& [refused, reason] : loaded->refusedFiles()) reportAssetLoadFailure(*this, refused, reason);
         } else {
-            // Alembic meshes are read by their archive, never by this loader.
-            if (name.file.getSuffix(true) != ".abc")
-                reportAssetLoadFailure(*this, name.toString(false), "could not be loaded");
+            // Alembic meshes are read by their archive, never by this loader; an archive that does not open
+            // is this node's failure all the same.
+            if (name.file.getSuffix(true) != ".abc" || !archiveOpens(name))
+                reportAssetLoadFailure(*this, name.toString(false), loadFailureReason(name));
             resynchronise();
         }
         return true;

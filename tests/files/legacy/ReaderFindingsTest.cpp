@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "files/VlsReader.h"
+#include "nodes/AssetLoadFailures.h"
+#include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
@@ -77,6 +81,38 @@ TEST_F(ReaderFindingsTest, AMaterialDeletedWithItsGroupIsNotConvertedLater) {
     const Veltra::NodeItem* firstInput = glossy->pinIx(0)->ownedItem();
     ASSERT_NE(firstInput, nullptr);
     EXPECT_TRUE(firstInput->isNode());
+}
+
+// Mesh file names of bytes that are not UTF-8, in both scene formats: the toolkit copied a negative length for
+// the first (heap corruption) and parsed the second for ever. Each is refused, named with its node.
+TEST_F(ReaderFindingsTest, AMeshFileNameThatIsNotUtf8IsRefusedWithItsNode) {
+    struct FailureRecorder : Veltra::AssetLoadObserver {
+        std::vector<Veltra::AssetLoadFailure> failures;
+        void assetLoadFailed(const Veltra::AssetLoadFailure& failure) override { failures.push_back(failure); }
+    } recorder;
+    Veltra::AssetLoadObserver* previous = Veltra::setAssetLoadObserver(&recorder);
+    const std::pair<const char*, const char*> cases[] = {
+        {"vls_mesh_name_continuation_byte.vls", "/.\\xAF/z"},
+        {"legacy_mesh_name_continuation_byte.xml", "/.\\xAF/z"},
+        {"vls_mesh_name_cut_sequences.vls", "/\\xE1/\\xAF/\\x98"},
+        {"legacy_mesh_name_cut_sequences.xml", "/\\xE1/\\xAF/\\x98"},
+    };
+    for (const auto& [file, escaped] : cases) {
+        SCOPED_TRACE(file);
+        recorder.failures.clear();
+        root.clear(false);
+        testsupport::LogCapture log;
+        EXPECT_EQ(read(finding(file)), Veltra::VlsReader::kSuccess);
+        Veltra::Node* mesh = onlyNode(root);
+        ASSERT_NE(mesh, nullptr);
+        const char* name = mesh->attributes().attribute(Veltra::A_FILENAME).getString();
+        EXPECT_EQ(std::string(name != nullptr ? name : ""), "");
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_EQ(Veltra::assetLoadFailureLine(recorder.failures[0]),
+                  std::string("Node 'm': cannot load '") + escaped + "' (the name is not valid UTF-8)");
+        EXPECT_TRUE(log.contains(std::string("Node 'm': the file name \"") + escaped + "\" is not valid UTF-8"));
+    }
+    Veltra::setAssetLoadObserver(previous);
 }
 
 }  // namespace

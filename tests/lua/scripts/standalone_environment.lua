@@ -10,6 +10,8 @@ assert(veltra.scriptgraph == nil, "no scriptgraph module")
 assert(veltra.benchmark == nil, "benchmark only while it runs")
 assert(arg[0] == "a" and arg[1] == "b" and arg.n == 2, "arguments")
 assert(type(io) == "table" and type(ffi) == "nil" and type(require("ffi")) == "table", "every library")
+assert(type(os.execute) == "function" and type(dofile) == "function" and type(loadfile) == "function", "os and files")
+assert(loadstring(string.dump(function() return 5 end))() == 5, "bytecode loads")
 assert(package.loaders[2] == veltraLoader, "the package loader in slot 2")
 assert(getmetatable(debug.getregistry()["veltra.gui"]) == nil and debug.getregistry()["veltra.gui"] ~= nil,
        "gui metatable")

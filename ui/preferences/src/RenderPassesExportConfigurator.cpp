@@ -9,6 +9,7 @@
 #include "app/VeltraApp.h"
 #include "foundation/FileName.h"
 #include "foundation/MessageBox.h"
+#include "foundation/NumberText.h"
 #include "foundation/ReplacingFile.h"
 #include "preferences/ConfigurationListData.h"
 #include "preferences/Configurator.h"
@@ -197,7 +198,7 @@ int RenderPassesExportConfigurator::loadConfiguration() {
     juce::String text;
     const bool read = readText(chosen, text);
     // A file that cannot be read or holds no JSON object is reported and adds nothing.
-    if (!read || !juce::JSON::parse(text).isObject()) {
+    if (!read || !parseJsonText(text, chosen.getFullString()).isObject()) {
         showMessageBox("Load error", "Could not load export configuration: '" + chosen.getFullString() + "'", nullptr,
                        MESSAGE_BOX_INFO);
         return selectedRow();

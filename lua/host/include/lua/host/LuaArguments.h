@@ -73,7 +73,7 @@ uint8_t checkByte(lua_State* state, int index);
 float checkFloat(lua_State* state, int index);
 // Valid while the value stays on the stack.
 const char* checkString(lua_State* state, int index);
-// An absolute path: "path \"%s\" is not absolute" otherwise.
+// An absolute path: "path \"%s\" is not absolute" otherwise; text that is not UTF-8 is refused too.
 FileName checkFileName(lua_State* state, int index);
 juce::File checkFile(lua_State* state, int index);
 Vec2<uint8_t> checkByte2(lua_State* state, int index);

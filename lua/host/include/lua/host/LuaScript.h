@@ -15,6 +15,7 @@ namespace Veltra {
 
 class LuaEnvironment;
 class LuaScriptListener;
+struct LuaMemoryBudget;
 
 class LuaScript {
 public:
@@ -53,12 +54,17 @@ public:
     void setKilled(bool killed);
 
     static constexpr const char* kNoStateText = "failed to allocate Lua state.";
+    // The memory a scene script's state may hold.
+    static constexpr size_t kGraphScriptMemoryLimit = size_t(256) << 20;
 
 private:
     LuaScript(const std::string& source, int scriptingMode, const std::string& scriptId, const FileName& moduleFolder,
               LuaScriptListener* listener, const std::vector<std::string>* arguments, bool standalone);
     void installPackageLoader();
 
+    // What the state of a scene script may hold; stand-alone and other scripts have no limit. Declared before
+    // the state, which uses it until it is closed.
+    std::unique_ptr<LuaMemoryBudget> memory_;
     lua_State* state_ = nullptr;
     std::string source_;
     std::string scriptId_;
