@@ -104,7 +104,9 @@ void NodeGraphEditorPanel::mouseDown(const juce::MouseEvent& event) {
         mouseState = MAP_STATE;
         return;
     }
-    if (left && zoom >= kConnectionZoom) {
+    // A connection is grabbed only beside the boxes: a press inside a box takes the box, even where a wire runs
+    // across it (its own output wire, say), so that moving a node never pulls a connection off by chance.
+    if (left && zoom >= kConnectionZoom && itemAt(p, false) == nullptr) {
         for (size_t i = connections.size(); i-- > 0;) {
             const ConnectionRecord& record = connections[i];
             if (!record.connector->hitTest(p.x, p.y)) continue;
