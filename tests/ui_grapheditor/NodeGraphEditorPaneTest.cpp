@@ -16,6 +16,7 @@
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
 #include "apptestsupport/RecordingWindow.h"
+#include "grapheditor/GraphEditorAccess.h"
 #include "grapheditor/NodeGraphEditor.h"
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "grapheditor/NodeItemComponent.h"
@@ -322,6 +323,54 @@ TEST_F(NodeGraphEditorPaneTest, PasteGoesUnderTheMouseElseToTheActivePanesViewCe
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->position().x, centre.x, 0.5f);
     EXPECT_NEAR(second->position().y, centre.y, 0.5f);
+}
+
+TEST_F(NodeGraphEditorPaneTest, ShowInGraphEditorSelectsTheItemOrThePinAlone) {
+    WorkspaceWindow window;
+    ProjectWorkspaceComponent workspace;
+    window.workspace = &workspace;
+    struct Restore {
+        VeltraWindow* window = std::exchange(veltraApp.window, nullptr);
+        ~Restore() { veltraApp.window = window; }
+    } restore;
+    veltraApp.window = &window;
+    show(workspace, 1000, 700);
+    runLoopFor(50);
+    auto* pane = dynamic_cast<NodeGraphEditor*>(workspace.findModule(NodeGraphEditor::kModuleId));
+    ASSERT_NE(pane, nullptr);
+    NodeGraph* inner = nested("inner");
+    Node* value = inner->createNode(NT_TEX_FLOAT, 0, "value", false, false, {0, -60});
+    Node* mix = inner->createNode(NT_TEX_MIX, 0, "mix", false, false, {0, 60});
+    Node* linker = inner->createNode(NT_IN_FLOAT, 0, "linker", false, true, {0, 120});
+    Node* other = scene().createNode(NT_TEX_FLOAT, 0, "other", false, false, {200, 0});
+    NodePin* mixPin = mix->pinIx(1);
+    NodeItem* owned = mixPin->createNode(NT_TEX_FLOAT, 0, "owned", false, false, {0, 0});
+    ASSERT_NE(owned, nullptr);
+    std::vector<NodeItem*> items;
+    std::vector<NodePin*> pins;
+    const auto selection = [&] {
+        changes.selectedItems(items);
+        changes.selectedPins(pins);
+    };
+
+    changes.selectItem(other, false, true);
+    showItemInGraphEditor(value, nullptr);
+    EXPECT_EQ(pane->currentPanel()->getGraph(), inner);
+    selection();
+    EXPECT_EQ(items, std::vector<NodeItem*>{value}) << "the earlier selection is cleared";
+    EXPECT_TRUE(pins.empty());
+
+    // An item inside a pin: the pin of its node, with the item.
+    showItemInGraphEditor(owned, nullptr);
+    selection();
+    EXPECT_TRUE(changes.isPinSelected(mixPin));
+    EXPECT_FALSE(changes.isItemSelected(value));
+
+    // A pin of an input linker is shown in the graph that holds the linker.
+    showItemInGraphEditor(nullptr, linker->pinIx(0));
+    EXPECT_EQ(pane->currentPanel()->getGraph(), &scene());
+    EXPECT_TRUE(changes.isPinSelected(linker->pinIx(0)));
+    EXPECT_FALSE(changes.isPinSelected(mixPin));
 }
 
 }  // namespace
