@@ -27,6 +27,7 @@
 #include "nodes/NodePin.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/services/ResourceRecords.h"
+#include "widgets/IconRecordTable.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/TabCloseButton.h"
@@ -323,6 +324,34 @@ TEST_F(NodeGraphEditorPaneTest, PasteGoesUnderTheMouseElseToTheActivePanesViewCe
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->position().x, centre.x, 0.5f);
     EXPECT_NEAR(second->position().y, centre.y, 0.5f);
+}
+
+// The cutter's cursor is a pair of blades on a transparent picture whose tip is the hot spot, and a tab's close
+// button a cross: neither is the numbered grey tile of a record without a drawing.
+TEST_F(NodeGraphEditorPaneTest, TheCutterAndCloseImagesAreDrawnShapes) {
+    const auto decoded = [](int32_t record) {
+        const unsigned char* data = nullptr;
+        int32_t size = 0;
+        if (!binaryResource(record, data, size) || data == nullptr || size <= 0) return juce::Image();
+        return juce::ImageFileFormat::loadFrom(data, size_t(size));
+    };
+    const auto transparentShare = [](const juce::Image& image) {
+        int transparent = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) transparent += image.getPixelAt(x, y).getAlpha() < 32 ? 1 : 0;
+        return double(transparent) / double(image.getWidth() * image.getHeight());
+    };
+    const juce::Image cutter = decoded(kCutterCursorRecord);
+    ASSERT_TRUE(cutter.isValid());
+    EXPECT_GT(cutter.getPixelAt(kCutterHotSpotX, kCutterHotSpotY).getAlpha(), 128) << "the tip is at the hot spot";
+    EXPECT_LT(cutter.getPixelAt(kCutterHotSpotX, 2).getAlpha(), 32);
+    EXPECT_GT(transparentShare(cutter), 0.5);
+    const juce::Image close = decoded(TabCloseButton::kImageRecord);
+    ASSERT_TRUE(close.isValid());
+    const int mid = close.getWidth() / 2;
+    EXPECT_GT(close.getPixelAt(mid, mid).getAlpha(), 200) << "the cross's centre";
+    EXPECT_LT(close.getPixelAt(mid, 1).getAlpha(), 32);
+    EXPECT_GT(transparentShare(close), 0.5);
 }
 
 TEST_F(NodeGraphEditorPaneTest, ShowInGraphEditorSelectsTheItemOrThePinAlone) {

@@ -20,13 +20,12 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "widgets/CommandKey.h"
+#include "widgets/IconRecordTable.h"
 
 namespace Veltra {
 
 // Named apart, since the library's sources are compiled in batches.
 namespace panelgestures {
-
-constexpr int kCutterCursorRecord = 19;
 
 ChangeManager* changes() { return AppServices::changeManager(); }
 UndoHistory* history() { return AppServices::undoHistory(); }
@@ -59,7 +58,7 @@ const juce::MouseCursor& cutterCursor() {
         int32_t size = 0;
         if (binaryResource(kCutterCursorRecord, data, size) && data != nullptr && size > 0) {
             const juce::Image image = juce::ImageCache::getFromMemory(data, size);
-            if (image.isValid()) return juce::MouseCursor(image, 1, 15);
+            if (image.isValid()) return juce::MouseCursor(image, kCutterHotSpotX, kCutterHotSpotY);
         }
         return juce::MouseCursor(juce::MouseCursor::CrosshairCursor);
     }();
