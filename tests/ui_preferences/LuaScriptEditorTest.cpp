@@ -521,7 +521,7 @@ TEST_F(LuaScriptEditorTest, ScriptMenuListsBuiltinsUserScriptsAndModules) {
         else if (item.subMenu != nullptr) {
             std::string sub = item.text.toStdString() + ":";
             for (juce::PopupMenu::MenuItemIterator inner(*item.subMenu); inner.next();)
-                sub += " " + std::to_string(inner.getItem().itemID) + " " + inner.getItem().text.toStdString();
+                sub.append(" ").append(std::to_string(inner.getItem().itemID)).append(" ").append(inner.getItem().text.toStdString());
             entries.push_back(sub);
         } else
             entries.push_back(std::to_string(item.itemID) + " " + item.text.toStdString());
