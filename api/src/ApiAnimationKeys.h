@@ -54,7 +54,13 @@ struct NameKey {
     const char* name;
 
     bool named() const { return name != nullptr; }
-    std::string text() const { return "'" + std::string(attributeNameText(name)) + "'"; }
+    std::string text() const {
+        // Appended piece by piece: the compiler takes a literal put before a string for an overflow.
+        std::string quoted(1, '\'');
+        quoted += attributeNameText(name);
+        quoted += '\'';
+        return quoted;
+    }
     void logSet(const ApiItem* handle, const char* typeName, const void* values, uint64_t count) const {
         logPrefixFmt("apiNodeSys", "setting animation of attribute '%s' of %s to %s array %p with size %llu",
                      attributeNameText(name), describeHandle(handle).c_str(), typeName, values,
@@ -86,7 +92,12 @@ struct IndexKey {
     uint32_t index;
 
     bool named() const { return true; }
-    std::string text() const { return "[" + std::to_string(index) + "]"; }
+    std::string text() const {
+        std::string bracketed(1, '[');
+        bracketed += std::to_string(index);
+        bracketed += ']';
+        return bracketed;
+    }
     void logSet(const ApiItem* handle, const char* typeName, const void* values, uint64_t count) const {
         logPrefixFmt("apiNodeSys", "setting animation of attribute [%u] of %s to %s array %p with size %llu", index,
                      describeHandle(handle).c_str(), typeName, values, static_cast<unsigned long long>(count));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/CommandLineOptions.h"
 #include "app/VeltraApp.h"
@@ -26,6 +27,8 @@
 
 namespace Veltra {
 namespace {
+
+RenderViewportLockHandler viewportLockHandler = nullptr;
 
 class ApplicationBatchEnvironment : public BatchRenderEnvironment {
 public:
@@ -94,6 +97,9 @@ public:
         return true;
     }
 
+    void lockViewportControls(bool locked) override {
+        if (viewportLockHandler != nullptr) viewportLockHandler(locked);
+    }
     void setReturnValue(int value) override { app_.returnValue = value; }
     void quitAfterImageSaves() override { app_.quitAfterImageSaves(); }
     bool progressToTerminal() override { return ::isatty(2) == 1; }
@@ -112,6 +118,10 @@ private:
 };
 
 }  // namespace
+
+RenderViewportLockHandler setRenderViewportLockHandler(RenderViewportLockHandler handler) {
+    return std::exchange(viewportLockHandler, handler);
+}
 
 std::unique_ptr<BatchRenderEnvironment> makeApplicationBatchEnvironment(VeltraApp& app, RenderTarget& target,
                                                                         RenderDeviceManager* devices) {
@@ -171,9 +181,16 @@ BatchRenderConsumer::BatchRenderConsumer(bool exitWhenDone, std::vector<BatchIma
 BatchRenderConsumer::~BatchRenderConsumer() { unregister(); }
 
 void BatchRenderConsumer::unregister() {
+    if (std::exchange(viewportsLocked_, false)) environment_->lockViewportControls(false);
     if (!registered_) return;
     registered_ = false;
     environment_->removeConsumer(*this);
+}
+
+void BatchRenderConsumer::lockViewportsWhileWatching() {
+    if (!registered_ || viewportsLocked_) return;
+    viewportsLocked_ = true;
+    environment_->lockViewportControls(true);
 }
 
 void BatchRenderConsumer::quit() { environment_->quitAfterImageSaves(); }

@@ -378,6 +378,9 @@ bool renderCommandLineTarget(ApplicationProjectManager& projects, int& code) {
     }
     target->setAsyncTonemapRenderPass(RENDER_PASS_BEAUTY);
     target->setRenderNodes(renderTarget, mesh, nullptr, nullptr);
+    // A gesture in a viewport would restart the render whose images the run waits for.
+    if (options->hasImageOutput() && veltraApp.window != nullptr && projects.batchConsumer() != nullptr)
+        projects.batchConsumer()->lockViewportsWhileWatching();
     logFmt("Rendering '%s'", (mesh != nullptr ? mesh : renderTarget)->name().c_str());
     return true;
 }

@@ -446,18 +446,18 @@ CommandRow kScriptRunFromListCommandRow(98, makeCommand<ScriptRunFromListCommand
 
 // Log
 CommandRow kLogClearCommandRow(108, makeCommand<LogClearCommand>, "Clear",
-    "Removes every line from the log viewer.",
+    "Clear the log text.",
     "Log", "Clear", tableKey(-1, 0), 133, 133);
 CommandRow kLogCopyCommandRow(109, makeCommand<LogCopyCommand>, "Copy to clipboard",
-    "Copies the lines of the log viewer to the clipboard.",
+    "Copy the entire log text to the clipboard",
     "Log", "Copy to clipboard", tableKey(-1, 0), 134, 134);
 CommandRow kLogSaveCommandRow(110, makeCommand<LogSaveCommand>, "Save to file",
-    "Saves the lines of the log viewer to a text file.",
+    "Save the log to a text file",
     "Log", "Save to file…", tableKey(-1, 0), 135, 135);
 
 // Work pane
 CommandRow kWorkPaneCustomizeCommandRow(71, makeCommand<WorkPaneCustomizeCommand>, "Customize toolbar",
-    "Customizes the toolbar of this pane.",
+    "Customizes the toolbar of the work pane.",
     "Work pane", "Customize toolbar", tableKey(-1, 0), 136, 136);
 CommandRow kWorkPaneMaximizeCommandRow(72, makeCommand<WorkPaneMaximizeCommand>, "Maximize/minimize",
     "Maximizes/minimizes this pane.",

@@ -243,6 +243,11 @@ TEST_F(CommandTableTest, TooltipIsTheDescriptionWithTheDefaultKey) {
     EXPECT_EQ(commandTooltip(4), "Saves the current project under a new file name. [ ctrl + shift + S ]");
     EXPECT_EQ(commandTooltip(15), "Deletes the selected nodes from the project. [ delete ]");
     EXPECT_EQ(commandTooltip(62), "Centers the nodes in the graph editor.");
+    // The log viewer's and the work pane's commands, as their panes name them.
+    EXPECT_EQ(commandTooltip(108), "Clear the log text.");
+    EXPECT_EQ(commandTooltip(109), "Copy the entire log text to the clipboard");
+    EXPECT_EQ(commandTooltip(110), "Save the log to a text file");
+    EXPECT_EQ(commandTooltip(71), "Customizes the toolbar of the work pane.");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(commandTooltip(999), "");
     EXPECT_EQ(log.count("Info for command id 999 not found"), 1);

@@ -181,7 +181,7 @@ TEST_F(ProjectActionsTest, GraphMenuOffersItsRenderableItemsAtMostTen) {
     EXPECT_EQ(targets.rendered, (std::vector<NodeItem*>{target}));
     EXPECT_FALSE(handleNodeItemMenuResult(42, graph, nullptr));
 
-    for (int i = 0; i < 11; ++i) graph->createNode(NT_RENDERTARGET, 0, "t" + std::to_string(i), false, false, {0, 0});
+    for (int i = 0; i < 11; ++i) graph->createNode(NT_RENDERTARGET, 0, std::string("t").append(std::to_string(i)), false, false, {0, 0});
     menu.clear();
     addNodeItemMenuItems(menu, graph);
     int renderEntries = 0;

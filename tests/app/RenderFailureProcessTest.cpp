@@ -96,9 +96,10 @@ std::vector<std::string> render(std::vector<std::string> more) {
 }
 
 const ProcessScene kSphere{true, "", false};
+const ProcessScene kEmptyScene{false, "", true};
 
 const CommandLineRun kRuns[] = {
-    {"EmptySceneRendersItsBlackWorld", {false, "", true}, kRender, false, 0, {}, true},
+    {"EmptySceneRendersItsBlackWorld", kEmptyScene, kRender, false, 0, {}, true},
     {"FailingDeviceNamesTheErrorAndTheStep", kSphere, kRender, true, 1,
      {"ERROR: Render Error", "The render failed on every device.", "CUDA error 719", "failed to launch kernel"},
      false},

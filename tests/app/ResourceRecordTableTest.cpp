@@ -26,7 +26,7 @@ std::string record(const std::string& bytes) {
 // Record i holds "#i", so every entry shows which record it was bound to.
 std::string numberedRecords(int count) {
     std::string file;
-    for (int i = 0; i < count; ++i) file += record("#" + std::to_string(i));
+    for (int i = 0; i < count; ++i) file += record(std::string("#").append(std::to_string(i)));
     return file;
 }
 
@@ -71,7 +71,7 @@ TEST_F(ResourceRecordTableTest, EveryRecordBindsToTheEntryOfItsIndex) {
         testsupport::LogCapture log;
         ASSERT_TRUE(load(numberedRecords(count))) << error;
         EXPECT_TRUE(log.lines().empty());
-        for (int i = 0; i < kResourceRecordCount; ++i) ASSERT_EQ(entryText(i), "#" + std::to_string(i));
+        for (int i = 0; i < kResourceRecordCount; ++i) ASSERT_EQ(entryText(i), std::string("#").append(std::to_string(i)));
         EXPECT_TRUE(bindResourceRecords());
     }
 }

@@ -97,7 +97,7 @@ protected:
     std::vector<std::string> order() const {
         std::vector<std::string> names;
         for (const RecordedLaunch& l : recorder.launches())
-            names.push_back(l.kernel == "kResetQueueCounter" ? "R" + std::to_string(l.parameter<int32_t>(0)) : l.kernel);
+            names.push_back(l.kernel == "kResetQueueCounter" ? std::string("R").append(std::to_string(l.parameter<int32_t>(0))) : l.kernel);
         return names;
     }
     std::vector<uint32_t> uploadedSamples() const {

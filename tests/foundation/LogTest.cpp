@@ -339,7 +339,7 @@ TEST_F(LogTest, ConcurrentWritersDeliverIntactLines) {
                 if (n % 2)
                     logFmt("t%d n%d end", t, n);
                 else
-                    logLine("t" + std::to_string(t) + " n" + std::to_string(n) + " end");
+                    logLine(std::string("t").append(std::to_string(t)).append(" n").append(std::to_string(n)).append(" end"));
             }
         });
     for (auto& thread : threads) thread.join();

@@ -92,7 +92,7 @@ protected:
     // Four meshes m0 … m3 below the top object.
     bool importFourMeshes() {
         return importBuilt("four.abc", [](AbcFixtureBuilder& b, const abc::OObject& top) {
-            for (int i = 0; i < 4; ++i) b.polyMesh(top, "m" + std::to_string(i), {triangle()});
+            for (int i = 0; i < 4; ++i) b.polyMesh(top, std::string("m").append(std::to_string(i)), {triangle()});
         });
     }
 };

@@ -70,7 +70,7 @@ TEST(AlembicWriter, WritesAnIdenticalArraySampleOnce) {
         return writeArchiveBytes([&](abc::OArchive& archive) {
             const abc::OCompoundProperty top = archive.getTop().getProperties();
             for (int i = 0; i < properties; ++i) {
-                abc::OArrayProperty p(top, "p" + std::to_string(i), abc::DataType(abc::kFloat32POD, 1));
+                abc::OArrayProperty p(top, std::string("p").append(std::to_string(i)), abc::DataType(abc::kFloat32POD, 1));
                 p.set(mebibyte.data(), mebibyte.size());
             }
         });
@@ -225,7 +225,7 @@ TEST(AlembicWriter, IndexesMetaDataUpToItsLimitAndStoresTheRestInline) {
     };
     const std::vector<uint8_t> bytes = writeArchiveBytes([&](abc::OArchive& archive) {
         for (int i = 0; i < 300; ++i) {
-            const abc::OObject object(archive.getTop(), "o" + std::to_string(i), metaData(i));
+            const abc::OObject object(archive.getTop(), std::string("o").append(std::to_string(i)), metaData(i));
             abc::OScalarProperty(object.getProperties(), "p", abc::DataType(abc::kInt8POD, 1), metaData(i));
         }
     });

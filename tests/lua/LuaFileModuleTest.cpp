@@ -242,7 +242,7 @@ TEST_F(LuaFileModuleTest, ChecksumsOfLargerFilesEqualZlibs) {
     for (size_t size : {size_t(1), size_t(1000), size_t(1) << 20, (size_t(1) << 20) + 1, (size_t(3) << 20) - 3}) {
         std::string bytes(size, '\0');
         for (char& byte : bytes) byte = static_cast<char>(random());
-        const std::string path = (folder / ("r" + std::to_string(size))).string();
+        const std::string path = (folder / std::string("r").append(std::to_string(size))).string();
         testsupport::writeFileBytes(path, bytes);
         lines += "out:write(string.format('%.0f', veltra.file.checksum('" + path + "')), ' " + path + "\\n')\n";
     }

@@ -108,7 +108,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < 15; ++i) {
-            files.push_back((folder / ("p" + std::to_string(i) + ".vls")).string());
+            files.push_back((folder / std::string("p").append(std::to_string(i)).append(".vls")).string());
             std::ofstream(files.back()) << "x";
         }
         setList(files);

@@ -45,8 +45,8 @@ std::string fingerprint(RenderFilm& film) {
     film.releaseHold();
     std::string bytes(reinterpret_cast<const char*>(buffer->data()), buffer->size());
     for (const FilmTile& tile : film.copyFullTiles())
-        bytes += "|" + std::to_string(tile.finishedSamples) + "/" + std::to_string(tile.assignedSamples) + "/" +
-                 std::to_string(tile.indices.handedOutCount());
+        bytes.append("|").append(std::to_string(tile.finishedSamples)).append("/").append(std::to_string(tile.assignedSamples))
+            .append("/").append(std::to_string(tile.indices.handedOutCount()));
     return bytes + "|" + std::to_string(film.getFinishedSamples()) + "|" + std::to_string(film.getSubsampleMode());
 }
 

@@ -271,6 +271,19 @@ TEST_F(NumericBoxInput, TabKeyOpensTheNextBoxEditor) {
     EXPECT_DOUBLE_EQ(second.getValue(), 7.0);
 }
 
+TEST_F(NumericBoxInput, TabAppliesTheTypedValueAndOpensTheNextBox) {
+    NumericBox& first = showBoxes(2);
+    NumericBox& second = *row->boxes[1];
+    click(first, 54, 9);
+    ASSERT_TRUE(first.isBeingEdited());
+    for (juce::juce_wchar c : juce::String("2.5")) key(juce::KeyPress(static_cast<int>(c), 0, c));
+    key(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_FALSE(first.isBeingEdited());
+    EXPECT_DOUBLE_EQ(first.getValue(), 2.5);
+    EXPECT_EQ(recorder.values, std::vector<double>{2.5});
+    EXPECT_TRUE(second.isBeingEdited());
+}
+
 TEST_F(NumericBoxInput, AnOpenEditIsCommittedByAClickElsewhere) {
     NumericBox& first = showBoxes(2);
     NumericBox& second = *row->boxes[1];

@@ -1,13 +1,18 @@
 // The render viewport commands on the live render: the mode toggles of every open viewport, the commands that
 // need their viewport and fail without it, the camera preset menu's items and their presets (one undo step; a
-// dismissed menu records nothing) and the resolution lock with the toolbar state that follows it.
+// dismissed menu records nothing), the resolution lock with the toolbar state that follows it, and the lock a
+// command-line render holds on every viewport until its image is written.
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CommandFixture.h"
+#include "app/ApplicationProjectManager.h"
 #include "app/ApplicationUndoHistory.h"
+#include "app/CommandLineAutomation.h"
+#include "app/CommandLineOptions.h"
 #include "app/VeltraApp.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
@@ -82,6 +87,33 @@ TEST_F(ViewportCommands, TheViewportCommandsNeedTheirViewport) {
     EXPECT_TRUE(runFor(35, &v));
     EXPECT_FALSE(v.controlsLocked()) << "twice: as before";
     EXPECT_TRUE(runFor(69, &v));
+}
+
+// A command-line render with an image to write and a window locks every viewport, with its toolbar's lock
+// button, until the image is written.
+TEST_F(ViewportCommands, ACommandLineRenderWithAWindowLocksTheViewportsUntilItsImageIsWritten) {
+    auto& projects = dynamic_cast<ApplicationProjectManager&>(*veltraApp.projectManager);
+    const std::string image = (files.path() / "locked.png").string();
+    std::vector<std::string> arguments{"veltra", "--target-node", "cornell", "-o", image};
+    CommandLineOptions options;
+    std::string message;
+    ASSERT_TRUE(options.parse(arguments, message)) << message;
+    CommandLineOptions* startupOptions = projects.commandLineOptions();
+    projects.setCommandLineOptions(&options);
+    RenderViewComponent& v = viewport();
+    ASSERT_FALSE(v.controlsLocked());
+    int code = -1;
+    EXPECT_TRUE(renderCommandLineTarget(projects, code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(v.controlsLocked());
+    juce::ToolbarItemComponent* lockButton = v.findToolbarItem(35);
+    ASSERT_NE(lockButton, nullptr);
+    EXPECT_TRUE(lockButton->getToggleState());
+    screenshotOf(v, "locked-by-command-line-render");
+    EXPECT_TRUE(runLoopUntil([&] { return std::filesystem::exists(image); }, 120000));
+    EXPECT_FALSE(v.controlsLocked()) << "the finished render gives the controls back";
+    EXPECT_FALSE(lockButton->getToggleState());
+    projects.setCommandLineOptions(startupOptions);
 }
 
 // The dialog starts from a stored file that has gone from the disk; the use toggle is switched on and Ok

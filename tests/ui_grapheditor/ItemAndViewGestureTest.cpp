@@ -1,6 +1,9 @@
 // Item and view gestures with real mouse events: moving the selection with grid snapping as one undo step,
 // click selection with shift and ctrl, the lasso with a kept base selection, the popup click's 3-pixel dead
-// zone against panning, the middle-button pan and auto-scrolling while the mouse rests near the edge.
+// zone against panning, a press on a box that a wire crosses, the middle-button pan and auto-scrolling while the
+// mouse rests near the edge.
+#include <optional>
+
 #include "GestureFixture.h"
 
 namespace canvastest {
@@ -54,6 +57,35 @@ TEST_F(ItemGestureTest, GridSnapPlacesThePressedItemAndKeepsTheOthersOffsetsInOn
     EXPECT_EQ(a->position(), (Vec2<float>{-150, 0}));
     EXPECT_EQ(b->position(), (Vec2<float>{0, 0}));
     EXPECT_EQ(c->position(), (Vec2<float>{150, 0}));
+}
+
+// The node's own output wire runs back up across its box to an input above it: a press there and a short drag
+// move the node and keep the connection.
+TEST_F(GestureTest, APressInsideABoxTakesTheBoxAlsoWhereAWireCrossesIt) {
+    Node* source = add(NT_TEX_FLOAT, "source", 0, 100);
+    Node* mix = add(NT_TEX_MIX, "mix", 0, -100);
+    mix->pinIx(1)->connectTo(source, 0);
+    showCanvas();
+    const NodeGraphEditorPanel::ConnectionRecord* record = panel->connectionTo(mix->pinIx(1));
+    ASSERT_NE(record, nullptr);
+    ConnectorComponent* wire = record->connector;
+    NodeItemComponent& item = box(source);
+    std::optional<juce::Point<float>> crossing;
+    const juce::Point<float> topLeft = item.getCentre() - item.getSize() * 0.5f;
+    for (float y = topLeft.y + 2; y < topLeft.y + item.getSize().y - 2 && !crossing; y += 1)
+        for (float x = topLeft.x + 2; x < topLeft.x + item.getSize().x - 2 && !crossing; x += 1)
+            if (item.hitTest(x, y) && wire->hitTest(x, y)) crossing = juce::Point<float>(x, y);
+    ASSERT_TRUE(crossing.has_value()) << "the wire crosses the box";
+
+    pressAt(*crossing);
+    EXPECT_EQ(panel->getMouseState(), NodeGraphEditorPanel::ITEM_STATE);
+    dragTo(*crossing, *crossing + juce::Point<float>(40, 0));
+    releaseAt(*crossing + juce::Point<float>(40, 0));
+    EXPECT_EQ(source->position(), (Vec2<float>{40, 100}));
+    EXPECT_EQ(mix->pinIx(1)->source(), source);
+    EXPECT_NE(panel->connectionTo(mix->pinIx(1)), nullptr);
+    EXPECT_TRUE(undoOnlyStep());
+    EXPECT_EQ(source->position(), (Vec2<float>{0, 100}));
 }
 
 TEST_F(ItemGestureTest, ClicksSelectAloneAddWithShiftAndToggleWithCtrl) {

@@ -16,6 +16,7 @@
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
 #include "apptestsupport/RecordingWindow.h"
+#include "grapheditor/GraphEditorAccess.h"
 #include "grapheditor/NodeGraphEditor.h"
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "grapheditor/NodeItemComponent.h"
@@ -26,6 +27,7 @@
 #include "nodes/NodePin.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/services/ResourceRecords.h"
+#include "widgets/IconRecordTable.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/TabCloseButton.h"
@@ -322,6 +324,82 @@ TEST_F(NodeGraphEditorPaneTest, PasteGoesUnderTheMouseElseToTheActivePanesViewCe
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->position().x, centre.x, 0.5f);
     EXPECT_NEAR(second->position().y, centre.y, 0.5f);
+}
+
+// The cutter's cursor is a pair of blades on a transparent picture whose tip is the hot spot, and a tab's close
+// button a cross: neither is the numbered grey tile of a record without a drawing.
+TEST_F(NodeGraphEditorPaneTest, TheCutterAndCloseImagesAreDrawnShapes) {
+    const auto decoded = [](int32_t record) {
+        const unsigned char* data = nullptr;
+        int32_t size = 0;
+        if (!binaryResource(record, data, size) || data == nullptr || size <= 0) return juce::Image();
+        return juce::ImageFileFormat::loadFrom(data, size_t(size));
+    };
+    const auto transparentShare = [](const juce::Image& image) {
+        int transparent = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) transparent += image.getPixelAt(x, y).getAlpha() < 32 ? 1 : 0;
+        return double(transparent) / double(image.getWidth() * image.getHeight());
+    };
+    const juce::Image cutter = decoded(kCutterCursorRecord);
+    ASSERT_TRUE(cutter.isValid());
+    EXPECT_GT(cutter.getPixelAt(kCutterHotSpotX, kCutterHotSpotY).getAlpha(), 128) << "the tip is at the hot spot";
+    EXPECT_LT(cutter.getPixelAt(kCutterHotSpotX, 2).getAlpha(), 32);
+    EXPECT_GT(transparentShare(cutter), 0.5);
+    const juce::Image close = decoded(TabCloseButton::kImageRecord);
+    ASSERT_TRUE(close.isValid());
+    const int mid = close.getWidth() / 2;
+    EXPECT_GT(close.getPixelAt(mid, mid).getAlpha(), 200) << "the cross's centre";
+    EXPECT_LT(close.getPixelAt(mid, 1).getAlpha(), 32);
+    EXPECT_GT(transparentShare(close), 0.5);
+}
+
+TEST_F(NodeGraphEditorPaneTest, ShowInGraphEditorSelectsTheItemOrThePinAlone) {
+    WorkspaceWindow window;
+    ProjectWorkspaceComponent workspace;
+    window.workspace = &workspace;
+    struct Restore {
+        VeltraWindow* window = std::exchange(veltraApp.window, nullptr);
+        ~Restore() { veltraApp.window = window; }
+    } restore;
+    veltraApp.window = &window;
+    show(workspace, 1000, 700);
+    runLoopFor(50);
+    auto* pane = dynamic_cast<NodeGraphEditor*>(workspace.findModule(NodeGraphEditor::kModuleId));
+    ASSERT_NE(pane, nullptr);
+    NodeGraph* inner = nested("inner");
+    Node* value = inner->createNode(NT_TEX_FLOAT, 0, "value", false, false, {0, -60});
+    Node* mix = inner->createNode(NT_TEX_MIX, 0, "mix", false, false, {0, 60});
+    Node* linker = inner->createNode(NT_IN_FLOAT, 0, "linker", false, true, {0, 120});
+    Node* other = scene().createNode(NT_TEX_FLOAT, 0, "other", false, false, {200, 0});
+    NodePin* mixPin = mix->pinIx(1);
+    NodeItem* owned = mixPin->createNode(NT_TEX_FLOAT, 0, "owned", false, false, {0, 0});
+    ASSERT_NE(owned, nullptr);
+    std::vector<NodeItem*> items;
+    std::vector<NodePin*> pins;
+    const auto selection = [&] {
+        changes.selectedItems(items);
+        changes.selectedPins(pins);
+    };
+
+    changes.selectItem(other, false, true);
+    showItemInGraphEditor(value, nullptr);
+    EXPECT_EQ(pane->currentPanel()->getGraph(), inner);
+    selection();
+    EXPECT_EQ(items, std::vector<NodeItem*>{value}) << "the earlier selection is cleared";
+    EXPECT_TRUE(pins.empty());
+
+    // An item inside a pin: the pin of its node, with the item.
+    showItemInGraphEditor(owned, nullptr);
+    selection();
+    EXPECT_TRUE(changes.isPinSelected(mixPin));
+    EXPECT_FALSE(changes.isItemSelected(value));
+
+    // A pin of an input linker is shown in the graph that holds the linker.
+    showItemInGraphEditor(nullptr, linker->pinIx(0));
+    EXPECT_EQ(pane->currentPanel()->getGraph(), &scene());
+    EXPECT_TRUE(changes.isPinSelected(linker->pinIx(0)));
+    EXPECT_FALSE(changes.isPinSelected(mixPin));
 }
 
 }  // namespace

@@ -156,10 +156,20 @@ TEST_F(DevicesPage, TheSupportedDeviceIsSelectedWithItsFacts) {
     EXPECT_EQ(page->factValue(F::kIntegrated).getText(), "no");
     EXPECT_EQ(page->factValue(F::kPciBusId).getText(), "3");
     EXPECT_EQ(page->factValue(F::kPciDeviceId).getText(), "7");
-    // The device column takes what the fixed columns leave.
-    EXPECT_EQ(page->table().getHeader().getColumnWidth(DeviceListBoxModel::kDeviceColumn),
-              page->table().getWidth() - 290);
+    // The device column takes what the fixed columns, at least 60, 90 and 120 wide, leave.
+    juce::TableHeaderComponent& header = page->table().getHeader();
+    int fixed = 20;
+    for (const auto& [column, least] : {std::pair{DeviceListBoxModel::kActiveColumn, 60},
+                                        {DeviceListBoxModel::kPriorityColumn, 90},
+                                        {DeviceListBoxModel::kTonemapColumn, 120}}) {
+        EXPECT_GE(header.getColumnWidth(column), least) << column;
+        fixed += header.getColumnWidth(column);
+    }
+    EXPECT_EQ(header.getColumnWidth(DeviceListBoxModel::kDeviceColumn), page->table().getWidth() - fixed);
+    // Every switch's word shows whole.
+    getAppLookAndFeel().clearCutTexts();
     screenshot();
+    EXPECT_TRUE(getAppLookAndFeel().cutTexts().isEmpty()) << getAppLookAndFeel().cutTexts().joinIntoString(", ");
 }
 
 TEST_F(DevicesPage, ClicksSwitchOnlySupportedRowsAndOkStopsTheDeviceTurnedOff) {

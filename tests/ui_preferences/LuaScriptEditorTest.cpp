@@ -2,9 +2,12 @@
 // questions and boxes and a chooser double answering the file choosers: the new window and its toolbar, a run's
 // output and error line, Save As and failed writes, the questions before a script is dropped, the keys and
 // drops, a scripted graph's script, and the script menu.
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,33 @@ TEST_F(LuaScriptEditorTest, RunShowsPrintedLinesAndSelectsTheErrorLine) {
     EXPECT_NE(fileOutput.find("t.lua"), std::string::npos) << fileOutput;
     EXPECT_EQ(selectedText(), "error('in file')");
     EXPECT_TRUE(itemEnabled(1004));
+}
+
+// The error line's highlight leaves the code legible: the plain text colour stands out from it by the contrast
+// ratio of readable text (4.5 : 1).
+TEST_F(LuaScriptEditorTest, TheErrorLineHighlightKeepsTheCodeLegible) {
+    editor().setScriptText("x = 1\nerror(\"boom\")\n", false);
+    editor().executeScript();
+    ASSERT_EQ(selectedText(), "error(\"boom\")");
+    juce::CodeEditorComponent& view = editor().scriptView();
+    runLoopFor(20);
+    const juce::Rectangle<int> cell = view.getCharacterBounds({editor().scriptDocument(), 1, 1});
+    const juce::Image shot = view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
+    // The highlight's own colour: the commonest colour of the line's first characters' cells.
+    std::map<juce::uint32, int> counts;
+    for (int y = cell.getY(); y < cell.getBottom(); ++y)
+        for (int x = cell.getX(); x < cell.getX() + 4 * cell.getWidth(); ++x) ++counts[shot.getPixelAt(x, y).getARGB()];
+    ASSERT_FALSE(counts.empty());
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto luminance = [](juce::Colour c) {
+        const auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.getFloatRed()) + 0.7152f * linear(c.getFloatGreen()) + 0.0722f * linear(c.getFloatBlue());
+    };
+    const float text = luminance(view.findColour(juce::CodeEditorComponent::defaultTextColourId));
+    const float highlight = luminance(juce::Colour(commonest->first));
+    EXPECT_GE((std::max(text, highlight) + 0.05f) / (std::min(text, highlight) + 0.05f), 4.5f);
+    screenshotOf(view, "error-line");
 }
 
 TEST_F(LuaScriptEditorTest, ErrorLinesOutsideTheScriptAreClamped) {
@@ -491,7 +521,7 @@ TEST_F(LuaScriptEditorTest, ScriptMenuListsBuiltinsUserScriptsAndModules) {
         else if (item.subMenu != nullptr) {
             std::string sub = item.text.toStdString() + ":";
             for (juce::PopupMenu::MenuItemIterator inner(*item.subMenu); inner.next();)
-                sub += " " + std::to_string(inner.getItem().itemID) + " " + inner.getItem().text.toStdString();
+                sub.append(" ").append(std::to_string(inner.getItem().itemID)).append(" ").append(inner.getItem().text.toStdString());
             entries.push_back(sub);
         } else
             entries.push_back(std::to_string(item.itemID) + " " + item.text.toStdString());

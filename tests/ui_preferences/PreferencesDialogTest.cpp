@@ -12,6 +12,7 @@
 #include "preferences/ModuleComponent.h"
 #include "preferences/PreferencePanelComponent.h"
 #include "preferences/PreferencesTabComponent.h"
+#include "widgets/AppLookAndFeel.h"
 #include "widgets/CollapsiblePanel.h"
 #include "widgets/CollapsiblePanelStack.h"
 #include "testsupport/TempDir.h"
@@ -141,6 +142,24 @@ TEST_F(PreferencesDialog, EscapeShowsEveryTabAndAppliesNothing) {
     EXPECT_FALSE(anyAttributeChanged());
     EXPECT_EQ(local.count, 0);
     for (auto& counter : imports) EXPECT_EQ(counter->count, 0);
+}
+
+// Each tab, one row of the table the dialog's tab bar is, painted: no label, toggle or cell of the application's
+// look had to cut its text.
+TEST_F(PreferencesDialog, NoTabCutsATextOfItsLabels) {
+    runCommand([this](juce::DialogWindow& dialog, PreferencePanelComponent& panel) {
+        PreferencesTabComponent& tabs = panel.tabs();
+        AppLookAndFeel& look = getAppLookAndFeel();
+        for (int i = 0; i < tabs.getNumTabs(); ++i) {
+            const juce::String name = tabs.getTabNames()[i];
+            tabs.setCurrentTabIndex(i, true);
+            runLoopFor(50);
+            look.clearCutTexts();
+            screenshotOf(dialog, ("uncut-" + name.toLowerCase()).toStdString());
+            EXPECT_TRUE(look.cutTexts().isEmpty()) << name << ": " << look.cutTexts().joinIntoString(", ");
+        }
+        dialog.exitModalState(0);
+    });
 }
 
 TEST_F(PreferencesDialog, TheContentIsAsWideAsTheDialogAndAsHighAsTheLargestPageWithTheTabBar) {

@@ -1,6 +1,6 @@
 // The render view's geometry on the real component: the offset clamp, the scroll bars and their ranges, the
 // display's size, the lasso's feather, the image pixel under a point, at desktop scales 1 and 2; the cursors of
-// the interaction modes; and the conversion of hand-made tonemapped passes into the view's image.
+// the interaction modes and their images (a cross through the hot spot); and the conversion of hand-made tonemapped passes into the view's image.
 #include <cstring>
 #include <filesystem>
 
@@ -11,6 +11,7 @@
 #include "guitestsupport/GuiTest.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "render/target/RenderTarget.h"
+#include "widgets/IconRecordTable.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderImageConversion.h"
 #include "workspace/RenderingComponent.h"
@@ -184,6 +185,39 @@ TEST_F(RenderViewModes, EachModeSetsItsCursorAndTheCurrentModeSetsItAgain) {
     EXPECT_NE(view.getDisplay().getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
     view.setInteractionMode(ViewportInteractionMode(12));
     EXPECT_EQ(view.getDisplay().getMouseCursor(), hand);
+}
+
+// The image of a resource record, decoded.
+juce::Image recordImage(int32_t record) {
+    const unsigned char* data = nullptr;
+    int32_t size = 0;
+    if (!binaryResource(record, data, size) || data == nullptr || size <= 0) return {};
+    return juce::ImageFileFormat::loadFrom(data, size_t(size));
+}
+
+// Each cursor is a cross on a transparent picture, not the numbered grey tile of a record without a drawing:
+// the hot spot and the cross's four arms are light and opaque, the corners and most pixels see-through.
+TEST_F(RenderViewModes, EachCursorImageIsACrossThroughItsHotSpot) {
+    const int hx = kCursorHotSpotX, hy = kCursorHotSpotY;
+    for (int32_t record = kFirstViewportCursorRecord; record <= kLastViewportCursorRecord; ++record) {
+        SCOPED_TRACE(record);
+        const juce::Image image = recordImage(record);
+        ASSERT_TRUE(image.isValid());
+        ASSERT_EQ(image.getWidth(), 24);
+        ASSERT_EQ(image.getHeight(), 24);
+        for (const auto& [x, y] : {std::pair{hx, hy}, {hx - 4, hy}, {hx + 4, hy}, {hx, hy - 4}, {hx, hy + 4}}) {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            EXPECT_GT(pixel.getAlpha(), 200) << x << ", " << y;
+            EXPECT_GT(pixel.getBrightness(), 0.8f) << x << ", " << y;
+        }
+        // Off the cross, diagonally from the hot spot, the picture behind shows.
+        EXPECT_LT(image.getPixelAt(hx + 3, hy + 3).getAlpha(), 64);
+        int transparent = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) transparent += image.getPixelAt(x, y).getAlpha() < 32 ? 1 : 0;
+        EXPECT_GT(transparent, 24 * 24 / 2);
+        for (const auto& [x, y] : {std::pair{0, 0}, {23, 23}, {0, 23}}) EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0);
+    }
 }
 
 // ---- the conversion ----

@@ -21,6 +21,7 @@
 #include "nodetypes/cameras/CameraNavigator.h"
 #include "render/target/PickResult.h"
 #include "render/target/RenderTarget.h"
+#include "testsupport/LogCapture.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"
 #include "workspace/RenderingComponent.h"
 
@@ -296,7 +297,11 @@ TEST_F(RenderViewNavigation, LassosSetTheFilmRegionAndTheRenderRegion) {
     juce::Point<int> lassoMin, lassoMax;
     int lassoFeather = 0;
     ASSERT_TRUE(view->lassoRectangle(lassoMin, lassoMax, lassoFeather));
+    testsupport::LogCapture log;
     release(display, to.x, to.y);
+    EXPECT_EQ(log.count("Setting render region to 'active', [10, 10] .. [29, 19], feather " +
+                        std::to_string(lassoFeather)),
+              1);
     target.getRenderRegion(enabled, min, max, feather);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(min, (Vec2<unsigned>{10, 10}));
@@ -305,6 +310,7 @@ TEST_F(RenderViewNavigation, LassosSetTheFilmRegionAndTheRenderRegion) {
     clickPixel(5, 5);
     target.getRenderRegion(enabled, min, max, feather);
     EXPECT_FALSE(enabled);
+    EXPECT_TRUE(log.contains("Setting render region to 'inactive'"));
 }
 
 TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {

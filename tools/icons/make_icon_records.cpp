@@ -3,7 +3,9 @@
 // the badges drawn over node icons, record 128 is the splash image, records 52 to 57 and 63 the small toggles of
 // the node inspector, 50 and 60 the gradient editor's buttons, 38 to 40, 75, 76 and 107 the buttons and overlays
 // of its inline preview, 31, 51, 61, 97 and 133 the buttons of its file-backed editors, 4, 5 and 20 the list
-// buttons of the file animation dialog, and the records the icon set does not use get plain pictures of their own.
+// buttons of the file animation dialog, 65 to 71 the render view's cursors and 19 the graph editor's cutter, 62
+// the tab close button and 37 the search box's icon; the command and pane icons are pictograms over coloured
+// tiles, and the records nothing shows are left empty.
 //
 //     make_icon_records <DejaVuSans.ttf> <DejaVuSans-Bold.ttf> <output folder>
 #include <juce_graphics/juce_graphics.h>
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <map>
 
+#include "CommandPictograms.h"
+#include "CursorImages.h"
 #include "widgets/IconRecordTable.h"
 
 namespace {
@@ -22,12 +26,14 @@ using Veltra::kIconRecords;
 constexpr int kIconSize = 24;
 constexpr int kBadgeSize = 10;
 constexpr int kSplashWidth = 640, kSplashHeight = 400;
+// The images of the tab close button and the search box.
+constexpr int kTabCloseRecord = 62, kSearchIconRecord = 37;
 
 struct Fonts {
     juce::Typeface::Ptr sans, bold;
 };
 
-// What an icon id stands for: a short mark and the colour of its tile.
+// What an icon id stands for: the colour of its tile and a short mark, drawn when it has no pictogram.
 struct IconArt {
     const char* mark;
     juce::uint32 colour;
@@ -49,7 +55,7 @@ const std::map<int, IconArt>& iconArt() {
         {33, {"PP", 0xff7f4f7f}},            {34, {"K", 0xff8f5f5f}},             {35, {"G", 0xff5f8f5f}},
         {36, {"RP", 0xff6f6f9f}},            {37, {"RL", 0xff5f5f8f}},            {102, {"M", 0xff9f6f3f}},
         {103, {"Ob", 0xff6f9f3f}},           {104, {"\xe2\x8a\x95", 0xff3f8f9f}}, {105, {"\xe2\x97\x8e", 0xff9f9f3f}},
-        {106, {"W", 0xffb0b0b0}},            {107, {"\xe2\xac\x9a", 0xff8f4f8f}}, {108, {"\xe2\x98\xb0", 0xff5f7f5f}},
+        {106, {"W", 0xff7a7a7a}},            {107, {"\xe2\xac\x9a", 0xff8f4f8f}}, {108, {"\xe2\x98\xb0", 0xff5f7f5f}},
         {109, {"\xe2\x96\xa0", 0xffaf3f3f}}, {110, {"\xe2\x86\xbb", 0xff3f9f5f}}, {111, {"\xe2\x80\x96", 0xffaf8f3f}},
         {112, {"\xe2\x96\xb6", 0xff3f9f3f}}, {113, {"\xe2\x86\x93", 0xff3f6faf}}, {114, {"\xe2\x96\xb2", 0xff5f8f5f}},
         {115, {"\xe2\x97\x90", 0xff8f5f8f}}, {116, {"\xe2\x97\x89", 0xff8f4f4f}}, {117, {"\xe2\x96\xa6", 0xff8f8f4f}},
@@ -324,11 +330,6 @@ juce::Image drawListButtonRecord(const Fonts& fonts, int record) {
     return image;
 }
 
-// A record that no icon uses: a plain grey picture with its number.
-juce::Image drawOtherRecord(const Fonts& fonts, int record) {
-    return drawTile(fonts, juce::Colour(0xff5c5c5c), juce::String(record));
-}
-
 // The lowest id drawn from the record as its base, preferring an id without a badge; -1 when none.
 int iconIdOfRecord(int record) {
     int badged = -1;
@@ -350,11 +351,23 @@ juce::Image drawRecord(const Fonts& fonts, int record) {
     if (record == 31 || record == 51 || record == 61 || record == 97 || record == 133)
         return drawFileButtonRecord(fonts, record);
     if (record == 4 || record == 5 || record == 20) return drawListButtonRecord(fonts, record);
+    if (record >= Veltra::kFirstViewportCursorRecord && record <= Veltra::kLastViewportCursorRecord)
+        return iconart::drawViewportCursor(record);
+    if (record == Veltra::kCutterCursorRecord) return iconart::drawCutterCursor();
+    if (record == kTabCloseRecord) return iconart::drawTabClose();
+    if (record == kSearchIconRecord) return iconart::drawSearchIcon();
     const int iconId = iconIdOfRecord(record);
-    if (iconId < 0) return drawOtherRecord(fonts, record);
+    if (iconId < 0) return iconart::drawUnusedRecord();
     const auto& art = iconArt();
-    if (const auto it = art.find(iconId); it != art.end())
-        return drawTile(fonts, juce::Colour(it->second.colour), juce::String::fromUTF8(it->second.mark));
+    if (const auto it = art.find(iconId); it != art.end()) {
+        const juce::Colour colour(it->second.colour);
+        juce::Image image = drawTile(fonts, colour, juce::String());
+        {
+            juce::Graphics g(image);
+            if (iconart::drawPictogram(g, colour, iconId)) return image;
+        }
+        return drawTile(fonts, colour, juce::String::fromUTF8(it->second.mark));
+    }
     return drawNodeIcon(fonts, iconId);
 }
 

@@ -45,7 +45,14 @@ public:
     virtual void writeProgress(const std::string& text) = 0;
     // Seconds on a steady clock.
     virtual double now() = 0;
+    // Locks (or unlocks) the controls of the window's render viewports; nothing without a window.
+    virtual void lockViewportControls(bool locked) { (void)locked; }
 };
+
+// The window's part of locking the render viewports: installed with the window's command bodies; while none is
+// installed nothing is locked.
+using RenderViewportLockHandler = void (*)(bool locked);
+RenderViewportLockHandler setRenderViewportLockHandler(RenderViewportLockHandler handler);
 
 // "Rendering: 12/64 spp, 3.41 Msamples/s, 00:00:07 left": samples per pixel done of the maximum, pixel
 // samples per second and the time left at the current rate.
@@ -86,6 +93,8 @@ public:
     void markRegistered() { registered_ = true; }
     // A file the render needs failed to load: the finished render still writes its images, then ends with 1.
     void markAssetsFailed() { assetsFailed_ = true; }
+    // Locks the window's render viewports until the watch ends, so that no stray gesture restarts the render.
+    void lockViewportsWhileWatching();
 
 private:
     void unregister();
@@ -96,6 +105,7 @@ private:
     std::unique_ptr<BatchRenderEnvironment> environment_;
     bool registered_ = false;
     bool assetsFailed_ = false;
+    bool viewportsLocked_ = false;
     bool progressShown_ = false;
     double lastProgress_ = -1.0;
 };

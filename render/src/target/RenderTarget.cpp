@@ -89,16 +89,21 @@ void RenderTarget::continueRendering() {
 
 void RenderTarget::setRenderRegion(bool enabled, Vec2<unsigned int> min, Vec2<unsigned int> max,
                                    uint32_t featherWidth) {
-    RenderLock lock(mutex_);
-    if (!enabled && !regionEnabled_) return;
-    if (enabled && regionEnabled_ && min == regionMin_ && max == regionMax_ && featherWidth == regionFeatherWidth_)
-        return;
-    regionEnabled_ = enabled;
-    regionMin_ = min;
-    regionMax_ = max;
-    regionFeatherWidth_ = featherWidth;
-    regionChangeLevel_ = ++changeLevel_;
-    distributeWork();
+    {
+        RenderLock lock(mutex_);
+        if (!enabled && !regionEnabled_) return;
+        if (enabled && regionEnabled_ && min == regionMin_ && max == regionMax_ &&
+            featherWidth == regionFeatherWidth_)
+            return;
+        regionEnabled_ = enabled;
+        regionMin_ = min;
+        regionMax_ = max;
+        regionFeatherWidth_ = featherWidth;
+        regionChangeLevel_ = ++changeLevel_;
+        distributeWork();
+    }
+    logFmt("Setting render region to '%s', [%u, %u] .. [%u, %u], feather %u", enabled ? "active" : "inactive",
+           min.x, min.y, max.x, max.y, featherWidth);
 }
 
 void RenderTarget::getRenderRegion(bool& enabled, Vec2<unsigned int>& min, Vec2<unsigned int>& max,

@@ -21,6 +21,7 @@ void installCommandBodies() {
 }
 
 void removeCommandBodies() {
+    removeViewportLockHandler();
     for (const auto* ids : {&kEditCommandIds, &kApplicationCommandIds, &kRenderCommandIds, &kViewportCommandIds,
                             &kGraphEditorCommandIds, &kInspectCommandIds, &kWorkspaceCommandIds, &kLogCommandIds,
                             &kProjectCommandIds, &kRenderOutputCommandIds})

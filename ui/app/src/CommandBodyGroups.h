@@ -10,6 +10,8 @@ void installEditCommandBodies();
 void installApplicationCommandBodies();
 void installRenderCommandBodies();
 void installViewportCommandBodies();
+// Removes the viewport lock of command-line renders that installViewportCommandBodies installs.
+void removeViewportLockHandler();
 void installGraphEditorCommandBodies();
 void installInspectCommandBodies();
 void installWorkspaceCommandBodies();

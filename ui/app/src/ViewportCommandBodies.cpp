@@ -1,6 +1,7 @@
 // The bodies of the render viewport commands: the interaction mode toggles of every viewport (30-33, 43, 46,
 // 111), the recentring (69), the control lock (35), the background image dialog (42), the camera preset menu
-// (45) and the resolution lock (34), which the viewports' fit lock follows.
+// (45) and the resolution lock (34), which the viewports' fit lock follows; and the lock of every viewport that
+// a command-line render with a window holds while it runs.
 #include <algorithm>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "CommandAccess.h"
 #include "CommandBodyGroups.h"
+#include "app/BatchRenderConsumer.h"
 #include "app/CommandBodyTable.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
@@ -160,7 +162,22 @@ juce::PopupMenu cameraPresetMenu() {
     return menu;
 }
 
+namespace {
+
+// A command-line render's lock of every viewport, with the toolbars that show it.
+void lockEveryViewport(bool locked) {
+    for (RenderViewComponent* viewport : renderViewports()) {
+        viewport->setControlsLocked(locked);
+        viewport->updateToolbarState();
+    }
+}
+
+}  // namespace
+
+void removeViewportLockHandler() { setRenderViewportLockHandler(nullptr); }
+
 void installViewportCommandBodies() {
+    setRenderViewportLockHandler(&lockEveryViewport);
     CommandBodyTable& table = CommandBodyTable::instance();
     table.install(30, toggleViewportInteractionMode(MATERIAL_PICK));
     table.install(31, toggleViewportInteractionMode(OBJECT_PICK));

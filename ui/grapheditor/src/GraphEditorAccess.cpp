@@ -3,6 +3,9 @@
 
 #include "app/ProjectActions.h"
 #include "grapheditor/NodeGraphEditor.h"
+#include "nodes/AppServices.h"
+#include "nodes/ChangeManager.h"
+#include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/ProjectWorkspace.h"
@@ -26,15 +29,36 @@ void openGraphInGraphEditor(NodeGraph* graph) {
     if (NodeGraphEditor* editor = openGraphEditor()) editor->openGraphTab(graph);
 }
 
+namespace {
+
+// An input linker is shown as the graph that owns it: the linker stands for one of that graph's input pins.
+NodeItem* linkerShownAsGraph(NodeItem* item) {
+    if (item == nullptr || !item->isNode() || !item->asNode().isInputLinker()) return item;
+    NodeItemOwner* owner = item->owner();
+    return owner != nullptr && !owner->isPin() ? &owner->ownerItem() : item;
+}
+
+}  // namespace
+
 void showItemInGraphEditor(NodeItem* item, NodePin* pin) {
-    if (item == nullptr && pin != nullptr) item = &pin->node();
-    // The graph that shows the item: for an item inside a pin, the graph of that pin's node.
-    NodeItem* shown = item;
-    while (shown != nullptr && shown->owner() != nullptr && shown->owner()->isPin())
-        shown = &shown->owner()->ownerItem();
-    if (shown == nullptr || shown->owner() == nullptr) return;
-    NodeGraph* graph = shown->owner()->asGraph();
-    if (NodeGraphEditor* editor = openGraphEditor()) editor->openGraphTabAndSelect(graph, shown);
+    NodePin* pinToSelect = pin;
+    NodeItem* shown = item != nullptr ? item : pin != nullptr ? linkerShownAsGraph(&pin->node()) : nullptr;
+    // An item inside an input pin is shown as that pin of its node.
+    while (shown != nullptr && shown->owner() != nullptr && shown->owner()->isPin()) {
+        pinToSelect = shown->owner()->asPin();
+        shown = linkerShownAsGraph(&shown->owner()->ownerItem());
+    }
+    if (shown == nullptr || shown->owner() == nullptr || shown->owner()->asGraph() == nullptr) return;
+    NodeGraphEditor* editor = openGraphEditor();
+    if (editor == nullptr) return;
+    editor->openGraphTabAndSelect(shown->owner()->asGraph(), shown);
+    ChangeManager* changes = AppServices::changeManager();
+    if (changes == nullptr) return;
+    changes->clearSelection();
+    if (pinToSelect != nullptr)
+        changes->selectPin(pinToSelect, true);
+    else
+        changes->selectItem(shown, false, true);
 }
 
 namespace {

@@ -20,13 +20,12 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "widgets/CommandKey.h"
+#include "widgets/IconRecordTable.h"
 
 namespace Veltra {
 
 // Named apart, since the library's sources are compiled in batches.
 namespace panelgestures {
-
-constexpr int kCutterCursorRecord = 19;
 
 ChangeManager* changes() { return AppServices::changeManager(); }
 UndoHistory* history() { return AppServices::undoHistory(); }
@@ -59,7 +58,7 @@ const juce::MouseCursor& cutterCursor() {
         int32_t size = 0;
         if (binaryResource(kCutterCursorRecord, data, size) && data != nullptr && size > 0) {
             const juce::Image image = juce::ImageCache::getFromMemory(data, size);
-            if (image.isValid()) return juce::MouseCursor(image, 1, 15);
+            if (image.isValid()) return juce::MouseCursor(image, kCutterHotSpotX, kCutterHotSpotY);
         }
         return juce::MouseCursor(juce::MouseCursor::CrosshairCursor);
     }();
@@ -104,7 +103,9 @@ void NodeGraphEditorPanel::mouseDown(const juce::MouseEvent& event) {
         mouseState = MAP_STATE;
         return;
     }
-    if (left && zoom >= kConnectionZoom) {
+    // A connection is grabbed only beside the boxes: a press inside a box takes the box, even where a wire runs
+    // across it (its own output wire, say), so that moving a node never pulls a connection off by chance.
+    if (left && zoom >= kConnectionZoom && itemAt(p, false) == nullptr) {
         for (size_t i = connections.size(); i-- > 0;) {
             const ConnectionRecord& record = connections[i];
             if (!record.connector->hitTest(p.x, p.y)) continue;

@@ -26,7 +26,7 @@ FileComponent::FileComponent(const StringPinInfo* info, NodeItem* node) : ItemSu
         wildcard_ = info->filePattern != nullptr ? info->filePattern : "";
         saveFlag_ = info->newFile;
     }
-    if (wildcard_.empty()) wildcard_ = "*";
+    if (wildcard_.empty()) wildcard_.push_back('*');
     setOpaque(false);
     pathLabel_ = std::make_unique<juce::Label>();
     addAndMakeVisible(*pathLabel_);

@@ -31,8 +31,8 @@ constexpr FactPlace kFacts[] = {
     {"Runtime limit:", 0, 2}, {"Integrated:", 2, 2},  {"PCI bus id:", 0, 3},       {"PCI device id:", 2, 3},
 };
 
-// Width of the fixed columns "Active", "Reduce Priority" and "Use for tonemap" with the table's margin.
-constexpr int kFixedColumnsWidth = 290;
+// The table's width beside its columns (the room of its vertical scroll bar).
+constexpr int kTableMargin = 20;
 
 }  // namespace
 
@@ -105,9 +105,15 @@ CudaDeviceManagerComponent::CudaDeviceManagerComponent(Node* settings)
     using Flags = juce::TableHeaderComponent::ColumnPropertyFlags;
     header.addColumn("Device ", DeviceListBoxModel::kDeviceColumn, 200, 200, -1,
                      Flags::visible | Flags::resizable);
-    header.addColumn("Active", DeviceListBoxModel::kActiveColumn, 60, 60, 60, Flags::visible);
-    header.addColumn("Reduce Priority", DeviceListBoxModel::kPriorityColumn, 90, 90, 90, Flags::visible);
-    header.addColumn("Use for tonemap", DeviceListBoxModel::kTonemapColumn, 120, 120, 120, Flags::visible);
+    // The switch columns hold their tick box and word in full, whatever the font.
+    const int active = DeviceListBoxModel::switchColumnWidth(DeviceListBoxModel::kActiveColumn, 60);
+    const int priority = DeviceListBoxModel::switchColumnWidth(DeviceListBoxModel::kPriorityColumn, 90);
+    const int tonemap = DeviceListBoxModel::switchColumnWidth(DeviceListBoxModel::kTonemapColumn, 120);
+    header.addColumn("Active", DeviceListBoxModel::kActiveColumn, active, active, active, Flags::visible);
+    header.addColumn("Reduce Priority", DeviceListBoxModel::kPriorityColumn, priority, priority, priority,
+                     Flags::visible);
+    header.addColumn("Use for tonemap", DeviceListBoxModel::kTonemapColumn, tonemap, tonemap, tonemap, Flags::visible);
+    fixedColumnsWidth_ = active + priority + tonemap + kTableMargin;
 
     const std::vector<DeviceListRow>& rows = model_->rows();
     if (!rows.empty()) {
@@ -169,7 +175,7 @@ void CudaDeviceManagerComponent::showDeviceInfo() {
 
 void CudaDeviceManagerComponent::resized() {
     layout_->update();
-    table_->getHeader().setColumnWidth(DeviceListBoxModel::kDeviceColumn, table_->getWidth() - kFixedColumnsWidth);
+    table_->getHeader().setColumnWidth(DeviceListBoxModel::kDeviceColumn, table_->getWidth() - fixedColumnsWidth_);
 }
 
 }  // namespace Veltra

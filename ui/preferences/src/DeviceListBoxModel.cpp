@@ -1,6 +1,9 @@
 // The device table's rows from the device manager, their painting and their clicks.
 #include "preferences/DeviceListBoxModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "devices/CudaDevice.h"
 #include "devices/CudaRenderDeviceManager.h"
 #include "preferences/CudaDeviceManagerComponent.h"
@@ -12,6 +15,8 @@ namespace Veltra {
 namespace {
 
 constexpr int kTickSize = 16;
+// The word of a switch column starts right of its tick box and keeps a margin to the next column.
+constexpr int kWordX = 25, kWordMargin = 5;
 
 // The row's name: its number, the device's name and, for a local CUDA device, its compute model.
 juce::String rowName(uint32_t index, const RenderDevice& device) {
@@ -51,6 +56,15 @@ void DeviceListBoxModel::paintRowBackground(juce::Graphics& g, int, int width, i
     if (rowIsSelected) getAppLookAndFeel().drawListRowBackground(g, width, height, true, nullptr);
 }
 
+juce::String DeviceListBoxModel::switchWord(int column) {
+    return column == kActiveColumn ? "Active" : column == kPriorityColumn ? "Use priority" : "Use for tonemap";
+}
+
+int DeviceListBoxModel::switchColumnWidth(int column, int atLeast) {
+    const int word = static_cast<int>(std::ceil(getAppLookAndFeel().getFont().getStringWidthFloat(switchWord(column))));
+    return std::max(atLeast, kWordX + word + kWordMargin);
+}
+
 void DeviceListBoxModel::paintCell(juce::Graphics& g, int row, int column, int width, int height,
                                    bool rowIsSelected) {
     if (row < 0 || row >= getNumRows()) return;
@@ -71,9 +85,8 @@ void DeviceListBoxModel::paintCell(juce::Graphics& g, int row, int column, int w
     if (column == kDeviceColumn) {
         g.drawText(r.name, 3, 0, width - 6, height, juce::Justification::centredLeft, true);
     } else if (switchColumn && r.supported) {
-        const char* word = column == kActiveColumn ? "Active" : column == kPriorityColumn ? "Use priority"
-                                                                                          : "Use for tonemap";
-        g.drawText(word, 25, 0, width - 28, height, juce::Justification::centredLeft, true);
+        lf.drawCellText(g, switchWord(column), {kWordX, 0, width - kWordX - kWordMargin, height},
+                        juce::Justification::centredLeft);
     }
 }
 

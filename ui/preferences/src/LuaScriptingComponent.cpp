@@ -43,9 +43,12 @@ bool readScriptText(const juce::File& file, juce::String& text) {
 void styleScriptCodeView(juce::CodeEditorComponent& view) {
     AppLookAndFeel& lf = getAppLookAndFeel();
     view.setFont(lf.getScaledMonospacedFont(1.0f));
-    for (int id : {int(juce::CodeEditorComponent::backgroundColourId), int(juce::CodeEditorComponent::defaultTextColourId),
-                   int(juce::CodeEditorComponent::highlightColourId)})
+    for (int id : {int(juce::CodeEditorComponent::backgroundColourId), int(juce::CodeEditorComponent::defaultTextColourId)})
         view.setColour(id, lf.findColour(id));
+    // The selection (also the line of an error) is a light tint over the dark background, so that the code's own
+    // colours stay readable on it.
+    view.setColour(juce::CodeEditorComponent::highlightColourId,
+                   lf.findColour(juce::CodeEditorComponent::highlightColourId).withAlpha(0.4f));
 }
 
 }  // namespace

@@ -110,9 +110,24 @@ void AppLookAndFeel::drawLabelWithFill(juce::Graphics& g, juce::Label& label, do
     g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
     g.setFont(font);
     const juce::Rectangle<int> area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
-    g.drawFittedText(label.getText(), area, label.getJustificationType(),
-                     std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / font.getHeight())),
-                     label.getMinimumHorizontalScale());
+    const int lines = std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / font.getHeight()));
+    noteIfCut(label.getText(), font, area.getWidth(), lines, label.getMinimumHorizontalScale());
+    g.drawFittedText(label.getText(), area, label.getJustificationType(), lines, label.getMinimumHorizontalScale());
+}
+
+void AppLookAndFeel::drawCellText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                                  juce::Justification justification) {
+    noteIfCut(text, g.getCurrentFont(), area.getWidth(), 1, 1.0f);
+    g.drawText(text, area, justification, true);
+}
+
+void AppLookAndFeel::noteIfCut(const juce::String& text, const juce::Font& font, int width, int lines,
+                               float minimumScale) {
+    if (text.isEmpty()) return;
+    // The toolkit squeezes a text down to this scale before it cuts it.
+    const float scale = minimumScale > 0.0f ? minimumScale : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    if (font.getStringWidthFloat(text) * scale <= static_cast<float>(width * lines) + 0.5f) return;
+    cutTexts_.addIfNotAlreadyThere(text);
 }
 
 void AppLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label) { drawLabelWithFill(g, label, 0.0); }
@@ -177,6 +192,7 @@ void AppLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& but
     if (!button.isEnabled()) g.setOpacity(0.5f);
     if (button.getButtonText().isNotEmpty()) {
         const juce::Rectangle<int> bounds = button.getLocalBounds();
+        noteIfCut(button.getButtonText(), font_, std::max(bounds.getRight() - tick - 5, 0), 1, 0.0f);
         g.drawFittedText(button.getButtonText(),
                          {tick + 5, bounds.getY(), std::max(bounds.getRight() - tick - 5, 0), bounds.getHeight()},
                          juce::Justification::centredLeft, 1);

@@ -302,6 +302,15 @@ void NumericBox::focusGained(juce::Component::FocusChangeType cause) {
     if (cause == juce::Component::focusChangedByTabKey) showEditor();
 }
 
+bool NumericBox::keyPressed(const juce::KeyPress& key) {
+    // The editor leaves Tab to its parents; left to the toolkit, it would look for the next control inside this
+    // box's own focus container and find none.
+    if (!key.isKeyCode(juce::KeyPress::tabKey) || !isBeingEdited()) return juce::Label::keyPressed(key);
+    hideEditor(false);
+    moveKeyboardFocusToSibling(!key.getModifiers().isShiftDown());
+    return true;
+}
+
 void NumericBox::resized() {
     juce::Label::resized();
     if (!isBeingEdited()) formatText();

@@ -3,6 +3,7 @@
 
 #include "files/ResourceData.h"
 #include "foundation/Log.h"
+#include "widgets/IconRecordTable.h"
 
 namespace Veltra {
 
@@ -31,7 +32,7 @@ juce::MouseCursor interactionCursor(int32_t mode) {
         logErrorFmt("Could not read the cursor image of resource record %d", record);
         return juce::MouseCursor(juce::MouseCursor::CrosshairCursor);
     }
-    return juce::MouseCursor(image, 6, 18);
+    return juce::MouseCursor(image, kCursorHotSpotX, kCursorHotSpotY);
 }
 
 }  // namespace Veltra

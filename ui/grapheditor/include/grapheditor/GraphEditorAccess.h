@@ -10,7 +10,8 @@ class NodePin;
 
 // Brings the graph's tab of the open graph editor pane to the front.
 void openGraphInGraphEditor(NodeGraph* graph);
-// Opens the tab of the graph that holds the item (the pin's node when no item is given) and selects the item.
+// Opens the tab of the graph that holds the item (the pin's node when no item is given; an input linker's
+// graph for a linker) and makes the item, or the pin that holds it, the whole selection.
 void showItemInGraphEditor(NodeItem* item, NodePin* pin);
 
 }  // namespace Veltra

@@ -50,6 +50,8 @@ private:
 
     Node* settings_;
     CudaRenderDeviceManager* manager_;
+    // The width the table keeps for its switch columns and its margin; the device column takes the rest.
+    int fixedColumnsWidth_ = 290;
     std::unique_ptr<DeviceListBoxModel> model_;
     std::unique_ptr<GridLayout> layout_;
     std::unique_ptr<TitleComponent> driverTitle_;

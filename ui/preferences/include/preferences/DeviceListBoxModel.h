@@ -30,6 +30,10 @@ public:
     ~DeviceListBoxModel() override;
 
     const std::vector<DeviceListRow>& rows() const { return rows_; }
+    // The word a switch column shows beside its tick box, and the width that holds box and word in the
+    // look-and-feel font, at least the given width.
+    static juce::String switchWord(int column);
+    static int switchColumnWidth(int column, int atLeast);
 
     int getNumRows() override;
     void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool rowIsSelected) override;

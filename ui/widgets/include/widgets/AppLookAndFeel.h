@@ -123,6 +123,13 @@ public:
     void drawSelectionBackground(juce::Graphics& g, juce::Rectangle<int> area, bool isActive, const juce::Colour* colour);
     void drawListRowBackground(juce::Graphics& g, int width, int height, bool isActive, const juce::Colour* colour);
     void drawLabelWithFill(juce::Graphics& g, juce::Label& label, double fraction);
+    // One line of text in the area in the current font, cut with an ellipsis when it does not fit.
+    void drawCellText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                      juce::Justification justification);
+    // The texts that labels, toggle buttons and cells had to cut (or squeeze below the scale they allow) since
+    // the last clearCutTexts, in drawing order, each once: a label too narrow for its words shows here.
+    const juce::StringArray& cutTexts() const { return cutTexts_; }
+    void clearCutTexts() { cutTexts_.clear(); }
     void drawTriangleMarker(juce::Graphics& g, bool pointsLeft, float x, float y, float size, bool isHighlighted,
                             bool isAlert);
     static void fillTriangle(juce::Graphics& g, juce::Colour fill, juce::Colour outline, float x1, float y1, float x2,
@@ -206,6 +213,10 @@ protected:
     virtual juce::uint32 millisecondCounter() const;
 
 private:
+    // Notes the text when, in the font, it needs more than the lines of the width give at the least scale.
+    void noteIfCut(const juce::String& text, const juce::Font& font, int width, int lines, float minimumScale);
+
+    juce::StringArray cutTexts_;
     juce::Colour textColour_;
     juce::Colour brightTextColour_;
     juce::Colour highlightColour_;

@@ -19,6 +19,13 @@ inline constexpr int kIconCount = 158;
 inline constexpr int kIconImageRecordCount = 155;
 inline constexpr int kSplashImageRecord = 128;
 
+// The cursor records: the render view's pick and lasso cursors, whose hot spot is the centre of their cross, and
+// the graph editor's cutter, whose hot spot is the tip of its blades.
+inline constexpr int kFirstViewportCursorRecord = 65, kLastViewportCursorRecord = 71;
+inline constexpr int kCursorHotSpotX = 6, kCursorHotSpotY = 18;
+inline constexpr int kCutterCursorRecord = 19;
+inline constexpr int kCutterHotSpotX = 1, kCutterHotSpotY = 15;
+
 inline constexpr std::array<IconRecord, kIconCount> kIconRecords{{
     {2, -1}, {0, -1}, {1, -1}, {3, -1}, {26, -1}, {58, -1},  // 0-5
     {6, -1}, {7, -1}, {8, -1}, {9, -1}, {10, -1}, {11, -1},  // 6-11

@@ -56,6 +56,9 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint(juce::Graphics& g) override;
     void focusGained(juce::Component::FocusChangeType cause) override;
+    // Tab (shift + Tab) in the open editor applies the typed text, as Return does, and moves on to the next
+    // (previous) control.
+    bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void labelTextChanged(juce::Label* label) override;
 
