@@ -32,8 +32,8 @@ const FindingRow kFindingRows[] = {
     {"ObjectHeaderWildRead", "alembic_hdf5_object_header_wild_read.abc", kStopped},
     // A metadata entry of 4 GB (H5C_protect's allocation, which ran the fuzz target out of memory).
     {"HugeMetadataEntry", "alembic_hdf5_huge_metadata_entry.abc", "(HDF5: addr overflow"},
-    // A damaged metadata entry that kept the fuzz target past its time limit.
-    {"SlowMetadataEntry", "alembic_hdf5_slow_metadata_entry.abc", "(HDF5: incorrect metadata checksum"},
+    // A group address far past the file, which kept the fuzz target past its time limit and leaks HDF5's blocks.
+    {"SlowMetadataEntry", "alembic_hdf5_slow_metadata_entry.abc", "is not a group (HDF5: addr overflow"},
     // HDF5 leaks the blocks of a superblock it fails to read.
     {"LeakOnFailedOpen", "alembic_hdf5_leak_on_failed_open.abc", "HDF5 cannot open it (HDF5: addr overflow"},
 };
