@@ -4,8 +4,7 @@
 // refusal) becomes one abc::Exception naming the file; nothing of HDF5 runs in this process.
 #include "importers/alembic/archive/Hdf5Archive.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
