@@ -1,6 +1,8 @@
 // Fuzz target: the Alembic archive reader on arbitrary bytes from memory, reading every sample, under the
 // throwing and the quiet error policy, through the archive core and through the schema layer. Bytes under the
-// HDF5 signature go through HDF5's file images into the HDF5 layout's reader.
+// HDF5 signature go, as in the program, to the HDF5 reader program of this build in a child process (HDF5
+// itself crashes on many damaged files, which the child turns into refusals); the converted container is read
+// here. The conversion inside the child is outside this target's coverage.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

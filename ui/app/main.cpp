@@ -1,14 +1,18 @@
 // The program: the toolkit's main loop runs the application class and returns the application's return value.
 // A run that wants a window, or a dialog for its command line, gets the desktop's services when a display is
-// there; every other run (a command-line render, --no-gui, --benchmark, no display) stays off the display.
+// there; every other run (a command-line render, --no-gui, --benchmark, no display) stays off the display. The
+// HDF5 reader program is the one beside the executable.
 #include <juce_events/juce_events.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/AppServiceFactory.h"
 #include "app/CommandLineOptions.h"
 #include "app/JuceVeltraApp.h"
+#include "importers/alembic/archive/Hdf5Archive.h"
 #include "uiapp/DesktopAppServiceFactory.h"
 
 namespace {
@@ -25,6 +29,11 @@ bool commandLineWantsDialog(const std::vector<std::string>& parameters) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Archives of the HDF5 layout are read by the HDF5 reader program installed beside this one.
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        Veltra::abc::setHdf5ReaderProgram((executable.parent_path() / Veltra::abc::kHdf5ReaderProgramName).string());
     static Veltra::DesktopAppServiceFactory desktop;
     const std::vector<std::string> parameters(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (Veltra::parametersMayUseDisplay(parameters) &&

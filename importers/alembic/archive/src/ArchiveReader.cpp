@@ -84,7 +84,7 @@ std::shared_ptr<ArchiveReader> ArchiveReader::openFile(const std::string& path, 
     std::shared_ptr<const Source> source;
     bool hdf5 = false;
     try {
-        // HDF5 reads the file by name itself; what it reads becomes the source.
+        // The HDF5 reader program reads the file by name itself; what it hands back becomes the source.
         hdf5 = hasHdf5Signature(path);
         if (hdf5)
             source = std::make_shared<MemorySource>(readHdf5Archive(path, path));
