@@ -112,9 +112,13 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
     const struct {
         fs::path obj;
         std::string error;
+        std::string library;
+        std::string reason;
     } cases[] = {
-        {devZeroObj, "cannot read \"/dev/zero\": it is a character device, not a regular file"},
-        {dir / "folder.obj", "cannot read \"" + (dir / "folder.mtl").string() + "\": it is a directory"},
+        {devZeroObj, "cannot read \"/dev/zero\": it is a character device, not a regular file", "/dev/zero",
+         "it is a character device, not a regular file"},
+        {dir / "folder.obj", "cannot read \"" + (dir / "folder.mtl").string() + "\": it is a directory",
+         (dir / "folder.mtl").string(), "it is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.obj.string());
@@ -122,8 +126,12 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
         FileDataRef<ObjFileMesh> mesh(new ObjFileMesh(plainFile(c.obj), ""));
         mesh->load(nullptr, nullptr);
         EXPECT_TRUE(log.contains(c.error));
-        // Refused, not missing: it exists.
+        // Refused, not missing: it exists; the refusal is what the mesh reports, with its reason.
         EXPECT_TRUE(mesh->missingFiles().empty());
+        const auto refused = mesh->refusedFiles();
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].first, c.library);
+        EXPECT_EQ(refused[0].second, c.reason);
         EXPECT_TRUE(mesh->isValid());
         const auto names = mesh->settings()->attribute(A_MATERIAL_NAMES).getStringArray();
         ASSERT_TRUE(names);

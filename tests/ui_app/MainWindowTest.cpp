@@ -7,6 +7,7 @@
 
 #include "WindowFixture.h"
 #include "app/ApplicationProjectManager.h"
+#include "app/ConsoleScriptListener.h"
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
 #include "apptestsupport/ScriptedScriptManager.h"
@@ -358,7 +359,9 @@ public:
     const StatusBarItem* item = nullptr;  // compared only: gone after the run
     bool runScriptFile(const std::string&, const std::vector<std::string>&, LuaScriptListener* given, std::string&,
                        int& result) override {
-        item = dynamic_cast<StatusBarItem*>(given);
+        // The run prints to the terminal through the console listener, its status goes to the bar's item.
+        const auto* console = dynamic_cast<ConsoleScriptListener*>(given);
+        item = console != nullptr ? dynamic_cast<StatusBarItem*>(console->statusListener()) : nullptr;
         shownDuringRun = item != nullptr && bar->containsItem(item);
         result = 3;
         return true;

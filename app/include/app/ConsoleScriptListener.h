@@ -19,6 +19,7 @@ public:
 
     void print(const std::string& text) override;
     void updateStatus(const std::string& message, bool showProgress, float progress) override;
+    LuaScriptListener* statusListener() const { return statusListener_; }
 
 private:
     LuaScriptListener* statusListener_;
