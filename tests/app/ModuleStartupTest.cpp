@@ -12,34 +12,14 @@
 #include "app/VeltraApp.h"
 #include "files/binary/BinaryTableFile.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/ScopedVariable.h"
 
 using namespace Veltra;
 using startuptest::StartupTest;
 using testsupport::LogCapture;
+using testsupport::ScopedVariable;
 
 namespace {
-
-// Sets (or, with null, unsets) an environment variable for the scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 }  // namespace
 

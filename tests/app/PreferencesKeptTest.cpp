@@ -18,38 +18,16 @@
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/ScopedVariable.h"
 #include "testsupport/TempDir.h"
 
 using namespace Veltra;
 using startuptest::StartupTest;
 using testsupport::LogCapture;
+using testsupport::ScopedVariable;
 
 namespace preferenceskepttest {
 namespace {
-
-// Sets (or, with null, unsets) an environment variable for the scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 RefPtr<ConstRefArray<char const*>> strings(const std::vector<std::string>& values) {
     std::vector<const char*> texts;

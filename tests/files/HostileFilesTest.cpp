@@ -118,7 +118,7 @@ TEST(HostileFilesTest, MaterialLibrariesThatAreNoRegularFilesAreRefusedAndTheMes
         {devZeroObj, "cannot read \"/dev/zero\": it is a character device, not a regular file", "/dev/zero",
          "it is a character device, not a regular file"},
         {dir / "folder.obj", "cannot read \"" + (dir / "folder.mtl").string() + "\": it is a directory",
-         (dir / "folder.mtl").string(), "it is a directory"},
+         (dir / "folder.mtl").string(), "it is a directory, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.obj.string());

@@ -14,6 +14,7 @@
 #include "nodetypes/services/FileLoaders.h"
 #include "package/TarqPackage.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/PeakMemory.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -113,16 +114,8 @@ TEST(VdbFileVolume, FailedLoadsLogOneLineAndKeepTheVolumeData) {
     }
 }
 
-// The process's peak resident memory in KiB since the last reset, which starts the next reading from what is
-// resident now.
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using testsupport::peakResidentKiB;
+using testsupport::resetPeakResident;
 
 // The offset of the length field of the file's last data chunk: the last grid's last leaf ends the file with
 // its values, 8 bytes of length (negative when stored uncompressed) and that many bytes.

@@ -12,6 +12,7 @@
 
 #include "WorkspaceFixture.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/PeakMemory.h"
 #include "testsupport/TempDir.h"
 #include "widgets/WorkPaneToolbar.h"
 #include "workspace/InternalGrid.h"
@@ -326,16 +327,8 @@ TEST_F(LayoutFile, AWrittenLayoutReadsBackToTheSameText) {
     EXPECT_EQ(workspace->writeLayout(), written);
 }
 
-// The process's peak resident memory in KiB since the last reset; the reset makes the next reading start from
-// what is resident now.
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using testsupport::peakResidentKiB;
+using testsupport::resetPeakResident;
 
 // Sixteen windows asking for 20000 x 20000 pixels, in their sizes and in their window states, open within the
 // screens; the peak memory of loading and showing them stays far below what one such window would hold.
