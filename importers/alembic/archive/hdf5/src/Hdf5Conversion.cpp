@@ -119,6 +119,9 @@ private:
     uint64_t readObject(hid_t group, const std::string& path, uint32_t depth, std::string& metaData);
     uint64_t readCompound(hid_t group, const std::string& path, uint32_t depth);
     StoredProperty readInfo(hid_t compound, const std::string& name, const std::string& path);
+    // The group that holds stored sample s of the property: the first beside it in its compound, the later ones in
+    // its group "<name>.smpi", which later holds once sample 1 has opened it.
+    hid_t sampleGroup(hid_t compound, const std::string& name, const std::string& path, uint32_t s, Hid& later);
     uint64_t readScalar(hid_t compound, const std::string& name, const StoredProperty& info, const std::string& path);
     uint64_t readArray(hid_t compound, const std::string& name, const StoredProperty& info, bool& homogeneous,
                        const std::string& path);
@@ -317,11 +320,24 @@ StoredProperty Hdf5LayoutReader::readInfo(hid_t compound, const std::string& nam
     return info;
 }
 
-// The name of sample index in the group "<name>.smpi", which holds the stored samples after the first.
-std::string storedSampleName(uint32_t index) {
+// The name of stored sample s of the property: "<name>.smp0" for the first, the index of the sample it stands
+// for in the group "<name>.smpi" for the later ones.
+std::string sampleName(const std::string& name, const StoredProperty& info, uint32_t s) {
+    if (s == 0) return name + ".smp0";
     char text[16];
-    std::snprintf(text, sizeof text, "%04u", index);
+    std::snprintf(text, sizeof text, "%04u", info.firstChanged + s - 1);
     return text;
+}
+
+hid_t Hdf5LayoutReader::sampleGroup(hid_t compound, const std::string& name, const std::string& path, uint32_t s,
+                                    Hid& later) {
+    if (s == 0) return compound;
+    if (s == 1) {
+        // A group of samples belongs to one property: reached again, it would be read again.
+        later = openGroup(compound, name + ".smpi", path);
+        visit(later.get(), path + "/" + name + ".smpi");
+    }
+    return later.get();
 }
 
 uint64_t Hdf5LayoutReader::readScalar(hid_t compound, const std::string& name, const StoredProperty& info,
@@ -335,13 +351,8 @@ uint64_t Hdf5LayoutReader::readScalar(hid_t compound, const std::string& name, c
     Hid later;
     std::vector<uint8_t> strings;
     for (uint32_t s = 0; s < stored; ++s) {
-        if (s == 1) {
-            // A group of samples belongs to one property: reached again, it would be read again.
-            later = openGroup(compound, name + ".smpi", path);
-            visit(later.get(), where + ".smpi");
-        }
-        const hid_t parent = s == 0 ? compound : later.get();
-        const std::string sample = s == 0 ? name + ".smp0" : storedSampleName(info.firstChanged + s - 1);
+        const hid_t parent = sampleGroup(compound, name, path, s, later);
+        const std::string sample = sampleName(name, info, s);
         if (!hasAttribute(parent, sample, where)) damaged("sample " + std::to_string(s) + " of '" + where + "' is missing");
         if (isStringPod(pod)) {
             // Fixed-size HDF5 strings, one per value, or the values' characters one after the other.
@@ -451,13 +462,8 @@ uint64_t Hdf5LayoutReader::readArray(hid_t compound, const std::string& name, co
     uint64_t firstCount = 0;
     homogeneous = true;
     for (uint32_t s = 0; s < stored; ++s) {
-        if (s == 1) {
-            // A group of samples belongs to one property: reached again, it would be read again.
-            later = openGroup(compound, name + ".smpi", path);
-            visit(later.get(), where + ".smpi");
-        }
-        const hid_t parent = s == 0 ? compound : later.get();
-        const std::string sample = s == 0 ? name + ".smp0" : storedSampleName(info.firstChanged + s - 1);
+        const hid_t parent = sampleGroup(compound, name, path, s, later);
+        const std::string sample = sampleName(name, info, s);
         const std::string parentPath = s == 0 ? path : where + ".smpi";
         uint64_t count = 0;
         const uint64_t values = readArrayValues(parent, sample, info, count, parentPath);
