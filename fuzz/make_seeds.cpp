@@ -201,6 +201,12 @@ void textSeeds() {
     put("fuzz_xml_text", "scene",
         "<?xml version=\"1.0\"?><scene version=\"3040000\"><node name=\"a&amp;b\" id=\"12\" on=\"true\">"
         "<value>1.5 2 3</value><size>640 480</size><flag>false</flag></node><text>caf\xc3\xa9</text></scene>");
+    // The preferences file as the application writes it: a node element per preferences node, by type.
+    put("fuzz_preferences_file", "preferences",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VeltraPreferences version='1'>\n <node type='55'>\n"
+        "  <attr name='modulesDirectory' type='10'>/home/user/modules</attr>\n"
+        "  <attr name='use_relative_paths' type='1'>0</attr>\n </node>\n <node type='83'>\n"
+        "  <attr name='scaleUnitType' type='2'>4</attr>\n </node>\n</VeltraPreferences>\n");
     // Command lines: the arguments joined by NUL bytes.
     const std::vector<std::vector<std::string>> commandLines = {
         {"scene.vls", "-t", "target", "-o", "out.png", "-s", "64", "-e"},
