@@ -1,6 +1,7 @@
 // The process-wide log: line building, the sink table, the flags registry and flags file, the file sink
 // and the in-memory ring of the last lines.
 #include "foundation/Log.h"
+#include "foundation/LogDiversion.h"
 #include "foundation/LogSinkFailures.h"
 
 #include <fcntl.h>
@@ -186,14 +187,25 @@ void deliver(const char* line) {
         if (handler != nullptr) handler(sink, what.c_str());
 }
 
+// The diversion that holds this thread's lines, if any.
+thread_local LogDiversion* currentDiversion = nullptr;
+
 void vlogPrefixed(const char* prefix, const char* format, va_list args) {
     char buf[kLineBufferSize];
     size_t pos = writeDecorations(buf, prefix);
     std::vsnprintf(buf + pos, kLineBufferSize - pos, format, args);
+    if (currentDiversion != nullptr) {
+        currentDiversion->hold(prefix, buf + pos, std::strlen(buf + pos));
+        return;
+    }
     deliver(buf);
 }
 
 void logVerbatim(const char* prefix, const char* text, size_t length) {
+    if (currentDiversion != nullptr) {
+        currentDiversion->hold(prefix, text, strnlen(text, std::min(length, kLineBufferSize - 1)));
+        return;
+    }
     if (!logTime && !logPrefix) {
         deliver(text);
         return;
@@ -426,6 +438,27 @@ void logErrorLine(const juce::String& text) { logPrefixLine("ERROR", text); }
 void logWarning(const char*, ...) {}
 void logWarning(const std::string&) {}
 void logWarning(const juce::String&) {}
+
+LogDiversion::LogDiversion() : outer_(currentDiversion) { currentDiversion = this; }
+
+LogDiversion::~LogDiversion() { end(); }
+
+void LogDiversion::end() {
+    if (!active_) return;
+    active_ = false;
+    currentDiversion = outer_;
+}
+
+void LogDiversion::release() {
+    end();
+    std::vector<Line> lines;
+    lines.swap(lines_);
+    for (const Line& line : lines) logVerbatim(line.prefix.c_str(), line.text.c_str(), line.text.size());
+}
+
+void LogDiversion::hold(const char* prefix, const char* text, size_t length) {
+    lines_.push_back({prefix != nullptr ? prefix : "", std::string(text, length)});
+}
 
 void logMemoryDump(const void* bytes, int32_t count) {
     const auto* p = static_cast<const unsigned char*>(bytes);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Log.h"
+#include "foundation/LogDiversion.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -78,6 +79,37 @@ TEST_F(LogTest, WarningsReachNoSink) {
     logWarning("w %d", 1);
     logWarning(std::string("w"));
     EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(LogTest, ADiversionHoldsItsThreadsLinesUntilReleasedAndDropsThemOtherwise) {
+    testsupport::LogCapture capture;
+    logPrefix = 1;
+    {
+        LogDiversion dropped;
+        logErrorFmt("first %d", 1);
+        std::thread([] { logLine(std::string("other thread")); }).join();
+        {
+            LogDiversion inner;
+            logLine(std::string("inner"));
+            inner.release();
+            logLine(std::string("after release"));
+        }
+        ASSERT_EQ(dropped.lines().size(), 3u);
+        EXPECT_EQ(dropped.lines()[0].prefix, "ERROR");
+        EXPECT_EQ(dropped.lines()[0].text, "first 1");
+        EXPECT_EQ(dropped.lines()[1].text, "inner");
+        EXPECT_EQ(dropped.lines()[2].text, "after release");
+    }
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"            other thread"});
+    {
+        LogDiversion kept;
+        logErrorFmt("kept %s", "line");
+        logPrefixLine("LUA", std::string("print"));
+        kept.release();
+        logLine(std::string("direct"));
+    }
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"            other thread", "ERROR     : kept line",
+                                                         "LUA       : print", "            direct"}));
 }
 
 TEST_F(LogTest, LongLinesAreCut) {
