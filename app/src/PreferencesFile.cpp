@@ -31,7 +31,7 @@ tinyxml2::XMLElement* nodeElement(tinyxml2::XMLElement& root, int type) {
     return nullptr;
 }
 
-void readNode(Node& node, const tinyxml2::XMLElement& element) {
+void readNode(Node& node, const tinyxml2::XMLElement& element, std::vector<TakenPreference>* taken) {
     bool changed = false;
     for (const tinyxml2::XMLElement* attr = element.FirstChildElement("attr"); attr != nullptr;
          attr = attr->NextSiblingElement("attr")) {
@@ -45,6 +45,7 @@ void readNode(Node& node, const tinyxml2::XMLElement& element) {
         const char* text = attr->GetText();
         setAttributeFromText(&node, *position, static_cast<AttributeType>(type), text != nullptr ? text : "");
         changed = true;
+        if (taken != nullptr) taken->push_back({&node, static_cast<AttributeId>(attribute.info().id)});
     }
     if (!changed) return;
     node.attributes().markDirty(true);
@@ -107,7 +108,8 @@ bool writePreferencesFile(const std::vector<Node*>& nodes, const FileName& file)
     return true;
 }
 
-bool readPreferencesFile(const std::vector<Node*>& nodes, const FileName& file) {
+bool readPreferencesFile(const std::vector<Node*>& nodes, const FileName& file,
+                         std::vector<TakenPreference>* taken) {
     const std::string path = file.getFullString();
     std::error_code failure;
     if (!std::filesystem::is_regular_file(path, failure)) return true;
@@ -122,7 +124,7 @@ bool readPreferencesFile(const std::vector<Node*>& nodes, const FileName& file) 
     for (Node* node : nodes)
         if (node != nullptr)
             if (const tinyxml2::XMLElement* element = nodeElement(*root, static_cast<int>(node->type())))
-                readNode(*node, *element);
+                readNode(*node, *element, taken);
     return true;
 }
 

@@ -32,6 +32,7 @@
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
 #include "devices/CudaProfiling.h"
+#include "devices/CudaRenderDeviceManager.h"
 #include "files/ResourceData.h"
 #include "foundation/FileLock.h"
 #include "foundation/Log.h"
@@ -216,6 +217,8 @@ bool VeltraApp::startup(std::string& error) {
     renderTarget = factory.createRenderTarget();
     renderDeviceManager = factory.createRenderDeviceManager(renderTarget);
     setRenderDeviceManager(renderDeviceManager);
+    // The kept device selection, before anything can render.
+    applyKeptDeviceSettings();
     writeSystemStatistics();
     renderTargetManager = factory.createRenderTargetManager(changeManager, renderTarget);
     AppServices::setRenderTargetManager(renderTargetManager);
@@ -238,6 +241,8 @@ bool VeltraApp::startup(std::string& error) {
         const int result = openCommandLineProject(*projectManager, *options, !arguments.empty(), error);
         if (result != 0) return failStartup(result);
     }
+    // The window's layout of the last run replaces the one the project's workspace was built with.
+    restoreWindowLayout();
     // 19. The window takes the keyboard focus unless quiet.
     if (window != nullptr) factory.focusWindow(window, options->quiet.getValue());
 
@@ -279,8 +284,9 @@ void VeltraApp::shutdown() {
     if (!started) return;
     AppServiceFactory& factory = appServiceFactory();
 
-    // The preferences are kept while every service that changes them still exists.
+    // The preferences and the window's layout are kept while every service that changes them still exists.
     savePreferences();
+    keepWindowLayout();
     // 1. Image saving stops first: every queued image is written to its end.
     started = false;
     ApplicationUndoHistory::instance().release();
@@ -357,7 +363,16 @@ void VeltraApp::createApplicationSettings() {
     applicationSettings->evaluate(true, true);
     const FileName folder = appServiceFactory().preferencesFolder();
     preferencesFile = folder.isEmpty() ? FileName() : FileName(folder, FileName(kPreferencesFileName));
-    if (!preferencesFile.isEmpty()) readPreferencesFile(preferenceNodes(), preferencesFile);
+    windowLayoutFile = folder.isEmpty() ? FileName() : FileName(folder, FileName(kWindowLayoutFileName));
+    windowLayoutRestored_ = false;
+    keptDeviceSettings_.clear();
+    std::vector<TakenPreference> taken;
+    if (!preferencesFile.isEmpty()) readPreferencesFile(preferenceNodes(), preferencesFile, &taken);
+    for (const TakenPreference& preference : taken)
+        if (preference.node == localPreferences() &&
+            (preference.id == A_ACTIVE_RENDER_DEVICES_LIST || preference.id == A_RENDER_PRIORITY_LIST ||
+             preference.id == A_TONEMAP_RENDER_DEVICES_LIST))
+            keptDeviceSettings_.push_back(preference.id);
     Node* preferences = localPreferences();
     if (changeManager != nullptr && preferences != nullptr)
         changeManager->observeItem(preferences, this, ITEM_VALUE_CHANGED, nullptr);
@@ -372,6 +387,49 @@ std::vector<Node*> VeltraApp::preferenceNodes() const {
 bool VeltraApp::savePreferences() {
     if (preferencesFile.isEmpty() || applicationSettings == nullptr) return true;
     return writePreferencesFile(preferenceNodes(), preferencesFile);
+}
+
+namespace {
+
+std::vector<uint32_t> deviceIndices(const Node& preferences, AttributeId id) {
+    std::vector<uint32_t> indices;
+    if (const auto values = preferences.attributes().attribute(id).getIntArray())
+        for (int value : *values)
+            if (value >= 0) indices.push_back(static_cast<uint32_t>(value));
+    return indices;
+}
+
+}  // namespace
+
+void VeltraApp::applyKeptDeviceSettings() {
+    auto* devices = dynamic_cast<CudaRenderDeviceManager*>(renderDeviceManager);
+    Node* preferences = localPreferences();
+    if (devices == nullptr || preferences == nullptr) return;
+    const auto kept = [this](AttributeId id) {
+        return std::find(keptDeviceSettings_.begin(), keptDeviceSettings_.end(), id) != keptDeviceSettings_.end();
+    };
+    // Indices of devices this machine does not have are ignored by the manager and stay in the preferences.
+    if (kept(A_ACTIVE_RENDER_DEVICES_LIST))
+        devices->setActiveDevices(deviceIndices(*preferences, A_ACTIVE_RENDER_DEVICES_LIST));
+    if (kept(A_RENDER_PRIORITY_LIST))
+        devices->setPriorityDevices(deviceIndices(*preferences, A_RENDER_PRIORITY_LIST));
+    if (kept(A_TONEMAP_RENDER_DEVICES_LIST))
+        devices->setTonemapDevices(deviceIndices(*preferences, A_TONEMAP_RENDER_DEVICES_LIST));
+    if (keptDeviceSettings_.size() == 3) return;
+    // A first start (or a file without the lists): the preferences take the manager's selection, so that the
+    // file written at quit does not switch every device off at the next start.
+    saveRenderDeviceConfig(*preferences);
+    preferences->evaluate(true, true);
+}
+
+void VeltraApp::restoreWindowLayout() {
+    windowLayoutRestored_ = window != nullptr && !windowLayoutFile.isEmpty();
+    if (windowLayoutRestored_) window->restoreLayout(windowLayoutFile);
+}
+
+bool VeltraApp::keepWindowLayout() {
+    if (window == nullptr || !windowLayoutRestored_) return true;
+    return window->keepLayout(windowLayoutFile);
 }
 
 void VeltraApp::pruneRecentProjects() {

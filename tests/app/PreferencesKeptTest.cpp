@@ -1,6 +1,8 @@
 // The preferences outlast a run: what one start changes in the local and the three import preferences (the
 // device lists, the recent projects and the modules folder among them) the next start with the same home finds
 // again, in the user's configuration folder; a damaged or foreign file starts with the defaults and one log line.
+// The device manager starts with the kept device selection, and the window is given the layout the last run
+// left there and keeps its own at quit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,10 @@
 #include "app/ModuleLoader.h"
 #include "app/PreferencesFile.h"
 #include "app/VeltraApp.h"
+#include "cuda_driver/CpuDriverConfig.h"
+#include "devices/CudaRenderDevice.h"
+#include "devices/CudaRenderDeviceManager.h"
+#include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
@@ -151,6 +157,77 @@ TEST_F(PreferencesKept, ADamagedOrForeignFileStartsWithTheDefaultsAndOneLogLine)
         EXPECT_FALSE(again.contains("could not be read"));
         veltraApp.shutdown();
     }
+}
+
+// Two CPU devices behind the application's own device manager.
+class KeptDevices : public PreferencesKept {
+protected:
+    KeptDevices() {
+        factory.realDevices = true;
+        CpuDriverConfig config;
+        config.devices = {CpuDeviceConfig{"First GPU"}, CpuDeviceConfig{"Second GPU"}};
+        configureCpuDriver(config);
+        resetCudaRenderDeviceEnumerationForTesting();
+    }
+    ~KeptDevices() override {
+        veltraApp.shutdown();
+        configureCpuDriver(CpuDriverConfig{});
+        resetCudaRenderDeviceEnumerationForTesting();
+    }
+    CudaRenderDeviceManager& devices() const {
+        auto* manager = dynamic_cast<CudaRenderDeviceManager*>(veltraApp.renderDeviceManager);
+        EXPECT_NE(manager, nullptr);
+        return *manager;
+    }
+};
+
+using Indices = std::vector<uint32_t>;
+
+TEST_F(KeptDevices, ADeviceSwitchedOffStaysOffAfterARestartWithItsPriorityAndTonemapChoices) {
+    ASSERT_TRUE(start({}));
+    ASSERT_EQ(devices().deviceCount(), 2u);
+    EXPECT_EQ(devices().activeDeviceIndices(), (Indices{0, 1}));
+    // What the devices page does at OK: the manager takes the page's rows, the preferences its lists.
+    devices().setActiveDevices({0});
+    devices().setPriorityDevices({1});
+    devices().setTonemapDevices({1});
+    saveRenderDeviceConfig(*veltraApp.localPreferences());
+    veltraApp.shutdown();
+
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(devices().activeDeviceIndices(), Indices{0});
+    EXPECT_FALSE(devices().deviceActivity(1));
+    EXPECT_EQ(devices().priorityDeviceIndices(), Indices{1});
+    EXPECT_EQ(devices().tonemapDeviceIndices(), Indices{1});
+    EXPECT_EQ(intsOf(*veltraApp.localPreferences(), A_ACTIVE_RENDER_DEVICES_LIST), std::vector<int>{0});
+}
+
+TEST_F(KeptDevices, StartsThatNeverChangedTheDevicesKeepEveryDeviceOn) {
+    // The first start finds no file, the second the one the first wrote at quit.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(start({}));
+        EXPECT_EQ(devices().activeDeviceIndices(), (Indices{0, 1}));
+        EXPECT_EQ(devices().priorityDeviceIndices(), (Indices{0, 1}));
+        EXPECT_EQ(devices().tonemapDeviceIndices(), (Indices{0, 1}));
+        EXPECT_EQ(intsOf(*veltraApp.localPreferences(), A_ACTIVE_RENDER_DEVICES_LIST), (std::vector<int>{0, 1}));
+        veltraApp.shutdown();
+    }
+}
+
+TEST_F(PreferencesKept, TheWindowGetsTheKeptLayoutOnceItsProjectIsInPlaceAndKeepsItsOwnAtQuit) {
+    factory.makeWindowAndClipboard = true;
+    const std::string layout = (preferencesFile().parent_path() / kWindowLayoutFileName).string();
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(veltraApp.windowLayoutFile.getFullString(), layout);
+    EXPECT_EQ(factory.layoutCalls, std::vector<std::string>{"restore " + layout});
+    veltraApp.shutdown();
+    EXPECT_EQ(factory.layoutCalls, (std::vector<std::string>{"restore " + layout, "keep " + layout}));
+
+    // A start that fails on its project leaves the kept layout as the last good run left it.
+    factory.layoutCalls.clear();
+    EXPECT_FALSE(start({(folder / "missing.vls").string()}));
+    EXPECT_TRUE(factory.layoutCalls.empty());
 }
 
 }  // namespace

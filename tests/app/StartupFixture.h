@@ -69,7 +69,19 @@ public:
     Veltra::PinConnectionList externalConnections() override { return {}; }
 };
 
-class WindowDouble : public apptestsupport::RecordingWindow {};
+// Also records what the start-up and the shut-down ask of the window's layout.
+class WindowDouble : public apptestsupport::RecordingWindow {
+public:
+    std::vector<std::string>* layoutCalls = nullptr;  // "restore <file>" and "keep <file>", in their order
+
+    void restoreLayout(const FileName& file) override {
+        if (layoutCalls != nullptr) layoutCalls->push_back("restore " + file.getFullString());
+    }
+    bool keepLayout(const FileName& file) override {
+        if (layoutCalls != nullptr) layoutCalls->push_back("keep " + file.getFullString());
+        return true;
+    }
+};
 
 class RecordingFactory : public Veltra::AppServiceFactory {
 public:
@@ -149,9 +161,12 @@ public:
         moduleFolders.push_back(folder.getFullString());
         return AppServiceFactory::createModuleLoader(folder);
     }
+    // What the window doubles were asked of their layouts (not among the events).
+    std::vector<std::string> layoutCalls;
     Veltra::VeltraWindow* createWindow(bool quiet) override {
-        return made<Veltra::VeltraWindow>(quiet ? "Window quiet" : "Window",
-                                          makeWindowAndClipboard ? new WindowDouble : nullptr);
+        WindowDouble* window = makeWindowAndClipboard ? new WindowDouble : nullptr;
+        if (window != nullptr) window->layoutCalls = &layoutCalls;
+        return made<Veltra::VeltraWindow>(quiet ? "Window quiet" : "Window", window);
     }
     WorkerThreadPool* createWorkerPool(unsigned threadCount) override {
         return made("WorkerPool " + std::to_string(threadCount), AppServiceFactory::createWorkerPool(threadCount));

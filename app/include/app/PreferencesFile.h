@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/FileName.h"
+#include "nodes/ModelTypes.h"
 
 namespace Veltra {
 
@@ -14,6 +15,8 @@ class Node;
 
 // The name of the file inside the preferences folder.
 inline constexpr const char* kPreferencesFileName = "preferences.xml";
+// The main window's workspace layout at the last quit, in the layout file format, beside the preferences.
+inline constexpr const char* kWindowLayoutFileName = "windowLayout.vll";
 
 // The user's preferences folder: "$XDG_CONFIG_HOME/VeltraRender" when that variable is an absolute path, else
 // "~/.config/VeltraRender"; empty without a home folder.
@@ -23,9 +26,16 @@ FileName userPreferencesFolder();
 // (logged) when the file could not be written whole, the old file then stays as it was.
 bool writePreferencesFile(const std::vector<Node*>& nodes, const FileName& file);
 
+// An attribute the file gave a node.
+struct TakenPreference {
+    const Node* node = nullptr;
+    AttributeId id = AttributeId(0);
+};
+
 // Sets the attributes the file holds for each node's type, by their saved names, and evaluates the nodes it
 // changed. Names the node does not have are skipped. False when the file exists but is not a preferences file
-// (one log line; nothing is changed).
-bool readPreferencesFile(const std::vector<Node*>& nodes, const FileName& file);
+// (one log line; nothing is changed). When taken is given, it receives every attribute that was set.
+bool readPreferencesFile(const std::vector<Node*>& nodes, const FileName& file,
+                         std::vector<TakenPreference>* taken = nullptr);
 
 }  // namespace Veltra

@@ -99,6 +99,15 @@ public:
     bool savePreferences();
     // The preferences file of the run; empty when preferences are not kept.
     FileName preferencesFile;
+    // The main window's workspace layout the last run left, beside the preferences file; empty when
+    // preferences are not kept.
+    FileName windowLayoutFile;
+    // Gives the main window the layout of the window layout file (the start-up does, once its project is in
+    // place); nothing without a window or a file.
+    void restoreWindowLayout();
+    // Writes the main window's live layout into the window layout file; true without a window, a file or a
+    // layout restored by this run (a start that failed before keeps the previous file).
+    bool keepWindowLayout();
     // Builds the system statistics text once the render device manager exists; logs otherwise.
     void writeSystemStatistics();
     // A copy of the system statistics text; callable from any thread.
@@ -163,6 +172,12 @@ private:
     void pruneRecentProjects();
     // The nodes whose preferences are kept: local, OBJ, Alembic and VDB import.
     std::vector<Node*> preferenceNodes() const;
+    // Hands the device lists the preferences file gave (active, priority, tonemap) to the device manager, and
+    // stores the manager's lists in the local preferences for those it did not give.
+    void applyKeptDeviceSettings();
+    // The device list preferences the preferences file gave at this start.
+    std::vector<AttributeId> keptDeviceSettings_;
+    bool windowLayoutRestored_ = false;
 };
 
 // The application object, built before main runs.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ScriptManager.h"
+#include "foundation/FileName.h"
 
 namespace Veltra {
 
@@ -28,6 +29,12 @@ public:
     virtual void runLastScript() = 0;
     // Lists the layout files of the layouts folder again for the window's menu.
     virtual void scanLayoutFolder() = 0;
+    // Replaces the workspace's layout by the one the file holds. A missing file changes nothing; one that
+    // does not read leaves the layout as it is, with one log line.
+    virtual void restoreLayout(const FileName& /*file*/) {}
+    // Writes the workspace's live layout (panes, their sizes, undocked windows) into the file, replacing it
+    // only once the whole text is written; false, logged, when it could not be written.
+    virtual bool keepLayout(const FileName& /*file*/) { return true; }
     // The plug-in modules of the ids were disabled: their panes close and their entries grey.
     virtual void modulesDisabled(const std::vector<int32_t>& /*moduleIds*/) {}
     // Runs the command line's script file; the window shows the run with an item in its status bar. Without

@@ -16,7 +16,10 @@
 #include "app/ShortcutKeyPress.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
+#include "foundation/LogDiversion.h"
 #include "foundation/MessageBox.h"
+#include "foundation/RegularFile.h"
+#include "foundation/ReplacingFile.h"
 #include "nodes/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
@@ -25,6 +28,7 @@
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/SearchBox.h"
+#include "workspace/LayoutReadBudget.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 #include "workspace/ScriptStatusItem.h"
 #include "workspace/StatusBarView.h"
@@ -152,6 +156,42 @@ void VeltraMainWindow::loadDefaultLayout() {
     if (!mainComponent_->workspace()->loadLayoutFile(file.getFullPathName().toStdString()))
         logError("The default layout '%s' could not be read; the built-in layout is used.",
                  file.getFullPathName().toRawUTF8());
+}
+
+void VeltraMainWindow::restoreLayout(const FileName& file) {
+    ProjectWorkspaceComponent* workspace = mainComponent_->workspace();
+    if (workspace == nullptr || file.isEmpty()) return;
+    const std::string path = file.getFullString();
+    RegularFile layout(path, LayoutReadBudget::kMaxFileBytes);
+    // No file: no run has quit with a window yet.
+    if (layout.isMissing()) return;
+    std::string reason;
+    std::string text;
+    if (!layout.isOpen() || !layout.readAll(text)) {
+        reason = layout.reason();
+    } else {
+        LogDiversion diversion;
+        if (workspace->loadLayout(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())))) {
+            diversion.release();
+            return;
+        }
+        reason = diversion.lines().empty() ? std::string("not a workspace layout") : diversion.lines().front().text;
+    }
+    logError("The window layout '%s' could not be read (%s); the default layout is used.", path.c_str(),
+             reason.c_str());
+}
+
+bool VeltraMainWindow::keepLayout(const FileName& file) {
+    ProjectWorkspaceComponent* workspace = mainComponent_->workspace();
+    if (workspace == nullptr || file.isEmpty()) return true;
+    const std::filesystem::path path(file.getFullString());
+    const std::string text = workspace->writeLayout().toStdString();
+    std::error_code failure;
+    std::filesystem::create_directories(path.parent_path(), failure);
+    ReplacingFile out(path.string());
+    if (!failure && out.ok() && out.write(text.data(), text.size()) && out.commit()) return true;
+    logError("The window layout could not be saved to '%s'.", path.c_str());
+    return false;
 }
 
 void VeltraMainWindow::projectChanged(ApplicationProject& project) {

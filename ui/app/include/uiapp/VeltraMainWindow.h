@@ -53,6 +53,11 @@ public:
     void runScript(uint64_t index) override;
     void runLastScript() override;
     void scanLayoutFolder() override;
+    // The layout file is read as a regular file of at most the layout size bound; every reason it does not
+    // load (the file, its text, a pane it names) ends in the one line "The window layout '<file>' could not be
+    // read (<first reason>); the default layout is used.".
+    void restoreLayout(const FileName& file) override;
+    bool keepLayout(const FileName& file) override;
     void modulesDisabled(const std::vector<int32_t>& moduleIds) override;
     // The run has a "Running: " item in the status bar, modal while the script runs.
     bool runCommandLineScript(ScriptManager& scripts, const std::string& file, const std::vector<std::string>& arguments,
