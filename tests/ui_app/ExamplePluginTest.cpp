@@ -1,6 +1,7 @@
 // The example plug-in, built against the installed SDK (the sdk_example fixture), loaded by the start-up from
 // a modules folder: its command renders the scene it builds and saves the image into the folder its module
-// data names, counting the images there; its shortcut runs it wherever the mouse is.
+// data names, counting the images there; its shortcut runs it wherever the mouse is. Kept as the modules folder
+// in the preferences, its folder is the one the next start loads.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
 #include "files/binary/BinaryTable.h"
+#include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/ScopedVariable.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "workspace/BuiltInPanes.h"
 #include "workspace/ProjectWorkspaceComponent.h"
@@ -25,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kExampleCommandId = 10500000;
+constexpr int32_t kExamplePaneId = 10500001;
 constexpr int kOutputFolderEntry = 1;
 constexpr int kSavedCountEntry = 2;
 
@@ -132,6 +136,44 @@ TEST_F(ExamplePlugin, ItsShortcutRunsItWhereverTheMouseIs) {
     EXPECT_EQ(runs, 3);
     ASSERT_TRUE(runLoopUntil([&] { return fs::exists(image()); }, 120000));
     shot("after-shortcuts");
+}
+
+// Starts with a home of their own, where only the preferences say where the plug-in is.
+class KeptModulesFolder : public startuptest::StartupTest {
+protected:
+    KeptModulesFolder()
+        : home_("HOME", (folder / "home").c_str()),
+          config_("XDG_CONFIG_HOME", nullptr),
+          data_("XDG_DATA_HOME", nullptr),
+          state_("XDG_STATE_HOME", (folder / "state").c_str()) {
+        factory.keepPreferences = true;
+        fs::create_directories(folder / "home");
+        fs::create_directories(modules_);
+        fs::permissions(modules_, fs::perms::owner_all);
+        fs::copy_file(VELTRA_EXAMPLE_PLUGIN, modules_ / "veltra_example_plugin.so");
+        fs::permissions(modules_ / "veltra_example_plugin.so", fs::perms::owner_all);
+    }
+
+    const fs::path modules_ = folder / "chosen modules";
+
+private:
+    testsupport::ScopedVariable home_, config_, data_, state_;
+};
+
+TEST_F(KeptModulesFolder, APlugInInTheKeptFolderLoadsAtTheNextStart) {
+    ASSERT_TRUE(start({}));
+    EXPECT_FALSE(ModuleRegistry::instance().isRegistered(kExampleCommandId));
+    // What the modules page writes when a folder is chosen there.
+    veltraApp.localPreferences()->setAttributeValue(A_MODULES_DIRECTORY, modules_.string());
+    veltraApp.shutdown();
+
+    testsupport::LogCapture log;
+    ASSERT_TRUE(start({}));
+    EXPECT_TRUE(ModuleRegistry::instance().isRegistered(kExampleCommandId));
+    EXPECT_TRUE(ModuleRegistry::instance().isRegistered(kExamplePaneId));
+    EXPECT_FALSE(log.contains("could not be loaded")) << testing::PrintToString(log.lines());
+    veltraApp.shutdown();
+    EXPECT_FALSE(ModuleRegistry::instance().isRegistered(kExampleCommandId));
 }
 
 }  // namespace windowtest
