@@ -1,5 +1,6 @@
 // veltra.project through the program: "veltra --script project_program.lua -a DIR -a SCENE --no-gui -v" loads a
-// wrong file kind, a truncated scene and the bundled scene, then starts a new project.
+// wrong file kind, a truncated scene and the bundled scene, then edits it and starts a new project without a
+// question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,7 @@ TEST(LuaProjectScriptProcess, LoadAndResetReplaceTheProjectOnlyForAGoodScene) {
     EXPECT_NE(output.find("Wrong file type (x.txt)"), std::string::npos) << output;
     EXPECT_NE(output.find("Load of project \"" + (dir / "broken.vls").string() + "\" failed"), std::string::npos)
         << output;
+    EXPECT_EQ(output.find("Save changes"), std::string::npos) << output;
 }
 
 }  // namespace

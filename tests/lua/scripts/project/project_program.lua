@@ -1,5 +1,6 @@
 -- veltra.project in the program: arg[1] is an empty folder, arg[2] a valid scene file. Loading a file of
--- the wrong kind or a broken scene keeps the project; a good scene and a new project replace it.
+-- the wrong kind or a broken scene keeps the project; a good scene and a new project replace it, the new one
+-- without asking about the unsaved edit.
 local dir, sceneFile = arg[1], arg[2]
 local project = veltra.project
 
@@ -33,6 +34,8 @@ assert(project.getProjectSettings(), 'the project settings node')
 assert(project.getPreviewRenderTarget(), 'the preview render target')
 assert(project.getPreferences(), 'the application preferences')
 
+-- An edit left unsaved: a run without a window gives it up without a question.
+veltra.node.create{type = veltra.NT_MAT_DIFFUSE, graphOwner = project.getSceneGraph(), name = 'unsaved edit'}
 assert(project.reset() == true, 'a new project')
 assert(project.getCurrentProject() == '', 'the new project is unsaved')
 print('project module ok')
