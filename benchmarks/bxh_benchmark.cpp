@@ -1,5 +1,8 @@
 // Hierarchy benchmark: build rate of our spatial-split builder (Bxh::buildSpatial over CompiledTriangles)
-// against Embree 3's rtcCommitScene at HIGH and MEDIUM quality, the SAH cost of our tree and of Embree's HIGH
+// against Embree 3's rtcCommitScene at HIGH and MEDIUM quality, twice: the binary build alone, and the whole way
+// to a hierarchy the kernels trace (the binary build, then the eight-way layout derived from it over the
+// triangles' kind-0 records; the triangles and records are compiled outside the clock, as Embree's vertex and
+// index buffers are), which is what a whole rtcCommitScene is; the SAH cost of our tree and of Embree's HIGH
 // hierarchy (rtcBuildBVH, binary nodes, spatial splits, flattened into our 64-byte node layout), and the ray
 // throughput of our one CPU traversal over both trees, on a displaced cube-sphere and a height field. The
 // builds run paired, run by run (ours, then Embree HIGH, then MEDIUM), and so do the ray passes over the two
@@ -24,6 +27,7 @@
 #include "geometry/Bxh.h"
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/traversal/BxhTraversal.h"
+#include "geometry/traversal/WideHierarchy.h"
 
 #ifdef VELTRA_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -135,6 +139,35 @@ PairedRate pairedTraceRate(const Tree& ours, const Tree& other, const benchscene
         ratios.push_back(otherTimes.back() / ourTime);
     }
     return {static_cast<double>(rays.size()) / median(otherTimes), median(ratios)};
+}
+
+// The kind-0 triangle records (7 float4 each: the first corner, the two edges, material and object words) that
+// the eight-way layout copies its triangle packets from; the compiled triangles' references point into them.
+constexpr size_t kRecordFloats = 28;
+
+std::vector<float> triangleRecords(const benchscenes::Mesh& mesh) {
+    std::vector<float> records(mesh.triangleCount() * kRecordFloats, 0.0f);
+    const float* v = mesh.vertices.data();
+    for (size_t i = 0; i < mesh.triangleCount(); ++i, v += 9) {
+        float* r = &records[i * kRecordFloats];
+        for (int k = 0; k < 3; ++k) r[k] = v[k], r[4 + k] = v[3 + k] - v[k], r[8 + k] = v[6 + k] - v[k];
+    }
+    return records;
+}
+
+// Seconds of the whole way from the compiled triangles to the hierarchy the kernels trace: the binary build and
+// the eight-way layout over the records. False when the layout could not be derived.
+bool traversableBuildSeconds(const std::vector<const geometry::CompiledPrimitive<3u>*>& list,
+                             const std::vector<float>& records, double& time) {
+    const auto start = std::chrono::steady_clock::now();
+    geometry::Bxh<3u> bxh;
+    bxh.buildSpatial(list);
+    static_assert(sizeof(int32_t) == sizeof(uint32_t));
+    const traversal::SceneTables tables{bxh.nodes.data(), reinterpret_cast<const uint32_t*>(bxh.leafIds.data()),
+                                        records.data(), nullptr};
+    const auto wide = traversal::buildWideHierarchy(tables, {bxh.nodes.size(), bxh.leafIds.size(), records.size() / 4});
+    time = seconds(start);
+    return wide != nullptr;
 }
 
 std::vector<geometry::CompiledTriangle> compileTriangles(const benchscenes::Mesh& mesh) {
@@ -330,6 +363,7 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
     const size_t n = mesh.triangleCount();
     std::printf("%s: %zu triangles\n", mesh.name.c_str(), n);
     const auto triangles = compileTriangles(mesh);
+    const auto records = triangleRecords(mesh);
     std::vector<const geometry::CompiledPrimitive<3u>*> list;
     list.reserve(n);
     for (const auto& t : triangles) list.push_back(&t);
@@ -342,20 +376,27 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
         std::printf("  Embree: no device (%d), its figures are skipped\n",
                     static_cast<int>(rtcGetDeviceError(nullptr)));
 #endif
-    std::vector<double> times, highTimes, mediumTimes, highRatios, mediumRatios;
+    std::vector<double> times, wholeTimes, highTimes, mediumTimes, highRatios, mediumRatios, wholeHighRatios,
+        wholeMediumRatios;
     Tree ours;
+    bool wideBuilt = true;
     for (int run = 0; run < options.runs; ++run) {
         geometry::Bxh<3u> bxh;
         const auto start = std::chrono::steady_clock::now();
         bxh.buildSpatial(list);
         times.push_back(seconds(start));
         if (run == 0) ours = {bxh.nodes, bxh.leafIds, bxh.bounds};
+        double whole = 0.0;
+        wideBuilt = traversableBuildSeconds(list, records, whole) && wideBuilt;
+        wholeTimes.push_back(whole);
 #ifdef VELTRA_HAVE_EMBREE
         if (!device) continue;
         highTimes.push_back(commitSeconds(device, mesh, RTC_BUILD_QUALITY_HIGH));
         mediumTimes.push_back(commitSeconds(device, mesh, RTC_BUILD_QUALITY_MEDIUM));
         highRatios.push_back(highTimes.back() / times.back());
         mediumRatios.push_back(mediumTimes.back() / times.back());
+        wholeHighRatios.push_back(highTimes.back() / wholeTimes.back());
+        wholeMediumRatios.push_back(mediumTimes.back() / wholeTimes.back());
 #endif
     }
     const double ourRate = static_cast<double>(n) / median(times) / 1e6;
@@ -363,6 +404,9 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
     const double ourCost = sahCost(ours, &ourLargestLeaf);
     std::printf("  ours: build %.2f Mtri/s (median of %d, %d threads), %zu nodes, SAH cost %.2f, largest leaf %zu\n",
                 ourRate, options.runs, options.threads, ours.nodes.size(), ourCost, ourLargestLeaf);
+    std::printf("  ours, the whole way to the traced hierarchy (binary build and eight-way layout): %.2f Mtri/s%s\n",
+                static_cast<double>(n) / median(wholeTimes) / 1e6,
+                wideBuilt ? "" : " (the eight-way layout could NOT be derived)");
 
     const auto primary = benchscenes::primaryRays(camera, options.size, options.size);
     const traversal::TriangleArray array{mesh.vertices.data()};
@@ -382,8 +426,12 @@ void runScene(const benchscenes::Mesh& mesh, const benchscenes::Camera& camera, 
     std::printf("  Embree rtcCommitScene: HIGH %.2f Mtri/s, MEDIUM %.2f Mtri/s (threads=%d)\n",
                 static_cast<double>(n) / median(highTimes) / 1e6, static_cast<double>(n) / median(mediumTimes) / 1e6,
                 options.threads);
-    std::printf("  build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f (medians of paired runs)\n",
+    std::printf("  build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f (binary build only; medians of "
+                "paired runs)\n",
                 median(highRatios), median(mediumRatios));
+    std::printf("  whole-path build rate ours / Embree HIGH = %.2f, ours / Embree MEDIUM = %.2f (to the traced "
+                "hierarchy on both sides; medians of paired runs)\n",
+                median(wholeHighRatios), median(wholeMediumRatios));
     const EmbreeFigures embree = buildEmbreeTree(device, triangles);
     if (embree.built) {
         size_t largest = 0;

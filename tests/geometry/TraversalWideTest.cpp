@@ -219,6 +219,29 @@ TEST(TraversalWide, LayoutIsTheSameWhateverTheThreadCount) {
               0);
 }
 
+// A node that is the child of two nodes (no builder writes one, but a table may hold it) sends the costs to the
+// one-core walk, which handles shared nodes; a tree's costs are found on all cores. Both give the same layout.
+TEST(TraversalWide, SharedNodesGetTheLayoutOfTheTree) {
+    const RecordScene tree = mixedScene();
+    RecordScene shared = tree;
+    // An extra node, out of reach of the root, holding the root's first inner child a second time.
+    devicedata::BxhNode3 extra = shared.nodes[0];
+    shared.nodes.push_back(extra);
+    const auto fromTree = traversal::buildWideHierarchy(tree.tables(), tree.sizes());
+    const auto fromShared = traversal::buildWideHierarchy(shared.tables(), shared.sizes());
+    ASSERT_NE(fromTree, nullptr);
+    ASSERT_NE(fromShared, nullptr);
+    ASSERT_EQ(fromTree->nodes.size(), fromShared->nodes.size());
+    ASSERT_EQ(fromTree->packets.size(), fromShared->packets.size());
+    EXPECT_EQ(fromTree->root, fromShared->root);
+    EXPECT_EQ(std::memcmp(fromTree->nodes.data(), fromShared->nodes.data(),
+                          fromTree->nodes.size() * sizeof(traversal::wide::WideNode)),
+              0);
+    EXPECT_EQ(std::memcmp(fromTree->packets.data(), fromShared->packets.data(),
+                          fromTree->packets.size() * sizeof(traversal::wide::TrianglePacket)),
+              0);
+}
+
 struct DamageCase {
     const char* name;
     void (*damage)(RecordScene&);
@@ -261,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"ChildBeyondTheNodes",
                    [](RecordScene& s) { *firstInnerChild(s) = int32_t(s.nodes.size()) * devicedata::BxhNode3::kNodeUnits; }},
+        DamageCase{"ChildThatIsTheRoot", [](RecordScene& s) { *firstInnerChild(s) = 0; }},
         DamageCase{"LeafBeyondTheIds", [](RecordScene& s) { *firstLeafChild(s) = ~int32_t(s.ids.size()); }},
         DamageCase{"LeafWithoutEnd",
                    [](RecordScene& s) {

@@ -2,15 +2,20 @@
 // and Laine, "Efficient Incoherent Ray Traversal on GPUs Through Compressed Wide BVHs" (2017):
 // 1. costs, bottom-up: every two-way node learns the least cost of covering its subtree with at most 1 .. 8
 //    eight-way children: itself as one eight-way node, as one leaf merged from the static triangles below it
-//    (up to eight), or opened into covers of its two children;
+//    (up to eight), or opened into covers of its two children; on all cores when the hierarchy is a tree (each
+//    node the child of one node at most), so that its subtrees are apart;
 // 2. places, top-down and in order: the choices become eight-way nodes, packet runs and instances, each given
-//    its index (nodes breadth first, so siblings lie side by side);
+//    its index (nodes breadth first, so siblings lie side by side); for a tree, level by level on all cores,
+//    each level's indices handed out in order from what its nodes need;
 // 3. contents, on all cores: the nodes and the packets are written.
 // Every choice depends only on the tables, so the layout is the same on every run and thread count.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -96,11 +101,13 @@ public:
         const size_t n = sizes_.nodes;
         if (n == 0 || n > kMaxChildIndex) return false;
         costs_.allocate(n);
-        std::memset(costs_.data(), 0, n * sizeof(NodeCosts));
         referenceOf_.allocate(n);
         leafRunOf_.allocate(2 * n);
-        std::fill_n(referenceOf_.data(), n, kUnassigned);
-        std::fill_n(leafRunOf_.data(), 2 * n, kUnassigned);
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 16384), [&](const tbb::blocked_range<size_t>& range) {
+            std::memset(costs_.data() + range.begin(), 0, range.size() * sizeof(NodeCosts));
+            std::fill_n(referenceOf_.data() + range.begin(), range.size(), kUnassigned);
+            std::fill_n(leafRunOf_.data() + 2 * range.begin(), 2 * range.size(), kUnassigned);
+        });
         if (tables_.instanceMatrices) {
             instanceOf_.allocate(n);
             std::fill_n(instanceOf_.data(), n, kUnassigned);
@@ -113,7 +120,15 @@ public:
         if (topLevel && instanceRoot(0)) {
             if (!instanceFor(0, out_.root)) return false;
         } else {
-            if (!evaluate(0, topLevel) || !referenceFor(0, topLevel, out_.root)) return false;
+            const bool tree = !topLevel && isTree();
+            const bool evaluated = tree ? evaluateInParallel(0, 0) : evaluate(0, topLevel);
+            if (!evaluated || !referenceFor(0, topLevel, out_.root)) return false;
+            if (tree) {
+                if (!placeTreeInParallel()) return false;
+                fillNodes();
+                fillPackets();
+                return true;
+            }
         }
         std::vector<Item> slots;
         for (size_t w = 0; w < places_.size(); ++w) {
@@ -267,6 +282,48 @@ private:
         return true;
     }
 
+    // Whether every node is the child of one node at most and the root of none (checked on all cores): then
+    // the nodes below the root form a tree, whose subtrees share no node.
+    bool isTree() {
+        const size_t n = sizes_.nodes;
+        LargeArray<uint8_t> claimed(n);
+        std::memset(claimed.data(), 0, n);
+        std::atomic<bool> tree{true};
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 4096), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i != range.end(); ++i)
+                for (const int32_t reference : tables_.nodes[i].child) {
+                    if (reference < 0) continue;
+                    const size_t child = size_t(reference / devicedata::BxhNode3::kNodeUnits);
+                    if (child == 0 || child >= n ||
+                        std::atomic_ref<uint8_t>(claimed[child]).exchange(1, std::memory_order_relaxed) != 0) {
+                        tree.store(false, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+        });
+        return tree.load();
+    }
+
+    // The costs of a tree's node and of every node below it: the subtrees near the root on their own cores,
+    // each deeper one by the walk of evaluate. The result is the same as evaluate's.
+    bool evaluateInParallel(uint32_t binary, int depth) {
+        constexpr int kParallelDepth = 12;  // up to 4096 subtrees
+        if (depth >= kParallelDepth) return evaluate(binary, false);
+        Items items;
+        if (!itemsOf(binary, false, items)) return false;
+        bool ok[2] = {true, true};
+        const auto child = [&](int i) {
+            if (items.item[i].kind == Item::inner) ok[i] = evaluateInParallel(items.item[i].node, depth + 1);
+        };
+        if (items.count == 2 && items.item[0].kind == Item::inner && items.item[1].kind == Item::inner)
+            tbb::parallel_invoke([&] { child(0); }, [&] { child(1); });
+        else
+            for (int i = 0; i < items.count; ++i) child(i);
+        if (!ok[0] || !ok[1]) return false;
+        decide(binary, items);
+        return true;
+    }
+
     void decide(uint32_t binary, const Items& items) {
         NodeCosts& c = costs_[binary];
         devicedata::BxhBox<3> bounds = devicedata::BxhBox<3>::empty();
@@ -345,6 +402,138 @@ private:
         Items items;
         return itemsOf(binary, topLevel, items) && coverOfItems(items, costs_[binary], kWidth - 1, topLevel, out) &&
                out.size() <= size_t(kWidth);
+    }
+
+    // --- Places of a tree, level by level ---
+
+    // How many new nodes, packet runs, merged ids and packets the children of one eight-way node of a level take
+    // (the children themselves are found again when they are placed, which holds less memory than keeping them).
+    struct LevelPlace {
+        uint32_t places, runs, ids, packets;
+    };
+
+    // The two-way reference a slot's new packet run gathers its ids below, or kDefaultChildReference when the
+    // slot needs none (an inner node, an id list, an empty node).
+    static int32_t runSource(const Item& item, const NodeCosts* costs) {
+        if (item.kind == Item::packets) return item.reference;
+        if (item.kind == Item::inner && !(costs[item.node].flags & kEmpty) && (costs[item.node].flags & kAsLeaf))
+            return int32_t(item.node) * devicedata::BxhNode3::kNodeUnits;
+        return devicedata::kDefaultChildReference;
+    }
+
+    static bool newPlace(const Item& item, const NodeCosts* costs) {
+        return item.kind == Item::inner && !(costs[item.node].flags & (kEmpty | kAsLeaf));
+    }
+
+    // The places pass of a tree (every node in one cover only, so each slot is new): the same nodes, runs and
+    // ids, in the same order, as the pass of run.
+    bool placeTreeInParallel() {
+        std::vector<LevelPlace> level;
+        std::atomic<bool> ok{true};
+        for (size_t begin = 0; begin < places_.size();) {
+            const size_t end = places_.size();
+            level.resize(end - begin);
+            // What each node needs, and the extent of its boxes.
+            const float extent[3] = {out_.extent[0], out_.extent[1], out_.extent[2]};
+            struct Extent {
+                float e[3];
+            };
+            const Extent levelExtent = tbb::parallel_reduce(
+                tbb::blocked_range<size_t>(begin, end, 64), Extent{{extent[0], extent[1], extent[2]}},
+                [&](const tbb::blocked_range<size_t>& range, Extent e) {
+                    std::vector<Item> slots;
+                    std::vector<uint32_t> ids;
+                    for (size_t w = range.begin(); w != range.end(); ++w) {
+                        LevelPlace& place = level[w - begin];
+                        place = {0, 0, 0, 0};
+                        if (!coverOfNode(places_[w].binary, false, slots)) {
+                            ok.store(false, std::memory_order_relaxed);
+                            return e;
+                        }
+                        for (const Item& slot : slots) {
+                            if (newPlace(slot, costs_.data())) ++place.places;
+                            const int32_t source = runSource(slot, costs_.data());
+                            if (source != devicedata::kDefaultChildReference) {
+                                ids.clear();
+                                if (!gatherIds(source, false, ids, 0) || ids.empty()) {
+                                    ok.store(false, std::memory_order_relaxed);
+                                    return e;
+                                }
+                                ++place.runs;
+                                place.ids += uint32_t(ids.size());
+                                place.packets += uint32_t((ids.size() + 3) / 4);
+                            }
+                            if (slot.kind == Item::idList && uint32_t(~slot.reference) > kMaxChildIndex)
+                                ok.store(false, std::memory_order_relaxed);
+                            const devicedata::BxhBox<3> box = slotBox(slot);
+                            if (emptyBox(box)) continue;
+                            for (int a = 0; a < 3; ++a)
+                                e.e[a] = std::max({e.e[a], std::fabs(box.min[a]), std::fabs(box.max[a])});
+                        }
+                    }
+                    return e;
+                },
+                [](Extent a, const Extent& b) {
+                    for (int i = 0; i < 3; ++i) a.e[i] = std::max(a.e[i], b.e[i]);
+                    return a;
+                });
+            if (!ok.load()) return false;
+            for (int a = 0; a < 3; ++a) out_.extent[a] = levelExtent.e[a];
+            // Each node's first new node, run, id and packet, in order.
+            struct Offsets {
+                uint64_t places, runs, ids, packets;
+            };
+            std::vector<Offsets> offsets(level.size());
+            Offsets next{places_.size(), runs_.size(), mergedIds_.size(), packetCount_};
+            for (size_t i = 0; i < level.size(); ++i) {
+                offsets[i] = next;
+                next.places += level[i].places, next.runs += level[i].runs;
+                next.ids += level[i].ids, next.packets += level[i].packets;
+            }
+            if (next.places > kMaxChildIndex || next.packets > kMaxChildIndex || next.ids > UINT32_MAX) return false;
+            places_.resize(size_t(next.places));
+            runs_.resize(size_t(next.runs));
+            mergedIds_.resize(size_t(next.ids));
+            packetCount_ = uint32_t(next.packets);
+            // The references, runs and ids at their places.
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, level.size(), 64), [&](const tbb::blocked_range<size_t>& range) {
+                std::vector<Item> slots;
+                std::vector<uint32_t> ids;
+                for (size_t i = range.begin(); i != range.end(); ++i) {
+                    Offsets at = offsets[i];
+                    coverOfNode(places_[begin + i].binary, false, slots);  // it held the first time
+                    for (const Item& slot : slots) {
+                        if (newPlace(slot, costs_.data())) {
+                            places_[size_t(at.places)] = {slot.node, false};
+                            referenceOf_[slot.node] = childReference(uint32_t(at.places), kInnerChild);
+                            ++at.places;
+                            continue;
+                        }
+                        if (slot.kind == Item::inner && (costs_[slot.node].flags & kEmpty)) {
+                            referenceOf_[slot.node] = childReference(0, kEmptyChild);
+                            continue;
+                        }
+                        const int32_t source = runSource(slot, costs_.data());
+                        if (source == devicedata::kDefaultChildReference) continue;  // an id list
+                        ids.clear();
+                        gatherIds(source, false, ids, 0);
+                        std::copy(ids.begin(), ids.end(), mergedIds_.begin() + std::ptrdiff_t(at.ids));
+                        const uint32_t count = uint32_t(ids.size()), packets = (count + 3) / 4;
+                        runs_[size_t(at.runs)] = {uint32_t(at.ids), count, uint32_t(at.packets)};
+                        const ChildKind kind =
+                            packets == 1 ? kOnePacketChild : packets == 2 ? kTwoPacketsChild : kPacketChild;
+                        const uint32_t reference = childReference(uint32_t(at.packets), kind);
+                        if (slot.kind == Item::packets)
+                            leafRunOf_[2 * size_t(slot.parent) + slot.slot] = reference;
+                        else
+                            referenceOf_[slot.node] = reference;
+                        ++at.runs, at.ids += count, at.packets += packets;
+                    }
+                }
+            });
+            begin = end;
+        }
+        return true;
     }
 
     // --- Instance boxes ---
@@ -500,20 +689,19 @@ private:
         return childReference(0, kEmptyChild);
     }
 
-    // Appends the ids of the leaves below a two-way reference in walk order, each once.
-    bool gatherIds(int32_t reference, bool topLevel, size_t start) {
+    // Appends the ids of the leaves below a two-way reference in walk order to out, each once from start on.
+    bool gatherIds(int32_t reference, bool topLevel, std::vector<uint32_t>& out, size_t start) const {
         if (reference < 0) {
             for (uint32_t i = uint32_t(~reference); tables_.ids[i] != kLeafEndId; ++i) {
                 const uint32_t id = tables_.ids[i];
-                if (std::find(mergedIds_.begin() + std::ptrdiff_t(start), mergedIds_.end(), id) == mergedIds_.end())
-                    mergedIds_.push_back(id);
+                if (std::find(out.begin() + std::ptrdiff_t(start), out.end(), id) == out.end()) out.push_back(id);
             }
             return true;
         }
         Items items;
         if (!itemsOf(uint32_t(reference / devicedata::BxhNode3::kNodeUnits), topLevel, items)) return false;
         for (int i = 0; i < items.count; ++i)
-            if (!gatherIds(items.item[i].reference, topLevel, start)) return false;
+            if (!gatherIds(items.item[i].reference, topLevel, out, start)) return false;
         return true;
     }
 
@@ -521,7 +709,7 @@ private:
     // names it (its kind tells runs of one and of two packets).
     bool packetRun(int32_t reference, bool topLevel, uint32_t& run) {
         const size_t idStart = mergedIds_.size();
-        if (!gatherIds(reference, topLevel, idStart)) return false;
+        if (!gatherIds(reference, topLevel, mergedIds_, idStart)) return false;
         const uint32_t count = uint32_t(mergedIds_.size() - idStart);
         const uint64_t next = uint64_t(packetCount_) + (count + 3) / 4;
         if (count == 0 || next > kMaxChildIndex || mergedIds_.size() > UINT32_MAX) return false;
