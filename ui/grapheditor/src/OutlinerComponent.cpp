@@ -3,6 +3,7 @@
 
 #include "app/ApplicationProject.h"
 #include "app/ProjectActions.h"
+#include "grapheditor/EditorPanes.h"
 #include "grapheditor/SceneOutlinerComponent.h"
 #include "nodes/AppServices.h"
 #include "nodes/NodeGraph.h"
@@ -34,7 +35,13 @@ void showInOpenOutliner(NodeItem* item, NodePin* pin) {
 [[maybe_unused]] const bool showInOutlinerRegistered = registerDesktopServiceHooks(
     {[] { setShowInOutlinerHandler(&showInOpenOutliner); }, [] { setShowInOutlinerHandler(nullptr); }});
 
+// Fills the factory slot of the outliner's pane descriptor (module 79) at static initialisation; the library is
+// linked whole.
+[[maybe_unused]] const bool paneFactoryInstalled = (setSceneOutlinerPaneFactory(&OutlinerComponent::create), true);
+
 }  // namespace
+
+const WorkPaneModuleInfo& OutlinerComponent::moduleDescriptor() { return sceneOutlinerPaneDescriptor(); }
 
 NodeGraph* currentSceneGraph() {
     ProjectManager* projects = AppServices::projectManager();
