@@ -1,7 +1,7 @@
 // The current render of the output commands.
 #include "CurrentRender.h"
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "app/VeltraApp.h"
 #include "render/target/RenderTarget.h"
 #include "workspace/RenderImageConversion.h"

@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "CommandBodyGroups.h"
 #include "app/BatchRenderConsumer.h"
 #include "app/CommandBodyTable.h"

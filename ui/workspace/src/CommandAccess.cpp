@@ -1,6 +1,6 @@
 // The shared pieces of the command bodies: the project settings node and its writes, the status bar, the
 // main window and its workspace.
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
