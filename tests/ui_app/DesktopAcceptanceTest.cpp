@@ -29,9 +29,9 @@
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/NumericBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/RenderViewComponent.h"
-#include "workspace/RenderingComponent.h"
-#include "workspace/SimpleRenderComponent.h"
+#include "viewport/RenderViewComponent.h"
+#include "viewport/RenderingComponent.h"
+#include "viewport/SimpleRenderComponent.h"
 #include "workspace/StatusBarView.h"
 
 namespace windowtest {

@@ -3,6 +3,7 @@
 
 #include "CommandBodyGroups.h"
 #include "app/CommandBodyTable.h"
+#include "viewport/ViewportCommandBodies.h"
 #include "workspace/DesktopServices.h"
 
 namespace Veltra {

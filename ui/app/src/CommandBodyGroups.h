@@ -9,9 +9,6 @@ namespace Veltra {
 void installEditCommandBodies();
 void installApplicationCommandBodies();
 void installRenderCommandBodies();
-void installViewportCommandBodies();
-// Removes the viewport lock of command-line renders that installViewportCommandBodies installs.
-void removeViewportLockHandler();
 void installGraphEditorCommandBodies();
 void installInspectCommandBodies();
 void installWorkspaceCommandBodies();
@@ -23,7 +20,6 @@ void installRenderOutputCommandBodies();
 extern const std::initializer_list<int32_t> kEditCommandIds;
 extern const std::initializer_list<int32_t> kApplicationCommandIds;
 extern const std::initializer_list<int32_t> kRenderCommandIds;
-extern const std::initializer_list<int32_t> kViewportCommandIds;
 extern const std::initializer_list<int32_t> kGraphEditorCommandIds;
 extern const std::initializer_list<int32_t> kInspectCommandIds;
 extern const std::initializer_list<int32_t> kWorkspaceCommandIds;

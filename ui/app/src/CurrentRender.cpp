@@ -4,7 +4,7 @@
 #include "workspace/CommandAccess.h"
 #include "app/VeltraApp.h"
 #include "render/target/RenderTarget.h"
-#include "workspace/RenderImageConversion.h"
+#include "viewport/RenderImageConversion.h"
 
 namespace Veltra {
 

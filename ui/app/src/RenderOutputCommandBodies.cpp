@@ -19,7 +19,7 @@
 #include "imaging/ImageSaving.h"
 #include "imaging/RenderPassesExporter.h"
 #include "render/target/RenderTarget.h"
-#include "workspace/RenderPassesExportComponent.h"
+#include "viewport/RenderPassesExportComponent.h"
 
 namespace Veltra {
 
