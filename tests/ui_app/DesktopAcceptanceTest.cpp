@@ -32,7 +32,7 @@
 #include "viewport/RenderViewComponent.h"
 #include "viewport/RenderingComponent.h"
 #include "viewport/SimpleRenderComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 
 namespace windowtest {
 

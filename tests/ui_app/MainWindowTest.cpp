@@ -24,7 +24,7 @@
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/SearchBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 #include "workspace/WorkPaneModule.h"
 
 namespace windowtest {

@@ -30,7 +30,7 @@
 #include "viewport/RenderImageConversion.h"
 #include "viewport/RenderingComponent.h"
 #include "viewport/SimpleRenderComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 #include "viewport/TimeComponent.h"
 
 namespace {

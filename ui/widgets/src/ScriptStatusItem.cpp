@@ -1,5 +1,5 @@
 // The running script's status item: its layout, its status updates and the Kill button.
-#include "workspace/ScriptStatusItem.h"
+#include "widgets/ScriptStatusItem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 #include "testsupport/LogCapture.h"
 #include "widgets/StatusBarProgressRunner.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"
-#include "workspace/ScriptStatusItem.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/ScriptStatusItem.h"
+#include "widgets/StatusBarView.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/StatusBar.h"
-#include "workspace/ProgressBarComponent.h"
+#include "widgets/ProgressBarComponent.h"
 
 namespace Veltra {
 

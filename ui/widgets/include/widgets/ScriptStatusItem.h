@@ -8,7 +8,7 @@
 
 #include "app/ScriptManager.h"
 #include "nodes/StatusBar.h"
-#include "workspace/ProgressBarComponent.h"
+#include "widgets/ProgressBarComponent.h"
 
 namespace Veltra {
 

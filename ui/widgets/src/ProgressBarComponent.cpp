@@ -1,5 +1,5 @@
 // Drawing the status bar's progress bar and moving its busy stripes.
-#include "workspace/ProgressBarComponent.h"
+#include "widgets/ProgressBarComponent.h"
 
 #include <algorithm>
 

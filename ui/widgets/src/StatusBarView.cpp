@@ -1,5 +1,5 @@
 // The status bar's bookkeeping of its items, its layout and painting, and the timed message.
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 
 #include <algorithm>
 

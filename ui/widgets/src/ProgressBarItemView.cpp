@@ -1,5 +1,5 @@
 // The status bar's view of a progress item: the mode rules of its bar, its layout and its Cancel button.
-#include "workspace/ProgressBarItemView.h"
+#include "widgets/ProgressBarItemView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/StatusBar.h"
-#include "workspace/ProgressBarItemView.h"
+#include "widgets/ProgressBarItemView.h"
 
 namespace Veltra {
 
