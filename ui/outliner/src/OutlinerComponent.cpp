@@ -1,10 +1,10 @@
 // The scene outliner pane: its descriptor, tab, commands and toolbar, and the "Show in Outliner" action.
-#include "grapheditor/OutlinerComponent.h"
+#include "outliner/OutlinerComponent.h"
 
 #include "app/ApplicationProject.h"
 #include "app/ProjectActions.h"
 #include "grapheditor/EditorPanes.h"
-#include "grapheditor/SceneOutlinerComponent.h"
+#include "outliner/SceneOutlinerComponent.h"
 #include "nodes/AppServices.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"

@@ -1,13 +1,13 @@
 // The scene outliner's tree: building it, the lazily made rows of graphs, nodes and pins, the open states,
 // the selection in both directions and revealing an item.
-#include "grapheditor/SceneOutlinerComponent.h"
+#include "outliner/SceneOutlinerComponent.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "foundation/Log.h"
-#include "grapheditor/NodeGraphTreeItem.h"
-#include "grapheditor/NodeItemTreeItem.h"
+#include "outliner/NodeGraphTreeItem.h"
+#include "outliner/NodeItemTreeItem.h"
 #include "nodes/AppServices.h"
 #include "nodes/IconSet.h"
 #include "nodes/Node.h"

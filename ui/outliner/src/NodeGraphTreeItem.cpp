@@ -1,9 +1,9 @@
 // The rows that list a graph's items: new items get their rows in name order.
-#include "grapheditor/NodeGraphTreeItem.h"
+#include "outliner/NodeGraphTreeItem.h"
 
 #include "grapheditor/GraphEditorAccess.h"
-#include "grapheditor/NodeItemTreeItem.h"
-#include "grapheditor/SceneOutlinerComponent.h"
+#include "outliner/NodeItemTreeItem.h"
+#include "outliner/SceneOutlinerComponent.h"
 #include "nodes/AppServices.h"
 #include "nodes/NodeGraph.h"
 

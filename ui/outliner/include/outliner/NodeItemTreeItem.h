@@ -3,7 +3,7 @@
 // graph's input linkers, and keeps its text, its place among its siblings and its pin rows in step.
 #pragma once
 
-#include "grapheditor/TreeViewSceneItem.h"
+#include "outliner/TreeViewSceneItem.h"
 
 namespace Veltra {
 

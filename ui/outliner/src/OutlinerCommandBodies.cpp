@@ -4,7 +4,7 @@
 
 #include "app/CommandBodyTable.h"
 #include "foundation/Log.h"
-#include "grapheditor/OutlinerComponent.h"
+#include "outliner/OutlinerComponent.h"
 #include "workspace/DesktopServices.h"
 
 namespace Veltra {

@@ -1,5 +1,5 @@
 // Painting and measuring a scene outliner row.
-#include "grapheditor/TreeViewSceneItem.h"
+#include "outliner/TreeViewSceneItem.h"
 
 #include "widgets/AppLookAndFeel.h"
 

@@ -1,9 +1,9 @@
 // The outliner rows of items and pins: what they observe, their texts and icons, their context menu and how
 // they follow renames, deletions and connection changes.
-#include "grapheditor/NodeItemTreeItem.h"
+#include "outliner/NodeItemTreeItem.h"
 
 #include "app/ProjectActions.h"
-#include "grapheditor/SceneOutlinerComponent.h"
+#include "outliner/SceneOutlinerComponent.h"
 #include "nodes/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

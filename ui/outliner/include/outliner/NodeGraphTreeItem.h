@@ -3,7 +3,7 @@
 // rows in name order.
 #pragma once
 
-#include "grapheditor/TreeViewSceneItem.h"
+#include "outliner/TreeViewSceneItem.h"
 
 namespace Veltra {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "grapheditor/OutlineTabComponent.h"
+#include "outliner/OutlineTabComponent.h"
 #include "workspace/WorkPaneModule.h"
 
 namespace Veltra {
