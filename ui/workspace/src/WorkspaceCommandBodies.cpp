@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "workspace/CommandAccess.h"
-#include "CommandBodyGroups.h"
+#include "workspace/WorkspaceCommandBodies.h"
 #include "app/CommandBodyTable.h"
 #include "app/FileChoosers.h"
 #include "app/ModuleRegistry.h"

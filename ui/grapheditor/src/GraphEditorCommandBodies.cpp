@@ -1,7 +1,7 @@
 // The bodies of the graph editor commands: recentre (62) and rearrange (63, 64) the invoking editor, and the six
 // switches of the project settings node (65-68, 112, 113), flipped without undo.
 #include "workspace/CommandAccess.h"
-#include "CommandBodyGroups.h"
+#include "grapheditor/GraphEditorCommandBodies.h"
 #include "app/CommandBodyTable.h"
 #include "foundation/Log.h"
 #include "grapheditor/NodeGraphEditor.h"
