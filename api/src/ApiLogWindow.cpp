@@ -1,5 +1,5 @@
 // The exported API's log window at shut-down: closed through the closer the window layer installed.
-#include "app/ApiLogWindow.h"
+#include "api/ApiLogWindow.h"
 
 #include "api/ApiLogWindowSeam.h"
 
