@@ -1,5 +1,5 @@
 // Running the import-settings dialog of a file resource.
-#include "ImportSettingsDialog.h"
+#include "nodetypes/services/ImportSettingsDialog.h"
 
 #include "foundation/FileData.h"
 #include "nodes/Attribute.h"
