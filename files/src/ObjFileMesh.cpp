@@ -5,7 +5,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "ImportSettingsDialog.h"
+#include "nodetypes/services/ImportSettingsDialog.h"
 #include "files/ObjAttributes.h"
 #include "files/ObjReader.h"
 #include "files/ObjWriter.h"

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "ImportSettingsDialog.h"
+#include "nodetypes/services/ImportSettingsDialog.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/RegularFile.h"

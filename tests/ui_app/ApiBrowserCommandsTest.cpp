@@ -12,11 +12,11 @@
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"
-#include "preferences/LuaApiBrowser.h"
-#include "preferences/LuaApiBrowserComponent.h"
-#include "preferences/LuaApiBrowserWindow.h"
-#include "preferences/LuaApiTabComponent.h"
-#include "preferences/NodeItemBrowser.h"
+#include "scripting/LuaApiBrowser.h"
+#include "scripting/LuaApiBrowserComponent.h"
+#include "scripting/LuaApiBrowserWindow.h"
+#include "scripting/LuaApiTabComponent.h"
+#include "scripting/NodeItemBrowser.h"
 #include "workspace/DesktopServices.h"
 
 namespace commandtest {

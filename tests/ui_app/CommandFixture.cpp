@@ -12,7 +12,7 @@
 #include "uiapp/CommandBodies.h"
 #include "workspace/DesktopServices.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 
 namespace commandtest {
 

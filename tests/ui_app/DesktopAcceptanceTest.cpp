@@ -10,9 +10,9 @@
 #include "app/ApplicationProjectManager.h"
 #include "app/ApplicationUndoHistory.h"
 #include "app/VeltraApp.h"
-#include "grapheditor/OutlinerComponent.h"
-#include "grapheditor/NodeItemTreeItem.h"
-#include "grapheditor/SceneOutlinerComponent.h"
+#include "outliner/OutlinerComponent.h"
+#include "outliner/NodeItemTreeItem.h"
+#include "outliner/SceneOutlinerComponent.h"
 #include "inspector/NodeStackComponent.h"
 #include "inspector/NodeStackContainerComponent.h"
 #include "inspector/NodeStackData.h"
@@ -29,10 +29,10 @@
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/NumericBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/RenderViewComponent.h"
-#include "workspace/RenderingComponent.h"
-#include "workspace/SimpleRenderComponent.h"
-#include "workspace/StatusBarView.h"
+#include "viewport/RenderViewComponent.h"
+#include "viewport/RenderingComponent.h"
+#include "viewport/SimpleRenderComponent.h"
+#include "widgets/StatusBarView.h"
 
 namespace windowtest {
 

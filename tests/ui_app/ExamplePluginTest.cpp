@@ -18,7 +18,7 @@
 #include "uiapp/VeltraMainComponent.h"
 #include "workspace/BuiltInPanes.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 #include "workspace/WorkPaneModule.h"
 
 namespace windowtest {

@@ -17,14 +17,14 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
-#include "preferences/LuaApiBrowserWindow.h"
-#include "preferences/LuaScriptingComponent.h"
-#include "preferences/LuaScriptingWindow.h"
+#include "scripting/LuaApiBrowserWindow.h"
+#include "scripting/LuaScriptingComponent.h"
+#include "scripting/LuaScriptingWindow.h"
 #include "uiapp/DesktopAppServiceFactory.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "widgets/SearchBox.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 #include "workspace/WorkPaneModule.h"
 
 namespace windowtest {

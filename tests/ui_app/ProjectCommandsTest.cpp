@@ -23,7 +23,7 @@
 #include "testsupport/LogCapture.h"
 #include "render/target/RenderTarget.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/RenderImageConversion.h"
+#include "viewport/RenderImageConversion.h"
 
 namespace commandtest {
 

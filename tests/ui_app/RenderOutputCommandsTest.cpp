@@ -19,12 +19,12 @@
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "render/target/RenderTarget.h"
-#include "workspace/RenderImageConversion.h"
+#include "viewport/RenderImageConversion.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/RenderPassesExportComponent.h"
-#include "workspace/RenderViewComponent.h"
-#include "workspace/RenderingComponent.h"
-#include "workspace/SimpleRenderComponent.h"
+#include "viewport/RenderPassesExportComponent.h"
+#include "viewport/RenderViewComponent.h"
+#include "viewport/RenderingComponent.h"
+#include "viewport/SimpleRenderComponent.h"
 
 namespace commandtest {
 

@@ -5,7 +5,7 @@
 #include "app/VeltraApp.h"
 #include "uiapp/VeltraMainComponent.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 #include "workspace/WorkPaneComponent.h"
 #include "workspace/WorkPaneModule.h"
 

@@ -18,11 +18,11 @@
 #include "nodes/NodePin.h"
 #include "render/target/RenderTarget.h"
 #include "testsupport/LogCapture.h"
-#include "uiapp/CameraPresetMenu.h"
+#include "viewport/CameraPresetMenu.h"
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/RenderViewComponent.h"
-#include "workspace/RenderingComponent.h"
-#include "workspace/SetBackgroundComponent.h"
+#include "viewport/RenderViewComponent.h"
+#include "viewport/RenderingComponent.h"
+#include "viewport/SetBackgroundComponent.h"
 #include "widgets/SettingsDialogWindow.h"
 
 namespace commandtest {

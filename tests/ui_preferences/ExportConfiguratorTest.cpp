@@ -3,7 +3,7 @@
 // configuration as a JSON file through a chooser double, with failed reads and writes reported.
 #include <deque>
 
-#include "../ui_workspace/DialogDoubles.h"
+#include "../ui_viewport/DialogDoubles.h"
 #include "PreferencesFixture.h"
 #include "foundation/FileFaults.h"
 #include "preferences/ConfigurationListData.h"

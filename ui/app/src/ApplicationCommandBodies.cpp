@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "CommandBodyGroups.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/CommandBodyTable.h"

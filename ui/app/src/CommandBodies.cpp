@@ -3,7 +3,10 @@
 
 #include "CommandBodyGroups.h"
 #include "app/CommandBodyTable.h"
+#include "grapheditor/GraphEditorCommandBodies.h"
+#include "viewport/ViewportCommandBodies.h"
 #include "workspace/DesktopServices.h"
+#include "workspace/WorkspaceCommandBodies.h"
 
 namespace Veltra {
 

@@ -1,4 +1,5 @@
-// The groups of command bodies, one file each: every group installs its bodies by id and removes them again.
+// The groups of command bodies that belong to the main window, one file each: every group installs its bodies by
+// id and removes them again. The editors declare their own groups in their folders.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,7 @@ namespace Veltra {
 void installEditCommandBodies();
 void installApplicationCommandBodies();
 void installRenderCommandBodies();
-void installViewportCommandBodies();
-// Removes the viewport lock of command-line renders that installViewportCommandBodies installs.
-void removeViewportLockHandler();
-void installGraphEditorCommandBodies();
 void installInspectCommandBodies();
-void installWorkspaceCommandBodies();
 void installLogCommandBodies();
 void installProjectCommandBodies();
 void installRenderOutputCommandBodies();
@@ -23,10 +19,7 @@ void installRenderOutputCommandBodies();
 extern const std::initializer_list<int32_t> kEditCommandIds;
 extern const std::initializer_list<int32_t> kApplicationCommandIds;
 extern const std::initializer_list<int32_t> kRenderCommandIds;
-extern const std::initializer_list<int32_t> kViewportCommandIds;
-extern const std::initializer_list<int32_t> kGraphEditorCommandIds;
 extern const std::initializer_list<int32_t> kInspectCommandIds;
-extern const std::initializer_list<int32_t> kWorkspaceCommandIds;
 extern const std::initializer_list<int32_t> kLogCommandIds;
 extern const std::initializer_list<int32_t> kProjectCommandIds;
 extern const std::initializer_list<int32_t> kRenderOutputCommandIds;

@@ -1,10 +1,10 @@
 // The current render of the output commands.
 #include "CurrentRender.h"
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "app/VeltraApp.h"
 #include "render/target/RenderTarget.h"
-#include "workspace/RenderImageConversion.h"
+#include "viewport/RenderImageConversion.h"
 
 namespace Veltra {
 

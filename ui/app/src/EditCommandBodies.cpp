@@ -2,7 +2,7 @@
 // undo (16) and redo (17), over the project's shared edit operations.
 #include <string>
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "CommandBodyGroups.h"
 #include "app/CommandBodyTable.h"
 #include "app/ProjectActions.h"

@@ -1,7 +1,7 @@
 // The bodies of the node inspector's inspect commands (49-58, 103, 104): they select what the render target
 // renders, a node inside a graph that cannot be inspected on its own through the outermost such graph, or the
 // render target node's empty input pin.
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "CommandBodyGroups.h"
 #include "app/CommandBodyTable.h"
 #include "app/VeltraApp.h"

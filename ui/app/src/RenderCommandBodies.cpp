@@ -3,7 +3,7 @@
 // settings node without undo, and the camera reset (44) as one undo step.
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "CommandBodyGroups.h"
 #include "app/CommandBodyTable.h"
 #include "app/VeltraApp.h"

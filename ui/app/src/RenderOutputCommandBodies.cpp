@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CommandAccess.h"
+#include "workspace/CommandAccess.h"
 #include "CommandBodyGroups.h"
 #include "CurrentRender.h"
 #include "app/CommandBodyTable.h"
@@ -19,7 +19,7 @@
 #include "imaging/ImageSaving.h"
 #include "imaging/RenderPassesExporter.h"
 #include "render/target/RenderTarget.h"
-#include "workspace/RenderPassesExportComponent.h"
+#include "viewport/RenderPassesExportComponent.h"
 
 namespace Veltra {
 

@@ -2,7 +2,7 @@
 #include "uiapp/VeltraMainComponent.h"
 
 #include "workspace/ProjectWorkspaceComponent.h"
-#include "workspace/StatusBarView.h"
+#include "widgets/StatusBarView.h"
 
 namespace Veltra {
 

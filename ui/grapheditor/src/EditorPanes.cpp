@@ -6,7 +6,6 @@
 
 #include "app/ModuleRegistry.h"
 #include "grapheditor/NodeGraphEditor.h"
-#include "grapheditor/OutlinerComponent.h"
 #include "workspace/BuiltInPanes.h"
 
 namespace Veltra {
@@ -14,6 +13,11 @@ namespace Veltra {
 namespace {
 
 ModuleFactory& inspectorFactory() {
+    static ModuleFactory factory;
+    return factory;
+}
+
+ModuleFactory& outlinerFactory() {
     static ModuleFactory factory;
     return factory;
 }
@@ -29,7 +33,7 @@ VeltraModule* createThroughSlot(const ModuleFactory& slot, const VeltraModuleInf
 }
 
 VeltraModule* createOutliner(const VeltraModuleInfo& info) {
-    return hasRoom(info) ? OutlinerComponent::create(info) : nullptr;
+    return outlinerFactory() && hasRoom(info) ? outlinerFactory()(info) : nullptr;
 }
 
 VeltraModule* createGraphEditor(const VeltraModuleInfo& info) {
@@ -61,10 +65,12 @@ const WorkPaneModuleInfo& sceneOutlinerPaneDescriptor() {
     return info;
 }
 
-const WorkPaneModuleInfo& OutlinerComponent::moduleDescriptor() { return sceneOutlinerPaneDescriptor(); }
-
 ModuleFactory setNodeInspectorPaneFactory(ModuleFactory factory) {
     return std::exchange(inspectorFactory(), std::move(factory));
+}
+
+ModuleFactory setSceneOutlinerPaneFactory(ModuleFactory factory) {
+    return std::exchange(outlinerFactory(), std::move(factory));
 }
 
 

@@ -19,7 +19,7 @@
 #include "nodes/NodeGraph.h"
 #include "nodes/UndoHistory.h"
 #include "widgets/MenuEntryMenu.h"
-#include "workspace/RenderJobComponent.h"
+#include "viewport/RenderJobComponent.h"
 
 namespace Veltra {
 

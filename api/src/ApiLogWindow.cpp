@@ -1,0 +1,10 @@
+// The exported API's log window at shut-down: closed through the closer the window layer installed.
+#include "api/ApiLogWindow.h"
+
+#include "api/ApiLogWindowSeam.h"
+
+namespace Veltra {
+
+void closeApiLogWindow() { closeInstalledApiLogWindow(); }
+
+}  // namespace Veltra
