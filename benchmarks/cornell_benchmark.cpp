@@ -25,8 +25,9 @@
 // the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg.
 // --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
 // depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
-// only the bundled box in process, on one thread and on --threads, and prints the samples per second of each and
-// the efficiency, the rate on --threads over that many times the rate on one (best of three each).
+// only the bundled box, in process and (unless skipped) through the command line, on one thread and on
+// --threads in rounds back to back, and prints the samples per second of each and the efficiency, the rate on
+// --threads over that many times the rate on one (medians of at least three rounds).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -808,30 +809,70 @@ CommandLineFigures renderCommandLine(const Options& o, const std::filesystem::pa
     return f;
 }
 
-// The bundled box's samples per second on one thread and on o.threads, the best of three renders each, and their
-// ratio over the thread count; false when the scene cannot be read.
-bool printEfficiency(const Options& o, const BenchmarkScene& scene) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The bundled box's samples per second on one thread and on o.threads, in rounds of one render each back to
+// back (at least three rounds, --runs more), and the efficiency, the rate on o.threads over that many times the
+// rate on one. In process it is split into the share of the cores the render kept busy (its CPU time over the
+// wall time and the threads: below 1, threads waited) and the rate per CPU second against one thread's (below 1,
+// each busy core did less: a lower clock with every core running, shared caches or other work on the machine).
+// Through the command line, the same rates as the program reports them. False when a render fails.
+bool printEfficiency(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene) {
     std::vector<Triangle> triangles;
     std::vector<ObjMaterial> materials;
     if (!loadObj(scene.obj.string(), triangles, materials)) return false;
-    Scene s;
-    buildScene(s, triangles, materials, o.size);
-    double seconds = 0, cpuSeconds = 0;
-    render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+    const int rounds = std::max(o.runs, 3);
     const double pixelSamples = double(o.size) * o.size * o.spp;
-    auto bestRate = [&](unsigned threads) {
-        double best = 0;
-        for (int run = 0; run < 3; ++run) {
-            render(s, o.size, o.spp, threads, 0, seconds, cpuSeconds);
-            best = std::max(best, pixelSamples / seconds);
+    {
+        Scene s;
+        buildScene(s, triangles, materials, o.size);
+        double seconds = 0, cpuSeconds = 0;
+        render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+        std::vector<double> one, many, busy, perCpu;
+        for (int round = 1; round <= rounds; ++round) {
+            render(s, o.size, o.spp, 1, 0, seconds, cpuSeconds);
+            one.push_back(pixelSamples / seconds);
+            const double oneCpu = pixelSamples / cpuSeconds;
+            render(s, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
+            many.push_back(pixelSamples / seconds);
+            busy.push_back(cpuSeconds / (seconds * o.threads));
+            perCpu.push_back(pixelSamples / cpuSeconds / oneCpu);
+            std::printf("VeltraRender, %s, in process, round %d: 1 thread %.3f M samples/s, %u threads %.3f M "
+                        "samples/s, efficiency %.3f = cores busy %.3f x rate per CPU second %.3f (load average %s)\n",
+                        scene.name.c_str(), round, one.back() * 1e-6, o.threads, many.back() * 1e-6,
+                        many.back() / (o.threads * one.back()), busy.back(), perCpu.back(), loadAverage().c_str());
         }
-        return best;
-    };
-    const double one = bestRate(1), many = bestRate(o.threads);
-    std::printf("VeltraRender, %s, %u x %u, %u spp: 1 thread %.3f M samples/s, %u threads %.3f M samples/s, "
-                "efficiency %.3f (load average %s)\n",
-                scene.name.c_str(), o.size, o.size, o.spp, one * 1e-6, o.threads, many * 1e-6,
-                many / (double(o.threads) * one), loadAverage().c_str());
+        std::printf("VeltraRender, %s, in process, %u x %u, %u spp, medians of %d rounds: 1 thread %.3f M samples/s, "
+                    "%u threads %.3f M samples/s, efficiency %.3f, cores busy %.3f, rate per CPU second %.3f\n",
+                    scene.name.c_str(), o.size, o.size, o.spp, rounds, median(one) * 1e-6, o.threads,
+                    median(many) * 1e-6, median(many) / (o.threads * median(one)), median(busy), median(perCpu));
+    }
+    if (!o.withCommandLine) return true;
+    CommandLineSide side;
+    side.sceneFile = commandLineScene(o, work, scene, materials);
+    if (side.sceneFile.empty()) return false;
+    Options single = o;
+    single.threads = 1;
+    const std::string exr = (work / "efficiency.exr").string();
+    std::vector<double> one, many;
+    for (int round = 1; round <= rounds; ++round) {
+        const CommandLineRun a = runCommandLine(single, work, side.sceneFile, o.spp, 0, exr);
+        const CommandLineRun b = runCommandLine(o, work, side.sceneFile, o.spp, 0, exr);
+        if (!a.ok || !b.ok) return false;
+        one.push_back(pixelSamples / a.renderSeconds);
+        many.push_back(pixelSamples / b.renderSeconds);
+        std::printf("VeltraRender, %s, command line, round %d: 1 thread %.3f M samples/s, %u threads %.3f M "
+                    "samples/s, efficiency %.3f (load average %s)\n",
+                    scene.name.c_str(), round, one.back() * 1e-6, o.threads, many.back() * 1e-6,
+                    many.back() / (o.threads * one.back()), loadAverage().c_str());
+    }
+    std::printf("VeltraRender, %s, command line, %u x %u, %u spp, medians of %d rounds: 1 thread %.3f M samples/s, "
+                "%u threads %.3f M samples/s, efficiency %.3f\n",
+                scene.name.c_str(), o.size, o.size, o.spp, rounds, median(one) * 1e-6, o.threads, median(many) * 1e-6,
+                median(many) / (o.threads * median(one)));
     return true;
 }
 
@@ -923,7 +964,7 @@ int main(int argc, char** argv) {
 
     std::vector<BenchmarkScene> scenes;
     if (!writeScenes(o, work, scenes) || scenes.empty()) return 1;
-    if (o.efficiency) return printEfficiency(o, scenes.front()) ? 0 : 1;
+    if (o.efficiency) return printEfficiency(o, work, scenes.front()) ? 0 : 1;
 
     int result = 0;
     std::vector<LegRatios> summaries;
