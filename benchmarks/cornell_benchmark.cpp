@@ -11,19 +11,23 @@
 // mean((a - b)^2 / (b^2 + 0.01)) of that image against the side's own 4096-spp image from another seed, and
 // their product as the time-to-equal-error ratio (our samples per second over Cycles', times Cycles' error
 // over ours): above 1, the project reaches a given error sooner.
-// Command line: the built program renders samples/cornell_box/cornell_box.vls at 512 x 512, 64 spp, with
-// VELTRA_CPU_THREADS set to the thread count; its samples per second come from the "Render finished" log line,
-// and its image's channel means are compared with Cycles' image of the bundled scene, the light of both a pure
-// emitter (a copy of the scene with the light's diffuse colour black is rendered; exit 2 when a channel
-// differs by more than 3 %; 1 when the command-line render fails; Cycles missing is said in one line and is not
-// a failure).
-//   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N]
+// Command line: the built program renders each scene as a user runs it (`veltra scene.vls --samples ...`,
+// VELTRA_CPU_THREADS the thread count, VELTRA_RENDER_SEED the seed): a copy of
+// samples/cornell_box/cornell_box.vls (its kernel, film and camera settings) whose box mesh is the scene's OBJ,
+// without its analytic sphere, its light a pure emitter. Its samples per second come from the "Render finished"
+// log line, its relative MSE from its own EXR against its own reference, and its image's channel means are
+// compared with Cycles' image of the same scene (exit 2 when a channel differs by more than 3 %; 1 when a
+// command-line render fails; Cycles missing is said in one line and is not a failure).
+//   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N] [--runs N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
 //                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2] [--efficiency 1]
+// --runs N times N paired runs (Cycles, then ours in process and through the command line, back to back) after
+// the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg.
 // --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
 // depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
-// only the bundled box in process, on one thread and on --threads, and prints the samples per second of each and
-// the efficiency, the rate on --threads over that many times the rate on one (best of three each).
+// only the bundled box, in process and (unless skipped) through the command line, on one thread and on
+// --threads in rounds back to back, and prints the samples per second of each and the efficiency, the rate on
+// --threads over that many times the rate on one (medians of at least three rounds).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +84,7 @@ struct Options {
     bool inProcess = true, withCycles = true, withCommandLine = true;
     int split = 0;  // 1: the error split into luminance and chroma; 2: also ours by path depth
     bool efficiency = false;
+    int runs = 1;  // paired runs of the timed renders, after one reference per side
 };
 
 struct Triangle {
@@ -540,51 +545,101 @@ std::string errorLines(const std::string& log) {
     return out;
 }
 
+// Replaces the value of the first "<attr name='value' ...>" after the pin named `pin` that follows `from`;
+// false when the text has no such pin.
+bool replacePinValue(std::string& text, size_t from, const std::string& pin, const std::string& value) {
+    const std::string valueTag = "<attr name='value' type='8'>";
+    const size_t at = text.find("<pin name='" + pin + "'", from);
+    const size_t tag = at == std::string::npos ? at : text.find(valueTag, at);
+    const size_t end = tag == std::string::npos ? tag : text.find("</attr>", tag);
+    if (end == std::string::npos) return false;
+    text.replace(tag + valueTag.size(), end - tag - valueTag.size(), value);
+    return true;
+}
+
+// The material pin `material` of the mesh node that starts at `node`, with its diffuse colour set to `rgb`.
+bool setDiffuse(std::string& text, size_t node, const std::string& material, const std::string& rgb) {
+    const size_t pin = text.find("<pin name='" + material + "' dynamicType='7'>", node);
+    return pin != std::string::npos && replacePinValue(text, pin, "diffuse", rgb);
+}
+
+// The scene the command line renders for one benchmark scene: a copy of o.scene whose box mesh loads the
+// scene's OBJ (the box's walls and blocks, and for the bundled box the sphere as the same triangles that
+// Cycles loads), whose analytic sphere is left out of the geometry, whose light is a pure emitter (the
+// sample scene's light also reflects 0.78) and whose paints are the OBJ's. Empty, with the reason printed,
+// when o.scene is not laid out as the sample scene is.
+std::string commandLineScene(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene,
+                             const std::vector<ObjMaterial>& materials) {
+    std::string text = readText(o.scene);
+    auto fail = [&](const char* what) {
+        std::printf("VeltraRender command line: %s has no %s: no command-line figures\n", o.scene.c_str(), what);
+        return std::string();
+    };
+    const std::string fileAttr = "<attr name='filename' type='11'>";
+    const size_t mesh = text.find("<node id='167' type='1' name='cornell_box'");
+    const size_t file = mesh == std::string::npos ? mesh : text.find(fileAttr, mesh);
+    const size_t fileEnd = file == std::string::npos ? file : text.find("</attr>", file);
+    if (fileEnd == std::string::npos) return fail("mesh node 'cornell_box' with a file name");
+    text.replace(file + fileAttr.size(), fileEnd - file - fileAttr.size(), scene.obj.filename().string());
+    for (const ObjMaterial& m : materials) {
+        if (m.name == "sphere") continue;  // no pin of its own: the mesh takes it from the MTL
+        char rgb[96];
+        if (m.name == "light") std::snprintf(rgb, sizeof rgb, "0 0 0");
+        else std::snprintf(rgb, sizeof rgb, "%g %g %g", m.Kd.x, m.Kd.y, m.Kd.z);
+        if (!setDiffuse(text, mesh, m.name, rgb)) return fail(("material pin '" + m.name + "'").c_str());
+    }
+    // The geometry group keeps only the box mesh.
+    const std::string sphereInput = "<pin name='Input 2' dynamicType='12' connect='204'/>";
+    const std::string pinCount = "<attr name='pin_count' type='2'>2</attr>";
+    const size_t sphere = text.find(sphereInput), count = text.find(pinCount);
+    if (sphere == std::string::npos || count == std::string::npos || count > sphere)
+        return fail("geometry group of the box and the sphere");
+    text.erase(sphere, sphereInput.size());
+    text.replace(count, pinCount.size(), "<attr name='pin_count' type='2'>1</attr>");
+
+    const std::filesystem::path folder = work / ("scene_" + scene.obj.stem().string());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const char* extension : {".obj", ".mtl"}) {
+        std::filesystem::path from = scene.obj;
+        from.replace_extension(extension);
+        std::filesystem::copy_file(from, folder / from.filename(), std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        if (error) {
+            std::printf("VeltraRender command line: could not copy %s: %s\n", from.c_str(), error.message().c_str());
+            return {};
+        }
+    }
+    const std::filesystem::path written = folder / std::filesystem::path(o.scene).filename();
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        std::printf("VeltraRender command line: could not write %s\n", written.c_str());
+        return {};
+    }
+    return written.string();
+}
+
 struct CommandLineRun {
     bool ok = false;
     double renderSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     std::string exr;
 };
 
-// The scene the command line renders: a copy of o.scene in the work folder, beside copies of the files of its
-// folder, with the light material's diffuse colour black, so that the light is a pure emitter as Cycles' is (the
-// sample scene's light reflects 0.78 as well, which made its image about 0.8 % brighter than Cycles'). The
-// scene as given when it has no such light.
-std::string pureEmitterScene(const Options& o, const std::filesystem::path& work) {
-    std::string text = readText(o.scene);
-    const size_t light = text.find("<pin name='light'");
-    const std::string value = "<attr name='value' type='8'>";
-    const size_t diffuse = light == std::string::npos ? light : text.find("<pin name='diffuse'>", light);
-    const size_t at = diffuse == std::string::npos ? diffuse : text.find(value, diffuse);
-    const size_t end = at == std::string::npos ? at : text.find("</attr>", at);
-    if (end == std::string::npos) {
-        std::printf("VeltraRender command line: %s has no light material with a diffuse colour: rendered as it is\n",
-                    o.scene.c_str());
-        return o.scene;
-    }
-    text.replace(at + value.size(), end - at - value.size(), "0 0 0");
-    const std::filesystem::path folder = work / "scene";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(o.scene).parent_path(), error))
-        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder / entry.path().filename(), error);
-    const std::filesystem::path scene = folder / std::filesystem::path(o.scene).filename();
-    std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
-    return scene.string();
-}
-
-CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& work) {
+// One run of the built program as a user starts it: the scene at o.size x o.size, spp samples per pixel from
+// the given render seed, written to `exr`; its render time comes from the "Render finished" log line.
+CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& work, const std::string& sceneFile,
+                              uint32_t spp, uint32_t seed, const std::string& exr) {
     CommandLineRun run;
-    const std::string sceneFile = pureEmitterScene(o, work);
-    run.exr = (work / "veltra.exr").string();
+    run.exr = exr;
     const std::filesystem::path log = work / "veltra.log";
     std::filesystem::create_directories(work / "home");
     const std::string command = "HOME=" + shellQuoted((work / "home").string()) + " VELTRA_CPU_THREADS=" +
-                                std::to_string(o.threads) + " " + shellQuoted(o.program) + " " + shellQuoted(sceneFile) +
-                                " --target-node cornell --samples " + std::to_string(o.spp) + " --film-width " +
-                                std::to_string(o.size) + " --film-height " + std::to_string(o.size) +
-                                " --output-exr " + shellQuoted(run.exr) + " --exit -v </dev/null >/dev/null 2>" +
-                                shellQuoted(log.string());
+                                std::to_string(o.threads) + " VELTRA_RENDER_SEED=" + std::to_string(seed) + " " +
+                                shellQuoted(o.program) + " " + shellQuoted(sceneFile) + " --target-node cornell --samples " +
+                                std::to_string(spp) + " --film-width " + std::to_string(o.size) + " --film-height " +
+                                std::to_string(o.size) + " --output-exr " + shellQuoted(run.exr) +
+                                " --exit -v </dev/null >/dev/null 2>" + shellQuoted(log.string());
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = childCpuSeconds();
     const int status = runCommand(command);
@@ -592,24 +647,16 @@ CommandLineRun runCommandLine(const Options& o, const std::filesystem::path& wor
     run.cpuSeconds = childCpuSeconds() - cpuStart;
     const std::string text = readText(log);
     const size_t at = text.rfind("Render finished: ");
-    unsigned width = 0, height = 0, spp = 0;
+    unsigned width = 0, height = 0, samples = 0;
     if (status != 0 || at == std::string::npos ||
-        std::sscanf(text.c_str() + at, "Render finished: %u x %u pixels, %u spp in %lf s", &width, &height, &spp,
+        std::sscanf(text.c_str() + at, "Render finished: %u x %u pixels, %u spp in %lf s", &width, &height, &samples,
                     &run.renderSeconds) != 4 ||
-        run.renderSeconds <= 0) {
+        run.renderSeconds <= 0 || width != o.size || height != o.size || samples != spp) {
         std::printf("VeltraRender command line: the render failed (exit status %d, %.1f s):\n%s", status,
                     run.wallSeconds, errorLines(text).c_str());
         return run;
     }
     run.ok = true;
-    const double rate = double(width) * height * spp / run.renderSeconds;
-    std::printf("VeltraRender command line: %s, %u x %u, %u spp, %u threads: %.3f s rendering (%.3f s the whole "
-                "run), %.3f M samples/s\n",
-                std::filesystem::path(o.scene).filename().c_str(), width, height, spp, o.threads, run.renderSeconds,
-                run.wallSeconds, rate * 1e-6);
-    // The program's CPU time covers the whole run, scene loading and image writing included.
-    std::printf("VeltraRender command line: %.3f CPU s the whole run, %.3f M samples per CPU second\n", run.cpuSeconds,
-                double(width) * height * spp / run.cpuSeconds * 1e-6);
     return run;
 }
 
@@ -643,89 +690,239 @@ CyclesRun runCycles(const Options& o, const std::filesystem::path& work, const s
     return run;
 }
 
+// The relative MSE of two RGB images of three floats a pixel, as relativeMse measures it.
+double relativeMseRgb(const std::vector<float>& image, const std::vector<float>& reference) {
+    double sum = 0;
+    for (size_t i = 0; i < image.size(); ++i) {
+        const double r = reference[i], d = image[i] - r;
+        sum += d * d / (r * r + 1e-2);
+    }
+    return image.empty() ? 0.0 : sum / double(image.size());
+}
+
+// Our in-process side of one scene: the scene as the kernels read it, built from the OBJ the scene was
+// written as, and the reference from seed 1.
+struct InProcessSide {
+    bool ok = false;
+    std::vector<Triangle> triangles;
+    Scene scene;
+    std::vector<float> reference;
+};
+
+bool prepareInProcess(const Options& o, const BenchmarkScene& scene, InProcessSide& side) {
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(scene.obj.string(), side.triangles, materials)) {
+        std::printf("VeltraRender, %s: could not read %s\n", scene.name.c_str(), scene.obj.c_str());
+        return false;
+    }
+    buildScene(side.scene, side.triangles, materials, o.size);
+    double seconds = 0, cpuSeconds = 0;
+    render(side.scene, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+    side.reference = render(side.scene, o.size, o.referenceSpp, o.threads, 1, seconds, cpuSeconds);
+    side.ok = true;
+    return true;
+}
+
 struct SideFigures {
     bool ok = false;
     double samplesPerSecond = 0, relativeMse = 0;
 };
 
-// Our side of one scene: the OBJ the scene was written as, 64 spp from seed 0 and the reference from seed 1.
-SideFigures renderOurs(const Options& o, const BenchmarkScene& scene) {
+// One in-process render of o.spp from seed 0, timed, against the side's reference.
+SideFigures renderOurs(const Options& o, const BenchmarkScene& scene, InProcessSide& side, bool firstRun) {
     SideFigures f;
-    std::vector<Triangle> triangles;
-    std::vector<ObjMaterial> materials;
-    if (!loadObj(scene.obj.string(), triangles, materials)) {
-        std::printf("VeltraRender, %s: could not read %s\n", scene.name.c_str(), scene.obj.c_str());
-        return f;
-    }
-    Scene s;
-    buildScene(s, triangles, materials, o.size);
-    double seconds = 0, cpuSeconds = 0, referenceSeconds = 0, referenceCpuSeconds = 0;
-    render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
-    const std::vector<float> image = render(s, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
-    const std::vector<float> reference =
-        render(s, o.size, o.referenceSpp, o.threads, 1, referenceSeconds, referenceCpuSeconds);
-    writePfm((scene.obj.stem().string() + "_veltra.pfm"), image, o.size);
-    if (o.split) {
-        printSplit("VeltraRender", scene.name, splitError(image.data(), reference.data(), image.size() / 4, 4));
-        if (o.split > 1) printDepthSplit(s, o, scene.name, reference);
+    double seconds = 0, cpuSeconds = 0;
+    const std::vector<float> image = render(side.scene, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
+    if (firstRun) {
+        writePfm((scene.obj.stem().string() + "_veltra.pfm"), image, o.size);
+        if (o.split) {
+            printSplit("VeltraRender", scene.name,
+                       splitError(image.data(), side.reference.data(), image.size() / 4, 4));
+            if (o.split > 1) printDepthSplit(side.scene, o, scene.name, side.reference);
+        }
     }
     const double pixelSamples = double(o.size) * o.size * o.spp;
     f.ok = true;
     f.samplesPerSecond = pixelSamples / seconds;
-    f.relativeMse = relativeMse(image, reference);
+    f.relativeMse = relativeMse(image, side.reference);
     std::printf("VeltraRender, %s: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s (%.3f M "
                 "per CPU second), relative MSE %.5f (reference %u spp, another seed)\n",
-                scene.name.c_str(), triangles.size(), o.size, o.size, o.spp, o.threads, seconds,
+                scene.name.c_str(), side.triangles.size(), o.size, o.size, o.spp, o.threads, seconds,
                 f.samplesPerSecond * 1e-6, pixelSamples / cpuSeconds * 1e-6, f.relativeMse, o.referenceSpp);
     return f;
 }
 
-// The bundled box's samples per second on one thread and on o.threads, the best of three renders each, and their
-// ratio over the thread count; false when the scene cannot be read.
-bool printEfficiency(const Options& o, const BenchmarkScene& scene) {
+// Our command-line side of one scene: the scene file and the reference image from seed 1.
+struct CommandLineSide {
+    bool ok = false;
+    std::string sceneFile;
+    std::vector<float> reference;
+};
+
+bool prepareCommandLine(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene,
+                        CommandLineSide& side) {
     std::vector<Triangle> triangles;
     std::vector<ObjMaterial> materials;
-    if (!loadObj(scene.obj.string(), triangles, materials)) return false;
-    Scene s;
-    buildScene(s, triangles, materials, o.size);
-    double seconds = 0, cpuSeconds = 0;
-    render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
-    const double pixelSamples = double(o.size) * o.size * o.spp;
-    auto bestRate = [&](unsigned threads) {
-        double best = 0;
-        for (int run = 0; run < 3; ++run) {
-            render(s, o.size, o.spp, threads, 0, seconds, cpuSeconds);
-            best = std::max(best, pixelSamples / seconds);
-        }
-        return best;
-    };
-    const double one = bestRate(1), many = bestRate(o.threads);
-    std::printf("VeltraRender, %s, %u x %u, %u spp: 1 thread %.3f M samples/s, %u threads %.3f M samples/s, "
-                "efficiency %.3f (load average %s)\n",
-                scene.name.c_str(), o.size, o.size, o.spp, one * 1e-6, o.threads, many * 1e-6,
-                many / (double(o.threads) * one), loadAverage().c_str());
+    if (!loadObj(scene.obj.string(), triangles, materials)) {
+        std::printf("VeltraRender command line, %s: could not read %s\n", scene.name.c_str(), scene.obj.c_str());
+        return false;
+    }
+    side.sceneFile = commandLineScene(o, work, scene, materials);
+    if (side.sceneFile.empty()) return false;
+    const std::string exr = (work / (scene.obj.stem().string() + "_veltra_reference.exr")).string();
+    const CommandLineRun run = runCommandLine(o, work, side.sceneFile, o.referenceSpp, 1, exr);
+    if (!run.ok) return false;
+    auto pixels = exrPixels(exr);
+    if (!pixels || pixels->size() != size_t(o.size) * o.size * 3) {
+        std::printf("VeltraRender command line, %s: the reference image %s is not %u x %u\n", scene.name.c_str(),
+                    exr.c_str(), o.size, o.size);
+        return false;
+    }
+    side.reference = std::move(*pixels);
+    side.ok = true;
     return true;
 }
 
-// Prints the comparison; false when a channel's means differ by more than 3 %.
-bool compareImages(const CommandLineRun& ours, const CyclesRun& cycles, const Options& o) {
+struct CommandLineFigures {
+    SideFigures figures;
+    std::string exr;
+};
+
+// One command-line render of o.spp from seed 0, timed as the program reports it, against the side's reference.
+CommandLineFigures renderCommandLine(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene,
+                                     const CommandLineSide& side) {
+    CommandLineFigures f;
+    f.exr = (work / (scene.obj.stem().string() + "_veltra.exr")).string();
+    const CommandLineRun run = runCommandLine(o, work, side.sceneFile, o.spp, 0, f.exr);
+    if (!run.ok) return f;
+    const auto image = exrPixels(f.exr);
+    if (!image || image->size() != side.reference.size()) return f;
     const double pixelSamples = double(o.size) * o.size * o.spp;
-    const double ourRate = pixelSamples / ours.renderSeconds, cyclesRate = pixelSamples / cycles.seconds;
-    std::printf("samples/s: VeltraRender %.3f M, Cycles %.3f M, ratio %.3f\n", ourRate * 1e-6, cyclesRate * 1e-6,
-                ourRate / cyclesRate);
-    const auto a = exrMeans(ours.exr), b = exrMeans(cycles.exr);
+    f.figures.ok = true;
+    f.figures.samplesPerSecond = pixelSamples / run.renderSeconds;
+    f.figures.relativeMse = relativeMseRgb(*image, side.reference);
+    // The program's CPU time covers the whole run, scene loading and image writing included.
+    std::printf("VeltraRender command line, %s: %u x %u, %u spp, %u threads: %.3f s rendering (%.3f s the whole "
+                "run, %.3f CPU s), %.3f M samples/s, relative MSE %.5f (reference %u spp, another seed)\n",
+                scene.name.c_str(), o.size, o.size, o.spp, o.threads, run.renderSeconds, run.wallSeconds,
+                run.cpuSeconds, f.figures.samplesPerSecond * 1e-6, f.figures.relativeMse, o.referenceSpp);
+    return f;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The bundled box's samples per second on one thread and on o.threads, in rounds of one render each back to
+// back (at least three rounds, --runs more), and the efficiency, the rate on o.threads over that many times the
+// rate on one. In process it is split into the share of the cores the render kept busy (its CPU time over the
+// wall time and the threads: below 1, threads waited) and the rate per CPU second against one thread's (below 1,
+// each busy core did less: a lower clock with every core running, shared caches or other work on the machine).
+// Through the command line, the same rates as the program reports them. False when a render fails.
+bool printEfficiency(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene) {
+    std::vector<Triangle> triangles;
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(scene.obj.string(), triangles, materials)) return false;
+    const int rounds = std::max(o.runs, 3);
+    const double pixelSamples = double(o.size) * o.size * o.spp;
+    {
+        Scene s;
+        buildScene(s, triangles, materials, o.size);
+        double seconds = 0, cpuSeconds = 0;
+        render(s, o.size, 4, o.threads, 0, seconds, cpuSeconds);  // warm-up
+        std::vector<double> one, many, busy, perCpu;
+        for (int round = 1; round <= rounds; ++round) {
+            render(s, o.size, o.spp, 1, 0, seconds, cpuSeconds);
+            one.push_back(pixelSamples / seconds);
+            const double oneCpu = pixelSamples / cpuSeconds;
+            render(s, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
+            many.push_back(pixelSamples / seconds);
+            busy.push_back(cpuSeconds / (seconds * o.threads));
+            perCpu.push_back(pixelSamples / cpuSeconds / oneCpu);
+            std::printf("VeltraRender, %s, in process, round %d: 1 thread %.3f M samples/s, %u threads %.3f M "
+                        "samples/s, efficiency %.3f = cores busy %.3f x rate per CPU second %.3f (load average %s)\n",
+                        scene.name.c_str(), round, one.back() * 1e-6, o.threads, many.back() * 1e-6,
+                        many.back() / (o.threads * one.back()), busy.back(), perCpu.back(), loadAverage().c_str());
+        }
+        std::printf("VeltraRender, %s, in process, %u x %u, %u spp, medians of %d rounds: 1 thread %.3f M samples/s, "
+                    "%u threads %.3f M samples/s, efficiency %.3f, cores busy %.3f, rate per CPU second %.3f\n",
+                    scene.name.c_str(), o.size, o.size, o.spp, rounds, median(one) * 1e-6, o.threads,
+                    median(many) * 1e-6, median(many) / (o.threads * median(one)), median(busy), median(perCpu));
+    }
+    if (!o.withCommandLine) return true;
+    CommandLineSide side;
+    side.sceneFile = commandLineScene(o, work, scene, materials);
+    if (side.sceneFile.empty()) return false;
+    Options single = o;
+    single.threads = 1;
+    const std::string exr = (work / "efficiency.exr").string();
+    std::vector<double> one, many;
+    for (int round = 1; round <= rounds; ++round) {
+        const CommandLineRun a = runCommandLine(single, work, side.sceneFile, o.spp, 0, exr);
+        const CommandLineRun b = runCommandLine(o, work, side.sceneFile, o.spp, 0, exr);
+        if (!a.ok || !b.ok) return false;
+        one.push_back(pixelSamples / a.renderSeconds);
+        many.push_back(pixelSamples / b.renderSeconds);
+        std::printf("VeltraRender, %s, command line, round %d: 1 thread %.3f M samples/s, %u threads %.3f M "
+                    "samples/s, efficiency %.3f (load average %s)\n",
+                    scene.name.c_str(), round, one.back() * 1e-6, o.threads, many.back() * 1e-6,
+                    many.back() / (o.threads * one.back()), loadAverage().c_str());
+    }
+    std::printf("VeltraRender, %s, command line, %u x %u, %u spp, medians of %d rounds: 1 thread %.3f M samples/s, "
+                "%u threads %.3f M samples/s, efficiency %.3f\n",
+                scene.name.c_str(), o.size, o.size, o.spp, rounds, median(one) * 1e-6, o.threads, median(many) * 1e-6,
+                median(many) / (o.threads * median(one)));
+    return true;
+}
+
+// Prints the channel means of the command line's image and Cycles' image of the same scene; false when a
+// channel's means differ by more than 3 %.
+bool compareMeans(const std::string& ours, const std::string& cycles, const std::string& scene) {
+    const auto a = exrMeans(ours), b = exrMeans(cycles);
     if (!a || !b) return false;
     bool agree = true;
     const char* names = "RGB";
-    std::printf("mean per channel (VeltraRender / Cycles):");
+    std::printf("%s, mean per channel (VeltraRender command line / Cycles):", scene.c_str());
     for (int c = 0; c < 3; ++c) {
         const double relative = (*b)[c] != 0 ? ((*a)[c] - (*b)[c]) / (*b)[c] : ((*a)[c] == 0 ? 0.0 : 1.0);
         std::printf(" %c %.4f / %.4f (%+.2f %%)", names[c], (*a)[c], (*b)[c], relative * 100);
         if (std::fabs(relative) > 0.03) agree = false;
     }
-    std::printf("\n%s\n", agree ? "The images agree: every channel's mean within 3 %."
-                                 : "The images DISAGREE: a channel's mean differs by more than 3 %.");
+    std::printf("\n%s: %s\n", scene.c_str(),
+                agree ? "the images agree: every channel's mean within 3 %."
+                      : "the images DISAGREE: a channel's mean differs by more than 3 %.");
     return agree;
+}
+
+// The time-to-equal-error ratios of one leg of one scene over the paired runs.
+struct LegRatios {
+    std::string label;
+    std::vector<double> ratios;
+};
+
+// One paired figure: ours and Cycles' samples per second and errors, and the time-to-equal-error ratio.
+void printPair(const std::string& label, int run, const SideFigures& ours, double cyclesSeconds, double cyclesMse,
+               const Options& o, LegRatios& leg) {
+    const double cyclesRate = double(o.size) * o.size * o.spp / cyclesSeconds;
+    const double rateRatio = ours.samplesPerSecond / cyclesRate;
+    const double ratio = rateRatio * cyclesMse / ours.relativeMse;
+    std::printf("%s, run %d: samples/s VeltraRender %.3f M, Cycles %.3f M, ratio %.3f; relative MSE VeltraRender "
+                "%.5f, Cycles %.5f; time-to-equal-error ratio %.3f (load average %s)\n",
+                label.c_str(), run, ours.samplesPerSecond * 1e-6, cyclesRate * 1e-6, rateRatio, ours.relativeMse,
+                cyclesMse, ratio, loadAverage().c_str());
+    leg.ratios.push_back(ratio);
+}
+
+void printSummary(const LegRatios& leg) {
+    if (leg.ratios.empty()) return;
+    std::vector<double> sorted = leg.ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t atGoal = size_t(std::count_if(sorted.begin(), sorted.end(), [](double r) { return r >= 1.2; }));
+    std::printf("%s: time-to-equal-error ratio over %zu paired runs: least %.3f, median %.3f, most %.3f; %zu of %zu "
+                "at 1.2 or above\n",
+                leg.label.c_str(), sorted.size(), sorted.front(), sorted[sorted.size() / 2], sorted.back(), atGoal,
+                sorted.size());
 }
 
 }  // namespace
@@ -747,6 +944,7 @@ int main(int argc, char** argv) {
         else if (flag == "--skip-command-line") o.withCommandLine = std::atoi(argv[i + 1]) == 0;
         else if (flag == "--split") o.split = std::atoi(argv[i + 1]);
         else if (flag == "--efficiency") o.efficiency = std::atoi(argv[i + 1]) != 0;
+        else if (flag == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
@@ -764,53 +962,55 @@ int main(int argc, char** argv) {
     } removeWork{work};
     std::printf("load average: %s\n", loadAverage().c_str());
 
-    if (o.efficiency) {
-        std::vector<BenchmarkScene> scenes;
-        if (!writeScenes(o, work, scenes) || scenes.empty()) return 1;
-        return printEfficiency(o, scenes.front()) ? 0 : 1;
-    }
+    std::vector<BenchmarkScene> scenes;
+    if (!writeScenes(o, work, scenes) || scenes.empty()) return 1;
+    if (o.efficiency) return printEfficiency(o, work, scenes.front()) ? 0 : 1;
 
-    if (o.inProcess) {
-        std::vector<BenchmarkScene> scenes;
-        if (!writeScenes(o, work, scenes)) return 1;
-        for (const BenchmarkScene& scene : scenes) {
-            const SideFigures ours = renderOurs(o, scene);
-            if (!ours.ok) return 1;
-            if (!o.withCycles) continue;
-            const CyclesRun cycles =
-                runCycles(o, work, scene.obj.stem().string() + "_cycles",
-                          "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere --reference-spp " +
-                              std::to_string(o.referenceSpp));
-            if (!cycles.ok || cycles.relativeMse <= 0) {
-                std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
-                continue;
+    int result = 0;
+    std::vector<LegRatios> summaries;
+    for (const BenchmarkScene& scene : scenes) {
+        // The references, once per side: each side's own image of o.referenceSpp from another seed.
+        InProcessSide inProcess;
+        if (o.inProcess && !prepareInProcess(o, scene, inProcess)) return 1;
+        CommandLineSide commandLine;
+        if (o.withCommandLine && !prepareCommandLine(o, work, scene, commandLine)) result = 1;
+        LegRatios inProcessLeg{scene.name + ", in process", {}}, commandLineLeg{scene.name + ", command line", {}};
+        double cyclesMse = -1;
+        for (int run = 1; run <= o.runs; ++run) {
+            // Cycles first, then ours back to back; its reference comes with the first run.
+            CyclesRun cycles;
+            if (o.withCycles) {
+                const std::string arguments = "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere" +
+                                              (run == 1 ? " --reference-spp " + std::to_string(o.referenceSpp) : "");
+                cycles = runCycles(o, work, scene.obj.stem().string() + "_cycles", arguments);
+                if (run == 1) cyclesMse = cycles.relativeMse;
+                if (run == 1 && o.split && cycles.ok) {
+                    const auto image = exrPixels(cycles.exr), reference = exrPixels(cycles.exr + ".reference.exr");
+                    if (image && reference && image->size() == reference->size())
+                        printSplit("Cycles", scene.name,
+                                   splitError(image->data(), reference->data(), image->size() / 3, 3));
+                }
             }
-            if (o.split) {
-                const auto image = exrPixels(cycles.exr), reference = exrPixels(cycles.exr + ".reference.exr");
-                if (image && reference && image->size() == reference->size())
-                    printSplit("Cycles", scene.name, splitError(image->data(), reference->data(), image->size() / 3, 3));
+            const bool paired = cycles.ok && cyclesMse > 0;
+            if (o.withCycles && !paired) std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
+            if (inProcess.ok) {
+                const SideFigures ours = renderOurs(o, scene, inProcess, run == 1);
+                if (paired) printPair(inProcessLeg.label, run, ours, cycles.seconds, cyclesMse, o, inProcessLeg);
             }
-            const double cyclesRate = double(o.size) * o.size * o.spp / cycles.seconds;
-            const double rateRatio = ours.samplesPerSecond / cyclesRate;
-            const double errorRatio = cycles.relativeMse / ours.relativeMse;
-            std::printf("%s: samples/s VeltraRender %.3f M, Cycles %.3f M, ratio %.3f; relative MSE VeltraRender "
-                        "%.5f, Cycles %.5f; time-to-equal-error ratio %.3f\n",
-                        scene.name.c_str(), ours.samplesPerSecond * 1e-6, cyclesRate * 1e-6, rateRatio,
-                        ours.relativeMse, cycles.relativeMse, rateRatio * errorRatio);
+            if (commandLine.ok) {
+                const CommandLineFigures ours = renderCommandLine(o, work, scene, commandLine);
+                if (!ours.figures.ok) {
+                    result = 1;
+                    continue;
+                }
+                if (paired) printPair(commandLineLeg.label, run, ours.figures, cycles.seconds, cyclesMse, o, commandLineLeg);
+                if (run == 1 && cycles.ok && !compareMeans(ours.exr, cycles.exr, scene.name) && result == 0) result = 2;
+            }
         }
+        summaries.push_back(std::move(inProcessLeg));
+        summaries.push_back(std::move(commandLineLeg));
     }
-
-    if (!o.withCommandLine) return 0;
-    std::printf("load average before the command-line runs: %s\n", loadAverage().c_str());
-    const CommandLineRun ours = runCommandLine(o, work);
-    CyclesRun cycles;
-    if (o.withCycles) cycles = runCycles(o, work, "cycles", "");
-    int result = ours.ok ? 0 : 1;
-    if (ours.ok && cycles.ok) {
-        if (!compareImages(ours, cycles, o)) result = 2;
-    } else if (o.withCycles) {
-        std::printf("The image agreement with Cycles was not checked: %s\n",
-                    ours.ok ? "Cycles gave no image" : "the command-line render gave no image");
-    }
+    for (const LegRatios& leg : summaries) printSummary(leg);
+    std::printf("load average at the end: %s\n", loadAverage().c_str());
     return result;
 }

@@ -4,6 +4,7 @@
 #include <tbb/blocked_range2d.h>
 #include <tbb/combinable.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
 #include <vector>
@@ -59,7 +60,10 @@ void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float*
                                       for (int c = 0; c < 4; ++c) out[c] = sum[c] * scale;
                                   }
                               dropped.local() += lost;
-                          });
+                          },
+                          // Ranges of the grain's size, taken as threads come free: the render ends when its
+                          // last small range does, not after a large one that a thread took late.
+                          tbb::simple_partitioner());
     });
     const auto add = [](uint64_t a, uint64_t b) { return a + b; };
     totals.samples = kept.combine(add);
