@@ -110,8 +110,8 @@ void VdbFileVolume::load(FileDataProgressCallback callback, void* context) {
     }
     if (callback != nullptr) callback(context, -1);
 
-    // The reader reads every grid at once; a stream without grid positions is checked above only up to its
-    // grids, and one that ends inside them is refused whatever the reader made of the zeros after its end.
+    // The reader reads every grid at once; the walk above stops at grids it does not know, and a stream that
+    // ends inside them is refused whatever the reader made of the zeros after its end.
     ZeroPaddedInput padded(input->rdbuf(), size);
     std::istream paddedInput(&padded);
     constexpr const char* kEndsInsideGrids = "the file ends inside its grid data";

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <map>
 
 namespace vdb {
@@ -368,6 +369,8 @@ std::optional<std::string> vdbGridDataProblem(std::istream& in, uint64_t size) {
         GridWalk(file).walkFile();
     } catch (const WalkEnd& end) {
         problem = end.problem;
+    } catch (const std::exception&) {
+        // A registry lookup that fails: OpenVDB's reader meets the same and reports it.
     }
     file.rewind();
     return problem;
