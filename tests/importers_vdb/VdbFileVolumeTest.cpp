@@ -183,10 +183,7 @@ TEST(VdbFileVolume, ALengthBeyondTheFileIsRefusedBeforeOpenVdbReadsIt) {
             volume.load(nullptr, nullptr);
             const long peak = peakResidentKiB();
             ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
-            // The file with grid positions fails the check of its descriptors when the string grows.
-            if (c.chunk || source == sources[1]) {
-                EXPECT_EQ(log.lines()[0], c.line);
-            }
+            EXPECT_EQ(log.lines()[0], c.line);
             EXPECT_FALSE(volume.isValid());
             if (before > 0 && peak > 0) {
                 EXPECT_LT(peak - before, 100L * 1024) << "KiB over the start";
