@@ -6,6 +6,7 @@
 #include "WriterTestSupport.h"
 #include "importers/alembic/AlembicArchive.h"
 #include "importers/alembic/AlembicFileArchive.h"
+#include "testsupport/LogCapture.h"
 
 namespace {
 
@@ -46,6 +47,22 @@ TEST(AlembicArchiveCopy, AClosedArchiveWritesNothing) {
     fileArchive->archive()->close();
     EXPECT_FALSE(fileArchive->writeCopy(out));
     EXPECT_TRUE(out.str().empty());
+}
+
+// A property claiming four billion samples on the default sampling, all but two repeats: the copy is refused
+// at once with one line, where it would have copied every repeat.
+TEST(AlembicArchiveCopy, AHugeRepeatCountOnTheDefaultSamplingIsRefused) {
+    testsupport::TempDir dir;
+    writeBytes(dir / "repeats.abc", hugeRepeatCountArchive());
+    const auto archive = makeRef<AlembicArchive>(plainName((dir / "repeats.abc").string()));
+    ASSERT_TRUE(archive->isOpen());
+    std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(archive->writeCopy(out));
+    ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_NE(log.lines()[0].find("a property of 4000000000 samples on time sampling 0 where the archive backs at most 1048576"),
+              std::string::npos)
+        << log.lines()[0];
 }
 
 }  // namespace

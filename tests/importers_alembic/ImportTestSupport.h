@@ -34,4 +34,29 @@ inline void writePackage(const std::filesystem::path& path, const std::string& e
     ASSERT_TRUE(package->close());
 }
 
+// An archive of one top object whose scalar int32 "s", on the default sampling (recording 1 sample), claims
+// 4e9 samples: two stored, the rest repeating the second.
+inline std::vector<uint8_t> hugeRepeatCountArchive() {
+    abctest::OgawaBuilder out;
+    std::vector<uint64_t> samples;
+    for (uint8_t i = 0; i < 2; ++i) {
+        std::vector<uint8_t> value(20, 0);  // the digest, then the value
+        value[16] = uint8_t(i + 1);
+        samples.push_back(out.data(value));
+    }
+    constexpr uint32_t kScalar = 1, kFourByteNumbers = 2u << 2, kChanged = 1u << 9, kExtentOne = 1u << 12;
+    std::vector<uint8_t> header;
+    abctest::OgawaBuilder::push(header, kScalar | kFourByteNumbers | (abc::kInt32POD << 4) | kChanged | kExtentOne);
+    for (uint32_t field : {4000000000u, 1u, 1u, 1u}) abctest::OgawaBuilder::push(header, field);  // count, changed 1 to 1, name length
+    abctest::OgawaBuilder::push(header, std::string("s"));
+    std::vector<uint8_t> samplings;
+    abctest::OgawaBuilder::push(samplings, uint32_t(1));
+    abctest::OgawaBuilder::push(samplings, 1.0);
+    abctest::OgawaBuilder::push(samplings, uint32_t(1));
+    abctest::OgawaBuilder::push(samplings, 0.0);
+    const uint64_t properties = out.group({out.group(samples), out.data(header)});
+    const uint64_t top = out.group({properties, out.data(std::vector<uint8_t>(32, 0))});
+    return out.finish(out.archiveRoot(top, "", samplings, {}));
+}
+
 }  // namespace importtest

@@ -240,6 +240,20 @@ TEST_F(AlembicSceneImport, ADamagedTopObjectIsRefusedInOneLine) {
     EXPECT_TRUE(nodes(NT_GEO_MESH).empty());
 }
 
+// The top object's property claims four billion samples on the default sampling: the import refuses the
+// object's properties in one line and makes nothing.
+TEST_F(AlembicSceneImport, AHugeRepeatCountOnTheDefaultSamplingIsRefusedInOneLine) {
+    const std::filesystem::path path = dir / "repeats.abc";
+    importtest::writeBytes(path, importtest::hugeRepeatCountArchive());
+    LogCapture log;
+    importPath(path.string());
+    int refusals = 0;
+    for (const std::string& line : log.lines())
+        refusals += line.find("a property of 4000000000 samples on time sampling 0") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 1) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(nodes(NT_GEO_MESH).empty());
+}
+
 TEST_F(AlembicSceneImport, MarkersThatCannotBeImportedAreWalkedAsPlainObjects) {
     LogCapture log;
     ASSERT_TRUE(importBuilt("markers.abc", [](AbcFixtureBuilder& b, const abc::OObject& top) {

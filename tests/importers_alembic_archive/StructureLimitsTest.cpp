@@ -6,9 +6,10 @@ namespace {
 
 using namespace abctest;
 
-std::vector<uint8_t> oneSampling() {
+// The default sampling, recording maxSamples.
+std::vector<uint8_t> oneSampling(uint32_t maxSamples = 1) {
     std::vector<uint8_t> samplings;
-    OgawaBuilder::push(samplings, uint32_t(1));
+    OgawaBuilder::push(samplings, maxSamples);
     OgawaBuilder::push(samplings, 1.0);
     OgawaBuilder::push(samplings, uint32_t(1));
     OgawaBuilder::push(samplings, 0.0);
@@ -192,6 +193,51 @@ TEST(AlembicStructure, ASampleCountBeyondItsSamplingsRecordIsRefused) {
     EXPECT_EQ(refusal(scalarArchive(info, fields(3), 2, 20, samplings)), "");
     const std::string text = refusal(scalarArchive(info, fields(4000000000u), 2, 20, samplings));
     EXPECT_TRUE(contains(text, "a property of 4000000000 samples where its time sampling 1 holds at most 3")) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A property on the default sampling, whose record says nothing of its properties, claims no more samples
+// than it stores, the archive's samplings record or 2^20: 4e9 samples, all but two repeating the last stored
+// one, would have every reader and copy walk four billion samples. The archives the library writes repeat a
+// constant property's one stored sample as often as its animated neighbours are sampled.
+TEST(AlembicStructure, ASampleCountOnTheDefaultSamplingBeyondWhatTheArchiveBacksIsRefused) {
+    constexpr uint32_t kFourByteNumbers = 2u << 2, kChanged = 1u << 9, kConstant = 1u << 11;
+    const auto fields = [](std::initializer_list<uint32_t> values) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t field : values) OgawaBuilder::push(bytes, field);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        uint32_t info;
+        std::vector<uint8_t> fields;  // count, [first and last changed]
+        size_t stored;
+        std::vector<uint8_t> samplings;
+        const char* refusal;  // empty: read
+    };
+    std::vector<uint8_t> twoSamplings = oneSampling(1);
+    const std::vector<uint8_t> second = oneSampling(3u << 20);
+    twoSamplings.insert(twoSamplings.end(), second.begin(), second.end());
+    const Case cases[] = {
+        {"constant, repeated", kFourByteNumbers | kConstant, fields({24}), 1, oneSampling(), ""},
+        {"four billion repeats", kFourByteNumbers | kChanged, fields({4000000000u, 1, 1}), 2, oneSampling(),
+         "a property of 4000000000 samples on time sampling 0 where the archive backs at most 1048576"},
+        {"constant, one beyond the repeats", kFourByteNumbers | kConstant, fields({(1u << 20) + 1}), 1, oneSampling(),
+         "a property of 1048577 samples on time sampling 0 where the archive backs at most 1048576"},
+        {"constant, beyond what another sampling records", kFourByteNumbers | kConstant, fields({(3u << 20) + 1}), 1,
+         twoSamplings, "a property of 3145729 samples on time sampling 0 where the archive backs at most 3145728"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = refusal(scalarArchive(c.info, c.fields, c.stored, 20, c.samplings));
+        if (*c.refusal == 0)
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_TRUE(contains(text, c.refusal)) << text;
+    }
 }
 
 }  // namespace

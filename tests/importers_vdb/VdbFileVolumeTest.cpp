@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,21 +130,51 @@ size_t lastChunkLengthOffset(const std::string& bytes) {
     return 0;
 }
 
-// A chunk length raised far beyond the file, in a file with grid positions and in a stream without them: the
-// load is refused with the reader's line, and the zeros read after the end are never more than the file.
-TEST(VdbFileVolume, AChunkLengthBeyondTheFileIsRefusedWithinItsSize) {
+// The offset of the size field of the grid metadata's string value `value` (the second place the text is
+// stored, after the grid's descriptor names it).
+size_t metadataStringSizeOffset(const std::string& bytes, const std::string& value) {
+    const size_t first = bytes.find(value);
+    const size_t second = first == std::string::npos ? first : bytes.find(value, first + 1);
+    return second == std::string::npos ? 0 : second - sizeof(uint32_t);
+}
+
+// A length raised far beyond the file (a data chunk's, a string's) or an uncompressed chunk longer than its
+// buffer, in a file with grid positions and in a stream without them: the load is refused with one line
+// before OpenVDB allocates or copies that much, the peak memory stays near the start.
+TEST(VdbFileVolume, ALengthBeyondTheFileIsRefusedBeforeOpenVdbReadsIt) {
     TempDir dir;
     const openvdb::GridPtrVec grids = {vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}})};
     const std::string sources[] = {vdbtest::vdbFileBytes(dir / "positioned.vdb", grids), vdbtest::vdbBytes(grids)};
+    struct Case {
+        const char* what;
+        bool chunk;  // the last data chunk's length field, else the size of the grid's name in its metadata
+        int64_t value;
+        const char* line;
+    };
+    const std::string endsInside = "OpenVDB failed to load: the file ends inside its grid data";
+    const std::string impossible = "OpenVDB failed to load: grid 0 holds a data chunk of impossible size";
+    const Case cases[] = {
+        {"chunk of 256 MiB", true, int64_t(1) << 28, endsInside.c_str()},
+        // Without the walk the sanitizer build aborts: OpenVDB asks for the terabyte itself.
+        {"chunk of 2^40 bytes", true, int64_t(1) << 40, endsInside.c_str()},
+        {"chunk of 2^63 - 1 bytes", true, INT64_MAX, endsInside.c_str()},
+        // Stored uncompressed: OpenVDB would copy a mebibyte into the leaf's 8 bytes.
+        {"uncompressed chunk of 1 MiB", true, -(int64_t(1) << 20), impossible.c_str()},
+        {"uncompressed chunk of -2^63", true, INT64_MIN, impossible.c_str()},
+        {"metadata string of 4 GiB", false, 0xFFFFFFF0, endsInside.c_str()},
+    };
     for (const std::string& source : sources) {
-        const size_t field = lastChunkLengthOffset(source);
-        ASSERT_GT(field, 0u);
-        // 256 MiB: without the bound the reader fills them all with zeros. (The sanitizers' shadow of the
-        // block OpenVDB allocates first is an eighth of it.)
-        for (const int64_t length : {int64_t(1) << 28}) {
-            SCOPED_TRACE(testing::Message() << "field at " << field << " of " << source.size() << ", " << length);
+        for (const Case& c : cases) {
+            const size_t field = c.chunk ? lastChunkLengthOffset(source) : metadataStringSizeOffset(source, "density");
+            ASSERT_GT(field, 0u);
+            SCOPED_TRACE(testing::Message() << c.what << ", field at " << field << " of " << source.size());
             std::string mutated = source;
-            std::memcpy(mutated.data() + field, &length, sizeof(length));
+            if (c.chunk) {
+                std::memcpy(mutated.data() + field, &c.value, sizeof(int64_t));
+            } else {
+                const auto size = uint32_t(c.value);
+                std::memcpy(mutated.data() + field, &size, sizeof(size));
+            }
             writeFileBytes(dir / "mutated.vdb", mutated);
             vdb::VdbFileVolume volume(onDisk(dir / "mutated.vdb"), "");
             LogCapture log;
@@ -152,11 +183,71 @@ TEST(VdbFileVolume, AChunkLengthBeyondTheFileIsRefusedWithinItsSize) {
             volume.load(nullptr, nullptr);
             const long peak = peakResidentKiB();
             ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
-            EXPECT_EQ(log.lines()[0].rfind("OpenVDB failed to load: ", 0), 0u) << log.lines()[0];
+            EXPECT_EQ(log.lines()[0], c.line);
             EXPECT_FALSE(volume.isValid());
             if (before > 0 && peak > 0) {
                 EXPECT_LT(peak - before, 100L * 1024) << "KiB over the start";
             }
+        }
+    }
+}
+
+// Every kind of grid OpenVDB writes, with each compression, as half floats and as an instance, in a stream
+// and in a file with grid positions: the walk ahead of OpenVDB's reader keeps step with it and refuses none.
+TEST(VdbFileVolume, EveryGridKindOpenVdbWritesLoads) {
+    using namespace openvdb;
+    TempDir dir;
+    auto density = vdbtest::floatGrid("density", {{Coord(-3, 0, 2), 0.5f}, {Coord(4, 90, 2), 2.0f}});
+    vdbtest::addTile(*density, 1, Coord(64, 64, 64), 3.0f, true);
+    auto halfDensity = vdbtest::floatGrid("half", {{Coord(1, 2, 3), 0.25f}, {Coord(-40, 2, 300), 1.5f}});
+    halfDensity->setSaveFloatAsHalf(true);
+    auto halfVelocity = vdbtest::vec3Grid("halfv", {{Coord(1, 1, 3), Vec3s(1, -2, 3)}});
+    halfVelocity->setSaveFloatAsHalf(true);
+    auto level = vdbtest::sphereLevelSet("surface", 6.0f);
+    auto doubles = DoubleGrid::create(0.5);
+    doubles->tree().setValue(Coord(5, 5, 5), 2.0);
+    auto longs = Int64Grid::create(0);
+    longs->tree().setValue(Coord(-9, 0, 0), 5);
+    auto vec3ds = Vec3DGrid::create();
+    vec3ds->tree().setValue(Coord(0, 9, 0), Vec3d(1, 2, 3));
+    auto vec3is = Vec3IGrid::create();
+    vec3is->tree().setValue(Coord(0, 0, 9), Vec3i(1, 2, 3));
+    auto bools = BoolGrid::create(false);
+    bools->tree().setValue(Coord(3, 3, 3), true);
+    auto masks = MaskGrid::create();
+    masks->tree().setValueOn(Coord(-3, 3, 3));
+    auto frustum = vdbtest::floatGrid("frustum", {{Coord(1, 1, 1), 1.0f}});
+    frustum->setTransform(math::Transform::createFrustumTransform(BBoxd(Vec3d(0), Vec3d(10)), 0.5, 2.0, 1.0));
+    for (GridBase* named : std::initializer_list<GridBase*>{doubles.get(), longs.get(), vec3ds.get(), vec3is.get(),
+                                                             bools.get(), masks.get()})
+        named->setName("other");
+    const GridPtrVec grids = {density, halfDensity, halfVelocity, level, density->copyGrid(), doubles, longs,
+                              vec3ds, vec3is, bools, masks, frustum, vdbtest::intGrid("int")};
+    const uint32_t compressions[] = {io::COMPRESS_NONE, io::COMPRESS_ZIP, io::COMPRESS_ACTIVE_MASK,
+                                     io::COMPRESS_ZIP | io::COMPRESS_ACTIVE_MASK,
+                                     io::COMPRESS_BLOSC | io::COMPRESS_ACTIVE_MASK};
+    for (const uint32_t compression : compressions) {
+        SCOPED_TRACE(testing::Message() << "compression " << compression);
+        std::ostringstream streamed;
+        {
+            io::Stream writer(static_cast<std::ostream&>(streamed));
+            writer.setCompression(compression);
+            writer.write(grids);
+        }
+        {
+            io::File file((dir / "positioned.vdb").string());
+            file.setCompression(compression);
+            file.write(grids);
+            file.close();
+        }
+        writeFileBytes(dir / "streamed.vdb", streamed.str());
+        for (const char* name : {"streamed.vdb", "positioned.vdb"}) {
+            SCOPED_TRACE(name);
+            vdb::VdbFileVolume volume(onDisk(dir / name), "");
+            LogCapture log;
+            volume.load(nullptr, nullptr);
+            EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+            EXPECT_TRUE(volume.isValid());
         }
     }
 }

@@ -3,7 +3,8 @@
 //   byte in versions 220 and 221, the UUID (36 characters from version 218 on, 16 bytes before), the file
 //   metadata (int32 count; per entry name and type strings and a uint32-sized value), int32 grid count and,
 //   in a file with grid offsets, per grid a descriptor (name, type and, from version 216 on, instance parent
-//   strings, then int64 grid, block and end positions) with the grid's data up to the end position after it.
+//   strings, then int64 grid, block and end positions; an instance of another grid, naming its parent, has
+//   no block position) with the grid's data up to the end position after it.
 // A string is a uint32 length and its bytes.
 #include "files/volume_layout/VdbFileLayout.h"
 
@@ -95,10 +96,14 @@ std::optional<std::string> walk(BoundedReader& file) {
     const bool instanceParent = version >= openvdb::OPENVDB_FILE_VERSION_GRID_INSTANCING;
     for (int32_t i = 0; i < gridCount; ++i) {
         int64_t gridPos = 0, blockPos = 0, endPos = 0;
-        if (!file.skipString() || !file.skipString() || (instanceParent && !file.skipString()) ||
-            !file.read(gridPos) || !file.read(blockPos) || !file.read(endPos))
+        uint32_t parentLength = 0;
+        if (!file.skipString() || !file.skipString() ||
+            (instanceParent && (!file.read(parentLength) || !file.skip(parentLength))) || !file.read(gridPos) ||
+            !file.read(blockPos) || !file.read(endPos))
             return "the file ends inside the descriptor of grid " + std::to_string(i);
         const auto here = static_cast<int64_t>(file.position());
+        // An instance of another grid stores no data blocks of its own, and no block position.
+        if (parentLength > 0) blockPos = gridPos;
         if (gridPos < here || blockPos < gridPos || endPos < blockPos || !file.seek(static_cast<uint64_t>(endPos)))
             return "grid " + std::to_string(i) + " reaches beyond the end of the file";
     }

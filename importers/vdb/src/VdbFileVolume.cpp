@@ -18,6 +18,7 @@
 #include "package/TarqPackage.h"
 #include "vdb/VdbExporter.h"
 #include "vdb/VdbImporter.h"
+#include "VdbGridWalk.h"
 #include "ZeroPaddedInput.h"
 
 namespace vdb {
@@ -101,11 +102,16 @@ void VdbFileVolume::load(FileDataProgressCallback callback, void* context) {
         logErrorFmt("OpenVDB failed to load: %s", problem->c_str());
         return;
     }
+    openvdb::initialize();
+    // Nor do the grids' own lengths reach beyond the end: OpenVDB allocates each before it reads.
+    if (const std::optional<std::string> problem = vdbGridDataProblem(*input, size)) {
+        logErrorFmt("OpenVDB failed to load: %s", problem->c_str());
+        return;
+    }
     if (callback != nullptr) callback(context, -1);
 
-    openvdb::initialize();
-    // The reader reads every grid at once; a stream without grid positions is checked above only up to its
-    // grids, and one that ends inside them is refused whatever the reader made of the zeros after its end.
+    // The reader reads every grid at once; the walk above stops at grids it does not know, and a stream that
+    // ends inside them is refused whatever the reader made of the zeros after its end.
     ZeroPaddedInput padded(input->rdbuf(), size);
     std::istream paddedInput(&padded);
     constexpr const char* kEndsInsideGrids = "the file ends inside its grid data";

@@ -39,6 +39,8 @@ struct ArchiveContext {
     std::vector<MetaData> metaDataTable;
     std::vector<TimeSamplingPtr> timeSamplings;
     std::vector<int64_t> maxSamples;
+    // The largest of maxSamples.
+    int64_t largestMaxSamples = 0;
 };
 
 }  // namespace Veltra::abc::detail

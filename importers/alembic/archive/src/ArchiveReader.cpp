@@ -2,6 +2,8 @@
 // indexed metadata and the top object).
 #include "importers/alembic/archive/ArchiveReader.h"
 
+#include <algorithm>
+
 #include "ArchiveContext.h"
 #include "ByteCursor.h"
 #include "importers/alembic/archive/Hdf5Archive.h"
@@ -41,6 +43,7 @@ void readTimeSamplings(detail::ArchiveContext& context, const ogawa::IData& data
                                           : TimeSamplingType(count, timePerCycle);
         context.timeSamplings.push_back(std::make_shared<const TimeSampling>(type, std::move(times)));
         context.maxSamples.push_back(maxSamples);
+        context.largestMaxSamples = std::max<int64_t>(context.largestMaxSamples, maxSamples);
     }
     if (context.timeSamplings.empty()) {  // the default sampling every archive has
         context.timeSamplings.push_back(std::make_shared<const TimeSampling>());

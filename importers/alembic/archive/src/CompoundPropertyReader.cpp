@@ -4,6 +4,7 @@
 // bits say.
 #include "importers/alembic/archive/CompoundPropertyReader.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "ArchiveContext.h"
@@ -20,6 +21,9 @@ constexpr uint32_t kHasChangedIndices = 1u << 9;
 constexpr uint32_t kHomogeneous = 1u << 10;
 constexpr uint32_t kConstant = 1u << 11;
 constexpr uint32_t kInlinePropertyMetaData = 0xFF;
+// The most samples a property on a sampling without a record of its own may claim beyond what it stores and
+// the archive records: 2^20, twelve hours at 24 frames a second.
+constexpr int64_t kMostRepeatedSamples = int64_t(1) << 20;
 
 PropertyHeader parsePropertyHeader(const detail::ArchiveContext& context, detail::ByteCursor& in) {
     PropertyHeader header;
@@ -60,16 +64,29 @@ PropertyHeader parsePropertyHeader(const detail::ArchiveContext& context, detail
                                 " is not among the " + std::to_string(context.timeSamplings.size()) + " samplings",
                             at);
         header.timeSampling = context.timeSamplings[header.timeSamplingIndex];
-        // A sampling of its own records the most samples any of its properties has; the default sampling's
-        // count is at most 1 whatever its properties hold, so only the others bound a property's samples.
+        // A sampling of its own records the most samples any of its properties has. The default sampling's
+        // record is at most 1 whatever its properties hold, and a property there repeats its stored samples
+        // in step with its neighbours, which may all be constant: its count is bounded by its stored samples,
+        // the largest count any sampling records or a run of repeats no animation reaches, whichever is
+        // largest.
         const int64_t recorded = header.timeSamplingIndex < context.maxSamples.size()
                                      ? context.maxSamples[header.timeSamplingIndex]
                                      : 0;
-        if (header.timeSamplingIndex > 0 && recorded > 0 && int64_t(header.numSamples) > recorded)
-            context.damaged("a property of " + std::to_string(header.numSamples) + " samples where its time sampling " +
-                                std::to_string(header.timeSamplingIndex) + " holds at most " +
-                                std::to_string(recorded),
-                            at);
+        if (header.timeSamplingIndex > 0 && recorded > 0) {
+            if (int64_t(header.numSamples) > recorded)
+                context.damaged("a property of " + std::to_string(header.numSamples) +
+                                    " samples where its time sampling " + std::to_string(header.timeSamplingIndex) +
+                                    " holds at most " + std::to_string(recorded),
+                                at);
+        } else {
+            const int64_t backed =
+                std::max({int64_t(header.numStoredSamples()), context.largestMaxSamples, kMostRepeatedSamples});
+            if (int64_t(header.numSamples) > backed)
+                context.damaged("a property of " + std::to_string(header.numSamples) + " samples on time sampling " +
+                                    std::to_string(header.timeSamplingIndex) + " where the archive backs at most " +
+                                    std::to_string(backed),
+                                at);
+        }
     }
     header.name = std::string(in.bytes(in.sized(numberSize)));
     if (metaDataIndex == kInlinePropertyMetaData)

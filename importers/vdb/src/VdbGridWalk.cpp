@@ -1,0 +1,379 @@
+// The walk over a volume file's grids ahead of OpenVDB's stream reader. It follows that reader's order for
+// the format versions from per-grid compression on (222) up to the current one:
+//   header: int64 magic, uint32 format version, uint32 x2 library version, char grid-offsets flag, the UUID
+//     as 36 characters; the file metadata; int32 grid count;
+//   per grid, one after the other (a stream reader never seeks): the descriptor (name, type and instance
+//     parent strings, int64 x3 positions), uint32 compression flags, the grid metadata, the transform (map
+//     type string and the map's values) and, unless the grid is an instance, the tree: int32 buffer count,
+//     the root (background value, uint32 tile and child counts, the tiles, per child its origin and the
+//     topology of its internal nodes: child and value masks, the node's values, the children in mask
+//     order), then per leaf its buffer (value mask and values).
+// Values are stored through the compressed-values scheme: a metadata byte, up to two inactive values, a
+// selection mask, then the active or all values as raw bytes or as one chunk (int64 length, negative when the
+// bytes are stored uncompressed, then that many bytes).
+#include "VdbGridWalk.h"
+
+#include <openvdb/io/Compression.h>
+#include <openvdb/io/DelayedLoadMetadata.h>
+#include <openvdb/openvdb.h>
+
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <map>
+
+namespace vdb {
+
+namespace {
+
+constexpr const char* kEndsInside = "the file ends inside its grid data";
+
+// The end of the walk: a problem, or no verdict (the rest is what the walk does not read).
+struct WalkEnd {
+    std::optional<std::string> problem;
+};
+
+class Bytes {
+public:
+    Bytes(std::istream& in, uint64_t size) : in_(in), start_(in.tellg()), size_(size) {}
+
+    uint64_t left() const { return size_ - position_; }
+
+    void need(uint64_t count) const {
+        if (count > left()) throw WalkEnd{kEndsInside};
+    }
+    void readInto(void* to, uint64_t count) {
+        need(count);
+        in_.read(static_cast<char*>(to), static_cast<std::streamsize>(count));
+        position_ += count;
+        if (!in_) throw WalkEnd{kEndsInside};
+    }
+    template <typename T>
+    T read() {
+        T value{};
+        readInto(&value, sizeof value);
+        return value;
+    }
+    std::string readString() {
+        const uint32_t length = read<uint32_t>();
+        std::string text(length, '\0');
+        if (length > 0) readInto(text.data(), length);
+        return text;
+    }
+    void skip(uint64_t count) {
+        need(count);
+        position_ += count;
+        // Short skips read through the stream's buffer; long ones seek.
+        if (count <= kReadThrough) {
+            in_.ignore(static_cast<std::streamsize>(count));
+        } else {
+            in_.seekg(start_ + static_cast<std::streamoff>(position_));
+        }
+        if (!in_) throw WalkEnd{kEndsInside};
+    }
+    void rewind() {
+        in_.clear();
+        in_.seekg(start_);
+    }
+
+private:
+    static constexpr uint64_t kReadThrough = 1 << 16;
+
+    std::istream& in_;
+    std::istream::pos_type start_;
+    uint64_t size_;
+    uint64_t position_ = 0;
+};
+
+// How a tree's values are stored: the full size of one value (tiles, backgrounds, inactive values), the size
+// of a stored value in a grid saved as half floats, and the kind of leaf buffer.
+struct TreeValues {
+    enum class Leaf { Values, Bool, Mask };
+    uint64_t size = 0;
+    uint64_t halfSize = 0;
+    Leaf leaf = Leaf::Values;
+};
+
+// The trees OpenVDB registers with values of a fixed size, all of the 5-4-3 layout.
+std::optional<TreeValues> treeValues(const std::string& gridType) {
+    static const std::map<std::string, TreeValues> kTrees = {
+        {"Tree_float_5_4_3", {4, 2, TreeValues::Leaf::Values}},
+        {"Tree_double_5_4_3", {8, 2, TreeValues::Leaf::Values}},
+        {"Tree_int32_5_4_3", {4, 4, TreeValues::Leaf::Values}},
+        {"Tree_int64_5_4_3", {8, 8, TreeValues::Leaf::Values}},
+        {"Tree_vec3i_5_4_3", {12, 12, TreeValues::Leaf::Values}},
+        {"Tree_vec3s_5_4_3", {12, 6, TreeValues::Leaf::Values}},
+        {"Tree_vec3d_5_4_3", {24, 6, TreeValues::Leaf::Values}},
+        {"Tree_bool_5_4_3", {1, 1, TreeValues::Leaf::Bool}},
+        {"Tree_mask_5_4_3", {1, 1, TreeValues::Leaf::Mask}},
+    };
+    const auto found = kTrees.find(gridType);
+    if (found == kTrees.end()) return std::nullopt;
+    return found->second;
+}
+
+// The bytes a map's values take, by its registered type name (nothing for a frustum, whose second map
+// follows, or for a map the walk does not know).
+std::optional<uint64_t> mapBytes(const std::string& type) {
+    static const std::map<std::string, uint64_t> kMaps = {
+        {"AffineMap", 16 * 8},         {"UnitaryMap", 16 * 8},
+        {"ScaleMap", 5 * 24},          {"UniformScaleMap", 5 * 24},
+        {"TranslationMap", 24},        {"ScaleTranslateMap", 6 * 24},
+        {"UniformScaleTranslateMap", 6 * 24},
+    };
+    const auto found = kMaps.find(type);
+    if (found == kMaps.end()) return std::nullopt;
+    return found->second;
+}
+
+class GridWalk {
+public:
+    explicit GridWalk(Bytes& file) : file_(file) {}
+
+    void walkFile() {
+        if (file_.left() < 12 || file_.read<int64_t>() != openvdb::OPENVDB_MAGIC) throw WalkEnd{};
+        const uint32_t version = file_.read<uint32_t>();
+        if (version < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION || version > openvdb::OPENVDB_FILE_VERSION)
+            throw WalkEnd{};
+        file_.skip(2 * sizeof(uint32_t) + 1);  // the library version and the grid-offsets flag
+        // OpenVDB reads the UUID as formatted text, skipping white space before every character: anything but
+        // the 36 characters of a UUID would shift every field after it.
+        char uuid[36];
+        file_.readInto(uuid, sizeof uuid);
+        for (size_t i = 0; i < sizeof uuid; ++i) {
+            const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+            if (hyphen ? uuid[i] != '-' : !std::isxdigit(static_cast<unsigned char>(uuid[i])))
+                throw WalkEnd{"the file's header is damaged"};
+        }
+        walkMetadata();
+        const int32_t gridCount = file_.read<int32_t>();
+        if (gridCount < 0) throw WalkEnd{};
+        // OpenVDB reserves a descriptor per grid first; each takes at least its three strings and positions.
+        constexpr uint64_t kSmallestDescriptor = 3 * sizeof(uint32_t) + 3 * sizeof(int64_t);
+        if (uint64_t(gridCount) > file_.left() / kSmallestDescriptor) throw WalkEnd{kEndsInside};
+        for (grid_ = 0; grid_ < gridCount; ++grid_) walkGrid();
+    }
+
+private:
+    std::string impossible() const { return "grid " + std::to_string(grid_) + " holds a data chunk of impossible size"; }
+
+    void walkGrid() {
+        file_.readString();  // the unique name
+        std::string type = file_.readString();
+        // A grid saved as half floats names its type with this suffix.
+        const std::string halfSuffix = "_HalfFloat";
+        const bool half = type.size() >= halfSuffix.size() &&
+                          type.compare(type.size() - halfSuffix.size(), halfSuffix.size(), halfSuffix) == 0;
+        if (half) type.resize(type.size() - halfSuffix.size());
+        const bool instance = !file_.readString().empty();
+        file_.skip(3 * sizeof(int64_t));  // the positions, which a stream reader does not use
+        if (!openvdb::GridBase::isRegistered(type)) throw WalkEnd{};  // OpenVDB refuses the grid itself
+
+        compression_ = file_.read<uint32_t>();
+        walkMetadata();
+        walkMap(file_.readString(), 0);
+        if (instance) return;
+        const std::optional<TreeValues> values = treeValues(type);  // a grid's type is its tree's
+        if (!values) throw WalkEnd{};
+        values_ = *values;
+        half_ = half;
+        walkTree();
+    }
+
+    void walkMetadata() {
+        const uint32_t count = file_.read<uint32_t>();
+        for (uint32_t i = 0; i < count; ++i) {
+            file_.readString();  // the name
+            const std::string type = file_.readString();
+            const uint32_t numBytes = file_.read<uint32_t>();
+            if (!openvdb::Metadata::isRegisteredType(type) || type == openvdb::StringMetadata::staticTypeName()) {
+                file_.skip(numBytes);
+            } else if (type == openvdb::io::DelayedLoadMetadata::staticTypeName()) {
+                walkDelayedLoadMetadata(numBytes);
+            } else {
+                // A value of a fixed type is read at its own size, whatever the size field says.
+                file_.skip(openvdb::Metadata::createMetadata(type)->size());
+            }
+        }
+    }
+
+    // The leaf masks and chunk sizes OpenVDB's file writer records per grid: two arrays of as many entries as
+    // the count says, each stored raw or as a compressed block.
+    void walkDelayedLoadMetadata(uint32_t numBytes) {
+        if (numBytes == 0) return;
+        uint64_t total = sizeof(uint32_t);
+        const uint32_t count = file_.read<uint32_t>();
+        // An entry per leaf, and a leaf takes more than a byte of the file.
+        if (count > file_.left()) throw WalkEnd{kEndsInside};
+        total += sizeof(uint32_t);
+        const uint32_t maskBytes = file_.read<uint32_t>();
+        total += sizeof(uint32_t) + walkDelayedLoadArray(maskBytes, uint64_t(count) * sizeof(int8_t));
+        const uint32_t sizeBytes = file_.read<uint32_t>();
+        if (sizeBytes != UINT32_MAX) total += walkDelayedLoadArray(sizeBytes, uint64_t(count) * sizeof(int64_t));
+        if (total < numBytes) file_.skip(numBytes - total);
+    }
+
+    uint64_t walkDelayedLoadArray(uint32_t compressedBytes, uint64_t rawBytes) {
+        if (compressedBytes == 0) {
+            file_.skip(rawBytes);
+            return rawBytes;
+        }
+        file_.need(compressedBytes);
+        walkBloscBlock(compressedBytes, rawBytes);
+        return compressedBytes;
+    }
+
+    // A compressed block of `length` bytes (the length checked against the file): its header's own size
+    // must lie within it, since the decompressor reads as far as the header says, and its uncompressed size
+    // within what the reader expects when the reader allocates by it.
+    void walkBloscBlock(uint64_t length, uint64_t largestUncompressed = UINT64_MAX) {
+        constexpr uint64_t kHeader = 16;
+        if (length < kHeader) throw WalkEnd{impossible()};
+        unsigned char header[kHeader];
+        file_.readInto(header, kHeader);
+        uint32_t uncompressedBytes = 0;
+        uint32_t blockBytes = 0;
+        std::memcpy(&uncompressedBytes, header + 4, sizeof uncompressedBytes);
+        std::memcpy(&blockBytes, header + 12, sizeof blockBytes);
+        if (blockBytes > length || uncompressedBytes > largestUncompressed) throw WalkEnd{impossible()};
+        file_.skip(length - kHeader);
+    }
+
+    void walkMap(const std::string& type, int depth) {
+        if (const std::optional<uint64_t> bytes = mapBytes(type)) {
+            file_.skip(*bytes);
+            return;
+        }
+        if (type != "NonlinearFrustumMap" || depth > 0) throw WalkEnd{};
+        file_.skip(6 * 8 + 2 * 8);  // the box, the taper and the depth
+        walkMap(file_.readString(), depth + 1);
+    }
+
+    void walkTree() {
+        file_.skip(sizeof(int32_t));  // the buffer count
+        file_.skip(values_.size);     // the background
+        const uint32_t tiles = file_.read<uint32_t>();
+        const uint32_t children = file_.read<uint32_t>();
+        file_.skip(uint64_t(tiles) * (3 * sizeof(int32_t) + values_.size + 1));
+        // A child replaces whatever the table held at its origin, and the buffers follow the table.
+        std::map<std::array<int32_t, 3>, uint64_t> leavesByOrigin;
+        for (uint32_t i = 0; i < children; ++i) {
+            std::array<int32_t, 3> origin;
+            file_.readInto(origin.data(), sizeof origin);
+            leavesByOrigin[origin] = walkInternalTopology(0);
+        }
+        for (const auto& [origin, leaves] : leavesByOrigin) {
+            for (uint64_t i = 0; i < leaves; ++i) walkLeafBuffer();
+        }
+    }
+
+    // The topology of an internal node of level 0 (log2 dimension 5) or 1 (4); the count of its leaves.
+    uint64_t walkInternalTopology(int level) {
+        const int log2Dim = level == 0 ? 5 : 4;
+        const uint64_t valueCount = uint64_t(1) << (3 * log2Dim);
+        const uint64_t maskBytes = valueCount / 8;
+        MaskWords& childMask = childMasks_[level];
+        MaskWords& valueMask = valueMasks_[level];
+        file_.readInto(childMask.data(), maskBytes);
+        file_.readInto(valueMask.data(), maskBytes);
+        walkCompressedValues(valueCount, activeCount(valueMask, maskBytes), maskBytes);
+        uint64_t leaves = 0;
+        for (uint64_t word = 0; word < maskBytes / 8; ++word) {
+            const int children = std::popcount(childMask[word]);
+            if (level == 1) {
+                leaves += uint64_t(children);
+                file_.skip(uint64_t(children) * kLeafMaskBytes);  // each leaf's topology is its mask
+            } else {
+                for (uint64_t bits = childMask[word]; bits != 0; bits &= bits - 1) leaves += walkInternalTopology(1);
+            }
+        }
+        return leaves;
+    }
+
+    void walkLeafBuffer() {
+        switch (values_.leaf) {
+            case TreeValues::Leaf::Bool: file_.skip(kLeafMaskBytes + 3 * sizeof(int32_t) + kLeafMaskBytes); return;
+            case TreeValues::Leaf::Mask: file_.skip(kLeafMaskBytes + 3 * sizeof(int32_t)); return;
+            case TreeValues::Leaf::Values: break;
+        }
+        MaskWords& mask = valueMasks_[2];
+        file_.readInto(mask.data(), kLeafMaskBytes);
+        walkCompressedValues(kLeafValues, activeCount(mask, kLeafMaskBytes), kLeafMaskBytes);
+    }
+
+    void walkCompressedValues(uint64_t valueCount, uint64_t activeValues, uint64_t maskBytes) {
+        using namespace openvdb::io;
+        const int8_t metadata = file_.read<int8_t>();
+        if (metadata == NO_MASK_AND_ONE_INACTIVE_VAL || metadata == MASK_AND_ONE_INACTIVE_VAL ||
+            metadata == MASK_AND_TWO_INACTIVE_VALS)
+            file_.skip(values_.size * (metadata == MASK_AND_TWO_INACTIVE_VALS ? 2 : 1));
+        if (metadata == MASK_AND_NO_INACTIVE_VALS || metadata == MASK_AND_ONE_INACTIVE_VAL ||
+            metadata == MASK_AND_TWO_INACTIVE_VALS)
+            file_.skip(maskBytes);  // the selection mask
+        const uint64_t count =
+            (compression_ & COMPRESS_ACTIVE_MASK) && metadata != NO_MASK_AND_ALL_VALS ? activeValues : valueCount;
+        const bool halfValues = half_ && values_.halfSize != values_.size;
+        if (halfValues && count == 0) return;  // the half reader reads nothing then
+        const uint64_t bytes = count * (halfValues ? values_.halfSize : values_.size);
+        if (compression_ & (COMPRESS_BLOSC | COMPRESS_ZIP)) {
+            walkChunk(bytes, (compression_ & COMPRESS_BLOSC) != 0);
+        } else {
+            file_.skip(bytes);
+        }
+    }
+
+    void walkChunk(uint64_t expectedBytes, bool blosc) {
+        const int64_t length = file_.read<int64_t>();
+        if (length <= 0) {
+            // Stored uncompressed: OpenVDB copies that many bytes into a buffer of the expected size.
+            if (length == INT64_MIN || uint64_t(-length) != expectedBytes) throw WalkEnd{impossible()};
+            file_.skip(expectedBytes);
+            return;
+        }
+        file_.need(uint64_t(length));
+        if (blosc) {
+            walkBloscBlock(uint64_t(length));
+        } else {
+            file_.skip(uint64_t(length));
+        }
+    }
+
+    static uint64_t activeCount(const std::array<uint64_t, 512>& mask, uint64_t maskBytes) {
+        uint64_t count = 0;
+        for (uint64_t word = 0; word < maskBytes / 8; ++word) count += uint64_t(std::popcount(mask[word]));
+        return count;
+    }
+
+    static constexpr uint64_t kLeafValues = 512;
+    static constexpr uint64_t kLeafMaskBytes = kLeafValues / 8;
+    using MaskWords = std::array<uint64_t, 512>;  // the widest mask, of a level 0 node
+
+    Bytes& file_;
+    int32_t grid_ = 0;
+    uint32_t compression_ = 0;
+    TreeValues values_;
+    bool half_ = false;
+    std::array<MaskWords, 3> childMasks_{};  // per level; the leaves' entry is unused
+    std::array<MaskWords, 3> valueMasks_{};
+};
+
+}  // namespace
+
+std::optional<std::string> vdbGridDataProblem(std::istream& in, uint64_t size) {
+    if (!in || in.tellg() < 0) return std::nullopt;
+    Bytes file(in, size);
+    std::optional<std::string> problem;
+    try {
+        GridWalk(file).walkFile();
+    } catch (const WalkEnd& end) {
+        problem = end.problem;
+    } catch (const std::exception&) {
+        // A registry lookup that fails: OpenVDB's reader meets the same and reports it.
+    }
+    file.rewind();
+    return problem;
+}
+
+}  // namespace vdb
