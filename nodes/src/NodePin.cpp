@@ -269,11 +269,22 @@ void NodePin::connectTo(NodeItem* item, int level) {
             Node* source = static_cast<Node*>(item);
             const bool keepOwned = ownedItem_ != nullptr && ownedItem_->isGraph() &&
                                    item->owner() == static_cast<NodeGraph*>(ownedItem_)->asOwner();
-            if (ownedItem_ != nullptr && !keepOwned)
+            if (ownedItem_ != nullptr && ownedItem_->isGraph() && !keepOwned) {
                 dropOwnedItem();
-            else
+                joinSource(source);
+            } else if (ownedItem_ != nullptr && !keepOwned) {
+                // The new source is joined before the owned node's deletion is announced, as a replacement by
+                // createNode does: observers of the deletion see the pin as it ends up.
+                NodeItem* old = std::exchange(ownedItem_, nullptr);
+                source_ = nullptr;
+                joinSource(source);
+                old->setBeingDeleted();
+                events::itemDeleted(*old);
+                delete old;
+            } else {
                 leaveSource();
-            joinSource(source);
+                joinSource(source);
+            }
             events::connectionChanged(*this, source);
         } else if (ownedItem_ != nullptr) {
             dropOwnedItem();
