@@ -269,14 +269,12 @@ void NodePin::connectTo(NodeItem* item, int level) {
             Node* source = static_cast<Node*>(item);
             const bool keepOwned = ownedItem_ != nullptr && ownedItem_->isGraph() &&
                                    item->owner() == static_cast<NodeGraph*>(ownedItem_)->asOwner();
-            if (ownedItem_ != nullptr && ownedItem_->isGraph() && !keepOwned) {
-                dropOwnedItem();
-                joinSource(source);
-            } else if (ownedItem_ != nullptr && !keepOwned) {
-                // The new source is joined before the owned node's deletion is announced, as a replacement by
-                // createNode does: observers of the deletion see the pin as it ends up.
+            if (ownedItem_ != nullptr && !keepOwned) {
+                // The new source is joined before the owned item's deletion is announced, as a replacement by
+                // createNode does: observers of the deletion see the pin as it ends up. The pin leaves the old
+                // source first (an owned graph's output), whose deletion would otherwise clear the new one.
                 NodeItem* old = std::exchange(ownedItem_, nullptr);
-                source_ = nullptr;
+                leaveSource();
                 joinSource(source);
                 old->setBeingDeleted();
                 events::itemDeleted(*old);

@@ -91,15 +91,21 @@ TEST_F(RowTest, AReconnectBuildsTheNewRowOnce) {
     makeContainer();
     NodeStackItemComponent& stack = rootRow();
     NodePin* roughness = material->pin(P_ROUGHNESS);
+    const auto nothing = [] {};
     const struct {
         const char* name;
+        std::function<void()> before;
         std::function<void()> change;
     } table[] = {
-        {"to a new node", [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Shared roughness"), 0); }},
-        {"to another node", [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Other roughness"), 0); }},
-        {"to nothing", [&] { roughness->connectTo(nullptr, 0); }},
+        {"owned node to a new node", nothing, [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Shared roughness"), 0); }},
+        {"node to another node", nothing, [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Other roughness"), 0); }},
+        {"node to nothing", nothing, [&] { roughness->connectTo(nullptr, 0); }},
+        {"owned graph to a node", [&] { roughness->createGraph(GT_STANDARD, 0, "", false, {0, 0}); },
+         [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Third roughness"), 0); }},
     };
     for (const auto& c : table) {
+        c.before();
+        ASSERT_NE(rowOfPin(stack, roughness), nullptr) << c.name;
         RowBuildCounter counter(stack);
         c.change();
         EXPECT_EQ(counter.built, 1) << c.name;
