@@ -17,7 +17,7 @@ packages=(
   libtinyxml2-dev libtclap-dev libhdf5-dev libgsl-dev
   xvfb openexr pngcheck python3-lz4 python3-numpy libxml2-utils lz4 zstd xz-utils gzip
   fonts-dejavu-core xauth matchbox-window-manager libxtst-dev libx11-dev xclip
-  libspnav-dev
+  libspnav-dev libtinyobjloader-dev
   clang
 )
 [ "$config" = bench ] && packages+=(libembree-dev blender)

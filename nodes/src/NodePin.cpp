@@ -269,11 +269,20 @@ void NodePin::connectTo(NodeItem* item, int level) {
             Node* source = static_cast<Node*>(item);
             const bool keepOwned = ownedItem_ != nullptr && ownedItem_->isGraph() &&
                                    item->owner() == static_cast<NodeGraph*>(ownedItem_)->asOwner();
-            if (ownedItem_ != nullptr && !keepOwned)
-                dropOwnedItem();
-            else
+            if (ownedItem_ != nullptr && !keepOwned) {
+                // The new source is joined before the owned item's deletion is announced, as a replacement by
+                // createNode does: observers of the deletion see the pin as it ends up. The pin leaves the old
+                // source first (an owned graph's output), whose deletion would otherwise clear the new one.
+                NodeItem* old = std::exchange(ownedItem_, nullptr);
                 leaveSource();
-            joinSource(source);
+                joinSource(source);
+                old->setBeingDeleted();
+                events::itemDeleted(*old);
+                delete old;
+            } else {
+                leaveSource();
+                joinSource(source);
+            }
             events::connectionChanged(*this, source);
         } else if (ownedItem_ != nullptr) {
             dropOwnedItem();

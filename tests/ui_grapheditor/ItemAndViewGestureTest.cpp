@@ -165,12 +165,14 @@ TEST_F(ViewGestureTest, AMiddleDragPansFromTheFirstPixel) {
 // The toolkit repeats a drag only while the window system's button is down: the pointer and button are real.
 TEST_F(ViewGestureTest, AnItemHeldNearTheEdgeKeepsScrolling) {
     const juce::Point<float> grip = view(at(c->position()));
-    // The window manager may still move the window: aim until the pointer is where the panel thinks it is.
+    // The window manager may still move the window, and another program's window may lie above it: aim until
+    // the pointer is where the panel thinks it is, over this window.
     bool aimed = false;
     for (int attempt = 0; attempt < 40 && !aimed; ++attempt) {
         systemPointer(*panel, grip.x, grip.y);
         runLoopFor(30);
-        aimed = panel->getMouseXYRelative().toFloat().getDistanceFrom(grip) < 1.5f;
+        aimed = panel->getMouseXYRelative().toFloat().getDistanceFrom(grip) < 1.5f && systemPointerIsOver(*panel);
+        if (!aimed) panel->getTopLevelComponent()->toFront(false);
     }
     ASSERT_TRUE(aimed);
     systemButton(true);
@@ -182,12 +184,13 @@ TEST_F(ViewGestureTest, AnItemHeldNearTheEdgeKeepsScrolling) {
         systemPointer(*panel, x, grip.y);
         runLoopFor(10);
     }
+    // Each repeat of the resting drag scrolls a step; a loaded machine may delay a repeat past any fixed time,
+    // so each step is waited for.
     systemPointer(*panel, 795, grip.y);
-    runLoopFor(30);
     const float first = panel->getViewOffset().x;
-    runLoopFor(110);
+    runLoopUntil([&] { return panel->getViewOffset().x < first; }, 3000);
     const float second = panel->getViewOffset().x;
-    runLoopFor(110);
+    runLoopUntil([&] { return panel->getViewOffset().x < second; }, 3000);
     const float third = panel->getViewOffset().x;
     systemButton(false);
     runLoopFor(30);

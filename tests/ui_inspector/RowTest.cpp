@@ -1,6 +1,10 @@
 // The inspector's rows on real scenes: reuse of child rows when one input changes or pins come and go, the
 // collapse states and group states stored in the scene and kept over rebuilds, collapse-all, the label share
 // of the header with an injected text measure, and the context menu's entries.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "InspectorFixture.h"
 #include "inspector/NodeStackResizerBar.h"
 #include "inspector/PinGroupHeader.h"
@@ -47,6 +51,68 @@ TEST_F(RowTest, ReconnectingOneInputRebuildsOnlyItsRow) {
     EXPECT_EQ(stack.childRows()[k].get(), kthRow.getComponent());
     EXPECT_NE(kthRow.getComponent(), nullptr);
     EXPECT_EQ(stack.childRows()[0].get(), before[0].getComponent());
+}
+
+// Counts the rows a parent row is given: each row added as a child that was not among its children before.
+class RowBuildCounter : public juce::ComponentListener {
+public:
+    explicit RowBuildCounter(NodeStackItemComponent& parent) : parent_(&parent) {
+        remember();
+        parent.addComponentListener(this);
+    }
+    ~RowBuildCounter() override {
+        if (parent_ != nullptr) parent_->removeComponentListener(this);
+    }
+    int built = 0;
+
+private:
+    void componentChildrenChanged(juce::Component&) override {
+        for (juce::Component* child : parent_->getChildren()) {
+            auto* row = dynamic_cast<NodeStackItemComponent*>(child);
+            if (row == nullptr) continue;
+            const bool known = std::any_of(seen_.begin(), seen_.end(), [row](const auto& s) { return s == row; });
+            if (known) continue;
+            ++built;
+            seen_.emplace_back(row);
+        }
+    }
+    void remember() {
+        for (juce::Component* child : parent_->getChildren())
+            if (auto* row = dynamic_cast<NodeStackItemComponent*>(child)) seen_.emplace_back(row);
+    }
+    juce::Component::SafePointer<NodeStackItemComponent> parent_;
+    // A deleted row reads as null here, so a new row at a freed row's address still counts.
+    std::vector<juce::Component::SafePointer<NodeStackItemComponent>> seen_;
+};
+
+TEST_F(RowTest, AReconnectBuildsTheNewRowOnce) {
+    Node* material = add(NT_MAT_DIFFUSE, "Material");
+    select(material);
+    makeContainer();
+    NodeStackItemComponent& stack = rootRow();
+    NodePin* roughness = material->pin(P_ROUGHNESS);
+    const auto nothing = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> change;
+    } table[] = {
+        {"owned node to a new node", nothing, [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Shared roughness"), 0); }},
+        {"node to another node", nothing, [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Other roughness"), 0); }},
+        {"node to nothing", nothing, [&] { roughness->connectTo(nullptr, 0); }},
+        {"owned graph to a node", [&] { roughness->createGraph(GT_STANDARD, 0, "", false, {0, 0}); },
+         [&] { roughness->connectTo(add(NT_TEX_FLOAT, "Third roughness"), 0); }},
+    };
+    for (const auto& c : table) {
+        c.before();
+        ASSERT_NE(rowOfPin(stack, roughness), nullptr) << c.name;
+        RowBuildCounter counter(stack);
+        c.change();
+        EXPECT_EQ(counter.built, 1) << c.name;
+        NodeStackItemComponent* row = rowOfPin(stack, roughness);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->getParentComponent(), &stack) << c.name;
+    }
 }
 
 TEST_F(RowTest, TriangleClicksAreStoredAndSurviveARefresh) {

@@ -152,6 +152,56 @@ TEST_F(RenderViewLive, TheRenderShowsInTheViewAndFollowsTheFilm) {
     EXPECT_EQ(navigator.consumers.back(), nullptr);
 }
 
+// The background image shows under the render where the film keeps an alpha channel, and only there: with the
+// camera's far clip plane at 1 mm every pixel sees the environment, transparent with alpha and opaque without.
+TEST_F(RenderViewLive, TheBackgroundImageShowsThroughTheFilmsAlphaOnly) {
+    ASSERT_TRUE(start({kScene.string(), "--target-node", "cornell", "--samples", "1", "--film-width",
+                       std::to_string(kSide), "--film-height", std::to_string(kSide)}))
+        << error;
+    RenderTarget& target = *veltraApp.renderTarget;
+    Node* settings = AppServices::projectManager()->currentProject()->projectSettings();
+    ASSERT_NE(settings, nullptr);
+    testsupport::TempDir files;
+    const std::filesystem::path png = files.path() / "background.png";
+    {
+        juce::Image image(juce::Image::RGB, 4, 3, true);
+        juce::Graphics(image).fillAll(juce::Colours::orange);
+        juce::FileOutputStream stream(juce::File(png.string()));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    auto view = std::make_unique<RenderingComponent>(target);
+    showView(*view);
+    SimpleRenderComponent& display = view->getDisplay();
+    settings->attributes().attribute(A_USE_BACKGROUND_IMAGE).setBool(true);
+    settings->attributes().attribute(A_BACKGROUND_IMAGE_PATH).setString(png.c_str());
+    view->loadBackgroundImage(settings);
+    ASSERT_TRUE(display.background().isValid());
+    target.cameraNode()->pin(P_FAR_CLIP_DEPTH)->setFloat(0.001f, 3, false);
+    for (const bool alpha : {true, false, true}) {
+        target.kernelNode()->pin(P_ALPHA_CHANNEL)->setBool(alpha, 3, false);
+        AppServices::changeManager()->notifyUpdate();
+        // The view takes in a new image when it paints.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] {
+                display.createComponentSnapshot(display.getLocalBounds());
+                return display.renderImage().isValid() && display.showsAlpha() == alpha;
+            },
+            300000))
+            << "no image " << (alpha ? "with" : "without") << " alpha arrived";
+        const juce::Colour centre = at(display, kViewSide / 2, kViewSide / 2);
+        if (alpha)
+            EXPECT_EQ(centre, juce::Colours::orange) << "the background shows through the transparent film";
+        else
+            EXPECT_NE(centre, juce::Colours::orange) << "the opaque film covers the background";
+        EXPECT_EQ(at(display, 5, 5), kGrey) << "outside the image the surround stays grey";
+        screenshot(host, alpha ? "background-alpha" : "background-opaque");
+    }
+    // Without the background image the transparent film shows over the checkerboard.
+    settings->attributes().attribute(A_USE_BACKGROUND_IMAGE).setBool(false);
+    view->loadBackgroundImage(settings);
+    EXPECT_NE(at(display, kViewSide / 2, kViewSide / 2), juce::Colours::orange);
+}
+
 // The project settings' background image: a regular image file is read, anything else gives none and one line.
 TEST_F(RenderViewLive, TheBackgroundImageIsReadOnlyFromARegularImageFile) {
     ASSERT_TRUE(start({})) << error;

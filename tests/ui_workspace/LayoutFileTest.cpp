@@ -312,18 +312,14 @@ TEST_F(LayoutFile, AWrittenLayoutReadsBackToTheSameText) {
     ASSERT_TRUE(written.contains("<hiddenToolbarItems>9 </hiddenToolbarItems>")) << written;
     ASSERT_TRUE(written.contains("<toolbarItems>-1 7 12 </toolbarItems>")) << written;
     ASSERT_TRUE(written.contains("<veltraVersion>3040000</veltraVersion>"));
+    // Written again before the message loop runs: the windows hold what the file gave them. The test display's
+    // window manager maximises each new window and, when it refuses a later move or resize, sends no event, so
+    // once events are handled a window's own bounds are either the ones it asked for or the manager's, as the
+    // timing falls; that is the manager's doing, not the reader's.
     ASSERT_TRUE(workspace->loadLayout(written));
-    runLoopFor(100);
     ASSERT_EQ(workspace->windows().size(), 2u);
-    // The window manager may place a restored window again once it shows (this one maximises some): the state
-    // the file gave is put back until the manager leaves it, as a person's manager would.
-    for (size_t i = 0; i < states.size(); ++i) {
-        WorkspaceWindow& window = *workspace->windows()[i];
-        for (int tries = 0; tries < 20 && window.getWindowStateAsString() != states[i]; ++tries) {
-            window.restoreWindowStateFromString(states[i]);
-            runLoopFor(100);
-        }
-    }
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ(workspace->windows()[i]->getWindowStateAsString(), states[i]) << "window " << i;
     EXPECT_EQ(workspace->writeLayout(), written);
 }
 

@@ -40,6 +40,13 @@ void NodeStackData::rebuildRow() {
     if (row_ != nullptr) row_->rebuildRow();
 }
 
+void NodeStackData::rebuildRowForConnection() {
+    if (pin() != nullptr && pinInput(pin()) == shownInput_)
+        refreshTexts();
+    else
+        rebuildRow();
+}
+
 void NodeStackData::syncChildren(NodePin* pin) {
     if (row_ != nullptr) row_->syncChildren(pin);
 }
@@ -89,7 +96,9 @@ NodeItem* pinInput(const NodePin* pin) {
     return pin->source();
 }
 
-RefPtr<NodeStackData> createNodeStackData(NodeStackItemComponent* row, NodePin* pin, NodeItem* item, int depth) {
+namespace {
+
+RefPtr<NodeStackData> makeNodeStackData(NodeStackItemComponent* row, NodePin* pin, NodeItem* item, int depth) {
     if (pin != nullptr) {
         if (NodeItem* input = pinInput(pin)) {
             Node& node = input->asNode();
@@ -105,6 +114,14 @@ RefPtr<NodeStackData> createNodeStackData(NodeStackItemComponent* row, NodePin* 
     }
     if (item != nullptr && item->isNode()) return RefPtr<NodeStackData>(new NsNodeData(row, nullptr, &item->asNode(), depth));
     return RefPtr<NodeStackData>(new NsGraphData(row, nullptr, item != nullptr ? &item->asGraph() : nullptr, depth));
+}
+
+}  // namespace
+
+RefPtr<NodeStackData> createNodeStackData(NodeStackItemComponent* row, NodePin* pin, NodeItem* item, int depth) {
+    RefPtr<NodeStackData> data = makeNodeStackData(row, pin, item, depth);
+    data->shownInput_ = pinInput(pin);
+    return data;
 }
 
 }  // namespace Veltra

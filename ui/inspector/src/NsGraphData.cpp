@@ -67,7 +67,7 @@ void NsGraphData::onItemEvent(const ChangeEvent& event) {
             syncChildren(nullptr);
         break;
     case CONNECTION_CHANGED:
-        if (pin_ != nullptr && event.pin == pin_) rebuildRow();
+        if (pin_ != nullptr && event.pin == pin_) rebuildRowForConnection();
         break;
     case DESTINATION_ADDED:
         if (event.item != nullptr && event.item->isNode() && event.item->asNode().isLinker())

@@ -53,7 +53,7 @@ void NsNodeData::onItemEvent(const ChangeEvent& event) {
         break;
     case CONNECTION_CHANGED:
         if (pin_ != nullptr && event.pin != pin_) break;
-        rebuildRow();
+        rebuildRowForConnection();
         break;
     case PINS_CHANGED:
         syncChildren(nullptr);

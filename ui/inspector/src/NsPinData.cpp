@@ -17,8 +17,10 @@ NsPinData::NsPinData(NodeStackItemComponent* row, NodePin* pin, int depth) : Nod
 }
 
 void NsPinData::onItemEvent(const ChangeEvent& event) {
-    if ((event.type == ITEM_ADDED && event.owner == pin_) || (event.type == CONNECTION_CHANGED && event.pin == pin_))
+    if (event.type == ITEM_ADDED && event.owner == pin_)
         rebuildRow();
+    else if (event.type == CONNECTION_CHANGED && event.pin == pin_)
+        rebuildRowForConnection();
 }
 
 juce::String NsPinData::tooltip() const { return juce::String::fromUTF8(pin_->info().description); }

@@ -189,6 +189,11 @@ void GuiTest::systemPointer(juce::Component& component, float x, float y) {
     ASSERT_TRUE(sendSystemPointer(screen.x, screen.y)) << "the window system's pointer did not move (XTest)";
 }
 
+bool GuiTest::systemPointerIsOver(juce::Component& component) {
+    juce::ComponentPeer* peer = component.getPeer();
+    return peer != nullptr && testsupport::systemPointerIsOver(reinterpret_cast<unsigned long>(peer->getNativeHandle()));
+}
+
 void GuiTest::systemButton(bool down) {
     ASSERT_TRUE(sendSystemButton(down)) << "the window system took no button event (XTest)";
 }

@@ -42,4 +42,26 @@ bool sendSystemButton(bool down) {
     return sent;
 }
 
+bool systemPointerIsOver(unsigned long window) {
+    Display* display = systemDisplay();
+    if (display == nullptr || window == 0) return false;
+    const Window root = DefaultRootWindow(display);
+    Window pointerRoot = 0, topLevel = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, root, &pointerRoot, &topLevel, &rootX, &rootY, &x, &y, &mask) || topLevel == 0)
+        return false;
+    // The window itself or one of its ancestors below the root (a frame) is the top-level window there.
+    for (Window w = window; w != 0 && w != root;) {
+        if (w == topLevel) return true;
+        Window parentRoot = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
 }  // namespace testsupport

@@ -70,17 +70,23 @@ public:
     void onNodeItemChange(const ChangeEvent& event, void* userValue) override;
 
 protected:
+    friend RefPtr<NodeStackData> createNodeStackData(NodeStackItemComponent*, NodePin*, NodeItem*, int);
     NodeStackData(NodeStackItemComponent* row, int depth);
 
     void observe(NodeItem* item, uint32_t mask);
     // The row's callbacks; nothing while the data has no row.
     void rebuildRow();
+    // For a change of the pin's connection: the row is rebuilt unless it already shows what feeds the pin now
+    // (a reconnect that replaced an owned input rebuilt it when that input went).
+    void rebuildRowForConnection();
     void syncChildren(NodePin* pin);
     void refreshTexts();
     void showAnimationState(int state);
     void repaintIcon();
 
     NodeStackItemComponent* row_;
+    // What fed the pin when the data was made (see pinInput); only compared, never followed.
+    const NodeItem* shownInput_ = nullptr;
     int depth_;
     juce::String name_;
     juce::String label_;

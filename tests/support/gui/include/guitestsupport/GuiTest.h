@@ -39,6 +39,8 @@ protected:
     // the loop runs), the left button going down or up.
     void systemPointer(juce::Component& component, float x, float y);
     void systemButton(bool down);
+    // Whether the window system's pointer is over the component's window rather than another program's.
+    bool systemPointerIsOver(juce::Component& component);
     // A key pressed and released on the window system's keyboard: the server sends it to the window with the
     // keyboard focus, so the toolkit's key state, shortcuts and key releases see it as a person's key. Return,
     // Escape, Tab, Backspace and the printable characters without modifiers.
