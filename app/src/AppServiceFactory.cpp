@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <juce_events/juce_events.h>
 
@@ -69,6 +71,11 @@ std::vector<std::string> AppServiceFactory::commandLineParameters() {
 }
 
 FileName AppServiceFactory::executableFolder() {
+    // The kernel's link names the program's file however it was started: by its bare name through PATH (where the
+    // toolkit's answer would be taken relative to the working folder), through a link or by a relative name.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && self.is_absolute()) return FileName(self.parent_path().string());
     return FileName(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
                         .getParentDirectory()
                         .getFullPathName()

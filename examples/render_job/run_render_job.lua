@@ -1,7 +1,7 @@
 -- Renders a render job of the open project without a window, as the render job dialog does: the job starts its
 -- iteration, renders frame after frame into the output folder (each frame ends when the job's status says so)
 -- and finishes. Errors end the run with the program's script failure status.
---   veltra project.vls --script examples/render_job/run_render_job.lua -a "<render job name>" -a <output folder> --no-gui
+--   veltra project.vls --script examples/render_job/run_render_job.lua -a "<render job name>" -a <absolute output folder> --no-gui
 -- A third argument renders only the first N frames.
 
 local kStatusNone, kCompleted, kRenderError, kSaveError, kSkipped = 0, 2, 3, 4, 5

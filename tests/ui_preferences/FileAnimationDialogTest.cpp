@@ -359,6 +359,7 @@ TEST_F(FileAnimationDialogTest, TheFactoryIsInstalledInTheInspectorsSeamAndShows
     ASSERT_NE(dynamic_cast<FileAnimationPrefsContent*>(content.get()), nullptr);
     SettingsComponent settings(content.get(), "Assign new texture animation", 4, "Ok", "Cancel");
     show(settings, settings.getWidth(), settings.getHeight());
+    EXPECT_EQ(testsupport::textsCutWhenPainted(settings), "") << "no text of the dialog is cut";
     screenshot();
 }
 

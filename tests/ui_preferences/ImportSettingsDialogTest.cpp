@@ -100,6 +100,7 @@ TEST_F(ImportSettingsDialog, AMeshResourceScrollsItsPanelAndOkAppliesTheEdit) {
         EXPECT_EQ(limits->getMinimumWidth() - frameWidth - (settings.getWidth() - viewport->getWidth()),
                   panel->getWidth() + viewport->getScrollBarThickness());
         ASSERT_NE(panel->objSection(), nullptr) << "a mesh without materials gets every OBJ option";
+        EXPECT_EQ(testsupport::textsCutWhenPainted(dialog), "") << "no text of the dialog is cut";
         screenshotOf(dialog, "mesh");
         runLoopFor(300);
         juce::ToggleButton& diffuseToggle = *panel->objSection()->toggleFor(A_OBJIMP_DIFFUSE);
@@ -145,6 +146,7 @@ TEST_F(ImportSettingsDialog, AVolumeResourceListsTheGridsOfItsOwnFile) {
         ASSERT_EQ(panel->absorptionField().getNumItems(), 1);
         EXPECT_EQ(panel->absorptionField().getItemText(0), "smoke");
         EXPECT_FALSE(panel->absorptionField().isTextEditable());
+        EXPECT_EQ(testsupport::textsCutWhenPainted(dialog), "") << "no text of the dialog is cut";
         screenshotOf(dialog, "volume");
         click(settings.getOkButton(), 20.0f, 10.0f);
     });

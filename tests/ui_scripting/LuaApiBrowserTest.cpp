@@ -335,6 +335,45 @@ TEST_F(LuaApiBrowserTest, ClicksOnModuleAndFunctionRowsShowTheirPages) {
     EXPECT_TRUE(screenshotOf(window).existsAsFile());
 }
 
+// Every row of a list painted as the list paints it, at its row width: the texts that had to be cut.
+juce::String textsCutInRows(juce::ListBox& list) {
+    AppLookAndFeel& look = getAppLookAndFeel();
+    look.clearCutTexts();
+    juce::ListBoxModel* model = list.getModel();
+    if (model == nullptr) return {};
+    const int width = list.getVisibleRowWidth(), height = list.getRowHeight();
+    juce::Image image(juce::Image::ARGB, std::max(width, 1), std::max(height, 1), true);
+    for (int row = 0; row < model->getNumRows(); ++row) {
+        juce::Graphics g(image);
+        model->paintListBoxItem(row, g, width, height, false);
+    }
+    return look.cutTexts().joinIntoString(", ");
+}
+
+// Both tabs as shown, and every row of the module list, of each module's member list and of the item list: no
+// tab, row, label or button text of the browser is cut.
+TEST_F(LuaApiBrowserTest, NoTabOrRowCutsAText) {
+    LuaApiBrowserWindow& window = open();
+    EXPECT_EQ(textsCutInRows(api().moduleList()), "") << "modules";
+    const std::vector<std::string> modules = api().moduleModel().moduleNames();
+    for (size_t row = 0; row < modules.size(); ++row) {
+        api().moduleList().selectRow(static_cast<int>(row));
+        EXPECT_EQ(textsCutInRows(api().memberList()), "") << modules[row];
+    }
+    clickRow(api().moduleList(), moduleRow("veltra"));
+    clickRow(api().memberList(), 2);
+    ASSERT_EQ(window.tabs().getCurrentTabIndex(), LuaApiTabComponent::kLuaApiTab);
+    EXPECT_EQ(testsupport::textsCutWhenPainted(window), "") << "Lua API";
+    screenshotOf(window, "lua-api");
+
+    window.showPage(ApiDocPage(NT_TEX_MARBLE));
+    runLoopFor(50);
+    ASSERT_EQ(window.tabs().getCurrentTabIndex(), LuaApiTabComponent::kItemsTab);
+    EXPECT_EQ(textsCutInRows(window.tabs().itemBrowser().list()), "") << "items";
+    EXPECT_EQ(testsupport::textsCutWhenPainted(window), "") << "items";
+    screenshotOf(window, "items");
+}
+
 TEST_F(LuaApiBrowserTest, CtrlFSearchesMembersOfHiddenModulesAndTypes) {
     LuaApiBrowserWindow& window = open();
     openSearch();

@@ -441,6 +441,15 @@ TEST_F(ScriptQuestions, TheCommandAndTheInspectorSeamOpenTheEditor) {
     scriptEditor::showLuaScriptEditor();
 }
 
+// The editor with a script, its output and an error line: no text of its toolbar, panes or status is cut.
+TEST_F(LuaScriptEditorTest, NoTextOfTheEditorIsCut) {
+    type("print('some output')\nerror('a failure')\n");
+    editor().runScriptText(scriptText());
+    runLoopFor(100);
+    EXPECT_EQ(testsupport::textsCutWhenPainted(*luaScriptingWindow()), "");
+    screenshotOf(*luaScriptingWindow());
+}
+
 TEST_F(LuaScriptEditorTest, CopyPutsTheOutputOnTheClipboard) {
     editor().runScriptText("print('copied')");
     juce::Button* copy = editor().toolbarItem(1007);

@@ -238,6 +238,39 @@ TEST_F(RenderJobTest, ClosingMidJobFinishesIt) {
     workspace_test::drainMessages();
 }
 
+// Idle, refusing a folder, in the middle of a long job and after a failed export, no label, button or status
+// text of the dialog is cut.
+TEST_F(RenderJobTest, NoStateOfTheDialogCutsAText) {
+    AnsweringJobGraph& graph = makeGraph(1000);
+    open(graph);
+    EXPECT_EQ(testsupport::textsCutWhenPainted(*backdrop), "") << "idle";
+    screenshot("idle");
+
+    dialog->folderEditor().setText("renders/out");
+    {
+        testsupport::LogCapture log;
+        dialog->buttonClicked(&dialog->startButton());
+    }
+    ASSERT_EQ(dialog->statusText(), "Output folder either does not exist or locked");
+    EXPECT_EQ(testsupport::textsCutWhenPainted(*backdrop), "") << "refused folder";
+    screenshot("refused-folder");
+
+    dialog->folderEditor().setText({});
+    dialog->startBox().setValue(999, false);
+    graph.answers = {Job::COMPLETED, Job::SAVE_ERROR};
+    graph.holding = true;
+    dialog->buttonClicked(&dialog->startButton());
+    ASSERT_EQ(dialog->statusText(), "Rendering frame 999 / 1000 in Job ");
+    EXPECT_EQ(testsupport::textsCutWhenPainted(*backdrop), "") << "running";
+    screenshot("running");
+
+    graph.holding = false;
+    graph.release();
+    runUntilIdle();
+    ASSERT_EQ(dialog->statusText(), "Failed to export files");
+    EXPECT_EQ(testsupport::textsCutWhenPainted(*backdrop), "") << "failed";
+}
+
 TEST_F(RenderJobTest, TheWindowIsAResizableModalDialogThatEscapeCloses) {
     AnsweringJobGraph& graph = makeGraph(3);
     juce::Component::SafePointer<Job> shown(Job::showWindow(&graph));

@@ -201,6 +201,21 @@ TEST_F(RenderPassesExportTest, StartedPassesAreFlaggedAndAClickUntickingOneSurvi
     EXPECT_EQ(exportOnce().passIds, std::vector<RenderPassId>{RENDER_PASS_BEAUTY});
 }
 
+// With the longest pass names and sample counts, one file per pass or one multi-layer file, no header, cell,
+// label or button of the dialog is cut.
+TEST_F(RenderPassesExportTest, NoTextOfTheDialogIsCut) {
+    deliver({RENDER_PASS_BEAUTY, RENDER_PASS_TRANSMISSION_FILTER_INFO, RENDER_PASS_LAYER_COLOR_SHADOWS,
+             RENDER_PASS_RENDER_LAYER_MASK},
+            100000);
+    openInWindow();
+    for (const bool discrete : {false, true}) {
+        tick(dialog->discreteToggle(), discrete);
+        tick(dialog->projectToggle(), discrete);
+        EXPECT_EQ(testsupport::textsCutWhenPainted(*backdrop), "") << "one file per pass: " << discrete;
+        screenshot(discrete ? "per-pass" : "multi-layer");
+    }
+}
+
 TEST_F(RenderPassesExportTest, SelectAllHandsOverOnlyRenderedPasses) {
     deliver({RENDER_PASS_BEAUTY, RENDER_PASS_EMIT, RENDER_PASS_DIFFUSE}, 20);
     open();

@@ -2,6 +2,7 @@
 // file ticks the toggle, a cancel keeps everything), the "File error" alert for a missing file, and an empty
 // starting name.
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,14 @@ TEST_F(SetBackgroundTest, AMissingFileShowsFileErrorAndKeepsEverything) {
     EXPECT_EQ(presenter.alerts[0].kind, MESSAGE_BOX_INFO);
     EXPECT_EQ(dialog.getSettings(), ::FileName(existing));
     EXPECT_FALSE(dialog.useBackgroundImage());
+}
+
+// With a long path in the field, neither the button nor the toggle nor a label is cut.
+TEST_F(SetBackgroundTest, NoTextOfTheDialogIsCut) {
+    SetBackgroundComponent dialog(::FileName("/images/" + std::string(120, 'p') + ".png"), true);
+    showDialog(dialog);
+    EXPECT_EQ(testsupport::textsCutWhenPainted(*backdrop), "");
+    screenshot();
 }
 
 TEST_F(SetBackgroundTest, AnEmptyNameGivesAnEmptyField) {

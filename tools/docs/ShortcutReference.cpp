@@ -60,7 +60,8 @@ std::string shortcutPage() {
         out << "\n## " << (category.empty() ? "Other" : category) << "\n\n"
             << "| id | command | key | what it does |\n|---|---|---|---|\n";
         for (const VeltraCommandInfo* info : commands) {
-            const std::string key = info->hasDefaultKey() ? "`" + info->defaultKeyPress().textDescription() + "`" : "";
+            std::string key;
+            if (info->hasDefaultKey()) key.append("`").append(info->defaultKeyPress().textDescription()).append("`");
             out << "| " << info->id << " | " << cell(label(*info)) << " | " << key << " | "
                 << cell(info->description) << " |\n";
         }

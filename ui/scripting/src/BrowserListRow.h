@@ -9,5 +9,7 @@ namespace Veltra {
 
 void paintBrowserListRow(juce::Graphics& g, const std::string& text, bool heading, int width, int height,
                          bool selected);
+// The row width that shows the text in full.
+int browserListRowWidth(const std::string& text, bool heading);
 
 }  // namespace Veltra

@@ -1,9 +1,13 @@
 // The "Lua API" tab: its children and layout, module selection, pages and the choice of a member's help page.
 #include "scripting/LuaApiBrowserComponent.h"
 
+#include <algorithm>
 #include <initializer_list>
 
+#include "BrowserListRow.h"
 #include "lua/host/LuaApiRegistry.h"
+#include "preferences/LuaModuleContentModel.h"
+#include "preferences/LuaModuleListModel.h"
 #include "widgets/AppLookAndFeel.h"
 
 namespace Veltra {
@@ -24,6 +28,15 @@ LuaApiBrowserComponent::LuaApiBrowserComponent() {
     helpView_.setFont(getAppLookAndFeel().getFont());
     moduleModel_ = std::make_unique<LuaModuleListModel>(*this);
     moduleList_.setModel(moduleModel_.get());
+    const int scrollBar = moduleList_.getViewport()->getScrollBarThickness();
+    for (const std::string& module : moduleModel_->moduleNames()) {
+        moduleListWidth_ = std::max(moduleListWidth_, browserListRowWidth(module, false) + scrollBar);
+        const LuaModuleContentModel members(*this, module);
+        for (const LuaModuleContentModel::Row& row : members.rows()) {
+            const bool heading = row.kind == LuaModuleContentModel::kindHeading;
+            memberListWidth_ = std::max(memberListWidth_, browserListRowWidth(row.name, heading) + scrollBar);
+        }
+    }
     for (juce::Component* child : std::initializer_list<juce::Component*>{
              &modulesLabel_, &moduleList_, &membersLabel_, &memberList_, &helpLabel_, &helpView_})
         addAndMakeVisible(child);
@@ -37,12 +50,14 @@ LuaApiBrowserComponent::~LuaApiBrowserComponent() {
 void LuaApiBrowserComponent::resized() {
     const int w = getWidth();
     const int h = getHeight();
-    modulesLabel_.setBounds(4, 4, 200, 20);
-    moduleList_.setBounds(4, 24, 200, h - 28);
-    membersLabel_.setBounds(212, 4, 200, 20);
-    memberList_.setBounds(212, 24, 200, h - 28);
-    helpLabel_.setBounds(420, 4, w - 424, 20);
-    helpView_.setBounds(420, 24, w - 424, h - 28);
+    const int members = 4 + moduleListWidth_ + 8;
+    const int help = members + memberListWidth_ + 8;
+    modulesLabel_.setBounds(4, 4, moduleListWidth_, 20);
+    moduleList_.setBounds(4, 24, moduleListWidth_, h - 28);
+    membersLabel_.setBounds(members, 4, memberListWidth_, 20);
+    memberList_.setBounds(members, 24, memberListWidth_, h - 28);
+    helpLabel_.setBounds(help, 4, w - help - 4, 20);
+    helpView_.setBounds(help, 24, w - help - 4, h - 28);
 }
 
 void LuaApiBrowserComponent::showModule(const std::string& moduleName) {

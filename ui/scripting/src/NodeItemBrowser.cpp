@@ -2,9 +2,11 @@
 // static descriptions, in five text styles.
 #include "scripting/NodeItemBrowser.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
+#include "BrowserListRow.h"
 #include "foundation/Log.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/NodeInfo.h"
@@ -93,6 +95,10 @@ NodeItemBrowser::NodeItemBrowser() {
     descriptionText_.setMouseCursor(juce::MouseCursor::IBeamCursor);
     model_ = std::make_unique<NodeItemListModel>(*this);
     list_.setModel(model_.get());
+    // At least 200 pixels, and as wide as the longest type name with the scroll bar beside it.
+    for (const NodeItemListModel::Row& row : model_->rows())
+        listWidth_ = std::max(listWidth_, browserListRowWidth(row.name, row.kind == NodeItemListModel::kindHeading) +
+                                              list_.getViewport()->getScrollBarThickness());
     for (juce::Component* child :
          std::initializer_list<juce::Component*>{&itemsLabel_, &list_, &descriptionLabel_, &descriptionText_})
         addAndMakeVisible(child);
@@ -103,10 +109,11 @@ NodeItemBrowser::~NodeItemBrowser() { list_.setModel(nullptr); }
 void NodeItemBrowser::resized() {
     const int w = getWidth();
     const int h = getHeight();
-    itemsLabel_.setBounds(4, 4, 200, 20);
-    list_.setBounds(4, 24, 200, h - 28);
-    descriptionLabel_.setBounds(212, 4, w - 216, 20);
-    descriptionText_.setBounds(212, 24, w - 216, h - 28);
+    const int right = 4 + listWidth_ + 8;
+    itemsLabel_.setBounds(4, 4, listWidth_, 20);
+    list_.setBounds(4, 24, listWidth_, h - 28);
+    descriptionLabel_.setBounds(right, 4, w - right - 4, 20);
+    descriptionText_.setBounds(right, 24, w - right - 4, h - 28);
 }
 
 void NodeItemBrowser::showPage(const ApiDocPage& page) {

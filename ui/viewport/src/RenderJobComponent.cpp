@@ -57,6 +57,7 @@ RenderJobComponent::RenderJobComponent(NodeGraph* graph)
     endBox_ = lf.createNumericBox(this);
     grid.add(*endBox_, 1, 2);
     folderButton_ = lf.createTextButton(this, "Output folder...", {});
+    folderButton_->changeWidthToFitText(lf.getTextButtonHeight());
     grid.add(*folderButton_, 0, 3);
     folderEditor_ = lf.createTextEditor(this, 0, 1);
     grid.add(*folderEditor_, 1, 3);

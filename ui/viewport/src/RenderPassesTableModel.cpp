@@ -1,6 +1,7 @@
 // The render-pass export table: columns, painting, the export flags and the statistics it follows.
 #include "viewport/RenderPassesTableModel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/VeltraApp.h"
@@ -16,9 +17,13 @@ RenderPassesTableModel::RenderPassesTableModel(juce::TableListBox& table, Render
     statistics_.clear();
     juce::TableHeaderComponent& header = table_.getHeader();
     header.removeAllColumns();
-    header.addColumn("Render pass name", COLUMN_NAME, 200, 30, -1);
-    header.addColumn("Samples/px", COLUMN_SAMPLES, 100, 30, -1);
-    header.addColumn("Export", COLUMN_EXPORT, 50, 30, -1);
+    // Each column at least as wide as its name.
+    const auto width = [this](const juce::String& name, int atLeast) {
+        return std::max(atLeast, AppLookAndFeel::tableHeaderColumnWidth(name, table_.getHeaderHeight()));
+    };
+    header.addColumn("Render pass name", COLUMN_NAME, width("Render pass name", 200), 30, -1);
+    header.addColumn("Samples/px", COLUMN_SAMPLES, width("Samples/px", 100), 30, -1);
+    header.addColumn("Export", COLUMN_EXPORT, width("Export", 50), 30, -1);
     onNewStatistics();
     if (target_ != nullptr) target_->addRenderConsumer(this);
 }
@@ -99,7 +104,7 @@ void RenderPassesTableModel::paintCell(juce::Graphics& g, int row, int column, i
         }
         default: logError("invalid columnId %d", column); return;
     }
-    g.drawText(text, 5, 0, width - 5, height, juce::Justification::centredLeft, true);
+    lf.drawCellText(g, text, {5, 0, width - 5, height}, juce::Justification::centredLeft);
 }
 
 void RenderPassesTableModel::cellClicked(int row, int column, const juce::MouseEvent&) {

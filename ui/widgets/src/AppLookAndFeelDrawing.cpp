@@ -183,6 +183,21 @@ void AppLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, 
     g.setOpacity(1.0f);
 }
 
+void AppLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isMouseOver, bool isDown) {
+    // The text area of the toolkit's drawing: indents from the rounded ends, at most two lines of the height.
+    const juce::Font font = getTextButtonFont(button, button.getHeight());
+    const int yIndent = std::min(4, button.proportionOfHeight(0.3f));
+    const int cornerSize = std::min(button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt(font.getHeight() * 0.6f);
+    const int leftIndent = std::min(fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = std::min(fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const float textHeight = static_cast<float>(button.getHeight() - 2 * yIndent);
+    const int lines = std::clamp(static_cast<int>(textHeight / font.getHeight()), 1, 2);
+    const int textWidth = std::max(button.getWidth() - leftIndent - rightIndent, 0);
+    noteIfCut(button.getButtonText(), font, textWidth, lines, 1.0f);
+    juce::LookAndFeel_V2::drawButtonText(g, button, isMouseOver, isDown);
+}
+
 void AppLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isDown) {
     const int tick = std::min(button.getHeight(), 18);
     drawTickBox(g, button, 0.0f, static_cast<float>(button.getHeight() - tick) * 0.5f, static_cast<float>(tick),
@@ -334,6 +349,7 @@ void AppLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, 
     if (textToShow.isNotEmpty()) {
         g.setColour(bar.findColour(juce::Label::textColourId).withAlpha(0.9f));
         g.setFont(font_);
+        noteIfCut(textToShow, font_, width, 1, 1.0f);
         g.drawText(textToShow, 0, 0, width, height, juce::Justification::centred, false);
     }
     g.setColour(shadeColour_);
@@ -395,6 +411,21 @@ void AppLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::TableHea
         g.fillRect(header.getColumnPosition(i).removeFromRight(1));
 }
 
+namespace {
+
+// The header's names are drawn bold at half its height, inside a margin of 4 pixels on each side.
+constexpr int kHeaderTextMargin = 4;
+juce::Font tableHeaderFont(int headerHeight) {
+    return juce::Font(static_cast<float>(headerHeight) * 0.5f, juce::Font::bold);
+}
+
+}  // namespace
+
+int AppLookAndFeel::tableHeaderColumnWidth(const juce::String& name, int headerHeight) {
+    const float text = tableHeaderFont(headerHeight).getStringWidthFloat(name);
+    return static_cast<int>(std::ceil(text)) + 2 * kHeaderTextMargin + 1;
+}
+
 void AppLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& name,
                                            int, int width, int height, bool isMouseOver, bool isMouseDown, int flags) {
     if (isMouseDown)
@@ -402,7 +433,7 @@ void AppLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderC
     else if (isMouseOver)
         g.fillAll(juce::Colour(0x5599aadd));
 
-    juce::Rectangle<int> area(4, 0, std::max(width - 8, 0), std::max(height, 0));
+    juce::Rectangle<int> area(kHeaderTextMargin, 0, std::max(width - 2 * kHeaderTextMargin, 0), std::max(height, 0));
     const bool forwards = (flags & juce::TableHeaderComponent::sortedForwards) != 0;
     const bool backwards = (flags & juce::TableHeaderComponent::sortedBackwards) != 0;
     if (forwards || backwards) {
@@ -414,7 +445,9 @@ void AppLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderC
         g.fillPath(arrow, arrow.getTransformToScaleToFit(arrowArea, true));
     }
     g.setColour(juce::Colours::black);
-    g.setFont(juce::Font(static_cast<float>(height) * 0.5f, juce::Font::bold));
+    const juce::Font font = tableHeaderFont(height);
+    g.setFont(font);
+    noteIfCut(name, font, area.getWidth(), 1, 1.0f);
     g.drawFittedText(name, area, juce::Justification::centredLeft, 1);
 }
 

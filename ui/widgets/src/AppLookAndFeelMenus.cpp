@@ -222,8 +222,10 @@ void AppLookAndFeel::drawTabButtonText(juce::TabBarButton& button, juce::Graphic
     g.setColour((button.isFrontTab() ? textColour_ : shadeColour_).withMultipliedAlpha(alpha));
     g.setFont(getTitleFont());
     g.addTransform(transform);
+    const int lines = std::max(1, static_cast<int>(depth / 12.0f));
+    noteIfCut(button.getButtonText(), getTitleFont(), static_cast<int>(length), lines, 1.0f);
     g.drawFittedText(button.getButtonText(), 0, 0, static_cast<int>(length), static_cast<int>(depth),
-                     juce::Justification::centred, std::max(1, static_cast<int>(depth / 12.0f)));
+                     juce::Justification::centred, lines);
 }
 
 // ---- toolbars

@@ -10,4 +10,11 @@ AppLookAndFeelScope::~AppLookAndFeelScope() { juce::LookAndFeel::setDefaultLookA
 
 void AppLookAndFeelScope::install() { juce::LookAndFeel::setDefaultLookAndFeel(this); }
 
+juce::String textsCutWhenPainted(juce::Component& component) {
+    Veltra::AppLookAndFeel& look = Veltra::getAppLookAndFeel();
+    look.clearCutTexts();
+    component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+    return look.cutTexts().joinIntoString(", ");
+}
+
 }  // namespace testsupport

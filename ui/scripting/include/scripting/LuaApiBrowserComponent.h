@@ -62,6 +62,8 @@ private:
     juce::TextEditor helpView_;
     std::unique_ptr<LuaModuleListModel> moduleModel_;
     std::unique_ptr<LuaModuleContentModel> contentModel_;
+    // The widths of the two lists: at least 200 pixels, and as wide as their longest row beside the scroll bar.
+    int moduleListWidth_ = 200, memberListWidth_ = 200;
 };
 
 }  // namespace Veltra

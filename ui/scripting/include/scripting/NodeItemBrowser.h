@@ -51,6 +51,7 @@ private:
     juce::Label descriptionLabel_;
     juce::TextEditor descriptionText_;
     std::unique_ptr<NodeItemListModel> model_;
+    int listWidth_ = 200;
 };
 
 }  // namespace Veltra

@@ -126,8 +126,10 @@ public:
     // One line of text in the area in the current font, cut with an ellipsis when it does not fit.
     void drawCellText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                       juce::Justification justification);
-    // The texts that labels, toggle buttons and cells had to cut (or squeeze below the scale they allow) since
-    // the last clearCutTexts, in drawing order, each once: a label too narrow for its words shows here.
+    // The texts that labels, text and toggle buttons, tabs, table headers, cells and progress bars had to cut (or
+    // squeeze below the scale they allow: a label's minimum, the toolkit's for a toggle, none for a text button,
+    // tab or header) since the last clearCutTexts, in drawing order, each once: a label too narrow for its words
+    // shows here.
     const juce::StringArray& cutTexts() const { return cutTexts_; }
     void clearCutTexts() { cutTexts_.clear(); }
     void drawTriangleMarker(juce::Graphics& g, bool pointsLeft, float x, float y, float size, bool isHighlighted,
@@ -150,6 +152,7 @@ public:
     void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool isMouseOver,
                               bool isDown) override;
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    void drawButtonText(juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isDown) override;
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool isMouseOver, bool isDown) override;
     void drawTickBox(juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool isEnabled,
                      bool isMouseOver, bool isDown) override;
@@ -172,6 +175,8 @@ public:
     void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
     void drawGroupComponentOutline(juce::Graphics&, int width, int height, const juce::String& text,
                                    const juce::Justification&, juce::GroupComponent&) override;
+    // The width a table header column needs to show its name in full in a header of the height.
+    static int tableHeaderColumnWidth(const juce::String& name, int headerHeight);
     void drawTableHeaderBackground(juce::Graphics&, juce::TableHeaderComponent&) override;
     void drawTableHeaderColumn(juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName,
                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,

@@ -20,4 +20,8 @@ public:
     void install();
 };
 
+// Paints the component (and its children) once in the application's look-and-feel and returns, comma-separated,
+// the texts its labels, buttons, tabs, table headers, cells and progress bars had to cut: empty when all fit.
+juce::String textsCutWhenPainted(juce::Component& component);
+
 }  // namespace testsupport
