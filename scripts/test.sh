@@ -10,6 +10,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}"
+# Programs the tests start keep their preferences and window layout at quit: the run gets a configuration folder of
+# its own, so that neither the user's files nor those of an earlier run change what a test sees.
+test_configuration=$(mktemp -d)
+trap 'rm -rf "$test_configuration"' EXIT
+export XDG_CONFIG_HOME="$test_configuration"
 cd "$root/build/$config"
 ctest_run=(ctest --output-on-failure -j "$(nproc)" --timeout 600)
 # The GUI tests (label gui) need a display: without one they run on a virtual screen with a window manager.

@@ -408,14 +408,20 @@ void VeltraApp::applyKeptDeviceSettings() {
     const auto kept = [this](AttributeId id) {
         return std::find(keptDeviceSettings_.begin(), keptDeviceSettings_.end(), id) != keptDeviceSettings_.end();
     };
-    // Indices of devices this machine does not have are ignored by the manager and stay in the preferences.
-    if (kept(A_ACTIVE_RENDER_DEVICES_LIST))
-        devices->setActiveDevices(deviceIndices(*preferences, A_ACTIVE_RENDER_DEVICES_LIST));
-    if (kept(A_RENDER_PRIORITY_LIST))
-        devices->setPriorityDevices(deviceIndices(*preferences, A_RENDER_PRIORITY_LIST));
-    if (kept(A_TONEMAP_RENDER_DEVICES_LIST))
-        devices->setTonemapDevices(deviceIndices(*preferences, A_TONEMAP_RENDER_DEVICES_LIST));
-    if (keptDeviceSettings_.size() == 3) return;
+    // Indices of devices this machine does not have are ignored by the manager and stay in the preferences. An
+    // empty active list is no selection anyone can render with: files written before the device lists were
+    // synchronised at start-up hold three empty lists, and taking them would switch every device off, so such a
+    // file is read as one without a selection.
+    const std::vector<uint32_t> active = deviceIndices(*preferences, A_ACTIVE_RENDER_DEVICES_LIST);
+    const bool selectionKept = kept(A_ACTIVE_RENDER_DEVICES_LIST) && !active.empty();
+    if (selectionKept) {
+        devices->setActiveDevices(active);
+        if (kept(A_RENDER_PRIORITY_LIST))
+            devices->setPriorityDevices(deviceIndices(*preferences, A_RENDER_PRIORITY_LIST));
+        if (kept(A_TONEMAP_RENDER_DEVICES_LIST))
+            devices->setTonemapDevices(deviceIndices(*preferences, A_TONEMAP_RENDER_DEVICES_LIST));
+        if (keptDeviceSettings_.size() == 3) return;
+    }
     // A first start (or a file without the lists): the preferences take the manager's selection, so that the
     // file written at quit does not switch every device off at the next start.
     saveRenderDeviceConfig(*preferences);

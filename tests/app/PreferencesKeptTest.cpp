@@ -215,6 +215,20 @@ TEST_F(KeptDevices, StartsThatNeverChangedTheDevicesKeepEveryDeviceOn) {
     }
 }
 
+TEST_F(KeptDevices, AFileWithAnEmptyActiveListLeavesEveryDeviceOn) {
+    // What a file written before the lists were synchronised at start-up holds: three empty lists.
+    ASSERT_TRUE(start({}));
+    for (AttributeId id : {A_ACTIVE_RENDER_DEVICES_LIST, A_RENDER_PRIORITY_LIST, A_TONEMAP_RENDER_DEVICES_LIST})
+        setInts(*veltraApp.localPreferences(), id, {});
+    veltraApp.shutdown();
+
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(devices().activeDeviceIndices(), (Indices{0, 1}));
+    EXPECT_EQ(devices().priorityDeviceIndices(), (Indices{0, 1}));
+    EXPECT_EQ(devices().tonemapDeviceIndices(), (Indices{0, 1}));
+    EXPECT_EQ(intsOf(*veltraApp.localPreferences(), A_ACTIVE_RENDER_DEVICES_LIST), (std::vector<int>{0, 1}));
+}
+
 TEST_F(PreferencesKept, TheWindowGetsTheKeptLayoutOnceItsProjectIsInPlaceAndKeepsItsOwnAtQuit) {
     factory.makeWindowAndClipboard = true;
     const std::string layout = (preferencesFile().parent_path() / kWindowLayoutFileName).string();

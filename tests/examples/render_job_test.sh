@@ -5,6 +5,8 @@
 set -uo pipefail
 program=$1 source=$2
 work=$(mktemp -d)
+# The program keeps its preferences at quit: this run's go to its own folder, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 scene="$source/samples/cornell_box/cornell_box.vls"

@@ -17,6 +17,8 @@ done
 PATH="$PATH:/usr/sbin"
 
 work=$(mktemp -d)
+# The program keeps its preferences at quit: this run's go to its own folder, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done

@@ -6,8 +6,8 @@
 
 #include "BrowserListRow.h"
 #include "lua/host/LuaApiRegistry.h"
-#include "preferences/LuaModuleContentModel.h"
-#include "preferences/LuaModuleListModel.h"
+#include "scripting/LuaModuleContentModel.h"
+#include "scripting/LuaModuleListModel.h"
 #include "widgets/AppLookAndFeel.h"
 
 namespace Veltra {
