@@ -38,6 +38,11 @@ target_compile_definitions(veltra_juce_gui PUBLIC
 target_compile_definitions(veltra_juce_gui PRIVATE LINUX=1)
 target_link_libraries(veltra_juce_gui PUBLIC veltra_juce_headless PRIVATE PkgConfig::VELTRA_JUCE_GUI_DEPS)
 set_target_properties(veltra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# The race checker does not follow shared memory that the toolkit attaches for its X images; this attach maps
+# the range first so that the checker sees it as new (see the file).
+if(VELTRA_SANITIZE STREQUAL "thread")
+  target_sources(veltra_juce_gui PRIVATE "${CMAKE_CURRENT_LIST_DIR}/juce/RaceCheckedSharedMemory.cpp")
+endif()
 # The toolkit's GIF decoder indexes its code buffer at -2 while it decodes the built-in dragging-hand cursor,
 # which toolbar items in editing mode show: the array bounds check stays off for that module's code only.
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp" PROPERTIES

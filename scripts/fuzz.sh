@@ -14,7 +14,8 @@ command -v clang++ >/dev/null || { echo "clang++ is missing (apt-get install cla
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DVELTRA_SANITIZE=fuzzer -DVELTRA_BUILD_FUZZERS=ON -DVELTRA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${VELTRA_JOBS:-4}"
+# Only the fuzz targets, the seed writers and what they link.
+cmake --build "$build" -j "${VELTRA_JOBS:-4}" --target fuzz/all
 
 seeds="$build/seeds"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_make_seeds" "$seeds"

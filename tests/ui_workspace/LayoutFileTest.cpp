@@ -323,6 +323,7 @@ TEST_F(LayoutFile, AWrittenLayoutReadsBackToTheSameText) {
     EXPECT_EQ(workspace->writeLayout(), written);
 }
 
+using testsupport::kResidentBoundScale;
 using testsupport::peakResidentKiB;
 using testsupport::resetPeakResident;
 
@@ -352,7 +353,7 @@ TEST_F(LayoutFile, WindowsOfAFileAreNoLargerThanTheScreens) {
         EXPECT_LE(window->layout()->getHeight(), screens.getHeight());
     }
     if (before > 0 && peak > 0) {
-        EXPECT_LT(peak - before, 300L * 1024) << "KiB over the start";
+        EXPECT_LT(peak - before, 300L * 1024 * kResidentBoundScale) << "KiB over the start";
     }
 }
 

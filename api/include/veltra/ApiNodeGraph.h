@@ -83,7 +83,7 @@ public:
     // thread it runs on the message thread and waits.
     static void closeWindow();
     // The platform handle of the open node graph window's desktop window (an X11 window id); null when none is
-    // open. Any thread.
+    // open. From another thread it runs on the message thread and waits.
     static void* nativeWindowHandle();
 };
 

@@ -1,6 +1,6 @@
 // Veltra::ApiNodeGraph's window members: one node graph window at a time, run modally on the message thread,
-// its pointer guarded by one recursive mutex that the modal loop does not hold, so that closeWindow and
-// nativeWindowHandle reach it from other threads while it runs.
+// its pointer guarded by one recursive mutex that the modal loop does not hold. Every call that touches the
+// window itself (closeWindow, nativeWindowHandle) does so on the message thread, which owns its components.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -90,10 +90,16 @@ void ApiNodeGraph::closeWindow() {
 }
 
 void* ApiNodeGraph::nativeWindowHandle() {
-    std::lock_guard<std::recursive_mutex> lock(nodeGraphViewMutex());
-    ApiNodeGraphView* view = openNodeGraphView().get();
-    juce::ComponentPeer* peer = view != nullptr ? view->getPeer() : nullptr;
-    return peer != nullptr ? peer->getNativeHandle() : nullptr;
+    // The peer is created and destroyed on the message thread as the window shows and closes; read it there.
+    void* handle = nullptr;
+    callOnMessageThread([&handle] {
+        std::lock_guard<std::recursive_mutex> lock(nodeGraphViewMutex());
+        ApiNodeGraphView* view = openNodeGraphView().get();
+        juce::ComponentPeer* peer = view != nullptr ? view->getPeer() : nullptr;
+        handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+        return true;
+    });
+    return handle;
 }
 
 }  // namespace Veltra

@@ -15,6 +15,14 @@ inline long peakResidentKiB() {
     return -1;
 }
 
+// What a bound on resident memory is multiplied by in this build: the race checker keeps about four bytes of
+// shadow beside every byte the program touches, and its own records on top.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr long kResidentBoundScale = 5;
+#else
+inline constexpr long kResidentBoundScale = 1;
+#endif
+
 // Makes the next reading of peakResidentKiB start from what is resident now.
 inline void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
