@@ -1,5 +1,6 @@
 // OBJ reading speed: writes a grid of textured quads with normals ("f p/t/n" words), then times parseObjFile
-// on one core against tinyobjloader's reader on the same file (when it was found at build time). Then times
+// line by line on one core and in pieces on all cores, against tinyobjloader's reader on the same file (when it
+// was found at build time). Then times
 // the loaded mesh data's triangle stream over a grid of quads held in memory, with computed shading normals
 // and with displacement normals as well.
 #include <chrono>
@@ -150,14 +151,21 @@ int main(int argc, char** argv) {
     std::printf("file: %.1f MB, %.0f quads\n", megabytes, faceCount);
 
     auto start = std::chrono::steady_clock::now();
-    ObjReadState state;
-    std::ifstream in(path, std::ios::binary);
-    const int result = parseObjFile(state, in, FileName(), nullptr, nullptr);
-    const double ours = secondsSince(start);
-    std::printf("parseObjFile:  %.3f s, %.0f MB/s, %.2f M faces/s (result %d, %llu faces, %llu vertices)\n", ours,
-                megabytes / ours, faceCount / ours / 1e6, result,
-                static_cast<unsigned long long>(state.verticesPerPoly.size()),
-                static_cast<unsigned long long>(state.vertices.size()));
+    double ours = 0, lineByLine = 0;
+    for (const uint64_t pieceBytes : {uint64_t(0), ObjReadState::kDefaultPieceBytes}) {
+        start = std::chrono::steady_clock::now();
+        ObjReadState state;
+        state.pieceBytes = pieceBytes;
+        std::ifstream in(path, std::ios::binary);
+        const int result = parseObjFile(state, in, FileName(), nullptr, nullptr);
+        (pieceBytes == 0 ? lineByLine : ours) = secondsSince(start);
+        const double seconds = pieceBytes == 0 ? lineByLine : ours;
+        std::printf("parseObjFile, %s:  %.3f s, %.0f MB/s, %.2f M faces/s (result %d, %llu faces, %llu vertices)\n",
+                    pieceBytes == 0 ? "line by line" : "in pieces", seconds, megabytes / seconds,
+                    faceCount / seconds / 1e6, result, static_cast<unsigned long long>(state.verticesPerPoly.size()),
+                    static_cast<unsigned long long>(state.vertices.size()));
+    }
+    std::printf("in pieces against line by line: %.2fx faster\n", lineByLine / ours);
 
 #ifdef VELTRA_HAVE_TINYOBJLOADER
     start = std::chrono::steady_clock::now();

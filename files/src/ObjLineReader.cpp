@@ -5,12 +5,12 @@
 #include <cstring>
 #include <istream>
 
-void ObjLineReader::open(std::istream& stream) {
+void ObjLineReader::open(std::istream& stream, bool atTextStart, uint64_t knownSize) {
     mStream = &stream;
     mReadPos = mEnd = 0;
     mPrevious = 0;
     mConsumedBefore = 0;
-    mStreamSize = 0;
+    mStreamSize = knownSize;
     mLineTooLong = false;
     const std::streampos start = stream.tellg();
     if (start != std::streampos(-1) && stream.seekg(0, std::ios::end)) {
@@ -21,7 +21,7 @@ void ObjLineReader::open(std::istream& stream) {
     stream.clear(stream.rdstate() & ~std::ios::failbit);
     stream.read(mBuffer, 3);
     mEnd = static_cast<uint32_t>(stream.gcount());
-    if (mEnd == 3 && static_cast<uint8_t>(mBuffer[0]) == 0xEF && static_cast<uint8_t>(mBuffer[1]) == 0xBB &&
+    if (atTextStart && mEnd == 3 && static_cast<uint8_t>(mBuffer[0]) == 0xEF && static_cast<uint8_t>(mBuffer[1]) == 0xBB &&
         static_cast<uint8_t>(mBuffer[2]) == 0xBF) {
         mReadPos = 3;
     }

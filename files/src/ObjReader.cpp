@@ -1,15 +1,23 @@
 // The OBJ text reader: dispatches each line by keyword into the arrays of an ObjReadState.
 #include "files/ObjReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <memory>
+#include <istream>
 #include <limits>
+#include <memory>
+#include <streambuf>
 #include <unordered_map>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "files/ObjCompanionFiles.h"
 #include "files/ObjLineReader.h"
+#include "ObjElementWords.h"
+#include "ObjTextPieces.h"
 #include "ObjTextWords.h"
 #include "foundation/Log.h"
 #include "foundation/RegularFile.h"
@@ -20,37 +28,59 @@ namespace {
 
 using namespace ObjText;
 
-// No kind of element may have more entries than a signed 32-bit index can address.
-constexpr uint64_t kMaxElements = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
 constexpr const char* kMtlLineTooLong = "a line is longer than 64 MiB";
 
-// A face-word index field: positive counts from 1, negative from the end of the elements read so far.
-// Returns -1 for 0, for a result outside [0, count) below zero, and for values beyond 32 bits.
-int32_t resolveIndex(int64_t value, uint64_t count) {
-    int64_t index;
-    if (value > 0) {
-        index = value - 1;
-    } else if (value < 0) {
-        index = static_cast<int64_t>(count) + value;
-    } else {
-        return -1;
+void resetState(ObjReadState& s);
+
+// Bytes already read from a stream, then the rest of that stream: what the line-by-line reader goes on with
+// when a block of text cannot be settled in pieces.
+class ContinuedBuffer : public std::streambuf {
+public:
+    ContinuedBuffer(char* begin, char* end, std::istream& rest) : mRest(rest) { setg(begin, begin, end); }
+
+protected:
+    int_type underflow() override {
+        if (!mRest.good()) return traits_type::eof();
+        mRest.read(mBuffer, sizeof mBuffer);
+        const std::streamsize got = mRest.gcount();
+        if (got <= 0) return traits_type::eof();
+        setg(mBuffer, mBuffer, mBuffer + got);
+        return traits_type::to_int_type(mBuffer[0]);
     }
-    if (index < 0) return -1;
-    // Beyond 32 bits: a value no count reaches, so the range test fails.
-    if (index > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(index);
+
+private:
+    std::istream& mRest;
+    char mBuffer[1 << 16];
+};
+
+// The bytes a stream holds from where it stands, 0 when it cannot tell.
+uint64_t remainingBytes(std::istream& stream) {
+    uint64_t size = 0;
+    const std::streampos start = stream.tellg();
+    if (start != std::streampos(-1) && stream.seekg(0, std::ios::end)) {
+        const std::streampos end = stream.tellg();
+        if (end != std::streampos(-1) && end >= start) size = static_cast<uint64_t>(end - start);
+        stream.seekg(start);
+    }
+    stream.clear(stream.rdstate() & ~std::ios::failbit);
+    return size;
 }
 
-// Reads three (or, for texture coordinates, two) numbers; false when fewer words are present.
-bool readVector(const char*& p, const char* end, int needed, Veltra::Vec3<float>& v) {
-    float values[3] = {0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < needed; ++i) {
-        std::string_view word = nextWord(p, end);
-        if (word.empty()) return false;
-        values[i] = parseFloatPrefix(word);
+// The end of the last whole line in [begin, end): after a line end that is not the LF of a CR LF, does not
+// follow a backslash and, when more text may follow, is not a CR that an LF in that text could complete. Null
+// when there is none.
+const char* lastLineEnd(const char* begin, const char* end, bool textEnds) {
+    for (const char* j = end; j > begin;) {
+        --j;
+        if (*j != '\n' && *j != '\r') continue;
+        if (j > begin && (j[-1] == '\\' || (*j == '\n' && j[-1] == '\r'))) continue;
+        if (*j == '\r') {
+            if (j + 1 < end) return j[1] == '\n' ? j + 2 : j + 1;
+            if (!textEnds) continue;
+        }
+        return j + 1;
     }
-    v = {values[0], values[1], values[2]};
-    return true;
+    return nullptr;
 }
 
 class ObjParser {
@@ -63,14 +93,22 @@ public:
     int run(std::istream& stream, FileDataProgressCallback progress, void* userData);
 
 private:
+    // What runPieces returns when the text has to be read line by line instead.
+    static constexpr int kReadLineByLine = -1;
+    int runLines(std::istream& stream, FileDataProgressCallback progress, void* userData, bool atTextStart = true,
+                 uint64_t knownSize = 0);
+    // Reads the lines of [begin, end) in pieces and adds them to the state; text is where the block starts.
+    int runPieces(const char* text, const char* begin, const char* end);
+    // A line that changes what later faces get; facesBefore tells whether any face came before it.
+    void applyStateLine(ObjPieces::StateKind kind, const char* p, const char* end, bool facesBefore);
     int fail(int result, const char* text) {
         mState.errorText = text;
         return result;
     }
     int parseFace(const char* p, const char* end);
-    void useMaterial(std::string_view name);
+    void useMaterial(std::string_view name, bool facesBefore);
     void setObjectPrefix(const char* p, const char* end);
-    void startGroup(std::string_view name);
+    void startGroup(std::string_view name, bool facesBefore);
     void readMaterialLibrary(std::string_view name);
     void readPackagedMaterialLibrary(std::string_view name);
     void addMaterials(std::vector<ObjMaterial>& library);
@@ -94,16 +132,19 @@ int ObjParser::parseFace(const char* p, const char* end) {
     const uint64_t positionsBefore = s.polyVertexIndices.size();
     const uint64_t uvwsBefore = s.polyUvwIndices.size();
     const uint64_t normalsBefore = s.polyNormalIndices.size();
+    FaceContext context;
+    context.vertices = s.vertices.size();
+    context.uvws = s.uvws.size();
+    context.normals = s.normals.size();
+    context.loadVertexNormals = s.loadVertexNormals;
     uint64_t corners = 0;
     for (;;) {
         std::string_view word = nextWord(p, end);
         if (word.empty()) break;
-        const ObjFaceVertex fv = parseObjFaceVertex(s, word);
-        if (fv.position < 0 || static_cast<uint64_t>(fv.position) >= s.vertices.size() ||
-            (fv.uvw != -1 && static_cast<uint64_t>(fv.uvw) >= s.uvws.size()) ||
-            (fv.normal != -1 && static_cast<uint64_t>(fv.normal) >= s.normals.size())) {
-            return fail(kObjParseIndexOutOfRange, "Index out of range");
-        }
+        const ObjFaceVertex fv = faceVertex(context, word);
+        s.missingUvwIndex |= context.missingUvwIndex;
+        s.missingNormalIndex |= context.missingNormalIndex;
+        if (!faceVertexInRange(fv, context)) return fail(kObjParseIndexOutOfRange, "Index out of range");
         if (s.polyVertexIndices.size() >= kMaxElements) return fail(kObjParseBadLine, "Too many face vertices");
         s.polyVertexIndices.append(fv.position);
         s.polyUvwIndices.append(fv.uvw);
@@ -130,14 +171,14 @@ void ObjParser::rebuildObjectLookup() {
         mObjectByName.emplace(mState.objectNames[i], static_cast<int32_t>(i));
 }
 
-void ObjParser::useMaterial(std::string_view name) {
+void ObjParser::useMaterial(std::string_view name, bool facesBefore) {
     std::string key = toUtf8String(name.data(), name.size());
     if (auto found = mMaterialByName.find(key); found != mMaterialByName.end()) {
         mMaterial = found->second;
         return;
     }
     logWarning("Could not find material '%s' in MTL file.", key.c_str());
-    if (mState.materials.empty() && !mState.verticesPerPoly.empty()) {
+    if (mState.materials.empty() && facesBefore) {
         mState.materials.push_back(defaultObjMaterial());
         mMaterialByName.emplace(std::string(), 0);
     }
@@ -157,14 +198,14 @@ void ObjParser::setObjectPrefix(const char* p, const char* end) {
     mObjectPrefix.push_back('-');
 }
 
-void ObjParser::startGroup(std::string_view name) {
+void ObjParser::startGroup(std::string_view name, bool facesBefore) {
     std::string full = mObjectPrefix;
     full += toUtf8String(name.data(), name.size());
     if (auto found = mObjectByName.find(full); found != mObjectByName.end()) {
         mObject = found->second;
         return;
     }
-    if (mState.objectNames.empty() && !mState.verticesPerPoly.empty()) {
+    if (mState.objectNames.empty() && facesBefore) {
         mState.objectNames.emplace_back("default");
         mObjectByName.emplace("default", 0);
         if (full == "default") {
@@ -238,10 +279,11 @@ void ObjParser::addMaterials(std::vector<ObjMaterial>& library) {
     }
 }
 
-int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void* userData) {
+int ObjParser::runLines(std::istream& stream, FileDataProgressCallback progress, void* userData,
+                        bool atTextStart, uint64_t knownSize) {
     ObjReadState& s = mState;
     ObjLineReader reader;
-    reader.open(stream);
+    reader.open(stream, atTextStart, knownSize);
     std::string line;
     uint64_t dispatched = 1;
     while (reader.hasInput()) {
@@ -277,23 +319,15 @@ int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void
         } else if (keyword == "f") {
             result = parseFace(p, end);
         } else if (keyword == "usemtl") {
-            useMaterial(trimmed(p, end));
+            applyStateLine(ObjPieces::StateKind::kUseMaterial, p, end, !s.verticesPerPoly.empty());
         } else if (keyword == "o") {
-            setObjectPrefix(p, end);
+            applyStateLine(ObjPieces::StateKind::kObject, p, end, !s.verticesPerPoly.empty());
         } else if (keyword == "g") {
-            startGroup(trimmed(p, end));
+            applyStateLine(ObjPieces::StateKind::kGroup, p, end, !s.verticesPerPoly.empty());
         } else if (keyword == "s") {
-            if (s.smoothGroupsAsBoundaries) {
-                const std::string_view word = nextWord(p, end);
-                mSmoothGroup = word == "off" ? -1 : clampToInt32(parseIntPrefix(word));
-                if (mSmoothGroup == 0) mSmoothGroup = -1;
-            }
+            applyStateLine(ObjPieces::StateKind::kSmooth, p, end, !s.verticesPerPoly.empty());
         } else if (keyword == "mtllib") {
-            if (mPackage != nullptr) {
-                readPackagedMaterialLibrary(trimmed(p, end));
-            } else if (!mFolder.getFullString().empty()) {
-                readMaterialLibrary(trimmed(p, end));
-            }
+            applyStateLine(ObjPieces::StateKind::kMaterialLibrary, p, end, !s.verticesPerPoly.empty());
         }
         if (result != kObjParseDone) return result;
 
@@ -310,6 +344,175 @@ int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void
     return kObjParseDone;
 }
 
+void ObjParser::applyStateLine(ObjPieces::StateKind kind, const char* p, const char* end, bool facesBefore) {
+    ObjReadState& s = mState;
+    switch (kind) {
+        case ObjPieces::StateKind::kUseMaterial:
+            useMaterial(trimmed(p, end), facesBefore);
+            break;
+        case ObjPieces::StateKind::kObject:
+            setObjectPrefix(p, end);
+            break;
+        case ObjPieces::StateKind::kGroup:
+            startGroup(trimmed(p, end), facesBefore);
+            break;
+        case ObjPieces::StateKind::kSmooth:
+            if (s.smoothGroupsAsBoundaries) {
+                const std::string_view word = nextWord(p, end);
+                mSmoothGroup = word == "off" ? -1 : clampToInt32(parseIntPrefix(word));
+                if (mSmoothGroup == 0) mSmoothGroup = -1;
+            }
+            break;
+        case ObjPieces::StateKind::kMaterialLibrary:
+            if (mPackage != nullptr) {
+                readPackagedMaterialLibrary(trimmed(p, end));
+            } else if (!mFolder.getFullString().empty()) {
+                readMaterialLibrary(trimmed(p, end));
+            }
+            break;
+    }
+}
+
+int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void* userData) {
+    ObjReadState& s = mState;
+    if (s.pieceBytes == 0) return runLines(stream, progress, userData);
+    // The text goes through a buffer of a fixed size, a block of whole lines at a time; the part of a line at
+    // its end moves to its front for the next block. A buffer without a line end holds a line too long for
+    // pieces: it and the rest of the stream are read line by line, as are blocks the pieces cannot settle.
+    const uint64_t pieceBytes = std::max<uint64_t>(s.pieceBytes, 1);
+    const uint64_t bufferBytes = pieceBytes * 32;
+    const uint64_t streamSize = remainingBytes(stream);
+    std::unique_ptr<char[]> buffer(new char[bufferBytes]);
+    char* const text = buffer.get();
+    uint64_t held = 0, consumed = 0;
+    bool atTextStart = true;
+    for (;;) {
+        stream.read(text + held, static_cast<std::streamsize>(bufferBytes - held));
+        held += static_cast<uint64_t>(stream.gcount());
+        const bool textEnds = !stream.good();
+        const char* begin = text;
+        const char* const end = text + held;
+        if (atTextStart && held >= 3 && static_cast<uint8_t>(text[0]) == 0xEF &&
+            static_cast<uint8_t>(text[1]) == 0xBB && static_cast<uint8_t>(text[2]) == 0xBF) {
+            begin += 3;
+        }
+        const char* blockEnd = textEnds ? end : lastLineEnd(begin, end, false);
+        const int result = blockEnd == nullptr ? kReadLineByLine : runPieces(text, begin, blockEnd);
+        if (result == kReadLineByLine) {
+            ContinuedBuffer rest(text, text + held, stream);
+            std::istream lines(&rest);
+            s.readInPieces = false;
+            return runLines(lines, progress, userData, atTextStart, streamSize > consumed ? streamSize - consumed : 0);
+        }
+        atTextStart = false;
+        consumed += static_cast<uint64_t>(blockEnd - text);
+        if (progress && s.lineNumber >= 8192) {
+            const int percent = streamSize ? static_cast<int>(std::min(consumed, streamSize) * 100 / streamSize) : 100;
+            if (!progress(userData, textEnds ? 100 : percent)) return kObjParseCancelled;
+        }
+        if (textEnds) break;
+        held = static_cast<uint64_t>(end - blockEnd);
+        std::memmove(text, blockEnd, held);
+    }
+    fillMissingObjIndices(s);
+    if (s.materials.empty()) s.materials.push_back(defaultObjMaterial());
+    s.readInPieces = true;
+    return kObjParseDone;
+}
+
+int ObjParser::runPieces(const char* text, const char* begin, const char* end) {
+    ObjReadState& s = mState;
+    ObjPieces::Settings settings;
+    settings.loadVertexNormals = s.loadVertexNormals;
+    settings.maxLineBytes = ObjLineReader::kMaxLineBytes;
+    std::vector<ObjPieces::Piece> pieces = ObjPieces::cut(text, begin, end, std::max<uint64_t>(s.pieceBytes, 1));
+    const size_t count = pieces.size();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t i = r.begin(); i != r.end(); ++i) ObjPieces::count(pieces[i], text, settings);
+    });
+
+    // Where each piece's elements start among all, those of the blocks before included.
+    struct Bases {
+        uint64_t vertices = 0, uvws = 0, normals = 0, faces = 0, corners = 0;
+    };
+    std::vector<Bases> bases(count + 1);
+    bases[0] = {s.vertices.size(), s.uvws.size(), s.normals.size(), s.verticesPerPoly.size(),
+                s.polyVertexIndices.size()};
+    uint64_t lineEnds = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (pieces[i].lineTooLong) return kReadLineByLine;
+        bases[i + 1].vertices = bases[i].vertices + pieces[i].vertexLines;
+        bases[i + 1].uvws = bases[i].uvws + pieces[i].uvwLines;
+        bases[i + 1].normals = bases[i].normals + pieces[i].normalLines;
+        lineEnds += pieces[i].lineEnds;
+    }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t i = r.begin(); i != r.end(); ++i)
+            ObjPieces::parse(pieces[i], text, settings, bases[i].vertices, bases[i].uvws, bases[i].normals);
+    });
+    for (size_t i = 0; i < count; ++i) {
+        const ObjPieces::Piece& piece = pieces[i];
+        if (piece.failed) return kReadLineByLine;
+        bases[i + 1].faces = bases[i].faces + piece.verticesPerPoly.size();
+        bases[i + 1].corners = bases[i].corners + piece.positionIndices.size();
+    }
+    const Bases& total = bases[count];
+    // Near the limits the line-by-line reader tells which line went past them.
+    if (total.faces >= kMaxElements || total.corners + 2 >= kMaxElements) return kReadLineByLine;
+
+    // From here on the block is settled.
+    const uint64_t firstFace = bases[0].faces;
+    s.vertices.resize(total.vertices);
+    s.uvws.resize(total.uvws);
+    s.normals.resize(total.normals);
+    s.verticesPerPoly.resize(total.faces);
+    s.polyVertexIndices.resize(total.corners);
+    s.polyUvwIndices.resize(total.corners);
+    if (s.loadVertexNormals) s.polyNormalIndices.resize(total.corners);
+    s.polyMaterialIndices.resize(total.faces);
+    s.polyObjectIndices.resize(total.faces);
+    if (s.smoothGroupsAsBoundaries) s.smoothGroups.resize(total.faces);
+
+    // The state lines in file order; each run of faces between two of them gets what was current.
+    uint64_t face = firstFace;
+    auto fillFaces = [&](uint64_t until) {
+        std::fill(s.polyMaterialIndices.data() + face, s.polyMaterialIndices.data() + until, mMaterial);
+        std::fill(s.polyObjectIndices.data() + face, s.polyObjectIndices.data() + until, mObject);
+        if (s.smoothGroupsAsBoundaries)
+            std::fill(s.smoothGroups.data() + face, s.smoothGroups.data() + until, mSmoothGroup);
+        face = until;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        for (const ObjPieces::StateLine& line : pieces[i].stateLines) {
+            fillFaces(bases[i].faces + line.facesBefore);
+            applyStateLine(line.kind, line.rest.data(), line.rest.data() + line.rest.size(), face > 0);
+        }
+        s.missingUvwIndex |= pieces[i].missingUvwIndex;
+        s.missingNormalIndex |= pieces[i].missingNormalIndex;
+    }
+    fillFaces(total.faces);
+
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t i = r.begin(); i != r.end(); ++i) {
+            ObjPieces::Piece& piece = pieces[i];
+            const Bases& at = bases[i];
+            auto place = [](auto& from, auto* into) {
+                std::copy(from.begin(), from.end(), into);
+                std::decay_t<decltype(from)>().swap(from);  // the piece's copy is not needed any more
+            };
+            place(piece.vertices, s.vertices.data() + at.vertices);
+            place(piece.uvws, s.uvws.data() + at.uvws);
+            place(piece.normals, s.normals.data() + at.normals);
+            place(piece.verticesPerPoly, s.verticesPerPoly.data() + at.faces);
+            place(piece.positionIndices, s.polyVertexIndices.data() + at.corners);
+            place(piece.uvwIndices, s.polyUvwIndices.data() + at.corners);
+            if (s.loadVertexNormals) place(piece.normalIndices, s.polyNormalIndices.data() + at.corners);
+        }
+    });
+    s.lineNumber += static_cast<uint32_t>(lineEnds);  // counted as the line reader counts, modulo 2^32
+    return kObjParseDone;
+}
+
 void resetState(ObjReadState& s) {
     s.vertices.clear();
     s.normals.clear();
@@ -323,6 +526,7 @@ void resetState(ObjReadState& s) {
     s.materials.clear();
     s.polyObjectIndices.clear();
     s.objectNames.clear();
+    s.readInPieces = false;
     s.missingUvwIndex = false;
     s.missingNormalIndex = false;
     s.lineNumber = 0;
@@ -334,26 +538,14 @@ void resetState(ObjReadState& s) {
 }  // namespace
 
 ObjFaceVertex parseObjFaceVertex(ObjReadState& state, std::string_view word) {
-    ObjFaceVertex result;
-    result.position = resolveIndex(parseIntPrefix(word), state.vertices.size());
-    const size_t firstSlash = word.find('/');
-    if (firstSlash == std::string_view::npos || firstSlash + 1 >= word.size()) return result;
-    const std::string_view afterFirst = word.substr(firstSlash + 1);
-    const int64_t t = parseIntPrefix(afterFirst);
-    if (t == 0) {
-        state.missingUvwIndex = true;
-    } else {
-        result.uvw = resolveIndex(t, state.uvws.size());
-    }
-    if (!state.loadVertexNormals) return result;
-    const size_t secondSlash = afterFirst.find('/');
-    if (secondSlash == std::string_view::npos || secondSlash + 1 >= afterFirst.size()) return result;
-    const int64_t n = parseIntPrefix(afterFirst.substr(secondSlash + 1));
-    if (n == 0) {
-        state.missingNormalIndex = true;
-    } else {
-        result.normal = resolveIndex(n, state.normals.size());
-    }
+    FaceContext context;
+    context.vertices = state.vertices.size();
+    context.uvws = state.uvws.size();
+    context.normals = state.normals.size();
+    context.loadVertexNormals = state.loadVertexNormals;
+    const ObjFaceVertex result = faceVertex(context, word);
+    state.missingUvwIndex |= context.missingUvwIndex;
+    state.missingNormalIndex |= context.missingNormalIndex;
     return result;
 }
 

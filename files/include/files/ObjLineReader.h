@@ -12,8 +12,9 @@ public:
     // The longest line (with the lines continued into it) that is read; a longer one is refused.
     static constexpr uint64_t kMaxLineBytes = uint64_t(64) << 20;
 
-    // Measures the stream and reads its first bytes, dropping a byte-order mark.
-    void open(std::istream& stream);
+    // Measures the stream (knownSize is taken for a stream that cannot be measured) and reads its first bytes,
+    // dropping a byte-order mark unless the stream goes on from the middle of a text.
+    void open(std::istream& stream, bool atTextStart = true, uint64_t knownSize = 0);
     // Collects the next line into line (cleared first, NUL-terminated by std::string) and adds every line end
     // read to lineCounter. Returns false when the input ended before any byte or line end was read, and when
     // the line grew longer than the limit (lineTooLong() then tells so; the reader reads no further).

@@ -34,6 +34,12 @@ struct ObjReadState {
     std::vector<std::string> objectNames;
     bool loadVertexNormals = true;
     bool smoothGroupsAsBoundaries = false;
+    // The text is read in blocks of 32 pieces, cut at line ends into pieces of about this many bytes that are
+    // parsed on all cores; 0 reads the stream line by line on one core. Either way the result is the same.
+    uint64_t pieceBytes = kDefaultPieceBytes;
+    static constexpr uint64_t kDefaultPieceBytes = uint64_t(256) << 10;
+    // Whether the last parse was settled in pieces (a text they cannot settle is read again line by line).
+    bool readInPieces = false;
     bool missingUvwIndex = false;
     bool missingNormalIndex = false;
     uint32_t lineNumber = 0;
@@ -47,8 +53,8 @@ struct ObjReadState {
 // Results of parseObjFile.
 enum ObjParseResult : int { kObjParseDone = 0, kObjParseCancelled = 1, kObjParseIndexOutOfRange = 2, kObjParseBadLine = 3 };
 
-// Parses OBJ text into the state. loadVertexNormals and smoothGroupsAsBoundaries are taken from the state as
-// the caller set them; everything else is reset first. folder is the OBJ file's folder; when empty, "mtllib"
+// Parses OBJ text into the state. loadVertexNormals, smoothGroupsAsBoundaries and pieceBytes are taken from the
+// state as the caller set them; everything else is reset first. folder is the OBJ file's folder; when empty, "mtllib"
 // lines are not followed. progress may be null. A failed or cancelled parse leaves the arrays empty,
 // with the line number and the reason of the failure kept. On success the missing indices are filled and, when no
 // material record exists, the default record is appended.
