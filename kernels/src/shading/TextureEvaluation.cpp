@@ -531,12 +531,17 @@ float perlinNoise(const ShadingTables& tables, const Vec3f& p) {
 
 namespace {
 
-// The two entries most materials name, answered before an evaluator is set up: none (the fallback) and a
-// constant colour. False for every other entry.
+// The entries most materials name, answered before an evaluator is set up, with the evaluator's very values:
+// none (the fallback), a constant colour and a constant value (a roughness or an opacity). False for every
+// other entry.
 bool constantEntry(const ShadingTables& tables, uint16_t entry, RgbColor fallback, RgbColor& out) {
     const ShaderNode* node = tables.node(entry);
     if (node == nullptr) {
         out = fallback;
+        return true;
+    }
+    if (node->words[0] == OP_FLOAT) {
+        out = grey(tables.floatValue(node->words[1], mean(fallback)));
         return true;
     }
     if (node->words[0] != OP_RGB) return false;

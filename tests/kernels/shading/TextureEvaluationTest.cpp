@@ -57,6 +57,28 @@ TEST(TextureValues, ColoursFloatsAndCombiningEntries) {
     EXPECT_NEAR(evaluateFloatTexture(b.view(), red, TextureContext::at(s)), (0.8f + 0.2f + 0.1f) / 3.0f, 1e-6f);
 }
 
+// A constant value is answered before an evaluator is set up: it must read exactly as the evaluator reads it
+// inside a combining entry (a product with white), and a value past the float table as the fallback.
+TEST(TextureValues, ConstantValuesReadAsTheEvaluatorReadsThem) {
+    const SurfaceInteraction s = surfaceAt({0, 0, 0});
+    for (const float v : {0.0f, 0.3f, 1.0f / 3.0f, 0.7f, 1e-8f, 1.0f, 2.5f}) {
+        SCOPED_TRACE(v);
+        TableBuilder b;
+        const uint16_t value = b.value(v);
+        const uint16_t viaProduct = b.add({OP_MULTIPLY, N, value, b.rgb(1.0f, 1.0f, 1.0f)});
+        EXPECT_EQ(evaluateFloatTexture(b.view(), value, TextureContext::at(s), 0.6f),
+                  evaluateFloatTexture(b.view(), viaProduct, TextureContext::at(s), 0.6f));
+        const RgbColor direct = eval(b, value, s), mixed = eval(b, viaProduct, s);
+        EXPECT_EQ(direct.r, mixed.r);
+        EXPECT_EQ(direct.g, mixed.g);
+        EXPECT_EQ(direct.b, mixed.b);
+    }
+    TableBuilder b;
+    const uint16_t pastTable = b.add({OP_FLOAT, 40});
+    EXPECT_FLOAT_EQ(evaluateFloatTexture(b.view(), pastTable, TextureContext::at(s), 0.6f), 0.6f);
+    EXPECT_RGB(eval(b, pastTable, s, {0.3f, 0.6f, 0.9f}), 0.6f, 0.6f, 0.6f);
+}
+
 TEST(TextureValues, MissingAndMalformedReferencesFallBack) {
     TableBuilder b;
     const uint16_t badColour = b.add({OP_RGB, 40});     // colour index past the table
