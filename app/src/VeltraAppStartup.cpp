@@ -207,6 +207,9 @@ bool VeltraApp::startup(std::string& error) {
     AppServices::setChangeManager(changeManager);
     SceneArchiveImport::setImporter(&sceneArchiveImporter());
     createApplicationSettings();
+    // The device layer reads the out-of-core preferences from here on, before anything can render.
+    if (Node* preferences = localPreferences(); changeManager != nullptr && preferences != nullptr)
+        outOfCorePreferences.attach(*changeManager, *preferences);
     statistics = factory.createStatistics();
     AppServices::setStatistics(statistics);
     previewSettings = factory.createPreviewSettings();
@@ -328,7 +331,8 @@ void VeltraApp::shutdown() {
     destroyService(factory, statistics);
     destroyService(factory, previewSettings);
 
-    // 6.
+    // 6. The device layer stops reading the preferences before they go.
+    outOfCorePreferences.detach();
     if (applicationSettings != nullptr) {
         if (changeManager != nullptr) changeManager->stopObserving(this);
         destroyService(factory, applicationSettings);

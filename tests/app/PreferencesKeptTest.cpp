@@ -2,14 +2,17 @@
 // device lists, the recent projects and the modules folder among them) the next start with the same home finds
 // again, in the user's configuration folder; a damaged or foreign file starts with the defaults and one log line.
 // The device manager starts with the kept device selection, and the window is given the layout the last run
-// left there and keeps its own at quit.
+// left there and keeps its own at quit. The device layer reads the out-of-core preferences the node holds
+// while the program runs, and its headless default outside a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,12 +23,14 @@
 #include "cuda_driver/CpuDriverConfig.h"
 #include "devices/CudaRenderDevice.h"
 #include "devices/CudaRenderDeviceManager.h"
+#include "devices/OutOfCoreSettings.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/ScopedVariable.h"
 #include "testsupport/TempDir.h"
+#include "veltra/ApiRenderEngine.h"
 
 using namespace Veltra;
 using startuptest::StartupTest;
@@ -242,6 +247,86 @@ TEST_F(PreferencesKept, TheWindowGetsTheKeptLayoutOnceItsProjectIsInPlaceAndKeep
     factory.layoutCalls.clear();
     EXPECT_FALSE(start({(folder / "missing.vls").string()}));
     EXPECT_TRUE(factory.layoutCalls.empty());
+}
+
+// What the device layer reads of the out-of-core preferences, in bytes.
+struct OutOfCoreAnswer {
+    bool enabled;
+    uint64_t ramLimit;
+    uint64_t gpuHeadroom;
+    bool operator==(const OutOfCoreAnswer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const OutOfCoreAnswer& answer) {
+    return out << "{enabled " << answer.enabled << ", RAM limit " << answer.ramLimit << ", GPU headroom "
+               << answer.gpuHeadroom << "}";
+}
+
+OutOfCoreAnswer deviceLayerAnswer() {
+    const OutOfCoreSettings& settings = outOfCoreSettings();
+    return {settings.outOfCoreEnabled(), preferenceBytes(settings.outOfCoreRamLimit()),
+            preferenceBytes(settings.outOfCoreGpuHeadroom())};
+}
+
+constexpr uint64_t kGiB = uint64_t(1) << 30;
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+const OutOfCoreAnswer kHeadlessDefault{false, 0, 0};
+
+TEST_F(PreferencesKept, TheDeviceLayerReadsTheKeptOutOfCorePreferencesWhileTheProgramRuns) {
+    ASSERT_TRUE(start({}));
+    // A first start: the defaults of the local preferences type.
+    EXPECT_EQ(deviceLayerAnswer(), (OutOfCoreAnswer{false, 4 * kGiB, 300 * kMiB}));
+    Node& local = *veltraApp.localPreferences();
+    local.setAttributeValue(A_OUT_OF_CORE_ENABLED, true);
+    // Byte counts the file's six significant digits hold exactly.
+    local.setAttributeValue(A_OUT_OF_CORE_RAM_LIMIT, 6e9f);
+    local.setAttributeValue(A_OUT_OF_CORE_GPU_HEADROOM, 96e6f);
+    veltraApp.shutdown();
+    EXPECT_EQ(deviceLayerAnswer(), kHeadlessDefault);
+
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(deviceLayerAnswer(), (OutOfCoreAnswer{true, 6000000000, 96000000}));
+    veltraApp.shutdown();
+    EXPECT_EQ(deviceLayerAnswer(), kHeadlessDefault);
+}
+
+TEST_F(PreferencesKept, OutOfCoreChangesOfThePreferencesPageAndTheRenderApiReachTheDeviceLayer) {
+    ASSERT_TRUE(start({}));
+    Node& local = *veltraApp.localPreferences();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        OutOfCoreAnswer expected;
+    };
+    const std::vector<Case> cases = {
+        {"the page's OK",
+         [&] {
+             local.setAttributeValue(A_OUT_OF_CORE_ENABLED, true);
+             local.setAttributeValue(A_OUT_OF_CORE_RAM_LIMIT, static_cast<float>(2 * kGiB));
+             local.setAttributeValue(A_OUT_OF_CORE_GPU_HEADROOM, static_cast<float>(100 * kMiB));
+             local.evaluate(false, true);
+         },
+         {true, 2 * kGiB, 100 * kMiB}},
+        {"disableOutOfCore", [] { ApiRenderEngine::disableOutOfCore(); }, {false, 2 * kGiB, 100 * kMiB}},
+        {"enableOutOfCore", [] { ApiRenderEngine::enableOutOfCore(3 * kGiB, 200 * kMiB); },
+         {true, 3 * kGiB, 200 * kMiB}},
+        // No headroom keeps the one the node holds.
+        {"enableOutOfCore without headroom", [] { ApiRenderEngine::enableOutOfCore(kGiB, 0); },
+         {true, kGiB, 200 * kMiB}},
+        {"the page's OK switching it off",
+         [&] {
+             local.setAttributeValue(A_OUT_OF_CORE_ENABLED, false);
+             local.evaluate(false, true);
+         },
+         {false, kGiB, 200 * kMiB}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        test.apply();
+        EXPECT_EQ(deviceLayerAnswer(), test.expected);
+    }
+    veltraApp.shutdown();
+    EXPECT_EQ(deviceLayerAnswer(), kHeadlessDefault);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PreferencesOutOfCoreSettings.h"
 #include "foundation/FileName.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/ModelTypes.h"
@@ -151,6 +152,10 @@ public:
     FileChooser* fileChooser = nullptr;     // the chooser behind the file-chooser service slot
     ApplicationSettingsGraph* applicationSettings = nullptr;
     PreviewSettingsGraph* previewSettings = nullptr;
+    // What the device layer reads of the out-of-core preferences: attached to the local preferences from the
+    // start-up on, detached at the shut-down before the settings graph goes (the headless default answers
+    // outside a run).
+    PreferencesOutOfCoreSettings outOfCorePreferences;
     FileName applicationFolder;              // the folder of the running executable
     std::recursive_mutex statisticsLock;     // guards systemStatisticsText
     std::string systemStatisticsText;        // the system statistics XML text, empty until written
