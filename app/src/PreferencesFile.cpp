@@ -2,6 +2,7 @@
 // element per attribute in the value text of scene files.
 #include "app/PreferencesFile.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +21,14 @@
 namespace Veltra {
 
 namespace {
+
+// A single float in the shortest text that reads back as the same float. The scene files' six digits would turn a
+// kept byte count such as 6 GiB into another number at every restart; the reader takes either form.
+void writeExactFloat(std::ostream& out, float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    out.write(text, written.ptr - text);
+}
 
 constexpr const char* kRootElement = "VeltraPreferences";
 constexpr int kFormatVersion = 1;
@@ -82,7 +91,10 @@ bool writePreferencesFile(const std::vector<Node*>& nodes, const FileName& file)
             const char* name = registry.attributeName(static_cast<AttributeId>(attribute.info().id));
             if (name == nullptr || *name == '\0') continue;
             out << "  <attr name='" << name << "' type='" << static_cast<int>(attribute.info().type) << "'>";
-            attribute.print(out);
+            if (attribute.info().type == AT_FLOAT && !attribute.info().isArray && !attribute.animated())
+                writeExactFloat(out, attribute.getFloat());
+            else
+                attribute.print(out);
             out << "</attr>\n";
         }
         out << " </node>\n";

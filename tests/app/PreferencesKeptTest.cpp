@@ -108,6 +108,8 @@ TEST_F(PreferencesKept, TwoStartsWithTheSameHomeGiveBackWhatTheFirstChanged) {
     obj->setAttributeValue(A_GEOIMP_SCALE_UNIT, objScale);
     veltraApp.alembicImportPreferences()->setAttributeValue(A_GEOIMP_SCALE_UNIT, 6);
     vdb->setAttributeValue(A_VOLUME_ABSORPTION_SCALE, 2.5f);
+    // A byte count beyond six significant digits (6 GiB) comes back as the same float, not a neighbour.
+    local->setAttributeValue(A_OUT_OF_CORE_RAM_LIMIT, 6442450944.0f);
     veltraApp.shutdown();
     ASSERT_TRUE(std::filesystem::is_regular_file(preferencesFile()));
 
@@ -125,6 +127,7 @@ TEST_F(PreferencesKept, TwoStartsWithTheSameHomeGiveBackWhatTheFirstChanged) {
     EXPECT_EQ(veltraApp.objImportPreferences()->getAttributeValue<int32_t>(A_GEOIMP_SCALE_UNIT), objScale);
     EXPECT_EQ(veltraApp.alembicImportPreferences()->getAttributeValue<int32_t>(A_GEOIMP_SCALE_UNIT), 6);
     EXPECT_FLOAT_EQ(veltraApp.vdbImportPreferences()->getAttributeValue<float>(A_VOLUME_ABSORPTION_SCALE), 2.5f);
+    EXPECT_EQ(local->getAttributeValue<float>(A_OUT_OF_CORE_RAM_LIMIT), 6442450944.0f);
     ASSERT_FALSE(factory.moduleFolders.empty());
     EXPECT_EQ(factory.moduleFolders.back(), modules);
     ASSERT_NE(veltraApp.moduleLoader, nullptr);
