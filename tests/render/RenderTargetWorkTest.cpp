@@ -163,6 +163,37 @@ TEST_F(RenderTargetWorkTest, AJobReturnedNotOkIsHandedOutNext) {
     EXPECT_EQ(target->currentState(), STATE_RENDERING);
 }
 
+// The film thread may merge a slice between the delivery's release of the holds and its statistics: the
+// image must still say the samples its jobs tonemapped, and the merged slice makes the next image.
+TEST_F(RenderTargetWorkTest, AnImageSaysTheSamplesItsJobsTonemappedNotOnesMergedBeforeItsDelivery) {
+    pin(imager, P_MAX_TONEMAP_INTERVAL).setInt(1, 0, false);
+    start();
+    reachRendering();
+    fakeNow += 2000;
+    render(target->takeWork(thread));
+    std::vector<TonemapJob> jobs;
+    for (TonemapJob job; target->takeTonemapWork(job);) jobs.push_back(job);
+    ASSERT_FALSE(jobs.empty()) << "a display image is under way";
+    const uint32_t tonemapped = uint32_t(jobs.front().samples);
+    ASSERT_EQ(tonemapped, target->beautyFilm().getFinishedSamplesPerPixel());
+
+    // A slice that lands while the jobs hold the film, merged before the image is delivered.
+    RefPtr<RenderFilmWork> late = target->takeWork(thread);
+    ASSERT_NE(late, nullptr);
+    target->beautyFilm().releaseHold();
+    render(late);
+    ASSERT_GT(target->beautyFilm().getFinishedSamplesPerPixel(), tonemapped);
+
+    for (TonemapJob& job : jobs) target->returnTonemapWork(job, true);
+    const RenderResultStatistics& delivered = target->getTonemapResult()->statistics();
+    EXPECT_EQ(delivered.beautySamplesPerPixel, tonemapped) << "the image shows the samples its jobs took";
+    fakeNow += 2000;
+    render(target->takeWork(thread));
+    ASSERT_EQ(tonemapAll(), 1) << "the merged samples make the next image";
+    EXPECT_EQ(target->getTonemapResult()->statistics().beautySamplesPerPixel,
+              target->beautyFilm().getFinishedSamplesPerPixel());
+}
+
 TEST_F(RenderTargetWorkTest, TheRenderClockRunsWhileSlicesAreHandedOut) {
     start();
     target->clearRenderTime();

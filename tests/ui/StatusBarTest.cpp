@@ -133,6 +133,13 @@ TEST_F(StatusBarTest, MessagesClearAfterTheirTimeAndANewOneRestartsIt) {
     EXPECT_EQ(bar->messageLabel().getText(), "second");
     ASSERT_TRUE(runLoopUntil([&] { return bar->messageLabel().getText().isEmpty(); }, 5000));
     EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - shownSecond, 190.0) << "the second message has its own time";
+    // The toolkit counts a restarted timer from its own last pass, so its call may come early: the message
+    // stays until its time is up and the timer runs on for the rest.
+    bar->showMessage("early", 5000);
+    bar->timerCallback();
+    EXPECT_EQ(bar->messageLabel().getText(), "early") << "a call before the message's time keeps it";
+    EXPECT_TRUE(bar->isTimerRunning());
+    EXPECT_GT(bar->getTimerInterval(), 4000);
     bar->showMessage("", 5000);
     EXPECT_TRUE(bar->messageLabel().getText().isEmpty());
     EXPECT_FALSE(bar->isTimerRunning());

@@ -111,6 +111,8 @@ void RenderTarget::requestAsyncTonemap() {
     updateStatistics();
     pendingTonemapResult_ = new TonemapResult(statistics_, previousTonemapResult_);
     pendingTonemapLevel_ = distributedChangeLevel_;
+    pendingBeautySamples_ = {};
+    pendingInfoSamples_ = {};
     // An image without buffers (an empty film) has nothing to wait for.
     if (pendingTonemapResult_->isComplete()) {
         deliverTonemapResult();
@@ -207,6 +209,14 @@ void RenderTarget::fillTonemapJob(TonemapJob& job, const RefPtr<TonemapResultBuf
     job.tonemapType = synchronous ? syncTonemapType_ : tonemapTypeInUse_;
     job.filmBuffer = film.holdFilmBuffer();
     job.subsampling = synchronous ? 1 : film.getSubsampleMode();
+    // The hold stops the film's merges, so what it reports now is what this image's passes of it show.
+    TonemappedFilmSamples& tonemapped = id < 1000 ? pendingBeautySamples_ : pendingInfoSamples_;
+    if (!synchronous && !tonemapped.taken) {
+        tonemapped.taken = true;
+        tonemapped.finishedSamplesPerPixel = film.getFinishedSamplesPerPixel();
+        tonemapped.regionFinishedSamplesPerPixel = film.getRegionFinishedSamplesPerPixel();
+        tonemapped.subsampleMode = static_cast<uint32_t>(film.getSubsampleMode());
+    }
     const bool raw = renderPassTonemapInUse_ != nullptr && renderPassTonemapInUse_->raw;
     const bool environment = renderPassTonemapInUse_ != nullptr && renderPassTonemapInUse_->postProcEnvironment;
     job.channels = film.getRenderPassChannels(id, raw, environment);
@@ -263,8 +273,26 @@ void RenderTarget::deliverTonemapResult() {
         pendingTonemapResult_ = nullptr;
         updateDeviceInfo();
         updateStatistics();
-        tonemapResult_->statistics() = statistics_;
-        tonemapResult_->statistics().changeLevel = tonemapResultLevel_;
+        // The statistics of the image are those of the samples it shows: a merge that landed after its
+        // jobs took the films (the holds are released above) belongs to the next image, which
+        // scheduleTonemap asks for when it sees more samples than the published ones.
+        RenderResultStatistics& published = tonemapResult_->statistics();
+        published = statistics_;
+        published.changeLevel = tonemapResultLevel_;
+        if (pendingBeautySamples_.taken) {
+            published.beautySamplesPerPixel = pendingBeautySamples_.finishedSamplesPerPixel;
+            published.regionSamplesPerPixel = pendingBeautySamples_.regionFinishedSamplesPerPixel;
+            published.subsampleMode = pendingBeautySamples_.subsampleMode;
+            if (published.renderState == RENDER_STATE_FINISHED &&
+                published.beautySamplesPerPixel != statistics_.beautySamplesPerPixel)
+                published.renderState = RENDER_STATE_RENDERING;
+        }
+        if (pendingInfoSamples_.taken) {
+            published.infoSamplesPerPixel = pendingInfoSamples_.finishedSamplesPerPixel;
+            if (published.renderState == RENDER_STATE_FINISHED &&
+                published.infoSamplesPerPixel != statistics_.infoSamplesPerPixel)
+                published.renderState = RENDER_STATE_RENDERING;
+        }
         postConsumerEvent(RENDER_EVENT_NEW_IMAGE);
         if (beautyFilm_->getSubsampleMode() != 1) {
             beautyFilm_->clear(1);

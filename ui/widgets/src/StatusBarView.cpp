@@ -2,6 +2,7 @@
 #include "widgets/StatusBarView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Log.h"
 #include "nodes/AppServices.h"
@@ -85,10 +86,17 @@ void StatusBarView::progressItemGone(ProgressBarItem& item) {
 void StatusBarView::showMessage(const std::string& text, int milliseconds) {
     stopTimer();
     message.setText(juce::String::fromUTF8(text.c_str()), juce::dontSendNotification);
-    if (!text.empty()) startTimer(milliseconds);
+    if (text.empty()) return;
+    messageDeadlineMs = juce::Time::getMillisecondCounterHiRes() + double(milliseconds);
+    startTimer(milliseconds);
 }
 
 void StatusBarView::timerCallback() {
+    const double remainingMs = messageDeadlineMs - juce::Time::getMillisecondCounterHiRes();
+    if (remainingMs > 0.0) {
+        startTimer(std::max(1, int(std::ceil(remainingMs))));
+        return;
+    }
     stopTimer();
     message.setText({}, juce::dontSendNotification);
 }

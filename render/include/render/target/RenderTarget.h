@@ -388,6 +388,16 @@ private:
     uint64_t tonemapResultLevel_ = 0;
     RefPtr<TonemapResult> pendingTonemapResult_;
     uint64_t pendingTonemapLevel_ = 0;
+    // What each film held when the pending image's first job of it was handed out: the image shows these
+    // samples, whatever the film merged before the image is delivered.
+    struct TonemappedFilmSamples {
+        bool taken = false;
+        uint32_t finishedSamplesPerPixel = 0;
+        uint32_t regionFinishedSamplesPerPixel = 0;
+        uint32_t subsampleMode = 1;
+    };
+    TonemappedFilmSamples pendingBeautySamples_;
+    TonemappedFilmSamples pendingInfoSamples_;
     RefPtr<TonemapResult> previousTonemapResult_;
     // A display image is owed whatever the sample counts say (a loaded film state).
     bool tonemapForced_ = false;

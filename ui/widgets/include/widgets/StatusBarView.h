@@ -48,6 +48,9 @@ private:
 
     std::vector<Entry> items;
     juce::Label message{"status", {}};
+    // When the shown message clears, on the millisecond counter: the toolkit's timer counts a restarted
+    // timer from its own last pass, so it may call back before the message's time is up.
+    double messageDeadlineMs = 0.0;
     bool layingOut = false;
 };
 
