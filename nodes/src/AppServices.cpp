@@ -1,20 +1,17 @@
-// The application service slots the node model reads; each holds a pointer the application installs.
+// The application service slots; each holds a pointer the application installs. The slots the node model reads
+// itself are its own (ModelServiceSlots); these getters and setters reach them there.
 #include "nodes/AppServices.h"
 
 #include <atomic>
 
 #include "foundation/Log.h"
+#include "nodes/ModelServiceSlots.h"
 
 namespace Veltra {
 
 namespace AppServices {
 namespace {
 
-std::atomic<ChangeManager*> changeManagerSlot{nullptr};
-std::atomic<ProjectManager*> projectManagerSlot{nullptr};
-std::atomic<RenderTargetManager*> renderTargetManagerSlot{nullptr};
-std::atomic<UndoHistory*> undoHistorySlot{nullptr};
-std::atomic<IconSet*> iconSetSlot{nullptr};
 std::atomic<FileChooser*> fileChooserSlot{nullptr};
 std::atomic<StatusBarComponent*> statusBarSlot{nullptr};
 std::atomic<Statistics*> statisticsSlot{nullptr};
@@ -33,11 +30,11 @@ Node* filledOrReported(const std::atomic<Node*>& slot, const char* message) {
 
 }  // namespace
 
-ChangeManager* changeManager() { return changeManagerSlot.load(); }
-ProjectManager* projectManager() { return projectManagerSlot.load(); }
-RenderTargetManager* renderTargetManager() { return renderTargetManagerSlot.load(); }
-UndoHistory* undoHistory() { return undoHistorySlot.load(); }
-IconSet* iconSet() { return iconSetSlot.load(); }
+ChangeManager* changeManager() { return ModelServiceSlots::changeManager(); }
+ProjectManager* projectManager() { return ModelServiceSlots::projectManager(); }
+RenderTargetManager* renderTargetManager() { return ModelServiceSlots::renderTargetManager(); }
+UndoHistory* undoHistory() { return ModelServiceSlots::undoHistory(); }
+IconSet* iconSet() { return ModelServiceSlots::iconSet(); }
 FileChooser* fileChooser() { return fileChooserSlot.load(); }
 StatusBarComponent* statusBar() { return statusBarSlot.load(); }
 Statistics* statistics() { return statisticsSlot.load(); }
@@ -48,13 +45,13 @@ Node* vdbImportPreferences() { return vdbImportPreferencesSlot.load(); }
 Node* materialBallMesh() { return filledOrReported(materialBallMeshSlot, "Could not find material ball mesh!!!"); }
 Node* previewCamera() { return filledOrReported(previewCameraSlot, "Could not find material preview camera!!!"); }
 
-ChangeManager* setChangeManager(ChangeManager* manager) { return changeManagerSlot.exchange(manager); }
-ProjectManager* setProjectManager(ProjectManager* manager) { return projectManagerSlot.exchange(manager); }
+ChangeManager* setChangeManager(ChangeManager* manager) { return ModelServiceSlots::setChangeManager(manager); }
+ProjectManager* setProjectManager(ProjectManager* manager) { return ModelServiceSlots::setProjectManager(manager); }
 RenderTargetManager* setRenderTargetManager(RenderTargetManager* manager) {
-    return renderTargetManagerSlot.exchange(manager);
+    return ModelServiceSlots::setRenderTargetManager(manager);
 }
-UndoHistory* setUndoHistory(UndoHistory* history) { return undoHistorySlot.exchange(history); }
-IconSet* setIconSet(IconSet* icons) { return iconSetSlot.exchange(icons); }
+UndoHistory* setUndoHistory(UndoHistory* history) { return ModelServiceSlots::setUndoHistory(history); }
+IconSet* setIconSet(IconSet* icons) { return ModelServiceSlots::setIconSet(icons); }
 FileChooser* setFileChooser(FileChooser* chooser) { return fileChooserSlot.exchange(chooser); }
 StatusBarComponent* setStatusBar(StatusBarComponent* statusBar) { return statusBarSlot.exchange(statusBar); }
 Statistics* setStatistics(Statistics* statistics) { return statisticsSlot.exchange(statistics); }
