@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "widgets/AppLookAndFeel.h"
 
 namespace Veltra {

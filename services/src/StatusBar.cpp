@@ -1,5 +1,5 @@
 // The progress item's state, its posted updates and modal loop, and the status bar without a window.
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,7 +8,7 @@
 
 #include "foundation/CancelableTask.h"
 #include "foundation/Log.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/ProjectWorkspace.h"
 
 namespace Veltra {
 

@@ -1,7 +1,7 @@
 // Forwards file choices to the application's chooser, or cancels them when there is none.
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 namespace Veltra {
 

@@ -1,5 +1,5 @@
 // The workspace slot and the headless workspace.
-#include "nodes/ProjectWorkspace.h"
+#include "services/ProjectWorkspace.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // The application service slots; each holds a pointer the application installs. The slots the node model reads
 // itself are its own (ModelServiceSlots); these getters and setters reach them there.
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 #include <atomic>
 
