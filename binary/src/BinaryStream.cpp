@@ -1,15 +1,15 @@
 // Reading and writing binary container elements, and the reading constructors of tables and groups.
-#include "files/binary/BinaryStream.h"
+#include "binary/BinaryStream.h"
 
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
 
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryInput.h"
-#include "files/binary/BinaryTable.h"
-#include "files/binary/DelayedLoadBinaryBlob.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryInput.h"
+#include "binary/BinaryTable.h"
+#include "binary/DelayedLoadBinaryBlob.h"
 #include "foundation/RefString.h"
 
 static_assert(std::endian::native == std::endian::little, "the container stores numbers little-endian");

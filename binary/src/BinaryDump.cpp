@@ -1,12 +1,12 @@
 // Writes binary trees to the log, one line per element.
-#include "files/binary/BinaryDump.h"
+#include "binary/BinaryDump.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryTable.h"
 #include "foundation/Log.h"
 #include "foundation/RefString.h"
 

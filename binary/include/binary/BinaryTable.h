@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/binary/BinaryElement.h"
+#include "binary/BinaryElement.h"
 #include "foundation/RefCounter.h"
 
 class BinaryInput;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BinaryTestSupport.h"
-#include "files/binary/BinaryDump.h"
+#include "binary/BinaryDump.h"
 #include "testsupport/LogCapture.h"
 
 using binarytest::Vec2;

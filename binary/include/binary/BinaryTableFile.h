@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryTable.h"
 
 class BinaryInput;
 

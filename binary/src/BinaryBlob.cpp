@@ -1,5 +1,5 @@
 // The in-memory blob kinds.
-#include "files/binary/BinaryBlob.h"
+#include "binary/BinaryBlob.h"
 
 #include <cstring>
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "BinaryTestSupport.h"
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryTable.h"
 #include "testsupport/LogCapture.h"
 
 using binarytest::Vec2;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "files/binary/BinaryElement.h"
+#include "binary/BinaryElement.h"
 
 class BinaryBlob;
 class BinaryGroup;

@@ -1,11 +1,11 @@
 // Reading and writing whole binary container files and their header.
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 
 #include <fstream>
 #include <stdexcept>
 
-#include "files/binary/BinaryInput.h"
-#include "files/binary/BinaryStream.h"
+#include "binary/BinaryInput.h"
+#include "binary/BinaryStream.h"
 #include "foundation/Log.h"
 #include "foundation/ReplacingFile.h"
 #include "foundation/ReplacingFileStream.h"

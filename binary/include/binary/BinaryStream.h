@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/binary/BinaryElement.h"
+#include "binary/BinaryElement.h"
 
 class BinaryBlob;
 class BinaryGroup;

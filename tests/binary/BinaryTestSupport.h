@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryTable.h"
 #include "foundation/RefString.h"
 
 namespace binarytest {

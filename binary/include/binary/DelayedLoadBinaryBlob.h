@@ -5,7 +5,7 @@
 #include <istream>
 #include <memory>
 
-#include "files/binary/BinaryBlob.h"
+#include "binary/BinaryBlob.h"
 
 class BinaryInput;
 

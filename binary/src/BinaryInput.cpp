@@ -1,5 +1,5 @@
 // Reading the binary container's stream with every length checked against the bytes left.
-#include "files/binary/BinaryInput.h"
+#include "binary/BinaryInput.h"
 
 #include <limits>
 #include <stdexcept>

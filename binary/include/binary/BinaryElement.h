@@ -9,7 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "files/binary/BinaryElementType.h"
+#include "binary/BinaryElementType.h"
 #include "foundation/RefCounter.h"
 #include "foundation/VectorTypes.h"
 

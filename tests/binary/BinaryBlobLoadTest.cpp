@@ -9,10 +9,10 @@
 #include <streambuf>
 
 #include "BinaryTestSupport.h"
-#include "files/binary/BinaryInput.h"
-#include "files/binary/BinaryStream.h"
-#include "files/binary/BinaryTableFile.h"
-#include "files/binary/DelayedLoadBinaryBlob.h"
+#include "binary/BinaryInput.h"
+#include "binary/BinaryStream.h"
+#include "binary/BinaryTableFile.h"
+#include "binary/DelayedLoadBinaryBlob.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 

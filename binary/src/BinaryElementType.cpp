@@ -1,5 +1,5 @@
 // Names and payload sizes of the binary element type codes.
-#include "files/binary/BinaryElementType.h"
+#include "binary/BinaryElementType.h"
 
 using enum BinaryElementType;
 

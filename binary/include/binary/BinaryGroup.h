@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/binary/BinaryElement.h"
+#include "binary/BinaryElement.h"
 #include "foundation/RefCounter.h"
 
 class BinaryInput;

@@ -1,9 +1,9 @@
 // The in-memory operations of binary groups.
-#include "files/binary/BinaryGroup.h"
+#include "binary/BinaryGroup.h"
 
 #include "BinaryElementAccess.h"
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryTable.h"
 #include "foundation/RefString.h"
 
 namespace {

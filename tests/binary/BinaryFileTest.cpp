@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "BinaryTestSupport.h"
-#include "files/binary/BinaryInput.h"
-#include "files/binary/BinaryStream.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryInput.h"
+#include "binary/BinaryStream.h"
+#include "binary/BinaryTableFile.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"

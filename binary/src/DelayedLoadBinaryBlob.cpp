@@ -1,10 +1,10 @@
 // Lazy loading of blob bytes from the stream a binary table was read from.
-#include "files/binary/DelayedLoadBinaryBlob.h"
+#include "binary/DelayedLoadBinaryBlob.h"
 
 #include <new>
 #include <stdexcept>
 
-#include "files/binary/BinaryInput.h"
+#include "binary/BinaryInput.h"
 #include "foundation/Log.h"
 
 namespace {
