@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = std::make_shared<std::istringstream>(std::string(reinterpret_cast<const char*>(data), size));

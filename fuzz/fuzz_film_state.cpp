@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../tests/render/FilmTestFixture.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "foundation/WorkerThreadPool.h"
 #include "render/film/RenderFilm.h"
 

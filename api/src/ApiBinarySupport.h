@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryTable.h"
 #include "veltra/ApiBinaryTable.h"
 
 namespace Veltra {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ApiBinarySupport.h"
-#include "files/binary/BinaryDump.h"
+#include "binary/BinaryDump.h"
 #include "foundation/Log.h"
 #include "veltra/ApiBinaryTable.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ApiBinarySupport.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "veltra/ApiBinaryTable.h"

@@ -17,7 +17,7 @@
 #include "ApiLogFlags.h"
 #include "ApiObserverAdapters.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 namespace Veltra {
 

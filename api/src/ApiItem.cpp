@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ApiItemSupport.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 
 namespace Veltra {

@@ -6,7 +6,7 @@
 #include "ApiHandles.h"
 #include "ApiPinLookup.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/NodePin.h"
 

@@ -9,7 +9,7 @@
 #include "ApiObserverAdapters.h"
 #include "api/ApiPluginCalls.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "veltra/ApiSelectionManager.h"
 

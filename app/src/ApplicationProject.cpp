@@ -10,7 +10,7 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/RegularFile.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"

@@ -12,7 +12,7 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/RegularFile.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "render/device/RenderDeviceManager.h"

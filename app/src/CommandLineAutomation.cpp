@@ -17,7 +17,7 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "nodes/ChangeManager.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"

@@ -5,7 +5,7 @@
 
 #include "api/ApiModuleDataSeam.h"
 #include "app/VeltraApp.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "foundation/Log.h"
 
 namespace Veltra {

@@ -9,7 +9,7 @@
 #include "app/PluginFailures.h"
 #include "api/ApiModuleRegistrationSeam.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/IconSet.h"
 
 namespace Veltra {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "clipboard/SystemPasteboard.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 namespace Veltra {
 

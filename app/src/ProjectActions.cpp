@@ -11,13 +11,13 @@
 #include "app/PasteTarget.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "nodes/RenderTargetManager.h"
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 #include "render/target/RenderTarget.h"
 
 namespace Veltra {

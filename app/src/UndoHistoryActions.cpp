@@ -2,7 +2,7 @@
 // of each kind of action during undo and redo, which puts that state back and records the opposite change.
 #include "app/ApplicationUndoHistory.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

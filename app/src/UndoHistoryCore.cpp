@@ -4,7 +4,7 @@
 
 #include "app/ApplicationUndoHistory.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 

@@ -2,7 +2,7 @@
 // history is installed.
 #pragma once
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 #include "nodes/UndoHistory.h"
 

@@ -4,7 +4,7 @@
 #include "app/VeltraWindow.h"
 #include "foundation/Log.h"
 #include "foundation/Version.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Project.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/graphs/PreviewSettingsGraph.h"

@@ -6,7 +6,7 @@
 #include "foundation/FileData.h"
 #include "foundation/FileDataKinds.h"
 #include "foundation/MessageBox.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodes/Node.h"

@@ -5,7 +5,7 @@
 #include "files/ObjCompanionFiles.h"
 #include "files/ObjMaterialList.h"
 #include "foundation/MessageBox.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "package/TarqPackage.h"
 
 using namespace Veltra;

@@ -16,7 +16,7 @@
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NullObjects.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/ProjectWorkspace.h"
 #include "nodes/TypeRegistry.h"
 
 namespace Veltra {

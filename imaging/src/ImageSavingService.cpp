@@ -20,8 +20,8 @@
 #include "foundation/Log.h"
 #include "foundation/WorkerThreadPool.h"
 #include "imaging/ImageSaving.h"
-#include "nodes/AppServices.h"
-#include "nodes/StatusBar.h"
+#include "services/AppServices.h"
+#include "services/StatusBar.h"
 
 namespace {
 

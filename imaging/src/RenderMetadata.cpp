@@ -13,7 +13,7 @@
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "foundation/Version.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ArrayText.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"

@@ -5,7 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/NumberText.h"
 #include "imaging/RenderPassesExporter.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/NullObjects.h"

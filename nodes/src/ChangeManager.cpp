@@ -17,7 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "nodes/ModelServiceSlots.h"
 #include "nodes/Project.h"
 #include "nodes/RenderTargetManager.h"
 
@@ -665,7 +665,7 @@ void ChangeManager::sendEvent(const ChangeEvent& event, NodeItem* target) {
         logError(kNullSendItem);
         return;
     }
-    ProjectManager* projects = AppServices::projectManager();
+    ProjectManager* projects = ModelServiceSlots::projectManager();
     if (projects == nullptr) return;
     if (Project* project = projects->currentProject(); project != nullptr && !project->isModified())
         project->markModified(target);
@@ -1003,7 +1003,7 @@ void ChangeManager::swapSelection(NodeItem* oldItem, NodeItem* newItem) {
         addToSelection(newItem, withDestinations);
     }
     notifySelectionChanged(false);
-    if (RenderTargetManager* renderTargets = AppServices::renderTargetManager())
+    if (RenderTargetManager* renderTargets = ModelServiceSlots::renderTargetManager())
         renderTargets->onItemReplaced(oldItem, newItem);
 }
 

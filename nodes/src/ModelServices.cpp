@@ -1,7 +1,7 @@
 #include "ModelServices.h"
 
-#include "nodes/AppServices.h"
 #include "nodes/ChangeManager.h"
+#include "nodes/ModelServiceSlots.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NullObjects.h"
 #include "nodes/UndoHistory.h"
@@ -76,7 +76,7 @@ private:
 const NodeItemModel itemModel;
 const bool installed = (ChangeItemModel::setStandard(&itemModel), true);
 
-ChangeManager* changes() { return AppServices::changeManager(); }
+ChangeManager* changes() { return ModelServiceSlots::changeManager(); }
 
 NodeItem* h(NodeItem& item) { return &item; }
 
@@ -129,35 +129,35 @@ void timeChanged(RootNodeGraph& root) {
 namespace undo {
 
 bool isRecording() {
-    UndoHistory* history = AppServices::undoHistory();
+    UndoHistory* history = ModelServiceSlots::undoHistory();
     return history != nullptr && history->isRecording();
 }
 void beginTransaction() {
-    if (UndoHistory* history = AppServices::undoHistory()) history->beginTransaction(0);
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->beginTransaction(0);
 }
 void endTransaction() {
-    if (UndoHistory* history = AppServices::undoHistory()) history->endTransaction(0);
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->endTransaction(0);
 }
 void cancelTransaction() {
-    if (UndoHistory* history = AppServices::undoHistory()) history->cancelTransaction();
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->cancelTransaction();
 }
 void recordItemCreation(NodeItem& item) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->recordItemCreation(h(item), 0);
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->recordItemCreation(h(item), 0);
 }
 void recordItemDeletion(NodeItem& item) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->recordItemDeletion(h(item), 0);
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->recordItemDeletion(h(item), 0);
 }
 void updateItemEntry(NodeItem& item) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->updateItemEntry(h(item));
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->updateItemEntry(h(item));
 }
 void removeItemEntry(NodeItem& item) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->removeItemEntry(h(item));
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->removeItemEntry(h(item));
 }
 void recordReplayConnectionChange(NodePin& pin) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->recordReplayConnectionChange(&pin);
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->recordReplayConnectionChange(&pin);
 }
 void recordTimeChange(RootNodeGraph& root) {
-    if (UndoHistory* history = AppServices::undoHistory()) history->recordTimeChange(&root, UNDO_MODE_RECORDING);
+    if (UndoHistory* history = ModelServiceSlots::undoHistory()) history->recordTimeChange(&root, UNDO_MODE_RECORDING);
 }
 
 }  // namespace undo

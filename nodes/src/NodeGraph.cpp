@@ -4,9 +4,9 @@
 
 #include "ModelServices.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
 #include "nodes/IconSet.h"
 #include "nodes/ItemRegistry.h"
+#include "nodes/ModelServiceSlots.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
 

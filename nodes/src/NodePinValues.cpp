@@ -7,7 +7,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/TransformMath.h"
-#include "nodes/AppServices.h"
+#include "nodes/ModelServiceSlots.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
@@ -41,7 +41,7 @@ Attribute& reportedValue(Node& node) { return node.attributes().attribute(A_VALU
 
 void recordOldValue(Node& node, AttributeId id, bool recordUndo) {
     if (!recordUndo) return;
-    UndoHistory* history = AppServices::undoHistory();
+    UndoHistory* history = ModelServiceSlots::undoHistory();
     if (history != nullptr && history->recordingMode() == UNDO_MODE_RECORDING)
         history->recordAttributeChange(&node, id);
 }

@@ -2,7 +2,7 @@
 // and an extension entry the medium points to (step length, colours, and a volume medium's ramps). The
 // absorption, scattering and inversion bits of the flag word are owned by one update record, which runs after
 // the compile and after every edit of the pins it reads.
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"

@@ -3,7 +3,7 @@
 #include "shaders/ShaderSystem.h"
 
 #include "foundation/HalfFloat.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "foundation/ReplacingFileStream.h"
 #include "testsupport/FileFaults.h"
 #include "testsupport/LogCapture.h"

@@ -10,7 +10,7 @@
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
 #include "foundation/MessageBox.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "testsupport/LogCapture.h"

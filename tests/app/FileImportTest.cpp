@@ -16,7 +16,7 @@
 #include "files/VolumeFileResource.h"
 #include "foundation/FileLock.h"
 #include "foundation/MessageBox.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 

@@ -30,7 +30,7 @@
 #include "app/ApplicationProjectManager.h"
 #include "app/ApplicationUndoHistory.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "imaging/CompositingProject.h"
 #include "imaging/ImageBuffer.h"
 #include "imaging/RenderExportSource.h"

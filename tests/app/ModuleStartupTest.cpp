@@ -10,7 +10,7 @@
 #include "app/ModuleDataStore.h"
 #include "app/ModuleLoader.h"
 #include "app/VeltraApp.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/ScopedVariable.h"
 

@@ -7,7 +7,7 @@
 #include "app/Clipboard.h"
 #include "app/ProjectActions.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "rendertestsupport/RecordingStatusBar.h"
 #include "testsupport/LogCapture.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/WorkerThreadPool.h"
 #include "imaging/ImageSaving.h"
 #include "importers/alembic/AlembicSceneArchive.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/Project.h"

@@ -8,7 +8,7 @@
 
 #include "UndoFixture.h"
 #include "files/VlsWriter.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/nodes/TextureNodes.h"
 
 using namespace apptest;

@@ -4,7 +4,7 @@
 
 #include "UndoFixture.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "testsupport/LogCapture.h"
 
 using namespace apptest;

@@ -12,7 +12,7 @@
 
 #include "app/ModuleDataStore.h"
 #include "app/VeltraApp.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "testsupport/LogCapture.h"
 #include "veltra/ApiBinaryTable.h"
 #include "veltra/ApiModuleInfo.h"

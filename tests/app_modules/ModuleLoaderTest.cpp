@@ -16,7 +16,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/ShortcutRouter.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"

@@ -14,7 +14,7 @@
 #include "app/ResourceRecordTable.h"
 #include "files/ResourceData.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "testsupport/LogCapture.h"
 #include "widgets/MyToolbarButton.h"

@@ -11,7 +11,7 @@
 #include "files/VolumeFileResource.h"
 #include "foundation/FileData.h"
 #include "foundation/RefArrays.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"

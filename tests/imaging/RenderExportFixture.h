@@ -10,7 +10,7 @@
 
 #include "ServiceDoubles.h"
 #include "imaging/RenderExportSource.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"

@@ -3,7 +3,7 @@
 // the cache rule of the array reads, the mesh-data reset and the copy-outs.
 #include "GeometryReaderSupport.h"
 #include "importers/alembic/CopyArraySample.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

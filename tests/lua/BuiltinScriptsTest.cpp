@@ -15,7 +15,7 @@
 #include "LuaHostFixture.h"
 #include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaScriptManager.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
 #include "testsupport/LogCapture.h"
 

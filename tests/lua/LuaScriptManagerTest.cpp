@@ -9,7 +9,7 @@
 #include "app/SearchIndex.h"
 #include "lua/host/LuaScriptFiles.h"
 #include "lua/host/LuaScriptManager.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include "lua/host/LuaApiRegistry.h"
 #include "lua/host/LuaSystemRecords.h"
 #include "lua/modules/LuaMarshalling.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "testsupport/TempDir.h"
 
 namespace Veltra::luatest {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ServiceDoubles.h"
-#include "nodes/AppServices.h"
-#include "nodes/StatusBar.h"
+#include "services/AppServices.h"
+#include "services/StatusBar.h"
 #include "testsupport/LogCapture.h"
 
 using namespace Veltra;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodes/IconSet.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"

@@ -5,8 +5,8 @@
 
 #include "ServiceDoubles.h"
 #include "StandInItems.h"
-#include "nodes/AppServices.h"
-#include "nodes/FileChooser.h"
+#include "services/AppServices.h"
+#include "services/FileChooser.h"
 #include "nodes/IconSet.h"
 #include "nodes/Statistics.h"
 #include "testsupport/LogCapture.h"

@@ -12,7 +12,7 @@
 
 #include "SceneFixture.h"
 #include "foundation/RefArrays.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "nodetypes/services/SettingsServices.h"
 

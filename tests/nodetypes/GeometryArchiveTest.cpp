@@ -11,8 +11,8 @@
 #include "nodes/AssetLoadFailures.h"
 #include "nodes/NodePin.h"
 #include "nodes/UndoHistory.h"
-#include "nodes/AppServices.h"
-#include "nodes/FileChooser.h"
+#include "services/AppServices.h"
+#include "services/FileChooser.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/graphs/GeometryArchive.h"
 

@@ -10,7 +10,7 @@
 #include "ImageDoubles.h"
 #include "SceneFixture.h"
 #include "nodes/NodePin.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodetypes/nodes/TextureNodes.h"
 
 using namespace Veltra;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/graphs/PreviewSettingsGraph.h"
 #include "nodetypes/services/ResourceRecords.h"

@@ -10,8 +10,8 @@
 
 #include "GraphScriptDoubles.h"
 #include "SceneFixture.h"
-#include "nodes/AppServices.h"
-#include "nodes/FileChooser.h"
+#include "services/AppServices.h"
+#include "services/FileChooser.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/graphs/ScriptedGraph.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "FilmTestFixture.h"
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryTable.h"
 #include "foundation/WorkerThreadPool.h"
 #include "render/film/RenderFilm.h"
 #include "render/film/RenderFilmDataFill.h"

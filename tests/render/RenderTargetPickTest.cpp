@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "RenderTargetFixture.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "testsupport/LogCapture.h"
 
 using namespace Veltra;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RenderSettingsFixture.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "render/target/RenderTargetSelectionManager.h"
 

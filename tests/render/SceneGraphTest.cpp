@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RenderSceneFixture.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/nodes/MeshAttributes.h"
 #include "render/scenegraph/SceneGraph.h"

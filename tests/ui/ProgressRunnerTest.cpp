@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "nodes/AppServices.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/AppServices.h"
+#include "services/ProjectWorkspace.h"
 #include "rendertestsupport/RecordingStatusBar.h"
 #include "testsupport/MessageLoop.h"
 #include "widgets/StatusBarProgressRunner.h"

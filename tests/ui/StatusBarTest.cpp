@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/AppServices.h"
+#include "services/ProjectWorkspace.h"
 #include "testsupport/LogCapture.h"
 #include "widgets/StatusBarProgressRunner.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"

@@ -8,7 +8,7 @@
 
 #include "app/ModuleRegistry.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/IconSet.h"
 #include "testsupport/LogCapture.h"
 #include "widgets/MultiComboBox.h"

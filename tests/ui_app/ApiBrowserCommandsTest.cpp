@@ -8,7 +8,7 @@
 #include "CommandFixture.h"
 #include "app/ProjectActions.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"

@@ -5,7 +5,7 @@
 
 #include "app/NodeGraphClipboard.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/Project.h"
 #include "render/target/RenderTarget.h"

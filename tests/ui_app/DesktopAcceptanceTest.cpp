@@ -19,7 +19,7 @@
 #include "inspector/NodeStackItemComponent.h"
 #include "inspector/NodeStackViewPortComponent.h"
 #include "inspector/RgbTextureComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

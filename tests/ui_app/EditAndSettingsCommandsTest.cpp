@@ -7,7 +7,7 @@
 #include "app/Clipboard.h"
 #include "app/VeltraApp.h"
 #include "devices/CudaRenderDeviceManager.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

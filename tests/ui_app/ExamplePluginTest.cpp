@@ -11,7 +11,7 @@
 #include "app/ModuleDataStore.h"
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryTable.h"
 #include "nodes/Node.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/ScopedVariable.h"

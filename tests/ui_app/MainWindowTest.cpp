@@ -11,7 +11,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/VeltraApp.h"
 #include "apptestsupport/ScriptedScriptManager.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/NodeGraph.h"

@@ -8,7 +8,7 @@
 
 #include "CommandFixture.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

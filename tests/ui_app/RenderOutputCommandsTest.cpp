@@ -14,7 +14,7 @@
 #include "CommandFixture.h"
 #include "app/VeltraApp.h"
 #include "clipboard_x11/X11ImageClipboard.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "imaging/ImageSaving.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"

@@ -13,7 +13,7 @@
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
 #include "foundation/MessageBox.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"

@@ -22,7 +22,7 @@
 #include "inspector/NodeStackData.h"
 #include "inspector/NodeStackItemComponent.h"
 #include "inspector/NodeStackViewPortComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

@@ -16,7 +16,7 @@
 #include "app/UndoAction.h"
 #include "files/ResourceData.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"

@@ -22,7 +22,7 @@
 #include "lua/host/LuaScriptManager.h"
 #include "nodetypes/GraphScriptDoubles.h"
 #include "nodes/NodeGraph.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/ProjectWorkspace.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
 #include "nodetypes/services/GraphScripts.h"

@@ -11,7 +11,7 @@
 #include "ServiceDoubles.h"
 #include "guitestsupport/GuiTest.h"
 #include "imaging/RenderPassesExportConfiguration.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "render/passes/RenderPassId.h"
 #include "render/target/RenderTarget.h"

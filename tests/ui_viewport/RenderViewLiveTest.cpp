@@ -13,7 +13,7 @@
 #include "app/ApplicationProject.h"
 #include "app/ApplicationProjectManager.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

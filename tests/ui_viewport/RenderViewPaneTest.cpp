@@ -14,7 +14,7 @@
 #include "app/ProjectActions.h"
 #include "app/VeltraApp.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"

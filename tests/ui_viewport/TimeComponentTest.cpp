@@ -13,7 +13,7 @@
 #include "app/ApplicationProject.h"
 #include "app/ApplicationUndoHistory.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

@@ -17,7 +17,7 @@
 #include "files/ResourceData.h"
 #include "foundation/FileName.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/services/ResourceRecords.h"
 #include "testsupport/LogCapture.h"
 #include "widgets/ResourceIconSet.h"

@@ -14,7 +14,7 @@
 #include "app/ApplicationProjectManager.h"
 #include "app/ApplicationUndoHistory.h"
 #include "files/VlsWriter.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"

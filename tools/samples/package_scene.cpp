@@ -12,7 +12,7 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/ProjectFileWriting.h"
 #include "foundation/FileName.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 
 using namespace Veltra;

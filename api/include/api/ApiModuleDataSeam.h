@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryTable.h"
 
 namespace Veltra {
 

@@ -12,7 +12,7 @@
 #include "app/ApplicationProjectManager.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 namespace Veltra {
 

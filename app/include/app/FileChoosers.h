@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/FileName.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodes/ModelTypes.h"
 
 namespace Veltra {

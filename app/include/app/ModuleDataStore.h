@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryTable.h"
 #include "foundation/FileName.h"
 
 namespace Veltra {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "importers/alembic/AlembicSceneImporter.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 
 namespace Veltra {

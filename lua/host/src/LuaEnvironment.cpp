@@ -30,7 +30,7 @@
 #include "lua/host/LuaRenderCallbackHandler.h"
 #include "lua/host/LuaScript.h"
 #include "lua/host/LuaScriptFiles.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/Project.h"
 #include "veltra/ApiInfo.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ApiHandles.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "veltra/ApiItem.h"
 

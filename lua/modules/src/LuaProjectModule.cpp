@@ -12,7 +12,7 @@
 #include "lua/host/LuaArguments.h"
 #include "lua/host/LuaGraphScript.h"
 #include "LuaGraphRestrictions.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"

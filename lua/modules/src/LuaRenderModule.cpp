@@ -15,7 +15,7 @@
 #include "lua/host/LuaSystemRecords.h"
 #include "lua/modules/LuaMarshalling.h"
 #include "lua/modules/LuaTypedArrays.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Project.h"
 #include "veltra/ApiInfo.h"
 

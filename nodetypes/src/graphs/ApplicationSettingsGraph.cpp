@@ -8,7 +8,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/RefArrays.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NullObjects.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/services/SettingsServices.h"

@@ -9,7 +9,7 @@
 #include "WindingOrder.h"
 #include "foundation/Log.h"
 #include "foundation/RefArrays.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/services/FileLoaders.h"

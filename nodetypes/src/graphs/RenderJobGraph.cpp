@@ -3,7 +3,7 @@
 #include "nodetypes/graphs/RenderJobGraph.h"
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 
 namespace Veltra {

@@ -8,8 +8,8 @@
 #include "../nodes/NodeAccess.h"
 #include "foundation/Color.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
-#include "nodes/FileChooser.h"
+#include "services/AppServices.h"
+#include "services/FileChooser.h"
 #include "nodetypes/descriptions/GraphTypes.h"
 #include "nodetypes/services/FileLoaders.h"
 

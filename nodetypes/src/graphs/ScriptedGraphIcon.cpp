@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/IconSet.h"
 #include "nodetypes/graphs/ScriptedGraph.h"
 

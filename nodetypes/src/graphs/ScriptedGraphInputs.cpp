@@ -8,7 +8,7 @@
 
 #include "foundation/Log.h"
 #include "nodes/AttributeAnimator.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
 #include "nodes/UndoHistory.h"

@@ -1,7 +1,7 @@
 // The scatter node: its transforms set directly or read from a shared text file of numbers, and the way
 // back to the previous file after a failed load.
 #include "NodeAccess.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodetypes/nodes/GeometryNodes.h"
 #include "nodetypes/services/FileLoaders.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/ImageType.h"
 #include "nodes/AssetLoadFailures.h"
 #include "nodes/Attribute.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodes/NodePin.h"
 #include "nodes/NullObjects.h"
 #include "nodes/Upgrade.h"

@@ -9,9 +9,9 @@
 
 #include "NodeAccess.h"
 #include "foundation/RegularFile.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AssetLoadFailures.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
 #include "nodetypes/descriptions/PinTemplates.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/FileName.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"

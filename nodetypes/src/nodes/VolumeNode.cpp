@@ -4,9 +4,9 @@
 
 #include "NodeAccess.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AssetLoadFailures.h"
-#include "nodes/FileChooser.h"
+#include "services/FileChooser.h"
 #include "nodetypes/descriptions/GeometryAttributeInfos.h"
 #include "nodetypes/nodes/GeometryNodes.h"
 #include "nodetypes/services/FileLoaders.h"

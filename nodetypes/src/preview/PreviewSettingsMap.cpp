@@ -2,7 +2,7 @@
 #include "nodetypes/preview/PreviewSettingsMap.h"
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NullObjects.h"
 

@@ -3,7 +3,7 @@
 
 #include "foundation/Cancelable.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "render/integration/IntegrationData.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "render/target/RenderTarget.h"

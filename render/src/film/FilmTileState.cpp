@@ -1,8 +1,8 @@
 // Saving and loading a film tile and its sample index tracker as binary tables.
 #include <cstring>
 
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryTable.h"
 #include "foundation/Log.h"
 #include "foundation/VectorTypes.h"
 #include "render/film/FilmTile.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/binary/BinaryBlob.h"
-#include "files/binary/BinaryGroup.h"
-#include "files/binary/BinaryTable.h"
+#include "binary/BinaryBlob.h"
+#include "binary/BinaryGroup.h"
+#include "binary/BinaryTable.h"
 #include "foundation/Log.h"
 #include "render/film/RenderFilm.h"
 

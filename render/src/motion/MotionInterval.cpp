@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/Project.h"

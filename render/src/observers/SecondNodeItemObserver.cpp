@@ -1,7 +1,7 @@
 // Forwarding of the second observer's events to its owner and its unregistration.
 #include "render/observers/SecondNodeItemObserver.h"
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 namespace Veltra {
 

@@ -3,7 +3,7 @@
 // made on the way.
 #include <optional>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

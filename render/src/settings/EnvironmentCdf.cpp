@@ -5,7 +5,7 @@
 #include <atomic>
 #include <optional>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/AttributeInfo.h"
 #include "nodes/Node.h"

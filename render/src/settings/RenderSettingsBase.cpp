@@ -2,7 +2,7 @@
 // observing the pins read, and the private graph that gives node-defaulted settings their defaults.
 #include "render/settings/RenderSettings.h"
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeInfo.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

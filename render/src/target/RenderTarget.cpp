@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodes/Statistics.h"

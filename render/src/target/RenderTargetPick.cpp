@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/Project.h"

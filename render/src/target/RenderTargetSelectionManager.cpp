@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ModelTypes.h"
 #include "nodes/Node.h"
 #include "render/devicedata/BxhLayout.h"

@@ -17,7 +17,7 @@
 #include "app/ResourceRecordTable.h"
 #include "files/ResourceData.h"
 #include "guitestsupport/GuiTest.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/NodeGraph.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"

@@ -15,7 +15,7 @@
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Project.h"
 #include "uiapp/ProjectTemplate.h"
 

@@ -5,7 +5,7 @@
 #include "CommandBodyGroups.h"
 #include "app/CommandBodyTable.h"
 #include "app/VeltraApp.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

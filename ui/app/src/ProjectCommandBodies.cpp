@@ -20,7 +20,7 @@
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 #include "package/TarqPackage.h"
 #include "uiapp/ProjectTemplate.h"

@@ -9,7 +9,7 @@
 #include "app/VeltraApp.h"
 #include "devices/CudaRenderDeviceManager.h"
 #include "render/device/RenderDeviceManager.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/RenderTargetManager.h"

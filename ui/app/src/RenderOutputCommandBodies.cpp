@@ -13,7 +13,7 @@
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
 #include "clipboard_x11/X11ImageClipboard.h"
-#include "files/binary/BinaryTableFile.h"
+#include "binary/BinaryTableFile.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "imaging/ImageSaving.h"

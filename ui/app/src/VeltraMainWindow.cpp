@@ -20,7 +20,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/RegularFile.h"
 #include "foundation/ReplacingFile.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "scripting/LuaApiBrowser.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "grapheditor/NodeGraphEditorPanel.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 
 namespace Veltra {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "grapheditor/NodeGraphEditorPanel.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodeSize.h"

@@ -3,12 +3,12 @@
 
 #include "app/ProjectActions.h"
 #include "grapheditor/NodeGraphEditor.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/ProjectWorkspace.h"
 #include "workspace/DesktopServices.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 

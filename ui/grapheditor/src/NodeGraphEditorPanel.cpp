@@ -17,7 +17,7 @@
 #include "grapheditor/NodeTextMeasure.h"
 #include "grapheditor/OurToolTipWindow.h"
 #include "grapheditor/ScrollWheelAction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"

@@ -16,7 +16,7 @@
 #include "grapheditor/NodeLasso.h"
 #include "grapheditor/OurToolTipWindow.h"
 #include "grapheditor/PinComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"
 #include "widgets/CommandKey.h"

@@ -12,7 +12,7 @@
 #include "grapheditor/FilesDropMessage.h"
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "grapheditor/NodeItemComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/IconSet.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/Node.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "grapheditor/NodeGraphEditorPanel.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodeSize.h"

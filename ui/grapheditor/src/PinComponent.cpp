@@ -5,7 +5,7 @@
 
 #include "grapheditor/NodeGraphEditorPanel.h"
 #include "grapheditor/NodeItemComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeInfo.h"
 #include "nodes/NodePin.h"

@@ -3,7 +3,7 @@
 
 #include "inspector/EditTransaction.h"
 #include "inspector/TextCommit.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 #include "widgets/AppLookAndFeel.h"
 

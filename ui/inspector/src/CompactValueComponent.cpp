@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NullObjects.h"
 
 namespace Veltra {

@@ -2,7 +2,7 @@
 #include "inspector/EditTransaction.h"
 
 #include "app/ApplicationUndoHistory.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/NodeItem.h"
 #include "nodes/NullObjects.h"

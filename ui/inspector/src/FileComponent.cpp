@@ -5,7 +5,7 @@
 #include "app/FileChoosers.h"
 #include "app/VeltraApp.h"
 #include "inspector/EditTransaction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodes/NodePinInfo.h"

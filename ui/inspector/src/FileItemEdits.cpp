@@ -2,7 +2,7 @@
 #include "inspector/FileItemEdits.h"
 
 #include "foundation/FileData.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/NodeItem.h"

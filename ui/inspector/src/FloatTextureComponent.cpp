@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "inspector/EditTransaction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 #include "nodes/NodePin.h"
 #include "nodes/NodePinInfo.h"

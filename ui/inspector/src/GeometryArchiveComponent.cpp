@@ -3,7 +3,7 @@
 
 #include "EditorIconButtons.h"
 #include "inspector/FileItemEdits.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 #include "nodetypes/graphs/ApplicationSettingsGraph.h"
 

@@ -1,7 +1,7 @@
 // The geometry group node's editor: each click is one undo step on the input count.
 #include "inspector/GeometryGroupComponent.h"
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 #include "nodes/UndoHistory.h"
 

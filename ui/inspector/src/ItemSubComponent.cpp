@@ -1,7 +1,7 @@
 // The full value editors' base: observing the item, the row's operations and the null item fallback.
 #include "inspector/ItemSubComponent.h"
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NullObjects.h"
 
 namespace Veltra {

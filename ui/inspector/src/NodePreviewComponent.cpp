@@ -7,7 +7,7 @@
 
 #include "app/VeltraApp.h"
 #include "inspector/NodeStackResizerBar.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodetypes/services/SettingsServices.h"

@@ -6,7 +6,7 @@
 #include "inspector/NsGraphData.h"
 #include "inspector/NsNodeData.h"
 #include "inspector/NsPinData.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"

@@ -12,7 +12,7 @@
 #include "inspector/NodeStackEditor.h"
 #include "inspector/PinGroupHeader.h"
 #include "inspector/TypeChooser.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

@@ -3,7 +3,7 @@
 
 #include "app/ApplicationProject.h"
 #include "inspector/NodeStackData.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Project.h"
 #include "widgets/MenuEntryMenu.h"
 

@@ -2,7 +2,7 @@
 #include "inspector/RgbTextureComponent.h"
 
 #include "inspector/EditTransaction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 
 namespace Veltra {

@@ -4,7 +4,7 @@
 #include "EditorIconButtons.h"
 #include "inspector/FileItemEdits.h"
 #include "inspector/NodeItemScriptEditing.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/UndoHistory.h"
 

@@ -2,7 +2,7 @@
 #include "inspector/StringComponent.h"
 
 #include "inspector/TextCommit.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeItem.h"
 #include "widgets/AppLookAndFeel.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "inspector/EditTransaction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ChangeManager.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"

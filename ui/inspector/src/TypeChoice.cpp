@@ -4,7 +4,7 @@
 #include "app/ApplicationUndoHistory.h"
 #include "app/ProjectActions.h"
 #include "inspector/TypeChooser.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/ItemRegistry.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"

@@ -2,7 +2,7 @@
 #include "inspector/ValueComponent.h"
 
 #include "inspector/EditTransaction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodePin.h"
 #include "nodes/NodePinInfo.h"
 #include "widgets/RecordImage.h"

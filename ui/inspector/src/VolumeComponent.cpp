@@ -7,7 +7,7 @@
 #include "inspector/EditTransaction.h"
 #include "inspector/FileAnimationPrefsComponent.h"
 #include "inspector/FileItemEdits.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/NodeItem.h"
 

@@ -4,7 +4,7 @@
 #include "grapheditor/GraphEditorAccess.h"
 #include "outliner/NodeItemTreeItem.h"
 #include "outliner/SceneOutlinerComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NodeGraph.h"
 
 namespace Veltra {

@@ -4,7 +4,7 @@
 
 #include "app/ProjectActions.h"
 #include "outliner/SceneOutlinerComponent.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/NodePin.h"

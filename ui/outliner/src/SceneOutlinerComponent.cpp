@@ -8,7 +8,7 @@
 #include "foundation/Log.h"
 #include "outliner/NodeGraphTreeItem.h"
 #include "outliner/NodeItemTreeItem.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/IconSet.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"

@@ -10,7 +10,7 @@
 #include "foundation/Log.h"
 #include "foundation/RefArrays.h"
 #include "inspector/EditTransaction.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/AttributeAnimator.h"
 #include "nodes/Node.h"
 #include "nodes/NodeItem.h"

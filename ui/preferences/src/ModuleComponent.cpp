@@ -4,7 +4,7 @@
 
 #include "app/FileChoosers.h"
 #include "foundation/FileName.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NullObjects.h"
 #include "preferences/ModuleInfoComponent.h"

@@ -11,7 +11,7 @@
 #include "app/VeltraApp.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/NullObjects.h"
 #include "widgets/AppLookAndFeel.h"
 #include "widgets/GridLayout.h"

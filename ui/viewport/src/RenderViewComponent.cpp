@@ -9,7 +9,7 @@
 #include "devices/CudaRenderDeviceManager.h"
 #include "devices/OutOfCorePool.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodePin.h"
 #include "nodes/Project.h"

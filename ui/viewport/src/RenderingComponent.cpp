@@ -9,7 +9,7 @@
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
 #include "imaging/ImageBuffer.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Attribute.h"
 #include "nodes/Node.h"
 #include "nodes/Project.h"

@@ -8,7 +8,7 @@
 
 #include "app/ApplicationProject.h"
 #include "app/ApplicationUndoHistory.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NodeGraph.h"
 #include "nodes/UndoHistory.h"

@@ -13,7 +13,7 @@
 #include "app/CommandBodyTable.h"
 #include "app/VeltraApp.h"
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/UndoHistory.h"
 #include "nodetypes/cameras/CameraNavigator.h"

@@ -3,7 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 
 namespace Veltra {
 

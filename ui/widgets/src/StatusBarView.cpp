@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "foundation/Log.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "widgets/AppLookAndFeel.h"
 
 namespace Veltra {

@@ -4,11 +4,11 @@
 
 #include "app/VeltraApp.h"
 #include "app/VeltraWindow.h"
-#include "nodes/AppServices.h"
+#include "services/AppServices.h"
 #include "nodes/Node.h"
 #include "nodes/NullObjects.h"
 #include "nodes/Project.h"
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 #include "workspace/ProjectWorkspaceComponent.h"
 
 namespace Veltra {

@@ -16,7 +16,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 #include "render/MaterialGeometryRecord.h"
 #include "render/RenderMutex.h"
 #include "render/compiler/SceneCompileSteps.h"

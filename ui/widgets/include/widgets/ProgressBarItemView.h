@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 #include "widgets/ProgressBarComponent.h"
 
 namespace Veltra {

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "foundation/ThreadWithStatus.h"
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 
 namespace Veltra {
 

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 #include "widgets/ProgressBarItemView.h"
 
 namespace Veltra {

@@ -14,7 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "foundation/RefCounter.h"
-#include "nodes/ProjectWorkspace.h"
+#include "services/ProjectWorkspace.h"
 
 namespace Veltra {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nodes/StatusBar.h"
+#include "services/StatusBar.h"
 
 namespace testsupport {
 
