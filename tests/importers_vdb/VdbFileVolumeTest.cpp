@@ -145,31 +145,50 @@ TEST(VdbFileVolume, ALengthBeyondTheFileIsRefusedBeforeOpenVdbReadsIt) {
     TempDir dir;
     const openvdb::GridPtrVec grids = {vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}})};
     const std::string sources[] = {vdbtest::vdbFileBytes(dir / "positioned.vdb", grids), vdbtest::vdbBytes(grids)};
+    // The last data chunk's length field, the size of the grid's name in its metadata (the value of its
+    // "name" entry), or the size of that entry's type string (read as a string before its value).
+    enum class Field { LastChunk, MetadataValue, MetadataType };
     struct Case {
         const char* what;
-        bool chunk;  // the last data chunk's length field, else the size of the grid's name in its metadata
+        Field field;
         int64_t value;
         const char* line;
+        uint32_t version = 0;  // the file's format version, when raised
     };
     const std::string endsInside = "OpenVDB failed to load: the file ends inside its grid data";
     const std::string impossible = "OpenVDB failed to load: grid 0 holds a data chunk of impossible size";
     const Case cases[] = {
-        {"chunk of 256 MiB", true, int64_t(1) << 28, endsInside.c_str()},
+        {"chunk of 256 MiB", Field::LastChunk, int64_t(1) << 28, endsInside.c_str()},
         // Without the walk the sanitizer build aborts: OpenVDB asks for the terabyte itself.
-        {"chunk of 2^40 bytes", true, int64_t(1) << 40, endsInside.c_str()},
-        {"chunk of 2^63 - 1 bytes", true, INT64_MAX, endsInside.c_str()},
+        {"chunk of 2^40 bytes", Field::LastChunk, int64_t(1) << 40, endsInside.c_str()},
+        {"chunk of 2^63 - 1 bytes", Field::LastChunk, INT64_MAX, endsInside.c_str()},
         // Stored uncompressed: OpenVDB would copy a mebibyte into the leaf's 8 bytes.
-        {"uncompressed chunk of 1 MiB", true, -(int64_t(1) << 20), impossible.c_str()},
-        {"uncompressed chunk of -2^63", true, INT64_MIN, impossible.c_str()},
-        {"metadata string of 4 GiB", false, 0xFFFFFFF0, endsInside.c_str()},
+        {"uncompressed chunk of 1 MiB", Field::LastChunk, -(int64_t(1) << 20), impossible.c_str()},
+        {"uncompressed chunk of -2^63", Field::LastChunk, INT64_MIN, impossible.c_str()},
+        // OpenVDB reads a file of a format version newer than its own as its own version, and so the checks.
+        {"chunk of 2^40 bytes, format version 225", Field::LastChunk, int64_t(1) << 40, endsInside.c_str(), 225},
+        {"chunk of 2^40 bytes, format version 2^28", Field::LastChunk, int64_t(1) << 40, endsInside.c_str(),
+         1u << 28},
+        {"metadata string of 4 GiB", Field::MetadataValue, 0xFFFFFFF0, endsInside.c_str()},
+        // The walk reads this string itself: it must not allocate the claimed 4 GiB before it checks them.
+        {"metadata type string of 4 GiB", Field::MetadataType, 0xFFFFFFF0, endsInside.c_str()},
     };
     for (const std::string& source : sources) {
         for (const Case& c : cases) {
-            const size_t field = c.chunk ? lastChunkLengthOffset(source) : metadataStringSizeOffset(source, "density");
+            const size_t valueSize = metadataStringSizeOffset(source, "density");
+            // The entry reads: name "name", type "string", the value's size and text.
+            const size_t typeSize = valueSize > 10 ? valueSize - 10 : 0;
+            const size_t field = c.field == Field::LastChunk      ? lastChunkLengthOffset(source)
+                                 : c.field == Field::MetadataValue ? valueSize
+                                                                   : typeSize;
             ASSERT_GT(field, 0u);
+            if (c.field == Field::MetadataType) {
+                ASSERT_EQ(source.substr(field, 10), std::string("\x06\0\0\0string", 10));
+            }
             SCOPED_TRACE(testing::Message() << c.what << ", field at " << field << " of " << source.size());
             std::string mutated = source;
-            if (c.chunk) {
+            if (c.version != 0) std::memcpy(mutated.data() + 8, &c.version, sizeof(c.version));
+            if (c.field == Field::LastChunk) {
                 std::memcpy(mutated.data() + field, &c.value, sizeof(int64_t));
             } else {
                 const auto size = uint32_t(c.value);
@@ -188,6 +207,58 @@ TEST(VdbFileVolume, ALengthBeyondTheFileIsRefusedBeforeOpenVdbReadsIt) {
             if (before > 0 && peak > 0) {
                 EXPECT_LT(peak - before, 100L * 1024) << "KiB over the start";
             }
+        }
+    }
+}
+
+// The offsets of the length fields of the file's compressed chunks, in file order: a positive length whose
+// bytes start with a compressed block's header recording that same length.
+std::vector<size_t> bloscChunkLengthOffsets(const std::string& bytes) {
+    std::vector<size_t> offsets;
+    for (size_t offset = 0; offset + 8 + 16 <= bytes.size(); ++offset) {
+        int64_t length = 0;
+        uint32_t blockBytes = 0;
+        std::memcpy(&length, bytes.data() + offset, sizeof(length));
+        std::memcpy(&blockBytes, bytes.data() + offset + 8 + 12, sizeof(blockBytes));
+        if (length >= 16 && uint64_t(length) == blockBytes && offset + 8 + uint64_t(length) <= bytes.size())
+            offsets.push_back(offset);
+    }
+    return offsets;
+}
+
+// A compressed block whose header records more or fewer values than its node's masks count (a flipped mask
+// bit does the same): refused with one line before OpenVDB reads it. The first chunk holds the values of an
+// internal node without active tiles, read with the tree's topology: OpenVDB's own refusal of a block there
+// that claims values also leaks the node it was reading.
+TEST(VdbFileVolume, ACompressedBlockThatDisagreesWithItsNodeIsRefused) {
+    using namespace openvdb;
+    auto grid = vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}});
+    std::ostringstream streamed;
+    {
+        io::Stream writer(static_cast<std::ostream&>(streamed));
+        writer.setCompression(io::COMPRESS_BLOSC | io::COMPRESS_ACTIVE_MASK);
+        writer.write(GridPtrVec{grid});
+    }
+    const std::string source = streamed.str();
+    const std::vector<size_t> chunks = bloscChunkLengthOffsets(source);
+    ASSERT_GE(chunks.size(), 2u);
+    TempDir dir;
+    for (const size_t chunk : {chunks.front(), chunks.back()}) {
+        for (const int32_t change : {-4, 4}) {
+            SCOPED_TRACE(testing::Message() << "chunk at " << chunk << ", values' size changed by " << change);
+            std::string mutated = source;
+            uint32_t valueBytes = 0;
+            std::memcpy(&valueBytes, mutated.data() + chunk + 8 + 4, sizeof(valueBytes));
+            if (int64_t(valueBytes) + change < 0) continue;  // a node without active values holds none
+            valueBytes = uint32_t(int64_t(valueBytes) + change);
+            std::memcpy(mutated.data() + chunk + 8 + 4, &valueBytes, sizeof(valueBytes));
+            writeFileBytes(dir / "mutated.vdb", mutated);
+            vdb::VdbFileVolume volume(onDisk(dir / "mutated.vdb"), "");
+            LogCapture log;
+            volume.load(nullptr, nullptr);
+            ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.lines()[0], "OpenVDB failed to load: grid 0 holds a data chunk of impossible size");
+            EXPECT_FALSE(volume.isValid());
         }
     }
 }

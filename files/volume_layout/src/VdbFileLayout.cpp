@@ -71,7 +71,8 @@ std::optional<std::string> walk(BoundedReader& file) {
     uint32_t version = 0;
     if (!file.read(magic) || magic != openvdb::OPENVDB_MAGIC) return std::nullopt;
     if (!file.read(version)) return "the file ends inside its header";
-    if (version < kFirstWalkedVersion || version > openvdb::OPENVDB_FILE_VERSION) return std::nullopt;
+    // OpenVDB reads a newer format version than its own, with a warning, as its own version.
+    if (version < kFirstWalkedVersion) return std::nullopt;
 
     char hasGridOffsets = 0;
     const bool compressionByte = version >= openvdb::OPENVDB_FILE_VERSION_SELECTIVE_COMPRESSION &&

@@ -58,6 +58,7 @@ public:
     }
     std::string readString() {
         const uint32_t length = read<uint32_t>();
+        need(length);  // before the text is allocated: a raised length claims gigabytes
         std::string text(length, '\0');
         if (length > 0) readInto(text.data(), length);
         return text;
@@ -134,9 +135,10 @@ public:
 
     void walkFile() {
         if (file_.left() < 12 || file_.read<int64_t>() != openvdb::OPENVDB_MAGIC) throw WalkEnd{};
+        // OpenVDB reads a file of a newer format version than its own, with a warning, as its own version:
+        // the walk does the same.
         const uint32_t version = file_.read<uint32_t>();
-        if (version < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION || version > openvdb::OPENVDB_FILE_VERSION)
-            throw WalkEnd{};
+        if (version < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION) throw WalkEnd{};
         file_.skip(2 * sizeof(uint32_t) + 1);  // the library version and the grid-offsets flag
         // OpenVDB reads the UUID as formatted text, skipping white space before every character: anything but
         // the 36 characters of a UUID would shift every field after it.
@@ -227,8 +229,11 @@ private:
 
     // A compressed block of `length` bytes (the length checked against the file): its header's own size
     // must lie within it, since the decompressor reads as far as the header says, and its uncompressed size
-    // within what the reader expects when the reader allocates by it.
-    void walkBloscBlock(uint64_t length, uint64_t largestUncompressed = UINT64_MAX) {
+    // within what the reader expects when the reader allocates by it. A block of values must hold exactly
+    // the values its node's masks count: OpenVDB throws otherwise, and while it reads a tree's topology that
+    // leaks the node it was reading (a flipped mask bit in an internal node is enough).
+    void walkBloscBlock(uint64_t length, uint64_t largestUncompressed = UINT64_MAX,
+                        std::optional<uint64_t> exactUncompressed = std::nullopt) {
         constexpr uint64_t kHeader = 16;
         if (length < kHeader) throw WalkEnd{impossible()};
         unsigned char header[kHeader];
@@ -237,7 +242,9 @@ private:
         uint32_t blockBytes = 0;
         std::memcpy(&uncompressedBytes, header + 4, sizeof uncompressedBytes);
         std::memcpy(&blockBytes, header + 12, sizeof blockBytes);
-        if (blockBytes > length || uncompressedBytes > largestUncompressed) throw WalkEnd{impossible()};
+        if (blockBytes > length || uncompressedBytes > largestUncompressed ||
+            (exactUncompressed && uncompressedBytes != *exactUncompressed))
+            throw WalkEnd{impossible()};
         file_.skip(length - kHeader);
     }
 
@@ -334,7 +341,7 @@ private:
         }
         file_.need(uint64_t(length));
         if (blosc) {
-            walkBloscBlock(uint64_t(length));
+            walkBloscBlock(uint64_t(length), UINT64_MAX, expectedBytes);
         } else {
             file_.skip(uint64_t(length));
         }
