@@ -475,7 +475,10 @@ TEST(LoadedMeshDataTest, ComputedNormalsAreTheSameOnAnyNumberOfThreadsAndMatchAS
             for (int k = 0; k < 3; ++k) {
                 Vec3f expected = serialCornerNormal(faces, polygonsOfVertex, p, c[slots[k]], threshold);
                 if (clockwise) expected = -expected;
-                expectNear(t.normals[k], expected);
+                // The same sums in the same order: the same bits.
+                EXPECT_EQ(t.normals[k].x, expected.x);
+                EXPECT_EQ(t.normals[k].y, expected.y);
+                EXPECT_EQ(t.normals[k].z, expected.z);
             }
         }
     }
