@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "foundation/Log.h"
 #include "geometry/PrimitiveSourceFactory.h"
 #include "nodes/Attribute.h"
@@ -29,6 +32,10 @@ using Vec2f = Vec2<float>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr int kClockwise = 2;
 constexpr float kDegreesToRadians = 0.017453292f;
+// The polygons whose computed corner normals are worked out together, and the polygons of one task there.
+constexpr uint64_t kNormalWindowPolygons = 16384;
+constexpr uint64_t kNormalGrain = 512;
+constexpr uint64_t kFaceNormalGrain = 4096;
 
 bool has(const AttributeSet& attributes, AttributeId id) {
     return attributes.infoSet().positionOf(id).has_value();
@@ -227,60 +234,105 @@ uint32_t LoadedMeshData::sphereCountHint() {
     return uint32_t(mSphereCentres.size);
 }
 
+void LoadedMeshData::computeFirstCorners() {
+    if (!mFirstCorners.empty()) return;
+    const uint64_t polygonCount = mVerticesPerPoly.size;
+    mFirstCorners.resize(polygonCount + 1);
+    uint64_t first = 0;
+    for (uint64_t p = 0; p < polygonCount; ++p) {
+        mFirstCorners[p] = first;
+        if (mVerticesPerPoly[p] > 0) first += uint64_t(mVerticesPerPoly[p]);
+    }
+    mFirstCorners[polygonCount] = first;
+}
+
 void LoadedMeshData::computeFaceNormals() {
     if (!mFaceNormals.empty()) return;
-    mFaceNormals.resize(mVerticesPerPoly.size, Vec3f{0.0f, 0.0f, 0.0f});
-    uint64_t first = 0;
-    for (uint64_t p = 0; p < mVerticesPerPoly.size; ++p) {
-        const int32_t n = mVerticesPerPoly[p];
-        if (n <= 0) continue;
-        if (n >= 3) {
-            const int32_t* c = mPolyVertexIndices.data + first;
-            const Vec3f origin = mVertices[c[0]];
+    computeFirstCorners();
+    mFaceNormals.resize(mVerticesPerPoly.size);
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, mVerticesPerPoly.size, kFaceNormalGrain),
+                      [this](const tbb::blocked_range<uint64_t>& range) {
+        for (uint64_t p = range.begin(); p < range.end(); ++p) {
+            const int32_t n = mVerticesPerPoly[p];
             Vec3f sum{0.0f, 0.0f, 0.0f};
-            Vec3f previous = mVertices[c[1]] - origin;
-            for (int32_t j = 2; j < n; ++j) {
-                const Vec3f current = mVertices[c[j]] - origin;
-                sum = sum + cross(previous, current);
-                previous = current;
+            if (n >= 3) {
+                const int32_t* c = mPolyVertexIndices.data + mFirstCorners[p];
+                const Vec3f origin = mVertices[c[0]];
+                Vec3f previous = mVertices[c[1]] - origin;
+                for (int32_t j = 2; j < n; ++j) {
+                    const Vec3f current = mVertices[c[j]] - origin;
+                    sum = sum + cross(previous, current);
+                    previous = current;
+                }
             }
             mFaceNormals[p] = sum;
         }
-        first += uint64_t(n);
-    }
+    });
 }
 
 void LoadedMeshData::buildVertexPolygonLists() {
-    if (!mVertexPolygons.empty()) return;
+    if (!mVertexPolygonStarts.empty()) return;
+    computeFirstCorners();
     const uint64_t vertexCount = mVertices.size;
-    mVertexPolygons.reserve(vertexCount + mPolyVertexIndices.size);
-    mVertexPolygons.assign(vertexCount, ListEntry{-1, -1});
-    // The last entry of each vertex's list while the lists grow.
-    std::vector<int32_t> tails(vertexCount);
-    for (uint64_t v = 0; v < vertexCount; ++v) tails[v] = int32_t(v);
-    uint64_t first = 0;
-    for (uint64_t p = 0; p < mVerticesPerPoly.size; ++p) {
+    const uint64_t polygonCount = mVerticesPerPoly.size;
+    const uint64_t corners = mFirstCorners[polygonCount];
+    // A counting sort of the corners by vertex; filling in polygon order keeps each vertex's polygons ascending.
+    mVertexPolygonStarts.assign(vertexCount + 1, 0);
+    for (uint64_t i = 0; i < corners; ++i) ++mVertexPolygonStarts[uint64_t(mPolyVertexIndices[i]) + 1];
+    for (uint64_t v = 0; v < vertexCount; ++v) mVertexPolygonStarts[v + 1] += mVertexPolygonStarts[v];
+    mVertexPolygons.resize(corners);
+    std::vector<uint64_t> next(mVertexPolygonStarts.begin(), mVertexPolygonStarts.end() - 1);
+    for (uint64_t p = 0; p < polygonCount; ++p) {
         const int32_t n = mVerticesPerPoly[p];
-        if (n <= 0) continue;
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t v = mPolyVertexIndices[first + uint64_t(k)];
-            ListEntry& head = mVertexPolygons[uint64_t(v)];
-            if (head.polygon == -1) {
-                head.polygon = int32_t(p);
-                continue;
-            }
-            const int32_t entry = int32_t(mVertexPolygons.size());
-            mVertexPolygons.push_back(ListEntry{int32_t(p), -1});
-            mVertexPolygons[uint64_t(tails[uint64_t(v)])].next = entry;
-            tails[uint64_t(v)] = entry;
-        }
-        first += uint64_t(n);
+        const int32_t* c = mPolyVertexIndices.data + mFirstCorners[p];
+        for (int32_t k = 0; k < n; ++k) mVertexPolygons[next[uint64_t(c[k])]++] = int32_t(p);
     }
 }
 
 void LoadedMeshData::ensureAdjacency() {
     computeFaceNormals();
     buildVertexPolygonLists();
+}
+
+void LoadedMeshData::releaseTriangleData() {
+    for (auto* v : {&mFaceNormals, &mUnitFaceNormals, &mWindowNormals}) std::vector<Vec3f>().swap(*v);
+    std::vector<uint64_t>().swap(mFirstCorners);
+    std::vector<uint64_t>().swap(mVertexPolygonStarts);
+    std::vector<int32_t>().swap(mVertexPolygons);
+    std::vector<std::array<int32_t, 3>>().swap(mFaceDirections);
+    mWindowBegin = mWindowEnd = 0;
+}
+
+bool LoadedMeshData::cornerHasSuppliedNormal(uint64_t corner) const {
+    if (mNormals.empty()) return false;
+    return mPolyNormalIndices.empty() || mPolyNormalIndices[corner] != -1;
+}
+
+void LoadedMeshData::computeNormalWindow() {
+    const uint64_t polygonCount = mVerticesPerPoly.size;
+    mWindowBegin = mPolygon;
+    mWindowEnd = std::min(polygonCount, mPolygon + kNormalWindowPolygons);
+    computeFirstCorners();
+    const uint64_t firstCorner = mFirstCorners[mWindowBegin];
+    mWindowNormals.resize(mFirstCorners[mWindowEnd] - firstCorner);
+    bool computed = false;
+    for (uint64_t i = firstCorner; i < mFirstCorners[mWindowEnd] && !computed; ++i) {
+        computed = !cornerHasSuppliedNormal(i);
+    }
+    if (!computed) return;
+    ensureAdjacency();
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(mWindowBegin, mWindowEnd, kNormalGrain),
+                      [this, firstCorner](const tbb::blocked_range<uint64_t>& range) {
+        for (uint64_t p = range.begin(); p < range.end(); ++p) {
+            const int32_t n = mVerticesPerPoly[p];
+            if (n < 3) continue;
+            for (uint64_t i = mFirstCorners[p]; i < mFirstCorners[p] + uint64_t(n); ++i) {
+                if (cornerHasSuppliedNormal(i)) continue;
+                const Vec3f normal = smoothVertexNormal(p, mPolyVertexIndices[i]);
+                mWindowNormals[i - firstCorner] = mMirror != 0 ? -normal : normal;
+            }
+        }
+    });
 }
 
 void LoadedMeshData::ensureDisplacementData() {
@@ -299,17 +351,15 @@ int32_t LoadedMeshData::group(uint64_t polygon) const {
     return mSmoothGroups.empty() ? 0 : mSmoothGroups[polygon];
 }
 
-LoadedMeshData::Vec3f LoadedMeshData::smoothVertexNormal(uint64_t polygon, int32_t vertex) {
-    ensureAdjacency();
+LoadedMeshData::Vec3f LoadedMeshData::smoothVertexNormal(uint64_t polygon, int32_t vertex) const {
     const Vec3f& np = mFaceNormals[polygon];
     const bool groups = !mSmoothGroups.empty();
     const int32_t g = group(polygon);
     if ((groups && g < 0) || mSmoothThreshold == 1.0f) return unit(np);
     const double npLength2 = double(dot(np, np));
     Vec3f sum{0.0f, 0.0f, 0.0f};
-    for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
-        const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
-        if (q < 0) break;
+    for (uint64_t e = mVertexPolygonStarts[uint64_t(vertex)]; e < mVertexPolygonStarts[uint64_t(vertex) + 1]; ++e) {
+        const int32_t q = mVertexPolygons[e];
         if (groups && group(uint64_t(q)) != g) continue;
         const Vec3f& nq = mFaceNormals[uint64_t(q)];
         if (uint64_t(q) == polygon) {
@@ -337,9 +387,8 @@ LoadedMeshData::Vec3f LoadedMeshData::displacementVertexNormal(uint64_t polygon,
     Vec3f sum = mUnitFaceNormals[polygon];
     mNotedDirections.clear();
     mNotedDirections.push_back(mFaceDirections[polygon]);
-    for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
-        const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
-        if (q < 0) break;
+    for (uint64_t e = mVertexPolygonStarts[uint64_t(vertex)]; e < mVertexPolygonStarts[uint64_t(vertex) + 1]; ++e) {
+        const int32_t q = mVertexPolygons[e];
         const std::array<int32_t, 3>& d = mFaceDirections[uint64_t(q)];
         if (noted(d)) continue;
         mNotedDirections.push_back(d);
@@ -350,20 +399,18 @@ LoadedMeshData::Vec3f LoadedMeshData::displacementVertexNormal(uint64_t polygon,
     return unit(sum);
 }
 
-bool LoadedMeshData::listContains(int32_t vertex, int32_t polygon) const {
-    for (int32_t e = vertex; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
-        if (mVertexPolygons[uint64_t(e)].polygon == polygon) return true;
-    }
-    return false;
+bool LoadedMeshData::vertexHasPolygon(int32_t vertex, int32_t polygon) const {
+    const int32_t* first = mVertexPolygons.data() + mVertexPolygonStarts[uint64_t(vertex)];
+    const int32_t* last = mVertexPolygons.data() + mVertexPolygonStarts[uint64_t(vertex) + 1];
+    return std::binary_search(first, last, polygon);
 }
 
 LoadedMeshData::Vec3f LoadedMeshData::displacementEdgeNormal(uint64_t polygon, int32_t from, int32_t to) {
     ensureDisplacementData();
     int32_t neighbour = -1;
-    for (int32_t e = from; e != -1; e = mVertexPolygons[uint64_t(e)].next) {
-        const int32_t q = mVertexPolygons[uint64_t(e)].polygon;
-        if (q < 0) break;
-        if (uint64_t(q) != polygon && listContains(to, q)) {
+    for (uint64_t e = mVertexPolygonStarts[uint64_t(from)]; e < mVertexPolygonStarts[uint64_t(from) + 1]; ++e) {
+        const int32_t q = mVertexPolygons[e];
+        if (uint64_t(q) != polygon && vertexHasPolygon(to, q)) {
             neighbour = q;
             break;
         }
@@ -392,8 +439,7 @@ void LoadedMeshData::fillCorner(uint32_t corner, int slot) {
     if (j != -1 && !mNormals.empty()) {
         t.normals[slot] = mNormals[uint64_t(j)];
     } else {
-        const Vec3f n = smoothVertexNormal(mPolygon, x);
-        t.normals[slot] = mMirror != 0 ? -n : n;
+        t.normals[slot] = mWindowNormals[i - mFirstCorners[mWindowBegin]];
     }
     if (mDisplaced) {
         const Vec3f n = displacementVertexNormal(mPolygon, x);
@@ -453,7 +499,11 @@ const SourceTriangle* LoadedMeshData::nextTriangle() {
         ++mPolygon;
         mFront = 1;
     }
-    if (mPolygon >= polygonCount) return nullptr;
+    if (mPolygon >= polygonCount) {
+        releaseTriangleData();
+        return nullptr;
+    }
+    if (mPolygon >= mWindowEnd) computeNormalWindow();
     const uint32_t n = uint32_t(mVerticesPerPoly[mPolygon]);
     const int first = int(mMirror);
     const int last = 2 - int(mMirror);

@@ -1,6 +1,9 @@
-// Moves parsed OBJ arrays into mesh-data attributes without copying them.
+// Moves parsed OBJ arrays into mesh-data attributes; an array with growth slack is copied to its exact size,
+// since the attributes live as long as the mesh.
 #include "files/ObjAttributes.h"
 
+#include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -15,8 +18,14 @@ using namespace Veltra;
 template <typename T>
 RefPtr<ConstRefArray<T>> adopt(SourceArray<T>& array) {
     uint64_t count = 0, capacity = 0;
-    T* data = array.releaseBuffer(count, capacity);
-    return makeRef<ConstRefArray<T>>(adoptBuffer, data, count, capacity);
+    std::unique_ptr<T[]> data(array.releaseBuffer(count, capacity));
+    if (data && capacity != count) {
+        std::unique_ptr<T[]> exact(count > 0 ? new T[count] : nullptr);
+        std::copy(data.get(), data.get() + count, exact.get());
+        data = std::move(exact);
+        capacity = count;
+    }
+    return makeRef<ConstRefArray<T>>(adoptBuffer, data.release(), count, capacity);
 }
 
 RefPtr<ConstRefArray<char const*>> textArray(const std::vector<const std::string*>& texts) {

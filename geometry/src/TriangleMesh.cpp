@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
@@ -28,6 +32,9 @@ constexpr float kEmpty = std::numeric_limits<float>::max();
 constexpr double kFourPi = 12.566370614359172;
 // The most float4 one primitive adds (a displaced triangle).
 constexpr uint64_t kLargestRecord = 17;
+// The triangles set up together, and the triangles of one task there.
+constexpr size_t kTriangleBatch = 8192;
+constexpr size_t kTriangleGrain = 256;
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -150,29 +157,57 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         materialPrimitiveCounts[record.materialIndex] += 1;
         objectCount = std::max(objectCount, record.objectIndex + 1);
     };
-    TriangleRecordScratch scratch;
-    while (const SourceTriangle* record = source.nextTriangle()) {
-        // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
-        // texture) compiles the triangle flat.
-        if (displacement && record->displacement && record->displacement->enabled &&
-            findDisplacementPyramid(*displacement, *record->displacement)) {
-            CompiledDisplacementTriangle* displaced = displacedPool.make();
-            float area = 0.0f;
-            if (!displaced->setup(*record, *displacement, area)) continue;
-            if (tooLarge()) return false;
-            displaced->append(data, uvData);
-            ++displacedTriangleCount;
-            addPrimitive(displaced, area, *record);
-            continue;
+    // The triangles come in batches: their records are set up on all cores, then appended in the stream's
+    // order, so the tables are the same on any number of threads.
+    std::vector<SourceTriangle> batch;
+    batch.reserve(kTriangleBatch);
+    std::vector<TriangleRecordScratch> scratches(kTriangleBatch);
+    std::vector<CompiledTriangle*> plain(kTriangleBatch);
+    std::vector<float> plainAreas(kTriangleBatch);
+    std::vector<uint8_t> plainValid(kTriangleBatch);
+    auto flushBatch = [&]() {
+        const size_t count = batch.size();
+        for (size_t i = 0; i < count; ++i) {
+            const SourceTriangle& record = batch[i];
+            // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
+            // texture) compiles the triangle flat.
+            const bool displaced = displacement && record.displacement && record.displacement->enabled &&
+                                   findDisplacementPyramid(*displacement, *record.displacement);
+            plain[i] = displaced ? nullptr : trianglePool.make();
+            plainAreas[i] = 0.0f;
         }
-        CompiledTriangle* triangle = trianglePool.make();
-        float area = 0.0f;
-        if (!triangle->setup(*record, area, scratch)) continue;
-        if (tooLarge()) return false;
-        triangle->append(scratch, data, uvData);
-        ++triangleCount;
-        addPrimitive(triangle, area, *record);
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
+                          [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i < range.end(); ++i) {
+                if (plain[i]) plainValid[i] = plain[i]->setup(batch[i], plainAreas[i], scratches[i]) ? 1 : 0;
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            const SourceTriangle& record = batch[i];
+            if (!plain[i]) {
+                CompiledDisplacementTriangle* displaced = displacedPool.make();
+                float area = 0.0f;
+                if (!displaced->setup(record, *displacement, area)) continue;
+                if (tooLarge()) return false;
+                displaced->append(data, uvData);
+                ++displacedTriangleCount;
+                addPrimitive(displaced, area, record);
+                continue;
+            }
+            if (!plainValid[i]) continue;
+            if (tooLarge()) return false;
+            plain[i]->append(scratches[i], data, uvData);
+            ++triangleCount;
+            addPrimitive(plain[i], plainAreas[i], record);
+        }
+        batch.clear();
+        return true;
+    };
+    while (const SourceTriangle* record = source.nextTriangle()) {
+        batch.push_back(*record);
+        if (batch.size() == kTriangleBatch && !flushBatch()) return false;
     }
+    if (!flushBatch()) return false;
     HairCompileState hair;
     hair.scale = scale;
     hair.primitiveLimit = kMaxPrimitiveFloat4;
@@ -210,7 +245,8 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     if (Cancelable::isRaised(cancelFlag) || hierarchy.wasCanceled()) return false;
 
     RefVector<devicedata::BxhNode3>& nodes = restartTable(hierarchyNodes, changeCounter);
-    nodes.assign(hierarchy.nodes.begin(), hierarchy.nodes.end());
+    // The table takes the builder's nodes over instead of holding a second copy while both live.
+    static_cast<std::vector<devicedata::BxhNode3>&>(nodes).swap(hierarchy.nodes);
     RefVector<uint32_t>& ids = restartTable(leafIds, changeCounter);
     ids.resize(hierarchy.leafIds.size());
     for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<uint32_t>(hierarchy.leafIds[i]);

@@ -1,11 +1,14 @@
-// Loaded mesh data as a primitive source: triangulation and winding, computed, displacement and edge
-// normals, UV defaults and clean-up, motion, hair and spheres, and its registration with the geometry
-// compiler's factory.
+// Loaded mesh data as a primitive source: triangulation and winding, computed (the same on any number of
+// threads), displacement and edge normals, UV defaults and clean-up, motion, hair and spheres, and its
+// registration with the geometry compiler's factory.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <tbb/task_arena.h>
 
 #include "files/LoadedMeshData.h"
 #include "files/ObjFileMesh.h"
@@ -375,6 +378,110 @@ TEST(LoadedMeshDataTest, ASourceWithoutPrimitivesSaysSoAndTheFactoryMakesLoadedM
     EXPECT_EQ(made->nextTriangle(), nullptr);
     EXPECT_EQ(made->nextHair(), nullptr);
     EXPECT_EQ(made->nextSphere(), nullptr);
+}
+
+
+// A wavy grid of quads, larger than the batches computed normals are worked out in, with ridges sharper than
+// the smoothing angle so that corners of one vertex take different neighbours.
+void wavyGrid(FakeMeshSource& source, int cells) {
+    std::vector<Vec3f> vertices;
+    for (int y = 0; y <= cells; ++y) {
+        for (int x = 0; x <= cells; ++x) {
+            const float ridge = (x % 7 == 0) ? 0.6f : 0.0f;
+            vertices.push_back({float(x), float(y), 0.4f * std::sin(0.9f * float(x)) * std::cos(0.7f * float(y)) + ridge});
+        }
+    }
+    std::vector<int> counts, indices;
+    for (int y = 0; y < cells; ++y) {
+        for (int x = 0; x < cells; ++x) {
+            const int v = y * (cells + 1) + x;
+            counts.push_back(4);
+            indices.insert(indices.end(), {v, v + 1, v + cells + 2, v + cells + 1});
+        }
+    }
+    source.polygons(vertices, counts, indices);
+    source.set.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).setFloat(25.0f);
+}
+
+std::vector<SourceTriangle> drainWithThreads(FakeMeshSource& source, int threads) {
+    tbb::task_arena arena(threads);
+    std::vector<SourceTriangle> triangles;
+    arena.execute([&] {
+        LoadedMeshData data(source);
+        triangles = drain(data);
+    });
+    return triangles;
+}
+
+bool sameBits(const std::vector<SourceTriangle>& a, const std::vector<SourceTriangle>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::memcmp(&a[i].positions[k], &b[i].positions[k], sizeof(Vec3f)) != 0) return false;
+            if (std::memcmp(&a[i].normals[k], &b[i].normals[k], sizeof(Vec3f)) != 0) return false;
+        }
+    }
+    return true;
+}
+
+// The computed normal of a corner as a plain serial walk over every polygon of its vertex gives it.
+Vec3f serialCornerNormal(const std::vector<Vec3f>& faces, const std::vector<std::vector<int>>& polygonsOfVertex,
+                         int polygon, int vertex, float threshold) {
+    const Vec3f& np = faces[size_t(polygon)];
+    Vec3f sum{0.0f, 0.0f, 0.0f};
+    for (const int q : polygonsOfVertex[size_t(vertex)]) {
+        const Vec3f& nq = faces[size_t(q)];
+        const double cosine = double(np.x * nq.x + np.y * nq.y + np.z * nq.z) /
+                              std::sqrt(double(np.x * np.x + np.y * np.y + np.z * np.z) *
+                                        double(nq.x * nq.x + nq.y * nq.y + nq.z * nq.z));
+        if (q == polygon || float(cosine) >= threshold) sum = sum + nq;
+    }
+    return normalised(sum);
+}
+
+TEST(LoadedMeshDataTest, ComputedNormalsAreTheSameOnAnyNumberOfThreadsAndMatchASerialWalk) {
+    constexpr int kCells = 140;  // 19600 quads
+    for (const bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        FakeMeshSource source;
+        wavyGrid(source, kCells);
+        if (clockwise) source.set.attribute(A_WINDING_ORDER).setInt(2);
+        const std::vector<SourceTriangle> one = drainWithThreads(source, 1);
+        ASSERT_EQ(one.size(), size_t(2 * kCells * kCells));
+        EXPECT_TRUE(sameBits(one, drainWithThreads(source, 2)));
+        EXPECT_TRUE(sameBits(one, drainWithThreads(source, tbb::this_task_arena::max_concurrency())));
+
+        const auto vertices = source.set.attribute(A_VERTICES).getFloat3Array();
+        const auto indices = source.set.attribute(A_POLY_VERTEX_INDICES).getIntArray();
+        std::vector<Vec3f> faces;
+        std::vector<std::vector<int>> polygonsOfVertex(vertices->size());
+        for (int p = 0; p < kCells * kCells; ++p) {
+            const int* c = indices->data() + 4 * p;
+            const Vec3f o = (*vertices)[size_t(c[0])];
+            const Vec3f a = (*vertices)[size_t(c[1])] - o, b = (*vertices)[size_t(c[2])] - o;
+            const Vec3f d = (*vertices)[size_t(c[3])] - o;
+            const auto cross = [](const Vec3f& u, const Vec3f& v) {
+                return Vec3f{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            };
+            faces.push_back(cross(a, b) + cross(b, d));
+            for (int k = 0; k < 4; ++k) polygonsOfVertex[size_t(c[k])].push_back(p);
+        }
+        const float threshold = float(std::cos(double(25.0f * 0.017453292f)));
+        // Each quad gives two triangles; the first holds corners 3, 0, 1 (mirrored 1, 0, 3).
+        for (int p = 0; p < kCells * kCells; p += 97) {
+            const SourceTriangle& t = one[size_t(2 * p)];
+            const int* c = indices->data() + 4 * p;
+            const int slots[3] = {clockwise ? 1 : 3, 0, clockwise ? 3 : 1};
+            for (int k = 0; k < 3; ++k) {
+                Vec3f expected = serialCornerNormal(faces, polygonsOfVertex, p, c[slots[k]], threshold);
+                if (clockwise) expected = -expected;
+                // The same sums in the same order: the same bits.
+                EXPECT_EQ(t.normals[k].x, expected.x);
+                EXPECT_EQ(t.normals[k].y, expected.y);
+                EXPECT_EQ(t.normals[k].z, expected.z);
+            }
+        }
+    }
 }
 
 }  // namespace

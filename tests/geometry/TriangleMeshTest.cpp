@@ -1,10 +1,13 @@
 // Mesh compilation: the byte layout of triangle and sphere records (vertex rotation, motion pairs, half
-// normals and tangents, UV-set data), the per-material tables, the rejects and the cache in the source.
+// normals and tangents, UV-set data), the per-material tables, the same tables on any number of threads, the
+// rejects and the cache in the source.
 #include <gtest/gtest.h>
 
 #include <Imath/half.h>
 
 #include <cstring>
+
+#include <tbb/task_arena.h>
 
 #include "MeshFixtures.h"
 #include "geometry/TriangleMesh.h"
@@ -224,6 +227,63 @@ TEST(MeshCompile, HintsChangeNothingButReservation) {
     ASSERT_EQ(pa.size(), pb.size());
     EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(Vec4f)), 0);
     EXPECT_EQ(*a.leafIds.shared(), *b.leafIds.shared());
+}
+
+template <typename T>
+bool sameTable(const Veltra::VersionedTable<T>& a, const Veltra::VersionedTable<T>& b) {
+    const auto x = a.shared(), y = b.shared();
+    if (!x || !y) return !x && !y;
+    if (x->size() != y->size()) return false;
+    return x->empty() || std::memcmp(x->data(), y->data(), x->size() * sizeof(T)) == 0;
+}
+
+bool compileWithThreads(TriangleMesh& mesh, MeshContent& content, int threads) {
+    tbb::task_arena arena(threads);
+    return arena.execute([&] { return compileTriangles(mesh, content); });
+}
+
+TEST(MeshCompile, TheTablesAreTheSameOnAnyNumberOfThreadsAndRecordsKeepTheStreamOrder) {
+    MeshContent content;
+    // Over one batch of triangles set up together, tilted so that records differ, with skipped triangles in
+    // between (degenerate, NaN) and several materials.
+    content.triangles = triangleGrid(70);
+    for (size_t i = 0; i < content.triangles.size(); ++i) {
+        SourceTriangle& t = content.triangles[i];
+        for (Vec3f& p : t.positions) p.z = 0.01f * p.x * p.y;
+        t.materialIndex = uint32_t(i % 3);
+        if (i % 1000 == 7) t.positions[1] = t.positions[0];
+        if (i % 1500 == 11) t.positions[2].x = kNaN;
+    }
+    TriangleMesh one, many;
+    ASSERT_TRUE(compileWithThreads(one, content, 1));
+    ASSERT_TRUE(compileWithThreads(many, content, tbb::this_task_arena::max_concurrency()));
+    EXPECT_EQ(one.triangleCount, many.triangleCount);
+    EXPECT_TRUE(sameTable(one.primitives, many.primitives));
+    EXPECT_TRUE(sameTable(one.uvSets, many.uvSets));
+    EXPECT_TRUE(sameTable(one.materialAreas, many.materialAreas));
+    EXPECT_TRUE(sameTable(one.hierarchyNodes, many.hierarchyNodes));
+    EXPECT_TRUE(sameTable(one.leafIds, many.leafIds));
+
+    // Each kept triangle's record is the one it compiles to alone, in the stream's order.
+    size_t kept = 0;
+    const auto& records = *many.primitives.shared();
+    const size_t recordSize = records.size() / many.triangleCount;
+    for (size_t i = 0; i < content.triangles.size(); ++i) {
+        const bool skipped = i % 1000 == 7 || i % 1500 == 11;
+        if (skipped) continue;
+        if (i % 811 == 0 || (i >= 8185 && i < 8200)) {
+            MeshContent alone;
+            alone.triangles = {content.triangles[i]};
+            TriangleMesh single;
+            ASSERT_TRUE(compileTriangles(single, alone));
+            const auto& record = *single.primitives.shared();
+            ASSERT_EQ(record.size(), recordSize);
+            EXPECT_EQ(std::memcmp(record.data(), records.data() + kept * recordSize, recordSize * sizeof(Vec4f)), 0)
+                << "triangle " << i;
+        }
+        ++kept;
+    }
+    EXPECT_EQ(kept, many.triangleCount);
 }
 
 TEST(MeshCompile, DegenerateAndNaNTrianglesAreSkippedAndAnEmptyResultIsRejected) {

@@ -50,24 +50,28 @@ private:
         bool empty() const { return size == 0; }
         const T& operator[](uint64_t i) const { return data[i]; }
     };
-    struct ListEntry {
-        int32_t polygon;
-        int32_t next;
-    };
     using Vec3f = Veltra::Vec3<float>;
 
     // Whether every index and per-corner array of the polygons stays inside its arrays.
     bool polygonDataFits() const;
+    void computeFirstCorners();
     void computeFaceNormals();
     void buildVertexPolygonLists();
     void ensureAdjacency();
+    // The computed shading normals of every corner of the polygons from mPolygon on, for a window of them,
+    // worked out on all cores; each corner's sum runs over its vertex's polygons in the serial order.
+    void computeNormalWindow();
+    // The face normals and adjacency are not needed once the last triangle is out.
+    void releaseTriangleData();
     // The unit face normals and their quantised directions, built once for the displacement normals.
     void ensureDisplacementData();
     int32_t group(uint64_t polygon) const;
-    Vec3f smoothVertexNormal(uint64_t polygon, int32_t vertex);
+    Vec3f smoothVertexNormal(uint64_t polygon, int32_t vertex) const;
     Vec3f displacementVertexNormal(uint64_t polygon, int32_t vertex);
     Vec3f displacementEdgeNormal(uint64_t polygon, int32_t from, int32_t to);
-    bool listContains(int32_t vertex, int32_t polygon) const;
+    bool vertexHasPolygon(int32_t vertex, int32_t polygon) const;
+    // Whether the corner's normal comes from the normal arrays instead of being computed.
+    bool cornerHasSuppliedNormal(uint64_t corner) const;
     void fillCorner(uint32_t corner, int slot);
     void copySlot(int from, int to);
     void setEdgeNormals(uint32_t cornerCount);
@@ -75,7 +79,15 @@ private:
     float mUnitScale = 1.0f;
     float mSmoothThreshold = 1.0f;
     std::vector<Vec3f> mFaceNormals;
-    std::vector<ListEntry> mVertexPolygons;
+    // The first corner of each polygon (negative counts hold no corners), and the corner count at the end.
+    std::vector<uint64_t> mFirstCorners;
+    // The polygons of vertex v, in ascending order: mVertexPolygons[mVertexPolygonStarts[v] .. [v + 1]).
+    std::vector<uint64_t> mVertexPolygonStarts;
+    std::vector<int32_t> mVertexPolygons;
+    // The computed corner normals of polygons [mWindowBegin, mWindowEnd), from the window's first corner on.
+    std::vector<Vec3f> mWindowNormals;
+    uint64_t mWindowBegin = 0;
+    uint64_t mWindowEnd = 0;
     std::vector<Vec3f> mUnitFaceNormals;
     std::vector<std::array<int32_t, 3>> mFaceDirections;
 
