@@ -148,6 +148,20 @@ void CompiledTriangle::splitBounds(unsigned axis, float position, Box3& left, Bo
     split.store(left, right);
 }
 
+CompiledStillTriangle::CompiledStillTriangle(uint32_t reference, const Vec3f (&points)[3])
+    : CompiledPrimitive<3u>(reference), p{points[0], points[1], points[2]} {}
+
+void CompiledStillTriangle::bounds(Box3& out) const {
+    out = Box3::empty();
+    for (const Vec3f& v : p) addPoint(out, v);
+}
+
+void CompiledStillTriangle::splitBounds(unsigned axis, float position, Box3& left, Box3& right) const {
+    SimdSplit split;
+    split.triangle(p, axis, position);
+    split.store(left, right);
+}
+
 // ---- displacement prism
 
 CompiledDisplacementTriangle::CompiledDisplacementTriangle(uint32_t reference, const Vec3f (&lower)[3],

@@ -4,6 +4,7 @@
 #include <boost/pool/pool.hpp>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace geometry {
 
@@ -11,11 +12,12 @@ template <typename T>
 class PrimitivePool {
 public:
     PrimitivePool() : mPool(sizeof(T), 4096) {}
-    T* make() {
+    template <typename... Arguments>
+    T* make(Arguments&&... arguments) {
         void* memory = mPool.malloc();
         if (!memory) throw std::bad_alloc();
         std::memset(memory, 0, sizeof(T));
-        return new (memory) T();
+        return new (memory) T(std::forward<Arguments>(arguments)...);
     }
 
 private:

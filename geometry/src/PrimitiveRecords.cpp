@@ -28,11 +28,35 @@ inline bool isPresent(const Vec2f& v) { return !std::isnan(v.x) && !std::isnan(v
 inline void putBytes(Vec4f* record, size_t byte, const void* value, size_t size) {
     std::memcpy(reinterpret_cast<unsigned char*>(record) + byte, value, size);
 }
-inline void putHalves(Vec4f* record, size_t byte, const Vec3f& v) {
+inline void toHalves(const Vec3f& v, uint16_t (&halves)[3]) {
     const float values[3] = {v.x, v.y, v.z};
-    uint16_t halves[3];
     float3ToHalf3(values, halves);
+}
+inline void putHalves(Vec4f* record, size_t byte, const Vec3f& v) {
+    uint16_t halves[3];
+    toHalves(v, halves);
     putBytes(record, byte, halves, sizeof(halves));
+}
+
+// Whether two halves hold the same value, the sign of a zero aside.
+inline bool sameHalf(uint16_t a, uint16_t b) { return a == b || ((a | b) & 0x7FFFu) == 0; }
+
+// Whether the three corner normals, as the record would store them, all equal the face's unit normal (or all
+// its opposite): the kernel's blend of them is then the flat normal, so the record stores none and the kernel
+// takes the flat normal straight from the edges. The comparison is exact on the stored halves.
+bool cornersAreFlat(const Vec3f (&normals)[3], const Vec3f& unitNormal) {
+    uint16_t face[3];
+    toHalves(unitNormal, face);
+    for (const uint16_t sign : {uint16_t(0), uint16_t(0x8000u)}) {
+        bool flat = true;
+        for (int i = 0; i < 3 && flat; ++i) {
+            uint16_t corner[3];
+            toHalves(normals[i], corner);
+            for (int axis = 0; axis < 3; ++axis) flat = flat && sameHalf(corner[axis], uint16_t(face[axis] ^ sign));
+        }
+        if (flat) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -88,9 +112,12 @@ bool CompiledTriangle::setup(const SourceTriangle& record, float& area, Triangle
     putBytes(body, 52, &record.objectIndex, 4);
 
     const Vec3f unitNormal = normalised(ng);
-    for (int i = 0; i < 3; ++i) {
-        const Vec3f& n = record.normals[order[i]];
-        putHalves(body, 56 + 6 * i, moving ? n - unitNormal : n);
+    // A still triangle whose corners carry its own face normal stores none (the nine halves stay zero).
+    if (moving || !cornersAreFlat(record.normals, unitNormal)) {
+        for (int i = 0; i < 3; ++i) {
+            const Vec3f& n = record.normals[order[i]];
+            putHalves(body, 56 + 6 * i, moving ? n - unitNormal : n);
+        }
     }
 
     const Vec2f* uv = record.uv1;

@@ -130,7 +130,9 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     }
     const float scale = source.scale();
 
-    PrimitivePool<CompiledTriangle> trianglePool;
+    // Still triangles keep only their vertices for the builder; moving ones keep both shutter ends.
+    PrimitivePool<CompiledStillTriangle> stillPool;
+    PrimitivePool<CompiledTriangle> movingPool;
     PrimitivePool<CompiledSphere> spherePool;
     std::vector<const CompiledPrimitive<3u>*> primitiveList;
     primitiveList.reserve(triangleHint + hairHint + sphereHint);
@@ -162,7 +164,8 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     std::vector<SourceTriangle> batch;
     batch.reserve(kTriangleBatch);
     std::vector<TriangleRecordScratch> scratches(kTriangleBatch);
-    std::vector<CompiledTriangle*> plain(kTriangleBatch);
+    std::vector<CompiledTriangle> plain(kTriangleBatch);  // set up here, then kept in a pool by kind
+    std::vector<uint8_t> plainDisplaced(kTriangleBatch);
     std::vector<float> plainAreas(kTriangleBatch);
     std::vector<uint8_t> plainValid(kTriangleBatch);
     auto flushBatch = [&]() {
@@ -173,18 +176,19 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             // texture) compiles the triangle flat.
             const bool displaced = displacement && record.displacement && record.displacement->enabled &&
                                    findDisplacementPyramid(*displacement, *record.displacement);
-            plain[i] = displaced ? nullptr : trianglePool.make();
+            plainDisplaced[i] = displaced ? 1 : 0;
             plainAreas[i] = 0.0f;
         }
         tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
                           [&](const tbb::blocked_range<size_t>& range) {
             for (size_t i = range.begin(); i < range.end(); ++i) {
-                if (plain[i]) plainValid[i] = plain[i]->setup(batch[i], plainAreas[i], scratches[i]) ? 1 : 0;
+                if (plainDisplaced[i]) continue;
+                plainValid[i] = plain[i].setup(batch[i], plainAreas[i], scratches[i]) ? 1 : 0;
             }
         });
         for (size_t i = 0; i < count; ++i) {
             const SourceTriangle& record = batch[i];
-            if (!plain[i]) {
+            if (plainDisplaced[i]) {
                 CompiledDisplacementTriangle* displaced = displacedPool.make();
                 float area = 0.0f;
                 if (!displaced->setup(record, *displacement, area)) continue;
@@ -196,9 +200,13 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             }
             if (!plainValid[i]) continue;
             if (tooLarge()) return false;
-            plain[i]->append(scratches[i], data, uvData);
+            CompiledTriangle& triangle = plain[i];
+            triangle.append(scratches[i], data, uvData);
             ++triangleCount;
-            addPrimitive(plain[i], plainAreas[i], record);
+            const CompiledPrimitive<3u>* kept = nullptr;
+            if (scratches[i].moving) kept = movingPool.make(triangle);
+            else kept = stillPool.make(triangle.reference(), triangle.p);
+            addPrimitive(kept, plainAreas[i], record);
         }
         batch.clear();
         return true;

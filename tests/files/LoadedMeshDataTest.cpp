@@ -1,8 +1,9 @@
 // Loaded mesh data as a primitive source: triangulation and winding, computed (the same on any number of
-// threads), displacement and edge normals, UV defaults and clean-up, motion, hair and spheres, and its
-// registration with the geometry compiler's factory.
+// threads), displacement and edge normals, UV defaults and clean-up, motion, hair and spheres, its
+// registration with the geometry compiler's factory, and the triangle records that flat meshes compile to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "files/LoadedMeshData.h"
 #include "files/ObjFileMesh.h"
+#include "geometry/CompiledPrimitive.h"
 #include "geometry/PrimitiveSourceFactory.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
@@ -482,6 +484,119 @@ TEST(LoadedMeshDataTest, ComputedNormalsAreTheSameOnAnyNumberOfThreadsAndMatchAS
             }
         }
     }
+}
+
+// An octahedron squashed off the axes, so that no face normal is exact in halves (nor in floats from another
+// corner order), each face a triangle over the six shared vertices.
+void tiltedOctahedron(FakeMeshSource& source) {
+    source.polygons({{1.3f, 0.2f, -0.1f}, {-1.1f, -0.3f, 0.2f}, {0.1f, 0.9f, 0.3f}, {-0.2f, -1.2f, 0.1f},
+                     {0.3f, 0.1f, 1.7f}, {-0.1f, 0.2f, -0.8f}},
+                    {3, 3, 3, 3, 3, 3, 3, 3}, {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5});
+}
+
+// Each face's normal worked out in double from its own corners and rounded once, given per corner: a mesh
+// file's explicit face normals, whose floats need not be the bits the compile derives.
+void suppliedFaceNormals(FakeMeshSource& source, float sign) {
+    const auto vertices = source.set.attribute(A_VERTICES).getFloat3Array();
+    const auto indices = source.set.attribute(A_POLY_VERTEX_INDICES).getIntArray();
+    std::vector<Vec3f> normals;
+    std::vector<int> normalIndices;
+    for (size_t face = 0; face * 3 < indices->size(); ++face) {
+        double p[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3f& v = (*vertices)[size_t((*indices)[3 * face + size_t(k)])];
+            p[k][0] = v.x, p[k][1] = v.y, p[k][2] = v.z;
+        }
+        const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const double w[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * double(sign);
+        normals.push_back({float(n[0] / length), float(n[1] / length), float(n[2] / length)});
+        for (int k = 0; k < 3; ++k) normalIndices.push_back(int(face));
+    }
+    source.set.attribute(A_NORMALS).setFloat3Array(array(normals));
+    source.set.attribute(A_POLY_NORMAL_INDICES).setIntArray(array(normalIndices));
+}
+
+// The records the compile makes of a source's triangles (each scratch zeroed by setup, so they compare as bytes).
+std::vector<geometry::TriangleRecordScratch> compiledRecords(FakeMeshSource& source) {
+    LoadedMeshData data(source);
+    std::vector<geometry::TriangleRecordScratch> records;
+    while (const SourceTriangle* t = data.nextTriangle()) {
+        geometry::CompiledTriangle triangle;
+        geometry::TriangleRecordScratch scratch;
+        float area = 0.0f;
+        if (triangle.setup(*t, area, scratch)) records.push_back(scratch);
+    }
+    return records;
+}
+
+bool storesNormals(const geometry::TriangleRecordScratch& record) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record.body) + 56;
+    for (int i = 0; i < 18; ++i)
+        if (bytes[i] != 0) return true;
+    return false;
+}
+
+bool sameRecords(const std::vector<geometry::TriangleRecordScratch>& a,
+                 const std::vector<geometry::TriangleRecordScratch>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
+// Corners that carry the face's own normal store none, so the kernel shades them from the edges as a mesh
+// without normals: a flat mesh with its face normals written out compiles to the same bytes (and so renders
+// the same) as without them. Smoothed corners keep theirs.
+TEST(LoadedMeshDataTest, FlatCornersCompileToRecordsWithoutNormals) {
+    struct Case {
+        const char* label;
+        float smoothAngle;
+        bool clockwise;
+        float suppliedSign;  // 0: none supplied
+        size_t withNormals;
+    };
+    const std::vector<Case> cases = {
+        {"no normals, smoothing off", 0.0f, false, 0.0f, 0},
+        {"no normals, smoothing off, clockwise", 0.0f, true, 0.0f, 0},
+        {"supplied face normals", 180.0f, false, 1.0f, 0},
+        {"supplied face normals pointing inwards", 180.0f, false, -1.0f, 0},
+        {"supplied face normals, clockwise", 180.0f, true, 1.0f, 0},
+        {"smoothed over shared vertices", 180.0f, false, 0.0f, 8},
+    };
+    FakeMeshSource flat;
+    tiltedOctahedron(flat);
+    flat.set.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).setFloat(0.0f);
+    const std::vector<geometry::TriangleRecordScratch> reference = compiledRecords(flat);
+    ASSERT_EQ(reference.size(), 8u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeMeshSource source;
+        tiltedOctahedron(source);
+        source.set.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).setFloat(c.smoothAngle);
+        if (c.clockwise) source.set.attribute(A_WINDING_ORDER).setInt(2);
+        if (c.suppliedSign != 0.0f) suppliedFaceNormals(source, c.suppliedSign);
+        const std::vector<geometry::TriangleRecordScratch> records = compiledRecords(source);
+        ASSERT_EQ(records.size(), 8u);
+        EXPECT_EQ(size_t(std::count_if(records.begin(), records.end(), storesNormals)), c.withNormals);
+        if (c.withNormals == 0 && !c.clockwise) {
+            EXPECT_TRUE(sameRecords(records, reference));
+        }
+    }
+
+    // One corner bent off its face: that triangle keeps all three of its normals, the others store none.
+    FakeMeshSource bent;
+    tiltedOctahedron(bent);
+    suppliedFaceNormals(bent, 1.0f);
+    std::vector<Vec3f> normals(bent.set.attribute(A_NORMALS).getFloat3Array()->begin(),
+                               bent.set.attribute(A_NORMALS).getFloat3Array()->end());
+    normals.push_back(normalised(normals[2] + Vec3f{0.0f, 0.05f, 0.0f}));
+    std::vector<int> normalIndices(bent.set.attribute(A_POLY_NORMAL_INDICES).getIntArray()->begin(),
+                                   bent.set.attribute(A_POLY_NORMAL_INDICES).getIntArray()->end());
+    normalIndices[7] = int(normals.size() - 1);  // face 2's second corner
+    bent.set.attribute(A_NORMALS).setFloat3Array(array(normals));
+    bent.set.attribute(A_POLY_NORMAL_INDICES).setIntArray(array(normalIndices));
+    const std::vector<geometry::TriangleRecordScratch> records = compiledRecords(bent);
+    ASSERT_EQ(records.size(), 8u);
+    for (size_t face = 0; face < records.size(); ++face) EXPECT_EQ(storesNormals(records[face]), face == 2) << face;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ TEST(CompiledPrimitiveSplit, CaseTable) {
     const Vec3f open[3] = {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
     const Vec3f close[3] = {{2, 0, 0}, {2.5f, 0, 0}, {2, 0.5f, 0}};
     const CompiledTriangle moving(0, open, close);
+    const Vec3f acrossPoints[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, onPlanePoints[3] = {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}};
+    const CompiledStillTriangle stillAcross(0, acrossPoints), stillOnPlane(0, onPlanePoints);
     const Vec3f lower[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const Vec3f upper[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
     const CompiledDisplacementTriangle prism(0, lower, upper);
@@ -53,6 +55,9 @@ TEST(CompiledPrimitiveSplit, CaseTable) {
         {"vertex on the plane goes right only", &vertexOnPlane, 0, 1, kEmpty, box3(1, 0, 0, 2, 1, 0)},
         {"edge ending on the plane", &edgeEndingOnPlane, 0, 1, box3(0, 0, 0, 1, 1, 0), box3(1, 0, 0, 1, 0, 0)},
         {"triangle wholly left", &whollyLeft, 0, 1, box3(0, 0, 0, 0.5f, 0.5f, 0), kEmpty},
+        {"still triangle across the plane", &stillAcross, 0, 1, box3(0, 0, 0, 1, 2, 0), box3(1, 0, 0, 2, 1, 0)},
+        {"still triangle's vertex on the plane goes right only", &stillOnPlane, 0, 1, kEmpty,
+         box3(1, 0, 0, 2, 1, 0)},
         {"moving triangle crosses by its motion paths", &moving, 0, 1, box3(0, 0, 0, 1, 0.5f, 0),
          box3(1, 0, 0, 2.5f, 0.5f, 0)},
         {"prism cut between its shells", &prism, 2, 0.5f, box3(0, 0, 0, 1, 1, 0.5f), box3(0, 0, 0.5f, 1, 1, 1)},
@@ -102,6 +107,8 @@ TEST(CompiledPrimitiveBounds, CoverEveryTimeKey) {
     const Vec3f close[3] = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}};
     CompiledTriangle(0, open, close).bounds(box);
     expectBox(box, box3(0, 0, 0, 1, 1, 5), "moving triangle");
+    CompiledStillTriangle(0, close).bounds(box);
+    expectBox(box, box3(0, 0, 5, 1, 1, 5), "still triangle");
 
     CompiledHairSegment(0, 0.25f, 0.5f, {{0, 0, 0}, {1, 0, 0}}).bounds(box);
     expectBox(box, box3(-0.5f, -0.5f, -0.5f, 1.5f, 0.5f, 0.5f), "hair");

@@ -154,7 +154,8 @@ TEST(MovingTriangle, PairsOpenAndCloseValuesAndStoresNormalsRelativeToTheGeometr
     }
     moving.closePositions[2] = {0, 3, 2};
     SourceTriangle still = triangle({0, 0, 5}, {1, 0, 5}, {0, 1, 5});
-    for (int i = 0; i < 3; ++i) still.closePositions[i] = still.positions[i];
+    // Tilted off the face, so that the still triangle keeps its normals (as given, not relative to the face).
+    for (int i = 0; i < 3; ++i) still.closePositions[i] = still.positions[i], still.normals[i] = {0, 0.6f, 0.8f};
     content.triangles = {moving, still};
     TriangleMesh mesh;
     ASSERT_TRUE(compileTriangles(mesh, content));
@@ -169,7 +170,7 @@ TEST(MovingTriangle, PairsOpenAndCloseValuesAndStoresNormalsRelativeToTheGeometr
     EXPECT_EQ(std::vector<Vec4f>(data.begin(), data.begin() + 5), pairs);
     for (int i = 0; i < 3; ++i) expectHalves(data, 2, 56 + 6 * i, {0, 1, -1});
     EXPECT_EQ(readVec3(data, 9, 0), (Vec3f{0, 0, 5}));
-    expectHalves(data, 9, 56, {0, 0, 1});
+    expectHalves(data, 9, 56, {0, 0.6f, 0.8f});
     EXPECT_EQ(mesh.triangleCount, 2u);
 }
 

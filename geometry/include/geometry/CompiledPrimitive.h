@@ -82,6 +82,18 @@ public:
     Vec3f q[3];
 };
 
+// A triangle that does not move, as the builders see it: its three vertices only. The mesh compile keeps its
+// still triangles in these, half the size of a CompiledTriangle, while the hierarchy is built.
+class CompiledStillTriangle final : public CompiledPrimitive<3u> {
+public:
+    CompiledStillTriangle(uint32_t reference, const Vec3f (&points)[3]);
+
+    void bounds(Box3& out) const override;
+    void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
+
+    Vec3f p[3];
+};
+
 // The prism between a displaced triangle's lower shell (l) and upper shell (u), with its GPU record.
 class CompiledDisplacementTriangle final : public CompiledPrimitive<3u> {
 public:
