@@ -211,6 +211,54 @@ TEST(VdbFileVolume, ALengthBeyondTheFileIsRefusedBeforeOpenVdbReadsIt) {
     }
 }
 
+// Tiles of 4096^3 voxels that the move to index (0, 0, 0) takes off the leaf lattice (an active voxel at an odd
+// place sets the move): every leaf cell their faces cross would become a leaf, 1.57 million per tile, each a brick
+// of the voxel grid. More than a voxel grid holds is refused with one line naming the grids, before the fill:
+// the old import filled them (minutes and gigabytes under the sanitizers).
+TEST(VdbFileVolume, TilesThatWouldFillMoreBricksThanAVoxelGridHoldsAreRefusedBeforeTheFill) {
+    TempDir dir;
+    const auto rootTile = [](openvdb::FloatGrid& grid, const Coord& origin) {
+        vdbtest::addTile(grid, 3, origin, 1.0f, true);
+    };
+    auto twoTiles = vdbtest::floatGrid("density", {{Coord(-1, -3, -5), 0.5f}});
+    rootTile(*twoTiles, Coord(0, 0, 0));
+    rootTile(*twoTiles, Coord(8192, 0, 0));
+    auto oneTile = vdbtest::floatGrid("density");
+    rootTile(*oneTile, Coord(0, 0, 0));
+    struct Case {
+        const char* file;
+        openvdb::GridPtrVec grids;
+        std::string rest;  // of the line, after the volume's name
+    };
+    const Case cases[] = {
+        {"two-tiles.vdb", {twoTiles},
+         "its grid 'density' would fill 3145732 bricks of 8 x 8 x 8 voxels, more than the 2097151 a voxel grid holds"},
+        // Two channels: half the bricks fit.
+        {"two-channels.vdb", {oneTile, vdbtest::floatGrid("temperature", {{Coord(-1, -3, -5), 300.0f}})},
+         "its grids 'density', 'temperature' would fill 1572866 bricks of 8 x 8 x 8 voxels, more than the 1048575 a "
+         "voxel grid holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFileBytes(dir / c.file, vdbtest::vdbBytes(c.grids));
+        vdb::VdbFileVolume volume(onDisk(dir / c.file), "");
+        const VolumeData before = VolumeData::of(*volume.settings());
+        LogCapture log;
+        resetPeakResident();
+        const long start = peakResidentKiB();
+        volume.load(nullptr, nullptr);
+        const long peak = peakResidentKiB();
+        ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.lines()[0], "volume '" + (dir / c.file).string() + "' is not imported: moved to index (0, 0, "
+                                  "0), " + c.rest);
+        EXPECT_FALSE(volume.isValid());
+        EXPECT_EQ(VolumeData::of(*volume.settings()), before);
+        if (start > 0 && peak > 0) {
+            EXPECT_LT(peak - start, 100L * 1024) << "KiB over the start";
+        }
+    }
+}
+
 // The offsets of the length fields of the file's compressed chunks, in file order: a positive length whose
 // bytes start with a compressed block's header recording that same length.
 std::vector<size_t> bloscChunkLengthOffsets(const std::string& bytes) {
@@ -259,6 +307,92 @@ TEST(VdbFileVolume, ACompressedBlockThatDisagreesWithItsNodeIsRefused) {
             ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
             EXPECT_EQ(log.lines()[0], "OpenVDB failed to load: grid 0 holds a data chunk of impossible size");
             EXPECT_FALSE(volume.isValid());
+        }
+    }
+}
+
+// A compressed block holding values, of another format version than the decompressor's (a byte changed, or the
+// block read one byte off): refused before OpenVDB reads it, which would leak the internal node whose values it
+// holds (the active tile's lower node; the first block, of its upper node, holds none).
+TEST(VdbFileVolume, ACompressedBlockOfAnUnknownFormatIsRefused) {
+    using namespace openvdb;
+    auto grid = vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}});
+    vdbtest::addTile(*grid, 1, Coord(64, 0, 0), 3.0f, true);
+    std::ostringstream streamed;
+    {
+        io::Stream writer(static_cast<std::ostream&>(streamed));
+        writer.setCompression(io::COMPRESS_BLOSC | io::COMPRESS_ACTIVE_MASK);
+        writer.write(GridPtrVec{grid});
+    }
+    const std::string source = streamed.str();
+    const std::vector<size_t> chunks = bloscChunkLengthOffsets(source);
+    ASSERT_GE(chunks.size(), 3u);
+    TempDir dir;
+    for (const size_t chunk : {chunks[1], chunks.back()}) {
+        for (const unsigned char version : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << "chunk at " << chunk << ", format version " << int(version));
+            std::string mutated = source;
+            mutated[chunk + 8] = char(version);
+            writeFileBytes(dir / "mutated.vdb", mutated);
+            vdb::VdbFileVolume volume(onDisk(dir / "mutated.vdb"), "");
+            LogCapture log;
+            volume.load(nullptr, nullptr);
+            ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.lines()[0], "OpenVDB failed to load: grid 0 holds a compressed block of an unknown format");
+            EXPECT_FALSE(volume.isValid());
+        }
+    }
+}
+
+// Files of older format versions, whose headers and grid descriptors are shorter (before 211 the version is
+// three numbers, folded into one; before 222 a grid records no compression, before 216 no instance parent): a
+// string of the grid's metadata claiming 4 GiB is refused before OpenVDB allocates it.
+TEST(VdbFileVolume, ALengthBeyondTheFileInAnOlderVersionsGridMetadataIsRefused) {
+    TempDir dir;
+    auto grid = vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}});
+    grid->insertMeta("note", openvdb::StringMetadata("kept"));
+    const std::string current = vdbtest::vdbBytes({grid});
+    // magic, version, library version, grid-offsets flag, the UUID as text; then no file metadata, one grid,
+    // its name and type, an empty instance parent, three positions and the compression.
+    constexpr size_t kHeader = 8 + 4 + 8 + 1 + 36;
+    const auto u32 = [](uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    const std::string magic = current.substr(0, 8), library = current.substr(12, 8), flag = current.substr(20, 1);
+    const std::string uuidText = current.substr(21, 36), rest = current.substr(kHeader);
+    constexpr size_t kTypeEnd = 4 + 4 + (4 + 7) + (4 + 16), kInstanceEnd = kTypeEnd + 4;
+    constexpr size_t kCompression = kInstanceEnd + 24;
+    const std::string noCompression = rest.substr(0, kCompression) + rest.substr(kCompression + 4);
+    const std::string noInstance = rest.substr(0, kTypeEnd) + rest.substr(kInstanceEnd, kCompression - kInstanceEnd) +
+                                   rest.substr(kCompression + 4);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"version 219", magic + u32(219) + library + flag + uuidText + noCompression},
+        {"version 220, with the file's compression flag",
+         magic + u32(220) + library + flag + "\x01" + uuidText + noCompression},
+        {"version 217, the UUID's 16 bytes",
+         magic + u32(217) + library + flag + std::string(16, '\x5a') + noCompression},
+        {"version 0.0.0", magic + u32(0) + u32(0) + u32(0) + std::string(16, '\x5a') + noInstance},
+        {"version 2.2.2 (222)", magic + u32(2) + u32(2) + u32(2) + library + flag + uuidText + rest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string mutated = c.bytes;
+        const size_t sizeField = mutated.find("kept") - 4;
+        const uint32_t huge = 0xFFFFFFF0u;
+        std::memcpy(mutated.data() + sizeField, &huge, sizeof huge);
+        writeFileBytes(dir / "old.vdb", mutated);
+        vdb::VdbFileVolume volume(onDisk(dir / "old.vdb"), "");
+        LogCapture log;
+        resetPeakResident();
+        const long before = peakResidentKiB();
+        volume.load(nullptr, nullptr);
+        const long peak = peakResidentKiB();
+        ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.lines()[0], "OpenVDB failed to load: the file ends inside its grid data");
+        if (before > 0 && peak > 0) {
+            EXPECT_LT(peak - before, 100L * 1024) << "KiB over the start";
         }
     }
 }

@@ -1,15 +1,19 @@
 // The placement of an imported grid: the voxel-to-world matrix for the volume's index space (length unit,
 // index shift, rotated and mirrored transforms, non-linear ones), and the resampling that moves the active
-// voxels to index (0, 0, 0) with their values, states, tiles and background.
+// voxels to index (0, 0, 0) with their values, states, tiles and background, and the count of the leaves such a
+// move makes, which the import checks before it moves.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "VdbTestFiles.h"
 #include "testsupport/LogCapture.h"
+#include "vdb/WholeVoxelShift.h"
 
 namespace {
 
@@ -239,6 +243,40 @@ TEST(Resample, SingleChannelGridKeepsItsBackground) {
     EXPECT_EQ(grid->tree().getValue(Coord(0, 0, 0)), 1.0f);
     EXPECT_EQ(grid->tree().getValue(Coord(1, 0, 0)), 0.5f);
     EXPECT_EQ(grid->tree().getValue(Coord(5000, -3, 9)), 0.5f);
+}
+
+// The leaves a move makes, counted before it: exactly those the moved tree holds, whether tiles and leaves
+// share leaf cells (adjacent tiles, a tile beside leaves) or not, on the lattice and off it on some axes.
+TEST(Resample, TheCountBeforeAMoveIsTheLeavesTheMoveMakes) {
+    struct Case {
+        const char* name;
+        Coord shift;
+        std::vector<std::tuple<openvdb::Index, Coord, bool>> tiles;  // level, origin, active
+        std::vector<Coord> voxels;
+    };
+    const Case cases[] = {
+        {"an 8^3 tile off the lattice", Coord(3, 5, 7), {{1, Coord(0, 0, 0), true}}, {}},
+        {"a 128^3 tile off on one axis", Coord(0, 8, 1), {{2, Coord(128, 0, 0), true}}, {}},
+        {"adjacent tiles sharing cells", Coord(-3, 2, 1),
+         {{1, Coord(0, 0, 0), true},
+          {1, Coord(8, 0, 0), true},
+          {1, Coord(8, 8, 0), false},
+          {2, Coord(0, 128, 0), true}},
+         {Coord(17, 3, 3), Coord(30, 1, 2)}},
+        {"leaves beside a tile", Coord(5, 5, 5), {{2, Coord(0, 0, 0), true}}, {Coord(128, 0, 0), Coord(-1, 60, 60)}},
+        {"on the lattice", Coord(16, -8, 128), {{2, Coord(0, 0, 0), true}, {1, Coord(256, 0, 0), true}},
+         {Coord(3, 200, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openvdb::FloatGrid::Ptr grid = vdbtest::floatGrid("density");
+        for (const auto& [level, origin, active] : c.tiles) vdbtest::addTile(*grid, level, origin, 2.0f, active);
+        for (const Coord& voxel : c.voxels) grid->tree().setValueOn(voxel, 1.0f);
+        const auto tiles = vdb::tilesToMove(grid->tree());
+        const openvdb::FloatTree::Ptr moved = vdb::shiftedTree(grid->tree(), tiles, c.shift);
+        EXPECT_EQ(vdb::shiftedLeafCount(grid->tree(), tiles, c.shift, 0), moved->leafCount());
+        EXPECT_GE(vdb::shiftedLeafCount(grid->tree(), tiles, c.shift, UINT64_MAX), moved->leafCount());
+    }
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ float VdbImporter::loadFloatChannel(const std::string& name, int32_t& offset, in
 
     offset = counter;
     ++counter;
+    mergedGridNames_.push_back(name);
     return largest;
 }
 
@@ -157,6 +158,7 @@ void VdbImporter::loadVelocityChannels(const std::string& name, int32_t& offsetX
         offsetY = counter + 1;
         offsetZ = counter + 2;
         counter += 3;
+        mergedGridNames_.push_back(name);
     }
 }
 

@@ -51,6 +51,7 @@ bool VdbImporter::loadSingleGrid(openvdb::FloatGrid::Ptr& grid) {
 
     if (found->getGridClass() == openvdb::GRID_LEVEL_SET) levelSetToFogVolume(*found, isovalue_);
     grid = found;
+    mergedGridNames_ = {found->getName()};
     offsets_[kScatter] = 0;
     offsets_[kAbsorption] = 0;
     offsets_[kEmission] = 0;

@@ -1,5 +1,6 @@
 // The walk over a volume file's grids ahead of OpenVDB's stream reader. It follows that reader's order for
-// the format versions from per-grid compression on (222) up to the current one:
+// the format versions from per-grid compression on (222) up to the current one, and for older versions as far
+// as the first grid's metadata (their headers are shorter; transforms and trees differ):
 //   header: int64 magic, uint32 format version, uint32 x2 library version, char grid-offsets flag, the UUID
 //     as 36 characters; the file metadata; int32 grid count;
 //   per grid, one after the other (a stream reader never seeks): the descriptor (name, type and instance
@@ -13,6 +14,7 @@
 // bytes are stored uncompressed, then that many bytes).
 #include "VdbGridWalk.h"
 
+#include <blosc.h>
 #include <openvdb/io/Compression.h>
 #include <openvdb/io/DelayedLoadMetadata.h>
 #include <openvdb/openvdb.h>
@@ -136,18 +138,31 @@ public:
     void walkFile() {
         if (file_.left() < 12 || file_.read<int64_t>() != openvdb::OPENVDB_MAGIC) throw WalkEnd{};
         // OpenVDB reads a file of a newer format version than its own, with a warning, as its own version:
-        // the walk does the same.
-        const uint32_t version = file_.read<uint32_t>();
-        if (version < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION) throw WalkEnd{};
-        file_.skip(2 * sizeof(uint32_t) + 1);  // the library version and the grid-offsets flag
-        // OpenVDB reads the UUID as formatted text, skipping white space before every character: anything but
-        // the 36 characters of a UUID would shift every field after it.
-        char uuid[36];
-        file_.readInto(uuid, sizeof uuid);
-        for (size_t i = 0; i < sizeof uuid; ++i) {
-            const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-            if (hyphen ? uuid[i] != '-' : !std::isxdigit(static_cast<unsigned char>(uuid[i])))
-                throw WalkEnd{"the file's header is damaged"};
+        // the walk does the same. Before version 211 the version was three numbers, which OpenVDB folds into
+        // one (in 32 bits, as here) and then reads the rest of the header by that one.
+        version_ = file_.read<uint32_t>();
+        if (version_ < 211) {
+            const uint32_t minor = file_.read<uint32_t>();
+            const uint32_t patch = file_.read<uint32_t>();
+            version_ = 100 * version_ + 10 * minor + patch;
+        }
+        if (version_ >= 211) file_.skip(2 * sizeof(uint32_t));  // the library version
+        if (version_ >= 212) file_.skip(1);                     // the grid-offsets flag
+        if (version_ >= openvdb::OPENVDB_FILE_VERSION_SELECTIVE_COMPRESSION &&
+            version_ < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION)
+            file_.skip(1);  // the file's compression flag, per grid from then on
+        if (version_ >= openvdb::OPENVDB_FILE_VERSION_BOOST_UUID) {
+            // OpenVDB reads the UUID as formatted text, skipping white space before every character: anything
+            // but the 36 characters of a UUID would shift every field after it.
+            char uuid[36];
+            file_.readInto(uuid, sizeof uuid);
+            for (size_t i = 0; i < sizeof uuid; ++i) {
+                const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+                if (hyphen ? uuid[i] != '-' : !std::isxdigit(static_cast<unsigned char>(uuid[i])))
+                    throw WalkEnd{"the file's header is damaged"};
+            }
+        } else {
+            file_.skip(16);  // older files store its 16 bytes
         }
         walkMetadata();
         const int32_t gridCount = file_.read<int32_t>();
@@ -169,12 +184,17 @@ private:
         const bool half = type.size() >= halfSuffix.size() &&
                           type.compare(type.size() - halfSuffix.size(), halfSuffix.size(), halfSuffix) == 0;
         if (half) type.resize(type.size() - halfSuffix.size());
-        const bool instance = !file_.readString().empty();
+        const bool instance =
+            version_ >= openvdb::OPENVDB_FILE_VERSION_GRID_INSTANCING && !file_.readString().empty();
         file_.skip(3 * sizeof(int64_t));  // the positions, which a stream reader does not use
         if (!openvdb::GridBase::isRegistered(type)) throw WalkEnd{};  // OpenVDB refuses the grid itself
 
-        compression_ = file_.read<uint32_t>();
+        const bool older = version_ < openvdb::OPENVDB_FILE_VERSION_NODE_MASK_COMPRESSION;
+        if (!older) compression_ = file_.read<uint32_t>();
         walkMetadata();
+        // The transforms and trees of older versions are laid out otherwise: the walk ends with the first
+        // grid's metadata there.
+        if (older) throw WalkEnd{};
         walkMap(file_.readString(), 0);
         if (instance) return;
         const std::optional<TreeValues> values = treeValues(type);  // a grid's type is its tree's
@@ -231,13 +251,19 @@ private:
     // must lie within it, since the decompressor reads as far as the header says, and its uncompressed size
     // within what the reader expects when the reader allocates by it. A block of values must hold exactly
     // the values its node's masks count: OpenVDB throws otherwise, and while it reads a tree's topology that
-    // leaks the node it was reading (a flipped mask bit in an internal node is enough).
+    // leaks the node it was reading (a flipped mask bit in an internal node is enough). Its format version is
+    // the one the decompressor reads.
     void walkBloscBlock(uint64_t length, uint64_t largestUncompressed = UINT64_MAX,
                         std::optional<uint64_t> exactUncompressed = std::nullopt) {
         constexpr uint64_t kHeader = 16;
         if (length < kHeader) throw WalkEnd{impossible()};
         unsigned char header[kHeader];
         file_.readInto(header, kHeader);
+        // The decompressor reads its own format version only (a block of no bytes it does not read); OpenVDB's
+        // refusal of any other, inside a tree's topology, leaks the node it was reading.
+        const bool holdsBytes = exactUncompressed ? *exactUncompressed > 0 : largestUncompressed > 0;
+        if (holdsBytes && header[0] != BLOSC_VERSION_FORMAT)
+            throw WalkEnd{"grid " + std::to_string(grid_) + " holds a compressed block of an unknown format"};
         uint32_t uncompressedBytes = 0;
         uint32_t blockBytes = 0;
         std::memcpy(&uncompressedBytes, header + 4, sizeof uncompressedBytes);
@@ -358,6 +384,7 @@ private:
     using MaskWords = std::array<uint64_t, 512>;  // the widest mask, of a level 0 node
 
     Bytes& file_;
+    uint32_t version_ = 0;
     int32_t grid_ = 0;
     uint32_t compression_ = 0;
     TreeValues values_;

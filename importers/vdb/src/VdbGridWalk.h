@@ -14,9 +14,9 @@ namespace vdb {
 
 // Why OpenVDB must not read the `size` bytes at the stream's current position (where the file starts), or
 // nothing when every length fits. The walk stops without a verdict where the file holds what it does not
-// know (an older format version, a grid type, map or tree layout it does not walk); OpenVDB reads the rest
-// as it would anyway. The stream is left where it was, its error state cleared. OpenVDB must be initialised:
-// the walk asks its registries which grid and metadata types it reads.
+// know (an older format version's transforms and trees, a grid type, map or tree layout it does not walk);
+// OpenVDB reads the rest as it would anyway. The stream is left where it was, its error state cleared.
+// OpenVDB must be initialised: the walk asks its registries which grid and metadata types it reads.
 std::optional<std::string> vdbGridDataProblem(std::istream& in, uint64_t size);
 
 }  // namespace vdb

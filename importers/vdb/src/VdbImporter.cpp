@@ -85,6 +85,12 @@ void VdbImporter::writeResourceInt(AttributeId id, int32_t value) {
 
 float VdbImporter::resourceFloat(AttributeId id) const { return resourceAttributes_->attribute(id).getFloat(); }
 
+std::string VdbImporter::mergedGridNamesForLog() const {
+    std::string names;
+    for (const std::string& name : mergedGridNames_) names += (names.empty() ? "'" : ", '") + escapedForLog(name) + "'";
+    return names;
+}
+
 openvdb::GridBase::Ptr VdbImporter::findGrid(const std::string& name) const {
     for (const openvdb::GridBase::Ptr& grid : *grids_) {
         if (!grid || grid->getName() != name) continue;

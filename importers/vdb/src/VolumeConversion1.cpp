@@ -7,7 +7,7 @@ namespace vdb {
 
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<1>(const ChannelGrid<1>::Ptr&,
                                                                        const openvdb::Coord&) const;
-template void VdbImporter::resampleToOrigin<1>(const ChannelGrid<1>::Ptr&) const;
+template bool VdbImporter::resampleToOrigin<1>(const ChannelGrid<1>::Ptr&) const;
 template bool VdbImporter::convertTree<1>(const ChannelGrid<1>::TreeType::RootNodeType&,
                                            RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 

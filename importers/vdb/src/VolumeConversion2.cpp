@@ -11,7 +11,7 @@ namespace vdb {
 
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<2>(const ChannelGrid<2>::Ptr&,
                                                                        const openvdb::Coord&) const;
-template void VdbImporter::resampleToOrigin<2>(const ChannelGrid<2>::Ptr&) const;
+template bool VdbImporter::resampleToOrigin<2>(const ChannelGrid<2>::Ptr&) const;
 template bool VdbImporter::convertTree<2>(const ChannelGrid<2>::TreeType::RootNodeType&,
                                            RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 

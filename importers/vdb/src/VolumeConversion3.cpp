@@ -7,7 +7,7 @@ namespace vdb {
 
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<3>(const ChannelGrid<3>::Ptr&,
                                                                        const openvdb::Coord&) const;
-template void VdbImporter::resampleToOrigin<3>(const ChannelGrid<3>::Ptr&) const;
+template bool VdbImporter::resampleToOrigin<3>(const ChannelGrid<3>::Ptr&) const;
 template bool VdbImporter::convertTree<3>(const ChannelGrid<3>::TreeType::RootNodeType&,
                                            RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 

@@ -11,7 +11,7 @@ namespace vdb {
 
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<4>(const ChannelGrid<4>::Ptr&,
                                                                        const openvdb::Coord&) const;
-template void VdbImporter::resampleToOrigin<4>(const ChannelGrid<4>::Ptr&) const;
+template bool VdbImporter::resampleToOrigin<4>(const ChannelGrid<4>::Ptr&) const;
 template bool VdbImporter::convertTree<4>(const ChannelGrid<4>::TreeType::RootNodeType&,
                                            RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 

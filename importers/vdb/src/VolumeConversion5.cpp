@@ -11,7 +11,7 @@ namespace vdb {
 
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<5>(const ChannelGrid<5>::Ptr&,
                                                                        const openvdb::Coord&) const;
-template void VdbImporter::resampleToOrigin<5>(const ChannelGrid<5>::Ptr&) const;
+template bool VdbImporter::resampleToOrigin<5>(const ChannelGrid<5>::Ptr&) const;
 template bool VdbImporter::convertTree<5>(const ChannelGrid<5>::TreeType::RootNodeType&,
                                            RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 

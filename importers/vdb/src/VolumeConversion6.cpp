@@ -11,7 +11,7 @@ namespace vdb {
 
 template Veltra::Matrix<float> VdbImporter::computeVolumeTransform<6>(const ChannelGrid<6>::Ptr&,
                                                                        const openvdb::Coord&) const;
-template void VdbImporter::resampleToOrigin<6>(const ChannelGrid<6>::Ptr&) const;
+template bool VdbImporter::resampleToOrigin<6>(const ChannelGrid<6>::Ptr&) const;
 template bool VdbImporter::convertTree<6>(const ChannelGrid<6>::TreeType::RootNodeType&,
                                            RefPtr<ConstRefArray<int>>&, RefPtr<ConstRefArray<float>>&) const;
 

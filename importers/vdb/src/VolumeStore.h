@@ -41,7 +41,7 @@ bool VdbImporter::storeVolume(const typename ChannelGrid<C>::Ptr& grid) {
     resolution.setInt3({dim.x(), dim.y(), dim.z()});
     resourceAttributes_->markDirty(resolution.changed());
 
-    resampleToOrigin<C>(grid);
+    if (!resampleToOrigin<C>(grid)) return false;
     // The conversion's arrays are stored as they are, not copied.
     RefPtr<ConstRefArray<int>> nodes;
     RefPtr<ConstRefArray<float>> leaves;

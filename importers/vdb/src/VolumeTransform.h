@@ -6,8 +6,9 @@
 #include <openvdb/tools/Prune.h>
 
 #include "LogText.h"
-#include "WholeVoxelShift.h"
+#include "vdb/WholeVoxelShift.h"
 #include "foundation/Log.h"
+#include "geometry/voxel/HNode.h"
 #include "nodetypes/nodes/MeshAttributes.h"
 #include "vdb/VdbImporter.h"
 
@@ -38,15 +39,31 @@ Veltra::Matrix<float> VdbImporter::computeVolumeTransform(const typename Channel
 }
 
 template <int C>
-void VdbImporter::resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const {
+bool VdbImporter::resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const {
     using GridT = ChannelGrid<C>;
     using ValueT = typename GridT::ValueType;
     const openvdb::CoordBBox box = grid->evalActiveVoxelBoundingBox();
-    if (box.empty()) return;
+    if (box.empty()) return true;
     // A whole-voxel translation: every value and its active state is copied, none is interpolated.
     const openvdb::Coord shift = -box.min();
-    if (shift != openvdb::Coord(0, 0, 0)) grid->setTree(shiftedTree(grid->tree(), shift));
+    if (shift != openvdb::Coord(0, 0, 0)) {
+        const auto tiles = tilesToMove(grid->tree());
+        // Every leaf of the moved tree may become a brick of the voxel grid, whose indices have 30 bits.
+        constexpr uint64_t kBrickLimit = (geometry::kVoxelArrayLimit - 1) / (512 * uint64_t(C));
+        const uint64_t leaves = shiftedLeafCount(grid->tree(), tiles, shift, kBrickLimit);
+        if (leaves > kBrickLimit) {
+            const std::string grids = mergedGridNames_.empty() ? "'" + escapedForLog(grid->getName()) + "'"
+                                                               : mergedGridNamesForLog();
+            logErrorFmt("volume '%s' is not imported: moved to index (0, 0, 0), its grid%s %s would fill %llu "
+                        "bricks of 8 x 8 x 8 voxels, more than the %llu a voxel grid holds",
+                        escapedForLog(volumeName_).c_str(), mergedGridNames_.size() > 1 ? "s" : "", grids.c_str(),
+                        static_cast<unsigned long long>(leaves), static_cast<unsigned long long>(kBrickLimit));
+            return false;
+        }
+        grid->setTree(shiftedTree(grid->tree(), tiles, shift));
+    }
     openvdb::tools::prune(grid->tree(), openvdb::zeroVal<ValueT>());
+    return true;
 }
 
 }  // namespace vdb

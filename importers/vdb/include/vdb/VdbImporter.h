@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/RefArrays.h"
 #include "foundation/VectorTypes.h"
@@ -72,8 +73,11 @@ public:
     // Resamples the grid so that the minimum of its active voxel bounding box lands on index (0, 0, 0): a
     // whole-voxel translation with nearest-neighbour sampling, then a prune with zero tolerance. The grid
     // keeps its transform, name, class, metadata and background. A grid without active voxels is left as it is.
+    // A grid whose moved tree would hold more leaves than a voxel grid holds bricks (tiles moved off the leaf
+    // lattice fill a leaf wherever their edges cross one) is refused with a logged error naming its grids,
+    // before anything is filled: the grid is left as it is and the result is false.
     template <int C>
-    void resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const;
+    bool resampleToOrigin(const typename ChannelGrid<C>::Ptr& grid) const;
 
     // Converts the tree of a grid of C channels into the flattened sparse voxel grid of C floats per voxel (the
     // importer's channel layout word in its header), replacing the two arrays, which are ready to be stored as
@@ -121,6 +125,8 @@ private:
     void writeResourceFloat(Veltra::AttributeId id, float value);
     void writeResourceInt(Veltra::AttributeId id, int32_t value);
     float resourceFloat(Veltra::AttributeId id) const;
+    // The names of the file's grids merged into the built grid, quoted and escaped, for log lines.
+    std::string mergedGridNamesForLog() const;
 
     uint32_t channelLayout_ = 0;
     Veltra::AttributeSet* resourceAttributes_;
@@ -129,6 +135,7 @@ private:
     std::array<int32_t, kChannelSlots> offsets_;
     openvdb::GridPtrVecPtr grids_;
     std::string volumeName_;
+    std::vector<std::string> mergedGridNames_;
 };
 
 // The single-channel load fills its grid from one grid of the file (loadSingleGrid).

@@ -1,6 +1,8 @@
 // The move of an OpenVDB tree by a whole number of voxels: its voxels, their values and active states copied to
 // their new places, leaf by leaf on TBB's workers, instead of resampled voxel by voxel. Used by the resampling of
-// an imported grid to index (0, 0, 0).
+// an imported grid to index (0, 0, 0), which first asks how many leaves the moved tree will hold: a tile moved
+// off the leaf lattice is filled into a leaf at every leaf cell it covers in part, and a few bytes of file can
+// record tiles whose edges cross millions of cells.
 #pragma once
 
 #include <openvdb/openvdb.h>
@@ -11,10 +13,124 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace vdb {
+
+// A tile of a tree that its move fills into the moved tree: active, or inactive with another value than the
+// background. Its box is where it lies before the move.
+template <typename ValueT>
+struct MovedTile {
+    openvdb::CoordBBox box;
+    ValueT value;
+    bool active;
+};
+
+template <typename TreeT>
+std::vector<MovedTile<typename TreeT::ValueType>> tilesToMove(const TreeT& source) {
+    std::vector<MovedTile<typename TreeT::ValueType>> tiles;
+    typename TreeT::ValueAllCIter tile = source.cbeginValueAll();
+    tile.setMaxDepth(TreeT::ValueAllCIter::LEAF_DEPTH - 1);
+    for (; tile; ++tile) {
+        if (!tile.isTileValue()) continue;
+        if (!tile.isValueOn() && *tile == source.background()) continue;
+        openvdb::CoordBBox box;
+        tile.getBoundingBox(box);
+        tiles.push_back({box, *tile, tile.isValueOn()});
+    }
+    return tiles;
+}
+
+namespace shift_detail {
+
+constexpr int64_t kCell = 8;  // the leaf lattice's edge in voxels
+
+inline int64_t cellOf(int64_t voxel) { return voxel >= 0 ? voxel / kCell : -((-voxel + kCell - 1) / kCell); }
+
+// Marks, one voxel of `cells` per leaf cell, the cells that the box moved by `shift` covers in part: its whole
+// cell range when no cell along some axis is covered whole, else the faces of that range where the box does
+// not end on the lattice. The voxels of `cells` are leaf cells, so a face of a tile 4096 voxels wide is a
+// slab of 513 x 513 cells, a few thousand leaves of the mask.
+inline void markPartCells(openvdb::MaskTree& cells, const openvdb::CoordBBox& box, const openvdb::Coord& shift) {
+    std::array<int64_t, 3> first, last;
+    std::array<bool, 3> lowPart, highPart;
+    bool solid = false;
+    for (int a = 0; a < 3; ++a) {
+        const int64_t lo = int64_t(box.min()[a]) + shift[a], hi = int64_t(box.max()[a]) + shift[a];
+        first[a] = cellOf(lo);
+        last[a] = cellOf(hi);
+        lowPart[a] = lo != first[a] * kCell;
+        highPart[a] = hi + 1 != (last[a] + 1) * kCell;
+        solid = solid || last[a] - first[a] + 1 - int64_t(lowPart[a]) - int64_t(highPart[a]) <= 0;
+    }
+    const auto mark = [&cells](const std::array<int64_t, 3>& from, const std::array<int64_t, 3>& to) {
+        cells.sparseFill(openvdb::CoordBBox(openvdb::Coord(int32_t(from[0]), int32_t(from[1]), int32_t(from[2])),
+                                            openvdb::Coord(int32_t(to[0]), int32_t(to[1]), int32_t(to[2]))),
+                         true, true);
+    };
+    if (solid) {
+        mark(first, last);
+        return;
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (lowPart[a]) {
+            std::array<int64_t, 3> to = last;
+            to[a] = first[a];
+            mark(first, to);
+        }
+        if (highPart[a]) {
+            std::array<int64_t, 3> from = first;
+            from[a] = last[a];
+            mark(from, last);
+        }
+    }
+}
+
+}  // namespace shift_detail
+
+// How many leaves the tree moved by `shift` holds before it is pruned: exact when that is more than `limit`;
+// otherwise a bound, not below the count and not above `limit`. On the leaf lattice every leaf is moved whole
+// and every tile stays tiles; off it, a leaf spreads over up to eight leaf cells and a tile is filled into
+// every cell its edges cross. Cells are counted once however many tiles and leaves share them, in a mask of
+// one voxel per cell.
+template <typename TreeT>
+uint64_t shiftedLeafCount(const TreeT& source, const std::vector<MovedTile<typename TreeT::ValueType>>& tiles,
+                          const openvdb::Coord& shift, uint64_t limit) {
+    using namespace shift_detail;
+    const uint64_t leafCount = source.leafCount();
+    const openvdb::Coord within(shift.x() & int32_t(kCell - 1), shift.y() & int32_t(kCell - 1),
+                                shift.z() & int32_t(kCell - 1));
+    if (within == openvdb::Coord(0, 0, 0)) return leafCount;
+    openvdb::MaskTree cells(false);
+    for (const auto& tile : tiles) markPartCells(cells, tile.box, shift);
+    const uint64_t cellsPerLeaf = uint64_t(within.x() ? 2 : 1) * (within.y() ? 2 : 1) * (within.z() ? 2 : 1);
+    const uint64_t bound = cells.activeVoxelCount() + leafCount * cellsPerLeaf;
+    if (bound <= limit) return bound;
+    // Near the limit the leaves' cells are counted too, each once: those their values reach (the move keeps no
+    // leaf of only inactive background).
+    openvdb::tree::ValueAccessor<openvdb::MaskTree> accessor(cells);
+    using LeafT = typename TreeT::LeafNodeType;
+    for (auto leaf = source.cbeginLeaf(); leaf; ++leaf) {
+        const openvdb::Coord moved = leaf->origin() + shift;
+        const openvdb::Coord cell(int32_t(cellOf(moved.x())), int32_t(cellOf(moved.y())), int32_t(cellOf(moved.z())));
+        const auto* values = leaf->buffer().data();
+        const auto& mask = leaf->getValueMask();
+        bool reached[2][2][2] = {};
+        for (openvdb::Index p = 0; p < LeafT::NUM_VALUES; ++p) {
+            if (!mask.isOn(p) && values[p] == source.background()) continue;
+            const openvdb::Coord at = LeafT::offsetToLocalCoord(p) + within;
+            reached[at.x() >= kCell][at.y() >= kCell][at.z() >= kCell] = true;
+        }
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dz = 0; dz < 2; ++dz)
+                    if (reached[dx][dy][dz]) accessor.setValueOn(cell.offsetBy(dx, dy, dz));
+    }
+    return cells.activeVoxelCount();
+}
 
 // The leaf at `origin` of the tree moved by `shift`, gathered from the up to eight source leaf cells its voxels
 // come from: a source leaf's values and states are copied, a cell without a leaf holds one tile or background
@@ -75,9 +191,10 @@ typename TreeT::LeafNodeType* gatheredLeaf(openvdb::tree::ValueAccessor<const Tr
 
 // The tree of `source` with voxel p moved to p + shift, its background kept. A leaf whose origin stays on the
 // leaf lattice is copied whole; otherwise each leaf of the result gathers its voxels from the source leaves and
-// tiles it overlaps. Tiles, active or of another value than the background, are filled into their moved boxes.
+// tiles it overlaps. The tiles (tilesToMove of the source) are filled into their moved boxes.
 template <typename TreeT>
-typename TreeT::Ptr shiftedTree(const TreeT& source, const openvdb::Coord& shift) {
+typename TreeT::Ptr shiftedTree(const TreeT& source, const std::vector<MovedTile<typename TreeT::ValueType>>& tiles,
+                                const openvdb::Coord& shift) {
     using LeafT = typename TreeT::LeafNodeType;
     using ValueT = typename TreeT::ValueType;
     constexpr int kMask = int(LeafT::DIM) - 1;
@@ -126,15 +243,10 @@ typename TreeT::Ptr shiftedTree(const TreeT& source, const openvdb::Coord& shift
     for (LeafT* leaf : made)
         if (leaf) result->addLeaf(leaf);
 
-    typename TreeT::ValueAllCIter tile = source.cbeginValueAll();
-    tile.setMaxDepth(TreeT::ValueAllCIter::LEAF_DEPTH - 1);
-    for (; tile; ++tile) {
-        if (!tile.isTileValue()) continue;
-        if (!tile.isValueOn() && *tile == background) continue;
-        openvdb::CoordBBox box;
-        tile.getBoundingBox(box);
+    for (const auto& tile : tiles) {
+        openvdb::CoordBBox box = tile.box;
         box.translate(shift);
-        result->fill(box, *tile, tile.isValueOn());
+        result->fill(box, tile.value, tile.active);
     }
     return result;
 }
