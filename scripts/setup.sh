@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   juce-modules-source
   libboost-dev libboost-iostreams-dev libboost-thread-dev libboost-system-dev
-  libtbb-dev libopenvdb-dev libopenexr-dev libimath-dev libosd-dev
+  libtbb-dev libopenvdb-dev libblosc-dev libopenexr-dev libimath-dev libosd-dev
   libfreeimage-dev libfreeimageplus-dev zlib1g-dev liblz4-dev libluajit-5.1-dev luajit
   libtinyxml2-dev libtclap-dev libhdf5-dev libgsl-dev
   xvfb openexr pngcheck python3-lz4 python3-numpy libxml2-utils lz4 zstd xz-utils gzip
