@@ -147,6 +147,8 @@ function(veltra_add_executable name)
   target_compile_options(${name} PRIVATE ${VELTRA_WARNINGS})
   _veltra_wrap_deps(deps ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE ${deps} ${ARG_LIBS})
+  # Programs (the application, tools, benchmarks, fuzz targets) share the libraries' precompiled headers.
+  _veltra_pch(${name} library)
 endfunction()
 
 function(veltra_add_test name)
