@@ -1,11 +1,12 @@
-# Shared precompiled headers for the libraries and test programs (VELTRA_PRECOMPILED_HEADERS, on by default
-# with GCC).
+# Shared precompiled headers for the libraries, programs and test programs (VELTRA_PRECOMPILED_HEADERS, on by
+# default with GCC).
 #
-# Every target declared with veltra_add_library or veltra_add_test compiles with one of four precompiled
-# headers, each built once and reused by all targets of its kind (CMake's PRECOMPILE_HEADERS_REUSE_FROM):
-#   libraries                                  the standard library (cmake/pch/StandardPch.h)
-#   libraries that link the window toolkit     the standard library and the toolkit's window modules
-#                                              (cmake/pch/ToolkitGuiPch.h)
+# Every target declared with veltra_add_library, veltra_add_executable or veltra_add_test compiles with one of
+# four precompiled headers, each built once and reused by all targets of its kind (CMake's
+# PRECOMPILE_HEADERS_REUSE_FROM):
+#   libraries and programs                     the standard library (cmake/pch/StandardPch.h)
+#   libraries and programs that link the       the standard library and the toolkit's window modules
+#   window toolkit                             (cmake/pch/ToolkitGuiPch.h)
 #   test programs                              the standard library, GoogleTest and GoogleMock
 #                                              (tests/support/pch/GoogleTestPch.h)
 #   test programs that link the window toolkit the standard library, the window modules, GoogleTest and GoogleMock
@@ -38,10 +39,14 @@ set(VELTRA_PCH_MIN_UNITS 3 CACHE STRING "Fewest translation units a shared preco
 set(_veltra_pch_standard "${CMAKE_SOURCE_DIR}/cmake/pch")
 set(_veltra_pch_tests "${CMAKE_SOURCE_DIR}/tests/support/pch")
 
-# Records a library or test program; the header is chosen at the end of the configuration.
+# Records a library, program or test program (a test program is recorded as a program first, then as a test
+# program); the header is chosen at the end of the configuration.
 function(_veltra_pch target kind)
   if(VELTRA_PRECOMPILED_HEADERS)
-    set_property(GLOBAL APPEND PROPERTY VELTRA_PCH_TARGETS ${target})
+    get_target_property(recorded ${target} VELTRA_PCH_KIND)
+    if(NOT recorded)
+      set_property(GLOBAL APPEND PROPERTY VELTRA_PCH_TARGETS ${target})
+    endif()
     set_property(TARGET ${target} PROPERTY VELTRA_PCH_KIND ${kind})
   endif()
 endfunction()

@@ -147,6 +147,37 @@ function(veltra_add_executable name)
   target_compile_options(${name} PRIVATE ${VELTRA_WARNINGS})
   _veltra_wrap_deps(deps ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE ${deps} ${ARG_LIBS})
+  # Programs (the application, tools, benchmarks, fuzz targets) share the libraries' precompiled headers.
+  _veltra_pch(${name} library)
+endfunction()
+
+# veltra_headless_tests_without_display()
+#   At the end of the calling folder, every test of that folder without the label gui gets DISPLAY unset, and
+#   every window test (label gui) a high COST. scripts/test.sh runs the window tests side by side with the
+#   others, on one virtual display: the others still run as they would on a machine without a window system (and
+#   put no window on the display the window tests use), and the window tests, which run one at a time (their
+#   RESOURCE_LOCK display), start first, so that their chain is not the end of the run. veltra_add_test calls it.
+function(veltra_headless_tests_without_display)
+  get_property(deferred DIRECTORY PROPERTY VELTRA_DISPLAY_RULE_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY VELTRA_DISPLAY_RULE_DEFERRED TRUE)
+    cmake_language(DEFER CALL _veltra_apply_display_rule)
+  endif()
+endfunction()
+
+function(_veltra_apply_display_rule)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    if("gui" IN_LIST labels)
+      get_test_property(${test} COST cost)
+      if(NOT cost)
+        set_property(TEST ${test} PROPERTY COST 1000)
+      endif()
+    else()
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    endif()
+  endforeach()
 endfunction()
 
 function(veltra_add_test name)
@@ -165,6 +196,7 @@ function(veltra_add_test name)
       set(shards 1)
     endif()
   endif()
+  veltra_headless_tests_without_display()
   math(EXPR last_shard "${shards} - 1")
   foreach(shard RANGE ${last_shard})
     math(EXPR number "${shard} + 1")

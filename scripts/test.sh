@@ -22,23 +22,31 @@ display=()
 if [ -z "${DISPLAY:-}" ]; then
   display=(xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/with-window-manager.sh")
 fi
-# Everything but the window tests, then the window tests. No test is repeated but a failed window test program,
-# and that only as a measured fallback (see below).
-status=0
-"${ctest_run[@]}" -LE gui || status=$?
-
-# The window tests. A window test program that fails is run up to twice more; one that then passes is a flake
-# to find, not a pass: the summary at the end names every retried program under "Flaky:", and one that fails
-# again fails the run.
+# One run of every test. The window tests (label gui) take the display one at a time (their RESOURCE_LOCK) and
+# start first (their COST); the other tests run beside them without a display (their DISPLAY is unset), so the
+# cores are busy while a window test waits for the window system. No test is repeated but a failed window test,
+# and that only as a measured fallback: a failed window test runs up to twice more; one that then passes is a
+# flake to find, not a pass: the summary at the end names every retried test under "Flaky:", and one that fails
+# again fails the run. A failed test of any other kind fails the run at once.
 failed_log=Testing/Temporary/LastTestsFailed.log
+status=0
 retried=()
 still_failing=" "
-if ! "${display[@]}" "${ctest_run[@]}" -L gui; then
-  mapfile -t retried < <(sed 's/^[0-9]*://' "$failed_log")
-  echo "Retrying the failed window tests: ${retried[*]}"
-  if ! "${display[@]}" "${ctest_run[@]}" -L gui --rerun-failed --repeat until-pass:2; then
-    status=1
-    still_failing=" $(sed 's/^[0-9]*://' "$failed_log" | tr '\n' ' ') "
+if ! "${display[@]}" "${ctest_run[@]}"; then
+  window_tests=" $(ctest -N -L gui | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ') "
+  failed=()
+  [ -f "$failed_log" ] && mapfile -t failed < <(sed 's/^[0-9]*://' "$failed_log")
+  [ ${#failed[@]} -gt 0 ] || status=1
+  for name in "${failed[@]}"; do
+    case "$window_tests" in *" $name "*) retried+=("$name") ;; *) status=1 ;; esac
+  done
+  if [ ${#retried[@]} -gt 0 ]; then
+    echo "Retrying the failed window tests: ${retried[*]}"
+    pattern=$(printf '%s\n' "${retried[@]}" | sed 's/[^A-Za-z0-9_]/\\&/g' | paste -sd '|')
+    if ! "${display[@]}" "${ctest_run[@]}" -R "^(${pattern})\$" --repeat until-pass:2; then
+      status=1
+      still_failing=" $(sed 's/^[0-9]*://' "$failed_log" | tr '\n' ' ') "
+    fi
   fi
 fi
 flaky=()
