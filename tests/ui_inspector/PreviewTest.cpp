@@ -289,9 +289,12 @@ TEST_F(PreviewTest, TheSettingsButtonShowsThePanelInAPopupThatClosesWithThePrevi
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preview->settingsPanel().isShowing(); }));
     EXPECT_NE(preview->settingsPanel().getParentComponent(), preview.get());
     EXPECT_EQ(preview->samplesBox().getBounds(), juce::Rectangle<int>(0, 57, 192, 16));
+    // The popup's window hides as the preview goes; the toolkit deletes it later.
+    juce::Component::SafePointer<juce::Component> popup(preview->settingsPanel().getTopLevelComponent());
+    ASSERT_NE(popup.getComponent(), holder->getTopLevelComponent());
     preview.reset();
-    testsupport::runMessageLoopFor(50);
-    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "the popup closed with the preview";
+    EXPECT_TRUE(popup == nullptr || !popup->isVisible()) << "the popup closed with the preview";
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return popup == nullptr; }));
 }
 
 }  // namespace

@@ -55,9 +55,26 @@ void GuiTest::show(juce::Component& component, int width, int height) {
     window_->setTopLeftPosition(40, 40);
     parkPointer();
     window_->setVisible(true);
-    window_->toFront(true);
+    window_->toFront(false);
     ASSERT_TRUE(runLoopUntil([this] { return window_->getPeer() != nullptr && window_->isShowing(); }, kShowTimeoutMs))
         << "the window did not show";
+    // The keyboard focus. The window system reports it with an event that the toolkit answers by focusing the
+    // window itself, and a program whose windows have no focus is in the background, where popup menus close as
+    // they open. Handled once a test runs, that event took the focus from a text field mid-typing and closed
+    // menus the test opened: wait until it has been handled.
+    const auto handle = reinterpret_cast<unsigned long>(window_->getPeer()->getNativeHandle());
+    const bool focused = runLoopUntil(
+        [this, handle] {
+            if (!systemFocusIsIn(handle)) {
+                requestSystemFocus(handle);
+                return false;
+            }
+            if (window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess()) return true;
+            wakeToolkit(handle);
+            return false;
+        },
+        kShowTimeoutMs);
+    EXPECT_TRUE(focused) << "the window never got the keyboard focus";
     // The window manager may still move the window once it is mapped: wait until it stays where it is, since a
     // move between a press and a drag shifts the drag distance the toolkit reports.
     juce::Rectangle<int> placed = window_->getScreenBounds();

@@ -2,6 +2,7 @@
 // headers: Xlib's macros clash with its names.
 #include "SystemInput.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -62,6 +63,47 @@ bool systemPointerIsOver(unsigned long window) {
         w = parent;
     }
     return false;
+}
+
+bool systemFocusIsIn(unsigned long window) {
+    Display* display = systemDisplay();
+    if (display == nullptr || window == 0) return false;
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    const Window root = DefaultRootWindow(display);
+    // The focus may be on a child of the window (the toolkit's key window).
+    for (Window w = focused; w != 0 && w != PointerRoot && w != root;) {
+        if (w == window) return true;
+        Window parentRoot = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
+void requestSystemFocus(unsigned long window) {
+    Display* display = systemDisplay();
+    if (display == nullptr || window == 0) return;
+    XWindowAttributes attributes;
+    // The window manager maps the window when it gets to it: until then it cannot take the focus.
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+void wakeToolkit(unsigned long window) {
+    Display* display = systemDisplay();
+    if (display == nullptr || window == 0) return;
+    static const Atom wake = XInternAtom(display, "VELTRA_TEST_WAKE", False);
+    static long count = 0;
+    ++count;
+    XChangeProperty(display, window, wake, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&count), 1);
+    XSync(display, False);
 }
 
 }  // namespace testsupport

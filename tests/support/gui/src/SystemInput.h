@@ -11,5 +11,13 @@ bool sendSystemPointer(int x, int y);
 // Whether the window system's pointer is over the top-level window (or the window manager's frame around it),
 // and so not over another program's window stacked above it.
 bool systemPointerIsOver(unsigned long window);
+// Whether the window system's keyboard focus is on the window or inside it, and a request that it go there
+// (nothing while the window is not mapped yet). Both through a connection of their own: a query on the
+// toolkit's connection reads the events waiting there into its queue, where the toolkit sees them only once
+// more data arrives.
+bool systemFocusIsIn(unsigned long window);
+void requestSystemFocus(unsigned long window);
+// Sends the window an event the toolkit ignores, so that it handles what already waits in its queue.
+void wakeToolkit(unsigned long window);
 
 }  // namespace testsupport
