@@ -11,7 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "api/ApiLogWindow.h"
+#include "api/ApiLogWindowAtShutdown.h"
 #include "app/AppServiceFactory.h"
 #include "app/ApplicationUndoHistory.h"
 #include "app/Clipboard.h"

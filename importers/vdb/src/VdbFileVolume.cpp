@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/Log.h"
-#include "files/volume_layout/VdbFileLayout.h"
+#include "volume_layout/VdbFileLayout.h"
 #include "foundation/RegularFile.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ApiLogWindow.h"
-#include "api/ApiLogWindow.h"
+#include "api/ApiLogWindowAtShutdown.h"
 #include "guitestsupport/GuiTest.h"
 #include "veltra/ApiLogManager.h"
 #include "widgetstestsupport/AppLookAndFeelScope.h"

@@ -1,5 +1,5 @@
 // The exported API's log window at shut-down: closed through the closer the window layer installed.
-#include "api/ApiLogWindow.h"
+#include "api/ApiLogWindowAtShutdown.h"
 
 #include "api/ApiLogWindowSeam.h"
 

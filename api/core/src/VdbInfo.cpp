@@ -11,7 +11,7 @@
 
 #include <openvdb/openvdb.h>
 
-#include "files/volume_layout/VdbFileLayout.h"
+#include "volume_layout/VdbFileLayout.h"
 #include "foundation/Log.h"
 
 namespace Veltra {

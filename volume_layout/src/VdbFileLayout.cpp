@@ -6,7 +6,7 @@
 //   strings, then int64 grid, block and end positions; an instance of another grid, naming its parent, has
 //   no block position) with the grid's data up to the end position after it.
 // A string is a uint32 length and its bytes.
-#include "files/volume_layout/VdbFileLayout.h"
+#include "volume_layout/VdbFileLayout.h"
 
 #include <cstdint>
 #include <fstream>
