@@ -33,6 +33,17 @@ PackagedFileName onDisk(const std::filesystem::path& path) {
     return PackagedFileName(FileName(path.string()), FileName());
 }
 
+// Loads a damaged file's bytes and checks that the load is refused with exactly the one line given.
+void expectLoadRefusedWith(const std::filesystem::path& file, const std::string& bytes, const std::string& line) {
+    writeFileBytes(file, bytes);
+    vdb::VdbFileVolume volume(onDisk(file), "");
+    LogCapture log;
+    volume.load(nullptr, nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.lines()[0], line);
+    EXPECT_FALSE(volume.isValid());
+}
+
 struct Progress {
     std::vector<int> calls;
     static bool record(void* context, int percentage) {
@@ -300,13 +311,8 @@ TEST(VdbFileVolume, ACompressedBlockThatDisagreesWithItsNodeIsRefused) {
             if (int64_t(valueBytes) + change < 0) continue;  // a node without active values holds none
             valueBytes = uint32_t(int64_t(valueBytes) + change);
             std::memcpy(mutated.data() + chunk + 8 + 4, &valueBytes, sizeof(valueBytes));
-            writeFileBytes(dir / "mutated.vdb", mutated);
-            vdb::VdbFileVolume volume(onDisk(dir / "mutated.vdb"), "");
-            LogCapture log;
-            volume.load(nullptr, nullptr);
-            ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
-            EXPECT_EQ(log.lines()[0], "OpenVDB failed to load: grid 0 holds a data chunk of impossible size");
-            EXPECT_FALSE(volume.isValid());
+            expectLoadRefusedWith(dir / "mutated.vdb", mutated,
+                                  "OpenVDB failed to load: grid 0 holds a data chunk of impossible size");
         }
     }
 }
@@ -333,13 +339,8 @@ TEST(VdbFileVolume, ACompressedBlockOfAnUnknownFormatIsRefused) {
             SCOPED_TRACE(testing::Message() << "chunk at " << chunk << ", format version " << int(version));
             std::string mutated = source;
             mutated[chunk + 8] = char(version);
-            writeFileBytes(dir / "mutated.vdb", mutated);
-            vdb::VdbFileVolume volume(onDisk(dir / "mutated.vdb"), "");
-            LogCapture log;
-            volume.load(nullptr, nullptr);
-            ASSERT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
-            EXPECT_EQ(log.lines()[0], "OpenVDB failed to load: grid 0 holds a compressed block of an unknown format");
-            EXPECT_FALSE(volume.isValid());
+            expectLoadRefusedWith(dir / "mutated.vdb", mutated,
+                                  "OpenVDB failed to load: grid 0 holds a compressed block of an unknown format");
         }
     }
 }

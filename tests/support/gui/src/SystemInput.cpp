@@ -15,6 +15,21 @@ Display* systemDisplay() {
     return display;
 }
 
+// Whether `wanted` is `start` or one of its ancestors below the root.
+bool isSelfOrAncestor(Display* display, Window start, Window wanted) {
+    const Window root = DefaultRootWindow(display);
+    for (Window w = start; w != 0 && w != PointerRoot && w != root;) {
+        if (w == wanted) return true;
+        Window parentRoot = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool sendSystemKey(unsigned long keysym, bool down) {
@@ -53,16 +68,7 @@ bool systemPointerIsOver(unsigned long window) {
     if (!XQueryPointer(display, root, &pointerRoot, &topLevel, &rootX, &rootY, &x, &y, &mask) || topLevel == 0)
         return false;
     // The window itself or one of its ancestors below the root (a frame) is the top-level window there.
-    for (Window w = window; w != 0 && w != root;) {
-        if (w == topLevel) return true;
-        Window parentRoot = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return false;
-        if (children != nullptr) XFree(children);
-        w = parent;
-    }
-    return false;
+    return isSelfOrAncestor(display, window, topLevel);
 }
 
 bool systemFocusIsIn(unsigned long window) {
@@ -71,18 +77,8 @@ bool systemFocusIsIn(unsigned long window) {
     Window focused = 0;
     int revert = 0;
     XGetInputFocus(display, &focused, &revert);
-    const Window root = DefaultRootWindow(display);
     // The focus may be on a child of the window (the toolkit's key window).
-    for (Window w = focused; w != 0 && w != PointerRoot && w != root;) {
-        if (w == window) return true;
-        Window parentRoot = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return false;
-        if (children != nullptr) XFree(children);
-        w = parent;
-    }
-    return false;
+    return isSelfOrAncestor(display, focused, window);
 }
 
 void requestSystemFocus(unsigned long window) {
