@@ -48,6 +48,12 @@ bool CudaRenderDevice::uploadDataTexture(uint32_t textureSet, uint32_t slot, con
     return ops && ops->uploadDataTexture(textureSet, slot, data, byteSize);
 }
 
+bool CudaRenderDevice::uploadSharedDataTexture(uint32_t textureSet, uint32_t slot, const RefPtr<const RefCounter>& table,
+                                               const void* data, uint64_t byteSize) {
+    CudaRenderOperations* ops = boundOperations("uploadDataTexture");
+    return ops && ops->uploadDataTexture(textureSet, slot, data, byteSize, table);
+}
+
 bool CudaRenderDevice::uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
                                     uint64_t bytesToKeepFree) {
     CudaRenderOperations* ops = boundOperations("uploadImages");

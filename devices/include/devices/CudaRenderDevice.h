@@ -98,6 +98,8 @@ public:
     bool uploadXyzToRgbMatrix(const float (*rows)[3]) override;
     bool uploadCamera(const KernelCamera& camera, Vec2<uint32_t> resolution, bool autofocus) override;
     bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) override;
+    bool uploadSharedDataTexture(uint32_t textureSet, uint32_t index, const RefPtr<const RefCounter>& table,
+                                 const void* data, uint64_t byteSize) override;
     bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images, uint64_t bytesToKeepFree) override;
     void buildImageTable(uint32_t textureSet, const std::vector<ShaderImage>& images,
                          const std::vector<ImageLink>& links, std::vector<ShaderNode>& nodes) override;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RefCounter.h"
 #include "foundation/VectorTypes.h"
 #include "render/device/DeviceMemoryUsage.h"
 #include "render/device/RenderDeviceState.h"
@@ -90,6 +91,13 @@ public:
     virtual bool uploadCamera(const KernelCamera& camera, Vec2<uint32_t> resolution, bool autofocus) = 0;
     // (render thread) One kernel data texture of a texture set (0 rendering, 1 previews); size 0 releases it.
     virtual bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) = 0;
+    // (render thread) The same for data that table holds and that nobody changes while the device holds table
+    // too: a device that reads host memory in place keeps the table instead of a copy of it; any other copies.
+    virtual bool uploadSharedDataTexture(uint32_t textureSet, uint32_t index,
+                                         const RefPtr<const RefCounter>& /*table*/, const void* data,
+                                         uint64_t byteSize) {
+        return uploadDataTexture(textureSet, index, data, byteSize);
+    }
     virtual bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
                               uint64_t bytesToKeepFree) = 0;
     // Writes the device's slot of each linked image into the first operand of its node in nodes, the render
