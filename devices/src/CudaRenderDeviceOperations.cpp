@@ -142,6 +142,10 @@ bool CudaRenderDevice::tonemapPreview(uint32_t samples, TonemapResult& result) {
 
 // ---- picks, deep data, work queue, rendering and tonemapping ----
 
+void CudaRenderDevice::prepareScene() {
+    if (CudaRenderOperations* ops = boundOperations("prepareScene")) ops->prepareScene();
+}
+
 bool CudaRenderDevice::pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) {
     results.clear();
     CudaRenderOperations* ops = boundOperations("pick");

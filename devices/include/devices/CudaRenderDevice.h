@@ -121,6 +121,7 @@ public:
     bool tonemapPreview(uint32_t samples, TonemapResult& result) override;
 
     // ---- picks, deep data, work queue, rendering and tonemapping (render thread) ----
+    void prepareScene() override;
     bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) override;
     bool pickWhitePoint(Vec2<uint32_t> pixel, TonemapJob& job, const KernelSettingsData& kernel, bool thinLensOnly,
                         int32_t stereoOutput, Vec3<float>& colour) override;

@@ -169,6 +169,9 @@ public:
     bool renderPreview(const KernelSettingsData& kernel, int32_t pass, uint32_t& samples);
     bool tonemapPreview(int32_t mode, TonemapResult& image);
     bool pick(Vec2<uint32_t> position, std::vector<PickIntersection>& hits, float value);
+    // On an integrated device (the CPU's), one pick: it binds the scene, so the kernels derive their eight-way
+    // hierarchy of the bound tables now. Their tables read by address (texture mode 2) get none: no launch.
+    void prepareScene();
     float pickFocusDistance(Vec2<uint32_t> filmSize);
     // Readies the work queue for a PMC slice of count samples.
     bool prepareWorkQueue(uint32_t count);

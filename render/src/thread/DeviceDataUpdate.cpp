@@ -148,6 +148,7 @@ void DeviceRenderThread::updateDeviceData() {
                     uploadEnvironment(snapshot.visibleEnvironment, uploaded_.visibleEnvironment,
                                       visibleEnvironment_, true) &&
                     uploadCamera(snapshot, filmChanged, geometryChanged);
+    if (ok && geometryChanged) device_->prepareScene();
 
     if (!ok && threadShouldExit()) {
         // Stopped while waiting for the film: nothing failed, but nothing partial is trusted either.

@@ -123,6 +123,11 @@ public:
     virtual bool renderPreview(const PreviewShaderData& data, uint32_t passNumber, uint32_t& samplesDone) = 0;
     virtual bool tonemapPreview(uint32_t samples, TonemapResult& result) = 0;
 
+    // (render thread) After new geometry: a device whose kernels derive tables of their own from the scene's (the
+    // CPU kernels' eight-way hierarchy) derives them now, with the upload, rather than in the first render launch.
+    // Nothing by default.
+    virtual void prepareScene() {}
+
     // (render thread) Picking, deep data, the work queue, rendering and tonemapping.
     virtual bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) = 0;
     virtual bool pickWhitePoint(Vec2<uint32_t> pixel, TonemapJob& job, const KernelSettingsData& kernel,
