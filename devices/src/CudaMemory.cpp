@@ -97,6 +97,20 @@ PinnedMemory CudaDevice::pinHostMemory(void* host, uint64_t size, bool shared) {
     return PinnedMemory{shared ? PINNED_SHARED_REGISTRATION : PINNED_REGISTRATION, host, address, size};
 }
 
+PinnedMemory CudaDevice::mapUnchangingHostMemory(const void* host, uint64_t size) {
+    // Kernels read device tables with 16-byte loads at most; device memory is aligned to 256.
+    constexpr uintptr_t alignment = 16;
+    if (!integrated || !host || size == 0 || reinterpret_cast<uintptr_t>(host) % alignment != 0) return {};
+    void* bytes = const_cast<void*>(host);
+    if (driver().cuMemHostRegister_v2(bytes, size, cudaFlags::hostDeviceMap) != cudaResult::success) return {};
+    CUdeviceptr address = 0;
+    if (driver().cuMemHostGetDevicePointer_v2(&address, bytes, 0) != cudaResult::success) {
+        check(driver().cuMemHostUnregister(bytes), "failed to unpin host memory");
+        return {};
+    }
+    return PinnedMemory{PINNED_REGISTRATION, bytes, address, size};
+}
+
 bool CudaDevice::lockHostMemory(void* host, uint64_t size) {
     if (!host || size == 0) {
         logError("invalid memory parameters for pinning");

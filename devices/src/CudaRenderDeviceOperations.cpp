@@ -48,6 +48,12 @@ bool CudaRenderDevice::uploadDataTexture(uint32_t textureSet, uint32_t slot, con
     return ops && ops->uploadDataTexture(textureSet, slot, data, byteSize);
 }
 
+bool CudaRenderDevice::uploadSharedDataTexture(uint32_t textureSet, uint32_t slot, const RefPtr<const RefCounter>& table,
+                                               const void* data, uint64_t byteSize) {
+    CudaRenderOperations* ops = boundOperations("uploadDataTexture");
+    return ops && ops->uploadDataTexture(textureSet, slot, data, byteSize, table);
+}
+
 bool CudaRenderDevice::uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
                                     uint64_t bytesToKeepFree) {
     CudaRenderOperations* ops = boundOperations("uploadImages");
@@ -135,6 +141,10 @@ bool CudaRenderDevice::tonemapPreview(uint32_t samples, TonemapResult& result) {
 }
 
 // ---- picks, deep data, work queue, rendering and tonemapping ----
+
+void CudaRenderDevice::prepareScene() {
+    if (CudaRenderOperations* ops = boundOperations("prepareScene")) ops->prepareScene();
+}
 
 bool CudaRenderDevice::pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) {
     results.clear();

@@ -159,6 +159,12 @@ bool CudaRenderOperations::pick(Vec2<uint32_t> position, std::vector<PickInterse
     return true;
 }
 
+void CudaRenderOperations::prepareScene() {
+    if (!device.integrated || textures.textureMode == 2) return;
+    std::vector<PickIntersection> hits;
+    pick({0, 0}, hits, 0.01f);
+}
+
 float CudaRenderOperations::pickFocusDistance(Vec2<uint32_t> filmSize) {
     std::vector<PickIntersection> hits;
     if (!pick({filmSize.x / 2, filmSize.y / 2}, hits, 0.01f)) return -1.0f;

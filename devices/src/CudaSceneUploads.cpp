@@ -46,6 +46,19 @@ private:
     RefPtr<PixelBytes> pixels_;
 };
 
+// Maps a table into a linear slot in place of its memory: no copy, no second block of its size. False (the slot
+// untouched) when the device does not map it.
+bool mapInPlace(CudaDevice& device, DataTextureStorage& storage, const void* data, uint64_t size,
+                const RefPtr<const RefCounter>& table) {
+    const PinnedMemory mapped = device.mapUnchangingHostMemory(data, size);
+    if (!mapped.address) return false;
+    device.freeMemory(storage.memory);
+    storage.mapped = mapped;
+    storage.memory = DeviceMemory{mapped.address, size};
+    storage.table = table;
+    return true;
+}
+
 template <typename T>
 void put(uint8_t* block, uint32_t offset, T value) {
     std::memcpy(block + offset, &value, sizeof(T));
@@ -122,7 +135,8 @@ bool CudaRenderOperations::uploadCamera(const uint8_t* block, Vec2<uint32_t> fil
 
 // ---- data textures ----
 
-bool CudaRenderOperations::uploadDataTexture(uint32_t context, uint32_t slotIndex, const void* data, uint64_t size) {
+bool CudaRenderOperations::uploadDataTexture(uint32_t context, uint32_t slotIndex, const void* data, uint64_t size,
+                                             const RefPtr<const RefCounter>& table) {
     if (slotIndex >= dataTextureCount || context >= textureContextCount) {
         logError("device %u: data texture %d was not initialized", device.index, int(slotIndex));
         return false;
@@ -137,7 +151,11 @@ bool CudaRenderOperations::uploadDataTexture(uint32_t context, uint32_t slotInde
     DataTextureStorage& storage = slot.storage[c];
     const TextureTypeInfo& type = slot.texture.type;
     bool uploaded = false;
-    if (type.dimensions == 2 && slot.arrayBacked)
+    // A mapped table is never written through: new bytes take the slot's own memory or a new mapping.
+    if (storage.mapped.address && !textures.releaseDataTexture(c, slotIndex)) return false;
+    if (table && data && type.dimensions == 1 && !slot.arrayBacked && mapInPlace(device, storage, data, size, table))
+        uploaded = true;
+    else if (type.dimensions == 2 && slot.arrayBacked)
         uploaded = device.uploadLinearAsArray2D(storage.array2D, data, type.format, type.channels, size);
     else if (type.dimensions == 2)
         uploaded = device.uploadLinearAs2D(storage.pitched, data, type.texelSize, size);

@@ -70,6 +70,11 @@ bool CudaTextureContexts::releaseDataTexture(int32_t context, uint32_t slotIndex
     DataTextureStorage& storage = slot.storage[c];
     if (storage.array1D.handle) device.freeArray1D(storage.array1D);
     if (storage.array2D.handle) device.freeArray2D(storage.array2D);
+    if (storage.mapped.address) {
+        if (!device.freePinnedMemory(storage.mapped)) result = false;
+        storage.memory = {};
+        storage.table.reset();
+    }
     if (storage.memory.address) device.freeMemory(storage.memory);
     if (storage.pitched.address) device.freePitchedMemory(storage.pitched);
     return result;

@@ -196,6 +196,28 @@ TEST_F(RenderingTest, AutofocusWritesTheDepthOfTheCentreHitOnly) {
     }
 }
 
+TEST_F(RenderingTest, PreparingASceneIsOnePickOnAnIntegratedDeviceWhoseTablesAreBound) {
+    struct Case {
+        const char* what;
+        bool integrated;
+        uint32_t textureMode;
+        size_t picks;
+    };
+    for (const Case& c : {Case{"integrated", true, 0, 1}, Case{"integrated, instances", true, 1, 1},
+                          Case{"tables read by address", true, 2, 0}, Case{"memory of its own", false, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        CpuDeviceConfig config = fakeDevice();
+        config.integrated = c.integrated;
+        restart(config);
+        scriptPick(0);
+        textures->textureMode = c.textureMode;
+        const size_t before = recorder.launchesOf("kPick").size();
+        ops->prepareScene();
+        EXPECT_EQ(recorder.launchesOf("kPick").size() - before, c.picks);
+        EXPECT_EQ(device->errorMessage(), "");
+    }
+}
+
 TEST_F(RenderingTest, PreviewBufferIsRoundedToItsGranularity) {
     ASSERT_TRUE(ops->allocatePreviewBuffer({5, 5}));
     EXPECT_EQ(ops->previewBuffer.width, 5u);

@@ -3,11 +3,14 @@
 // slices, the texture mode and the data texture rules.
 #include "RenderOperationsFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "devices/OutOfCorePool.h"
 #include "foundation/ImageType.h"
+#include "foundation/RefArrays.h"
 #include "render/device/RenderDevice.h"
 #include "render/integration/RenderFilmData.h"
 #include "render/integration/ShaderSystemData.h"
@@ -199,6 +202,98 @@ TEST_F(SceneUploadsTest, DataTexturesInModeTwoAreReadByAddressAndGeometryBlockCa
     }
     EXPECT_EQ(at<uint32_t>(geo, 112), 2u);
     for (size_t i = 24; i < 48; ++i) EXPECT_EQ(geo[i], 0) << i;
+}
+
+// Host registrations of the driver that hold the address.
+size_t registrationsAt(const void* host) {
+    size_t n = 0;
+    for (const CpuAllocationInfo& a : cpuDriverAllocations())
+        n += a.kind == CpuAllocationKind::hostRegistration && a.address == reinterpret_cast<uintptr_t>(host);
+    return n;
+}
+
+RefPtr<RefVector<float>> floatTable(size_t count, float first) {
+    auto table = makeRef<RefVector<float>>(count);
+    std::iota(table->begin(), table->end(), first);
+    return table;
+}
+
+TEST_F(SceneUploadsTest, AnIntegratedDeviceReadsASharedTableInPlaceUntilItIsReplaced) {
+    ASSERT_EQ(ops->selectTextureMode(true, 1), 0u);
+    const uint32_t slot = 1;  // "bvh_tex", one-dimensional linear memory
+    ASSERT_EQ(textures->slots[slot].texture.type.dimensions, 1u);
+    ASSERT_FALSE(textures->slots[slot].arrayBacked);
+    const RefPtr<RefVector<float>> first = floatTable(64, 1.0f), second = floatTable(32, 100.0f);
+    const uint64_t usedBefore = usedBytes();
+
+    ASSERT_TRUE(ops->uploadDataTexture(0, slot, first->data(), first->size() * sizeof(float), first));
+    const DataTextureStorage& storage = textures->slots[slot].storage[0];
+    EXPECT_EQ(storage.memory.address, reinterpret_cast<uintptr_t>(first->data()));
+    EXPECT_EQ(registrationsAt(first->data()), 1u);
+    EXPECT_EQ(first->refCount(), 2) << "the device keeps the table while it reads it";
+    EXPECT_EQ(usedBytes(), usedBefore) << "no device memory for a mapped table";
+    const std::optional<CpuTextureState> bound = cpuDriverTextureState(textures->slots[slot].texture.handle);
+    ASSERT_TRUE(bound.has_value());
+    EXPECT_EQ(bound->address, reinterpret_cast<uintptr_t>(first->data()));
+    EXPECT_EQ(bound->bytes, 64 * sizeof(float));
+
+    // A new table replaces the mapping; bytes without a table are copied into device memory.
+    ASSERT_TRUE(ops->uploadDataTexture(0, slot, second->data(), second->size() * sizeof(float), second));
+    EXPECT_EQ(registrationsAt(first->data()), 0u);
+    EXPECT_EQ(first->refCount(), 1);
+    EXPECT_EQ(storage.memory.address, reinterpret_cast<uintptr_t>(second->data()));
+    ASSERT_TRUE(ops->uploadDataTexture(0, slot, first->data(), first->size() * sizeof(float)));
+    EXPECT_EQ(registrationsAt(second->data()), 0u);
+    EXPECT_EQ(second->refCount(), 1);
+    EXPECT_NE(storage.memory.address, reinterpret_cast<uintptr_t>(first->data()));
+    EXPECT_EQ(storage.mapped.address, 0u);
+    std::vector<float> copied(64);
+    ASSERT_TRUE(device->copyMemory(copied.data(), storage.memory, false, 0, 64 * sizeof(float)));
+    EXPECT_TRUE(std::equal(copied.begin(), copied.end(), first->begin()));
+
+    // Released with the slot, leaving no registration behind.
+    ASSERT_TRUE(ops->uploadDataTexture(0, slot, second->data(), second->size() * sizeof(float), second));
+    ASSERT_TRUE(ops->uploadDataTexture(0, slot, nullptr, 0));
+    EXPECT_EQ(registrationsAt(second->data()), 0u);
+    EXPECT_EQ(second->refCount(), 1);
+    EXPECT_EQ(storage.memory.address, 0u);
+}
+
+TEST_F(SceneUploadsTest, TablesTheDeviceCannotReadInPlaceAreCopiedWithoutAnError) {
+    const RefPtr<RefVector<float>> table = floatTable(64, 1.0f);
+    struct Case {
+        const char* what;
+        bool integrated;
+        uint32_t slot;
+        size_t offsetFloats;  // 1: the data lies off the 16-byte alignment kernels load with
+        bool alreadyMapped;   // the same bytes mapped into another slot first
+    };
+    for (const Case& c : {Case{"a device with memory of its own", false, 1, 0, false},
+                          Case{"misaligned bytes", true, 1, 1, false},
+                          Case{"bytes another slot maps", true, 2, 0, true}}) {
+        SCOPED_TRACE(c.what);
+        CpuDeviceConfig config = fakeDevice();
+        config.integrated = c.integrated;
+        restart(config);
+        if (c.alreadyMapped) {
+            ASSERT_TRUE(ops->uploadDataTexture(0, 1, table->data(), table->size() * sizeof(float), table));
+            ASSERT_EQ(registrationsAt(table->data()), 1u);
+        }
+        const float* data = table->data() + c.offsetFloats;
+        const uint64_t bytes = (table->size() - c.offsetFloats) * sizeof(float);
+        ASSERT_TRUE(ops->uploadDataTexture(0, c.slot, data, bytes, table));
+        const DataTextureStorage& storage = textures->slots[c.slot].storage[0];
+        EXPECT_NE(storage.memory.address, reinterpret_cast<uintptr_t>(data));
+        EXPECT_EQ(storage.mapped.address, 0u);
+        EXPECT_EQ(storage.table, nullptr);
+        std::vector<float> copied(bytes / sizeof(float));
+        ASSERT_TRUE(device->copyMemory(copied.data(), storage.memory, false, 0, bytes));
+        EXPECT_TRUE(std::equal(copied.begin(), copied.end(), data));
+        EXPECT_EQ(device->errorMessage(), "");
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        for (uint32_t slot : {1u, 2u}) ASSERT_TRUE(ops->uploadDataTexture(0, slot, nullptr, 0));
+        EXPECT_EQ(table->refCount(), 1);
+    }
 }
 
 TEST_F(SceneUploadsTest, DataTextureErrors) {

@@ -30,6 +30,7 @@ TEST_F(Devices, SeveralConfiguredDevicesAnswerTheirOwnValues) {
     second.computeMajor = 5;
     second.computeMinor = 2;
     second.maxLinearTexture1DWidth = 4096;
+    second.integrated = false;
     start({first, second});
 
     int count = 0;
@@ -58,6 +59,12 @@ TEST_F(Devices, SeveralConfiguredDevicesAnswerTheirOwnValues) {
     ASSERT_EQ(drv().cuDeviceGetAttribute(&width, 69, handle), 0);
     EXPECT_EQ(width, 4096);
     EXPECT_EQ(drv().cuDeviceGetAttribute(&width, 0, 7), 100);
+    // Integrated: the device's memory is the host's unless configured otherwise.
+    int integrated = -1;
+    ASSERT_EQ(drv().cuDeviceGetAttribute(&integrated, 18, handle), 0);
+    EXPECT_EQ(integrated, 0);
+    ASSERT_EQ(drv().cuDeviceGetAttribute(&integrated, 18, 0), 0);
+    EXPECT_EQ(integrated, 1);
 }
 
 TEST_F(Devices, EveryAttributeTheDeviceLayerReadsIsAnswered) {

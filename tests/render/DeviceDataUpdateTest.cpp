@@ -4,6 +4,7 @@
 // for threads preparing at the same time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,19 @@ TEST_F(DeviceDataUpdateTest, PreparationThenEveryPartInItsOrderOnce) {
     EXPECT_EQ(bytesOf("uploadDataTexture", 1, 1), 64u) << "one default hierarchy node";
     EXPECT_EQ(bytesOf("uploadDataTexture", 0, 4), 40u * 16);
     EXPECT_EQ(bytesOf("uploadDataTexture", 0, 22), 5u * 16);
+    // The compiled tables go with their holders, which a device may keep instead of a copy; the node table is
+    // the thread's own copy and goes as bytes.
+    const std::vector<testsupport::SharedUpload> shared = device.sharedUploads();
+    const auto sharedAt = [&shared](uint32_t set, uint32_t index) {
+        const auto it = std::find_if(shared.begin(), shared.end(), [&](const testsupport::SharedUpload& u) {
+            return u.textureSet == set && u.index == index;
+        });
+        return it == shared.end() ? testsupport::SharedUpload{} : *it;
+    };
+    const testsupport::SharedUpload primitives = sharedAt(0, 4);
+    EXPECT_EQ(primitives.table, scene.geometry.primitives.table.get());
+    EXPECT_EQ(primitives.data, scene.geometry.primitives.table->data());
+    EXPECT_EQ(sharedAt(0, 22).table, nullptr);
 
     // Texture mode: no instance matrices, the largest element count of the four geometry tables.
     EXPECT_EQ(callsOf(device, "selectTextureMode")[0].arguments, (std::vector<int64_t>{1, 40}));

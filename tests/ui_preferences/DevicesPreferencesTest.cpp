@@ -134,6 +134,7 @@ TEST_F(DevicesPage, TheSupportedDeviceIsSelectedWithItsFacts) {
     current.coreCount = 0;
     current.multiprocessorCount = 28;
     current.kernelTimeout = true;
+    current.integrated = true;
     current.CudaDevice::pciBusId = 3;
     current.CudaDevice::pciDeviceId = 7;
     showPage();
@@ -153,7 +154,7 @@ TEST_F(DevicesPage, TheSupportedDeviceIsSelectedWithItsFacts) {
     EXPECT_EQ(page->factValue(F::kCudaCores).getText(), "?");
     EXPECT_EQ(page->factValue(F::kMultiProcessors).getText(), "28");
     EXPECT_EQ(page->factValue(F::kRuntimeLimit).getText(), "yes");
-    EXPECT_EQ(page->factValue(F::kIntegrated).getText(), "no");
+    EXPECT_EQ(page->factValue(F::kIntegrated).getText(), "yes");
     EXPECT_EQ(page->factValue(F::kPciBusId).getText(), "3");
     EXPECT_EQ(page->factValue(F::kPciDeviceId).getText(), "7");
     // The device column takes what the fixed columns, at least 60, 90 and 120 wide, leave.

@@ -93,6 +93,10 @@ public:
     PitchedMemory allocatePitchedMemory(uint32_t elementSize, uint32_t width, uint32_t height);
     PinnedMemory allocatePinnedMemory(uint64_t size);
     PinnedMemory pinHostMemory(void* host, uint64_t size, bool shared);
+    // An integrated device's view of host bytes that stay unchanged while it is kept (registered, device-mapped):
+    // the device reads them in place. Empty, without an error, when the device is not integrated or the driver
+    // refuses the range (one it already tracks, say); the caller then copies the bytes instead.
+    PinnedMemory mapUnchangingHostMemory(const void* host, uint64_t size);
     bool lockHostMemory(void* host, uint64_t size);
     bool unpinHostMemory(void* host);
     DeviceArray1D allocateArray1D(uint32_t width, uint32_t format, uint32_t channels);

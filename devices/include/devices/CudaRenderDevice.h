@@ -98,6 +98,8 @@ public:
     bool uploadXyzToRgbMatrix(const float (*rows)[3]) override;
     bool uploadCamera(const KernelCamera& camera, Vec2<uint32_t> resolution, bool autofocus) override;
     bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) override;
+    bool uploadSharedDataTexture(uint32_t textureSet, uint32_t index, const RefPtr<const RefCounter>& table,
+                                 const void* data, uint64_t byteSize) override;
     bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images, uint64_t bytesToKeepFree) override;
     void buildImageTable(uint32_t textureSet, const std::vector<ShaderImage>& images,
                          const std::vector<ImageLink>& links, std::vector<ShaderNode>& nodes) override;
@@ -119,6 +121,7 @@ public:
     bool tonemapPreview(uint32_t samples, TonemapResult& result) override;
 
     // ---- picks, deep data, work queue, rendering and tonemapping (render thread) ----
+    void prepareScene() override;
     bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) override;
     bool pickWhitePoint(Vec2<uint32_t> pixel, TonemapJob& job, const KernelSettingsData& kernel, bool thinLensOnly,
                         int32_t stereoOutput, Vec3<float>& colour) override;

@@ -143,7 +143,10 @@ public:
     bool uploadRgbBasisSpectra(const float (*first)[4], const float (*second)[4]);
     bool uploadXyzToRgbMatrix(const float (*rows)[3]);
     bool uploadCamera(const uint8_t* block, Vec2<uint32_t> filmSize, bool autofocus);
-    bool uploadDataTexture(uint32_t context, uint32_t slot, const void* data, uint64_t size);
+    // With a table (the counted holder of data, unchanged while anyone else holds it), an integrated device maps
+    // a linear slot's bytes in place of copying them.
+    bool uploadDataTexture(uint32_t context, uint32_t slot, const void* data, uint64_t size,
+                           const RefPtr<const RefCounter>& table = {});
     bool uploadImages(uint32_t context, const std::vector<ShaderImage>* images, uint64_t headroom);
     void buildImageTable(uint32_t context, const std::vector<ShaderImage>& images, const std::vector<ImageLink>& links,
                          std::span<ShaderNode> nodes);
@@ -166,6 +169,9 @@ public:
     bool renderPreview(const KernelSettingsData& kernel, int32_t pass, uint32_t& samples);
     bool tonemapPreview(int32_t mode, TonemapResult& image);
     bool pick(Vec2<uint32_t> position, std::vector<PickIntersection>& hits, float value);
+    // On an integrated device (the CPU's), one pick: it binds the scene, so the kernels derive their eight-way
+    // hierarchy of the bound tables now. Their tables read by address (texture mode 2) get none: no launch.
+    void prepareScene();
     float pickFocusDistance(Vec2<uint32_t> filmSize);
     // Readies the work queue for a PMC slice of count samples.
     bool prepareWorkQueue(uint32_t count);

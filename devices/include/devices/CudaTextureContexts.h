@@ -14,6 +14,7 @@
 #include "devices/DataTextureTypes.h"
 #include "devices/HalfImageCache.h"
 #include "devices/OutOfCorePool.h"
+#include "foundation/RefCounter.h"
 #include "render/device/DeviceMemoryUsage.h"
 
 namespace Veltra {
@@ -27,7 +28,11 @@ inline constexpr uint32_t imagePointerTableSlot = 28;
 std::array<uint32_t, dataTextureCount> dataTextureSlotOrder();
 
 struct DataTextureStorage {
+    // A linear slot's bytes: device memory, or on an integrated device the host table itself, mapped (then
+    // memory.address is the mapping's and table holds the table, so it neither goes nor changes meanwhile).
     DeviceMemory memory;
+    PinnedMemory mapped;
+    RefPtr<const RefCounter> table;
     PitchedMemory pitched;
     DeviceArray1D array1D;
     DeviceArray2D array2D;

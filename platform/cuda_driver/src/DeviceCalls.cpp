@@ -49,7 +49,7 @@ int attributeValue(const Device& d, int attribute, CUdevice handle, bool* known)
         case 13: return 1500000;                  // clock rate, kHz
         case 16: return std::max(1, tbb::info::default_concurrency());  // multiprocessors
         case 17: return 0;                        // kernel run time limit
-        case 18: return 0;                        // integrated
+        case 18: return d.config.integrated ? 1 : 0;  // integrated
         case 33: return handle + 1;               // PCI bus id
         case 34: return 0;                        // PCI device id
         case 36: return 3000000;                  // memory clock rate, kHz

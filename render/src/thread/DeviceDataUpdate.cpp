@@ -31,7 +31,8 @@ constexpr uint32_t kRenderTextureSet = 0;
 constexpr uint32_t kPreviewTextureSet = 1;
 
 // Uploads the table as one data texture when its stamp is newer than the one held; an empty or missing table
-// goes as no data and 0 bytes. The held stamp moves only on success.
+// goes as no data and 0 bytes. The table is immutable while shared, so the device may keep it in place of a
+// copy. The held stamp moves only on success.
 template <typename T>
 bool uploadTable(RenderDevice& device, uint32_t textureSet, uint32_t index, const SharedTableRef<T>& part,
                  SharedTableRef<T>& held) {
@@ -40,7 +41,8 @@ bool uploadTable(RenderDevice& device, uint32_t textureSet, uint32_t index, cons
     const bool empty = table == nullptr || table->empty();
     const void* data = empty ? nullptr : table->data();
     const uint64_t bytes = empty ? 0 : uint64_t(table->size()) * sizeof(T);
-    if (!device.uploadDataTexture(textureSet, index, data, bytes)) return false;
+    if (!device.uploadSharedDataTexture(textureSet, index, RefPtr<const RefCounter>(part.table), data, bytes))
+        return false;
     held.stamp = part.stamp;
     return true;
 }
@@ -146,6 +148,7 @@ void DeviceRenderThread::updateDeviceData() {
                     uploadEnvironment(snapshot.visibleEnvironment, uploaded_.visibleEnvironment,
                                       visibleEnvironment_, true) &&
                     uploadCamera(snapshot, filmChanged, geometryChanged);
+    if (ok && geometryChanged) device_->prepareScene();
 
     if (!ok && threadShouldExit()) {
         // Stopped while waiting for the film: nothing failed, but nothing partial is trusted either.

@@ -13,6 +13,9 @@ struct CpuDeviceConfig {
     int computeMinor = 1;
     uint64_t totalMemory = 0;                    // 0: half of the machine's physical memory
     int maxLinearTexture1DWidth = 1 << 27;       // elements a linear texture reference may span
+    // Attribute 18: the device works in the host's own memory, so mapped host ranges are read as fast as device
+    // memory (a test may clear it to stand for a device with memory of its own).
+    bool integrated = true;
 };
 
 struct CpuDriverConfig {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RefCounter.h"
 #include "foundation/VectorTypes.h"
 #include "render/device/DeviceMemoryUsage.h"
 #include "render/device/RenderDeviceState.h"
@@ -90,6 +91,13 @@ public:
     virtual bool uploadCamera(const KernelCamera& camera, Vec2<uint32_t> resolution, bool autofocus) = 0;
     // (render thread) One kernel data texture of a texture set (0 rendering, 1 previews); size 0 releases it.
     virtual bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void* data, uint64_t byteSize) = 0;
+    // (render thread) The same for data that table holds and that nobody changes while the device holds table
+    // too: a device that reads host memory in place keeps the table instead of a copy of it; any other copies.
+    virtual bool uploadSharedDataTexture(uint32_t textureSet, uint32_t index,
+                                         const RefPtr<const RefCounter>& /*table*/, const void* data,
+                                         uint64_t byteSize) {
+        return uploadDataTexture(textureSet, index, data, byteSize);
+    }
     virtual bool uploadImages(uint32_t textureSet, const std::vector<ShaderImage>& images,
                               uint64_t bytesToKeepFree) = 0;
     // Writes the device's slot of each linked image into the first operand of its node in nodes, the render
@@ -114,6 +122,11 @@ public:
     virtual RenderError uploadPreviewData(const PreviewShaderData* data) = 0;
     virtual bool renderPreview(const PreviewShaderData& data, uint32_t passNumber, uint32_t& samplesDone) = 0;
     virtual bool tonemapPreview(uint32_t samples, TonemapResult& result) = 0;
+
+    // (render thread) After new geometry: a device whose kernels derive tables of their own from the scene's (the
+    // CPU kernels' eight-way hierarchy) derives them now, with the upload, rather than in the first render launch.
+    // Nothing by default.
+    virtual void prepareScene() {}
 
     // (render thread) Picking, deep data, the work queue, rendering and tonemapping.
     virtual bool pick(Vec2<uint32_t> pixel, std::vector<PickIntersection>& results, float rayEpsilon) = 0;

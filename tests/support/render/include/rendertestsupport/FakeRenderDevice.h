@@ -17,6 +17,13 @@
 
 namespace testsupport {
 
+// An upload of bytes that a table holds: the table given and the bytes' first address.
+struct SharedUpload {
+    uint32_t textureSet = 0, index = 0;
+    const RefCounter* table = nullptr;
+    const void* data = nullptr;
+};
+
 struct DeviceCall {
     std::string operation;
     std::vector<int64_t> arguments;
@@ -63,6 +70,10 @@ public:
     void setMemoryUsage(const Veltra::DeviceMemoryUsage& usage);
 
     std::vector<DeviceCall> calls() const;
+    std::vector<SharedUpload> sharedUploads() const {
+        std::lock_guard lock(mutex_);
+        return sharedUploads_;
+    }
     std::vector<std::string> operations() const;
     size_t callCount(const std::string& operation) const;
     // Calls made while the caller held a render-core lock.
@@ -107,6 +118,16 @@ public:
     }
     bool uploadDataTexture(uint32_t textureSet, uint32_t index, const void*, uint64_t byteSize) override {
         return answer("uploadDataTexture", {textureSet, index}, byteSize);
+    }
+    // Logged as uploadDataTexture, and the table kept in sharedUploads().
+    bool uploadSharedDataTexture(uint32_t textureSet, uint32_t index,
+                                 const RefPtr<const RefCounter>& table, const void* data,
+                                 uint64_t byteSize) override {
+        {
+            std::lock_guard lock(mutex_);
+            sharedUploads_.push_back({textureSet, index, table.get(), data});
+        }
+        return uploadDataTexture(textureSet, index, data, byteSize);
     }
     bool uploadImages(uint32_t textureSet, const std::vector<Veltra::ShaderImage>&, uint64_t bytesToKeepFree) override {
         return answer("uploadImages", {textureSet, static_cast<int64_t>(bytesToKeepFree)});
@@ -171,6 +192,7 @@ private:
     const uint32_t index_;
     mutable std::mutex mutex_;
     std::vector<DeviceCall> calls_;
+    std::vector<SharedUpload> sharedUploads_;
     std::map<std::string, std::deque<bool>> scripted_;
     struct ScriptedCall {
         std::string operation;
