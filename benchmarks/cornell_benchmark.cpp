@@ -22,7 +22,9 @@
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
 //                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2] [--efficiency 1]
 // --runs N times N paired runs (Cycles, then ours in process and through the command line, back to back) after
-// the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg.
+// the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg. Our
+// images of run r come from seed 0 for the first run and seed r after it (the references from seed 1), so that
+// each run's error is a draw of its own and not the first run's again; Cycles' error is its first run's.
 // --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
 // depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
 // only the bundled box, in process and (unless skipped) through the command line, on one thread and on
@@ -728,11 +730,16 @@ struct SideFigures {
     double samplesPerSecond = 0, relativeMse = 0;
 };
 
-// One in-process render of o.spp from seed 0, timed, against the side's reference.
-SideFigures renderOurs(const Options& o, const BenchmarkScene& scene, InProcessSide& side, bool firstRun) {
+// The seed of our images in paired run `run` (from 1): 0 for the first, then the run's number, never the
+// references' seed 1.
+uint32_t imageSeed(int run) { return run <= 1 ? 0u : uint32_t(run); }
+
+// One in-process render of o.spp from the given seed, timed, against the side's reference.
+SideFigures renderOurs(const Options& o, const BenchmarkScene& scene, InProcessSide& side, uint32_t seed,
+                       bool firstRun) {
     SideFigures f;
     double seconds = 0, cpuSeconds = 0;
-    const std::vector<float> image = render(side.scene, o.size, o.spp, o.threads, 0, seconds, cpuSeconds);
+    const std::vector<float> image = render(side.scene, o.size, o.spp, o.threads, seed, seconds, cpuSeconds);
     if (firstRun) {
         writePfm((scene.obj.stem().string() + "_veltra.pfm"), image, o.size);
         if (o.split) {
@@ -746,9 +753,9 @@ SideFigures renderOurs(const Options& o, const BenchmarkScene& scene, InProcessS
     f.samplesPerSecond = pixelSamples / seconds;
     f.relativeMse = relativeMse(image, side.reference);
     std::printf("VeltraRender, %s: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s (%.3f M "
-                "per CPU second), relative MSE %.5f (reference %u spp, another seed)\n",
+                "per CPU second), relative MSE %.5f (seed %u; reference %u spp, seed 1)\n",
                 scene.name.c_str(), side.triangles.size(), o.size, o.size, o.spp, o.threads, seconds,
-                f.samplesPerSecond * 1e-6, pixelSamples / cpuSeconds * 1e-6, f.relativeMse, o.referenceSpp);
+                f.samplesPerSecond * 1e-6, pixelSamples / cpuSeconds * 1e-6, f.relativeMse, seed, o.referenceSpp);
     return f;
 }
 
@@ -788,12 +795,13 @@ struct CommandLineFigures {
     std::string exr;
 };
 
-// One command-line render of o.spp from seed 0, timed as the program reports it, against the side's reference.
+// One command-line render of o.spp from the given render seed, timed as the program reports it, against the
+// side's reference.
 CommandLineFigures renderCommandLine(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene,
-                                     const CommandLineSide& side) {
+                                     const CommandLineSide& side, uint32_t seed) {
     CommandLineFigures f;
     f.exr = (work / (scene.obj.stem().string() + "_veltra.exr")).string();
-    const CommandLineRun run = runCommandLine(o, work, side.sceneFile, o.spp, 0, f.exr);
+    const CommandLineRun run = runCommandLine(o, work, side.sceneFile, o.spp, seed, f.exr);
     if (!run.ok) return f;
     const auto image = exrPixels(f.exr);
     if (!image || image->size() != side.reference.size()) return f;
@@ -803,9 +811,10 @@ CommandLineFigures renderCommandLine(const Options& o, const std::filesystem::pa
     f.figures.relativeMse = relativeMseRgb(*image, side.reference);
     // The program's CPU time covers the whole run, scene loading and image writing included.
     std::printf("VeltraRender command line, %s: %u x %u, %u spp, %u threads: %.3f s rendering (%.3f s the whole "
-                "run, %.3f CPU s), %.3f M samples/s, relative MSE %.5f (reference %u spp, another seed)\n",
+                "run, %.3f CPU s), %.3f M samples/s, relative MSE %.5f (render seed %u; reference %u spp, render "
+                "seed 1)\n",
                 scene.name.c_str(), o.size, o.size, o.spp, o.threads, run.renderSeconds, run.wallSeconds,
-                run.cpuSeconds, f.figures.samplesPerSecond * 1e-6, f.figures.relativeMse, o.referenceSpp);
+                run.cpuSeconds, f.figures.samplesPerSecond * 1e-6, f.figures.relativeMse, seed, o.referenceSpp);
     return f;
 }
 
@@ -994,11 +1003,11 @@ int main(int argc, char** argv) {
             const bool paired = cycles.ok && cyclesMse > 0;
             if (o.withCycles && !paired) std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
             if (inProcess.ok) {
-                const SideFigures ours = renderOurs(o, scene, inProcess, run == 1);
+                const SideFigures ours = renderOurs(o, scene, inProcess, imageSeed(run), run == 1);
                 if (paired) printPair(inProcessLeg.label, run, ours, cycles.seconds, cyclesMse, o, inProcessLeg);
             }
             if (commandLine.ok) {
-                const CommandLineFigures ours = renderCommandLine(o, work, scene, commandLine);
+                const CommandLineFigures ours = renderCommandLine(o, work, scene, commandLine, imageSeed(run));
                 if (!ours.figures.ok) {
                     result = 1;
                     continue;
