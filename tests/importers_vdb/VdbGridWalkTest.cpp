@@ -188,5 +188,59 @@ TEST(VdbGridWalk, WhatTheWalkDoesNotFollowIsRefused) {
     }
 }
 
+// Point positions as OpenVDB's point grid builders take them.
+struct Positions {
+    using PosType = openvdb::Vec3R;
+    using value_type = openvdb::Vec3R;
+    std::vector<openvdb::Vec3R> points;
+    size_t size() const { return points.size(); }
+    void getPos(size_t n, openvdb::Vec3R& xyz) const { xyz = points[n]; }
+};
+
+// Point grids are read with the volume and not imported. A point index grid's leaves are walked: a raised index
+// count is refused (OpenVDB would allocate it). Point data grids are not walked and load as before. (OpenVDB's
+// stream reader does not read the reserved field its writer puts after each point index leaf, so it reads a
+// point index grid only as a file's last grid.)
+TEST(VdbGridWalk, PointGridsLoadAlongsideTheVolume) {
+    using namespace openvdb;
+    initialize();
+    TempDir dir;
+    const auto transform = math::Transform::createLinearTransform(1.0);
+    const Positions one{{Vec3R(1, 2, 3), Vec3R(2, 2, 3)}};
+    const auto oneLeaf = tools::createPointIndexGrid<tools::PointIndexGrid>(one, *transform);
+    oneLeaf->setName("index");
+    Positions many;
+    for (int i = 0; i < 100; ++i) many.points.push_back(Vec3R(i * 3.1, i * 0.5, -i));
+    const auto manyLeaves = tools::createPointIndexGrid<tools::PointIndexGrid>(many, *transform);
+    auto points = points::createPointDataGrid<points::NullCodec, points::PointDataGrid>(*manyLeaves, many, *transform);
+    points->setName("points");
+    const auto density = vdbtest::floatGrid("density", {{Coord(1, 1, 1), 1.0f}});
+    for (const GridBase::Ptr& pointGrid : {GridBase::Ptr(oneLeaf), GridBase::Ptr(points)}) {
+        SCOPED_TRACE(pointGrid->getName());
+        const GridPtrVec grids = {density, pointGrid};
+        for (const std::string& bytes : {vdbtest::vdbBytes(grids), vdbtest::vdbFileBytes(dir / "written.vdb", grids)}) {
+            const LoadResult result = load(dir / "points.vdb", bytes);
+            EXPECT_TRUE(result.lines.empty()) << ::testing::PrintToString(result.lines);
+            EXPECT_TRUE(result.valid);
+        }
+    }
+    // The index count follows the leaf's values: 512 of 4 bytes, stored uncompressed by this writer.
+    std::ostringstream written;
+    {
+        io::Stream writer(static_cast<std::ostream&>(written));
+        writer.setCompression(io::COMPRESS_NONE);
+        writer.write(GridPtrVec{density, oneLeaf});
+    }
+    std::string raised = written.str();
+    const std::string indices("\x02\0\0\0\0\0\0\0\0\0\0\0\x01\0\0\0", 16);  // the count 2, indices 0 and 1
+    const size_t count = raised.find(indices);
+    ASSERT_NE(count, std::string::npos);
+    raised = withInt64At(raised, count, int64_t(1) << 40);
+    const LoadResult refused = load(dir / "raised.vdb", raised);
+    ASSERT_EQ(refused.lines.size(), 1u) << ::testing::PrintToString(refused.lines);
+    EXPECT_EQ(refused.lines[0], kEndsInside);
+    EXPECT_LT(refused.addedKiB, 100L * 1024);
+}
+
 }  // namespace gridwalk
 }  // namespace
