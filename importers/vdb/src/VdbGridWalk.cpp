@@ -340,7 +340,14 @@ private:
         file_.skip(values_.size);  // the background
         const uint32_t tiles = file_.read<uint32_t>();
         const uint32_t children = file_.read<uint32_t>();
-        file_.skip(uint64_t(tiles) * (3 * sizeof(int32_t) + values_.size + 1));
+        // Each tile: its origin, its value and its active flag, a bool that OpenVDB reads as one: any byte but 0
+        // or 1 is no bool.
+        const uint64_t tileBytes = 3 * sizeof(int32_t) + values_.size + 1;
+        file_.need(uint64_t(tiles) * tileBytes);
+        for (uint32_t i = 0; i < tiles; ++i) {
+            file_.skip(tileBytes - 1);
+            if (file_.read<uint8_t>() > 1) throw WalkEnd{gridProblem("a tile whose active flag is no bool")};
+        }
         // A child replaces whatever the table held at its origin, and the buffers follow the table.
         std::map<std::array<int32_t, 3>, uint64_t> leavesByOrigin;
         for (uint32_t i = 0; i < children; ++i) {
