@@ -65,4 +65,26 @@ TEST(AlembicArchiveCopy, AHugeRepeatCountOnTheDefaultSamplingIsRefused) {
         << log.lines()[0];
 }
 
+// The most repeats a property on the default sampling may claim: the copy writes its two stored samples and
+// the repeats at once (it read and wrote each of the 2^20, 7.4 s in the sanitizer build), and the copy reads
+// back with every one.
+TEST(AlembicArchiveCopy, RepeatsOfTheLastSampleAreCopiedAtOnce) {
+    testsupport::TempDir dir;
+    constexpr uint32_t kRepeated = uint32_t(1) << 20;
+    writeBytes(dir / "repeats.abc", hugeRepeatCountArchive(kRepeated));
+    const auto archive = makeRef<AlembicArchive>(plainName((dir / "repeats.abc").string()));
+    ASSERT_TRUE(archive->isOpen());
+    std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(archive->writeCopy(out));
+    const auto copy = abctest::readBack(abctest::toBytes(out.str()), "repeats.abc");
+    const auto property = copy->getTop()->getProperties()->getScalarProperty("s");
+    ASSERT_TRUE(property);
+    ASSERT_EQ(property->getNumSamples(), kRepeated);
+    for (const auto& [sample, value] : std::vector<std::pair<size_t, int32_t>>{{0, 1}, {1, 2}, {kRepeated - 1, 2}}) {
+        int32_t read = 0;
+        property->getSample(sample, &read);
+        EXPECT_EQ(read, value) << "sample " << sample;
+    }
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ inline void writePackage(const std::filesystem::path& path, const std::string& e
 
 // An archive of one top object whose scalar int32 "s", on the default sampling (recording 1 sample), claims
 // 4e9 samples: two stored, the rest repeating the second.
-inline std::vector<uint8_t> hugeRepeatCountArchive() {
+inline std::vector<uint8_t> hugeRepeatCountArchive(uint32_t count = 4000000000u) {
     abctest::OgawaBuilder out;
     std::vector<uint64_t> samples;
     for (uint8_t i = 0; i < 2; ++i) {
@@ -47,7 +47,7 @@ inline std::vector<uint8_t> hugeRepeatCountArchive() {
     constexpr uint32_t kScalar = 1, kFourByteNumbers = 2u << 2, kChanged = 1u << 9, kExtentOne = 1u << 12;
     std::vector<uint8_t> header;
     abctest::OgawaBuilder::push(header, kScalar | kFourByteNumbers | (abc::kInt32POD << 4) | kChanged | kExtentOne);
-    for (uint32_t field : {4000000000u, 1u, 1u, 1u}) abctest::OgawaBuilder::push(header, field);  // count, changed 1 to 1, name length
+    for (uint32_t field : {count, 1u, 1u, 1u}) abctest::OgawaBuilder::push(header, field);  // count, changed 1 to 1, name length
     abctest::OgawaBuilder::push(header, std::string("s"));
     std::vector<uint8_t> samplings;
     abctest::OgawaBuilder::push(samplings, uint32_t(1));

@@ -1,5 +1,5 @@
-// The archive writer: copies of every fixture read back as the fixture, identical samples are written once
-// and the same content gives the same bytes, unfinished and failed writes never read as finished, names
+// The archive writer: copies of every fixture read back as the fixture, identical samples are written once,
+// repeats set at once write what they write set one by one, and the same content gives the same bytes, unfinished and failed writes never read as finished, names
 // and types the reader would refuse are refused, metadata is indexed up to its limit, and archive files are
 // replaced only by whole archives.
 #include <streambuf>
@@ -81,6 +81,50 @@ TEST(AlembicWriter, WritesAnIdenticalArraySampleOnce) {
     const auto archive = readBack(two);
     EXPECT_EQ(archive->getTop()->getProperties()->getArrayProperty("p1")->getSample(0)->numBytes(), size_t(1) << 20);
     EXPECT_EQ(write(2), two);
+}
+
+// Runs of equal samples written with one set() per sample, or with one set() per run and the rest of the run
+// as repeats at once: the same bytes, for scalar and array properties, whether a run comes before the first
+// change, after one, or before another.
+TEST(AlembicWriter, RepeatsAtOnceWriteWhatRepeatedSamplesWrite) {
+    struct Run {
+        int32_t value;
+        size_t samples;
+    };
+    const std::vector<std::vector<Run>> sequences = {
+        {{1, 5}},
+        {{1, 1}, {2, 4}},
+        {{1, 3}, {2, 1}, {3, 3}, {4, 1}},
+    };
+    for (const std::vector<Run>& runs : sequences) {
+        for (const bool array : {false, true}) {
+            SCOPED_TRACE(testing::Message() << runs.size() << " runs, " << (array ? "array" : "scalar"));
+            const auto write = [&](bool atOnce) {
+                return writeArchiveBytes([&](abc::OArchive& archive) {
+                    const abc::OCompoundProperty top = archive.getTop().getProperties();
+                    const abc::DataType type(abc::kInt32POD, 1);
+                    abc::OScalarProperty scalar;
+                    abc::OArrayProperty values;
+                    if (array) {
+                        values = abc::OArrayProperty(top, "a", type);
+                    } else {
+                        scalar = abc::OScalarProperty(top, "s", type);
+                    }
+                    for (const Run& run : runs) {
+                        const size_t sets = atOnce ? 1 : run.samples;
+                        for (size_t i = 0; i < sets; ++i) array ? values.set(&run.value, 1) : scalar.set(&run.value);
+                        if (atOnce && run.samples > 1)
+                            array ? values.setRepeats(run.samples - 1) : scalar.setRepeats(run.samples - 1);
+                    }
+                });
+            };
+            EXPECT_EQ(write(true), write(false));
+        }
+    }
+    writeArchiveBytes([](abc::OArchive& archive) {
+        abc::OScalarProperty first(archive.getTop().getProperties(), "s", abc::DataType(abc::kInt32POD, 1));
+        EXPECT_THROW(first.setRepeats(3), abc::Exception);
+    });
 }
 
 TEST(AlembicWriter, AnArchiveNotFinishedReadsAsUnfinished) {

@@ -69,21 +69,33 @@ private:
             if (mBytes.size() < header.dataType.getNumBytes()) mBytes.resize(header.dataType.getNumBytes());
             value = mBytes.data();
         }
-        for (size_t s = 0; s < from.getNumSamples(); ++s) {
+        const size_t stored = storedSamples(header, from.getNumSamples());
+        for (size_t s = 0; s < stored; ++s) {
             from.getSample(s, value);
             out.set(value);
         }
+        if (from.getNumSamples() > stored) out.setRepeats(from.getNumSamples() - stored);
     }
 
     void copyArray(const abc::ArrayPropertyReader& from, const abc::OCompoundProperty& to) {
         const abc::PropertyHeader& header = from.getHeader();
         abc::OArrayProperty out(to, header.name, header.dataType, header.metaData, sampling(header));
-        for (size_t s = 0; s < from.getNumSamples(); ++s) {
+        const size_t stored = storedSamples(header, from.getNumSamples());
+        for (size_t s = 0; s < stored; ++s) {
             const abc::ArraySamplePtr sample = from.getSample(s);
             if (!sample)
                 throw abc::Exception("Alembic archive: a sample of property '" + header.name + "' cannot be read");
             out.set(*sample);
         }
+        if (from.getNumSamples() > stored) out.setRepeats(from.getNumSamples() - stored);
+    }
+
+    // The samples up to the last that differs from the one before: the rest repeat it, and are copied as
+    // repeats at once, whatever count the file claims.
+    static size_t storedSamples(const abc::PropertyHeader& header, size_t count) {
+        if (count == 0) return 0;
+        if (header.firstChangedIndex == 0 && header.lastChangedIndex == 0) return 1;
+        return std::min(count, size_t(header.lastChangedIndex) + 1);
     }
 
     // The output's index of the property's sampling.

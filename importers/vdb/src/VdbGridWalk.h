@@ -13,8 +13,9 @@
 namespace vdb {
 
 // Why OpenVDB must not read the `size` bytes at the stream's current position (where the file starts), or
-// nothing when every length fits. The walk stops without a verdict where the file holds what it does not
-// know (an older format version's transforms and trees, a grid type, map or tree layout it does not walk);
+// nothing when every length fits. The walk follows every format version OpenVDB reads; it stops without a
+// verdict where OpenVDB refuses the file itself before reading further (a grid type or map it has not
+// registered, an old transform of a kind it no longer reads) and at a point data grid, which it does not walk;
 // OpenVDB reads the rest as it would anyway. The stream is left where it was, its error state cleared.
 // OpenVDB must be initialised: the walk asks its registries which grid and metadata types it reads.
 std::optional<std::string> vdbGridDataProblem(std::istream& in, uint64_t size);

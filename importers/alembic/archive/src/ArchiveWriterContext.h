@@ -81,6 +81,8 @@ struct WriterContext {
     template <typename Write>
     void recordSample(WriterProperty& property, const Digest& digest, uint64_t size, const Dimensions* dimensions,
                       Write&& write);
+    // Records count repeats of the property's last sample.
+    void recordRepeats(WriterProperty& property, uint64_t count);
     void finish();
 
     static constexpr uint32_t kInlineMetaData = 0xFF;
@@ -125,6 +127,16 @@ void WriterContext::recordSample(WriterProperty& property, const Digest& digest,
         ++property.pendingRepeats;
     }
     ++property.numSamples;
+}
+
+inline void WriterContext::recordRepeats(WriterProperty& property, uint64_t count) {
+    if (property.numSamples == 0)
+        throw Exception("Alembic archive writer: repeats of property '" + property.name + "' before its first sample");
+    if (count > UINT32_MAX - property.numSamples)
+        throw Exception("Alembic archive writer: property '" + property.name + "' holds the most samples there can be");
+    // Repeats before the first change are the first sample's; later ones wait for a change to be stored.
+    if (property.firstChanged > 0) property.pendingRepeats += uint32_t(count);
+    property.numSamples += uint32_t(count);
 }
 
 }  // namespace Veltra::abc::detail

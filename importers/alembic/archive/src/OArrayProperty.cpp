@@ -111,6 +111,12 @@ void OArrayProperty::set(const ArraySample& sample) {
     set(sample.getData(), sample.getDimensions());
 }
 
+void OArrayProperty::setRepeats(size_t count) {
+    if (!mProperty) throw Exception("Alembic archive writer: a sample set on an invalid property");
+    mContext->checkWritable();
+    mContext->recordRepeats(*mProperty, count);
+}
+
 size_t OArrayProperty::getNumSamples() const { return mProperty ? mProperty->numSamples : 0; }
 
 const DataType& OArrayProperty::getDataType() const { return mProperty ? mProperty->dataType : kNoArrayType; }

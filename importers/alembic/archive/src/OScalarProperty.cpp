@@ -70,6 +70,12 @@ void OScalarProperty::set(const void* value) {
     });
 }
 
+void OScalarProperty::setRepeats(size_t count) {
+    if (!mProperty) throw Exception("Alembic archive writer: a sample set on an invalid property");
+    mContext->checkWritable();
+    mContext->recordRepeats(*mProperty, count);
+}
+
 size_t OScalarProperty::getNumSamples() const { return mProperty ? mProperty->numSamples : 0; }
 
 const DataType& OScalarProperty::getDataType() const { return mProperty ? mProperty->dataType : kNoScalarType; }

@@ -34,6 +34,9 @@ public:
     void set(const void* values, size_t count) { set(values, Dimensions{count}); }
     // Appends a sample read from an archive; its data type must be the property's.
     void set(const ArraySample& sample);
+    // Appends count repeats of the last sample set (there must be one), as as many set() calls with its values
+    // would, at once.
+    void setRepeats(size_t count);
     size_t getNumSamples() const;
     const DataType& getDataType() const;
 

@@ -28,6 +28,9 @@ public:
     // Appends a sample: extent PODs (bool for bool_t), or extent std::string (std::wstring) objects for the
     // string types, which must not hold zero characters.
     void set(const void* value);
+    // Appends count repeats of the last sample set (there must be one), as as many set() calls with its value
+    // would, at once.
+    void setRepeats(size_t count);
     size_t getNumSamples() const;
     const DataType& getDataType() const;
 
