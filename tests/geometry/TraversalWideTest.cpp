@@ -198,6 +198,35 @@ TEST(TraversalWide, RunsOfOneTwoAndMorePacketsFindExactlyTheHitsOfTheTwoWayWalk)
     EXPECT_GT(hits, 2000);
 }
 
+// Copies of one triangle share a leaf (no split separates them) and are hit at the same distance: the walks keep
+// the first of them in leaf order, in runs of one packet (2 and 4 copies), of two (6 and 8) and of more (12).
+TEST(TraversalWide, CopiesHitAtOneDistanceGiveTheFirstCopyAsTheTwoWayWalkDoes) {
+    for (const int copies : {2, 4, 6, 8, 12}) {
+        SCOPED_TRACE(copies);
+        RecordScene scene;
+        const hierarchytest::TriangleScene small = hierarchytest::randomTriangles(500, 7);
+        for (size_t i = 0; i < small.triangles.size(); ++i) {
+            const float* v = &small.vertices[9 * i];
+            scene.add({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
+        }
+        const size_t firstCopy = scene.triangles.size();
+        for (int k = 0; k < copies; ++k) scene.add({0.3f, 0.3f, 1.5f}, {0.7f, 0.35f, 1.5f}, {0.4f, 0.7f, 1.5f});
+        scene.build();
+        const auto wide = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
+        ASSERT_NE(wide, nullptr);
+        std::vector<traversal::Ray> rays;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                rays.push_back({{0.4f + 0.01f * float(i), 0.4f + 0.01f * float(j), 3.0f}, {0.0f, 0.0f, -1.0f}, 0.0f,
+                                INFINITY});
+        EXPECT_EQ(expectTheHitsOfTheTwoWayWalk(scene.tables(), scene.tables(wide.get()), rays, INFINITY), 100);
+        // Every ray meets the copies above the scattered triangles, so the hit is one of them.
+        traversal::SceneHit hit{};
+        ASSERT_TRUE(traversal::intersectScene(scene.tables(wide.get()), rays[0], 0.0f, hit));
+        EXPECT_GE(size_t(hit.primitive >> 3), 7 * firstCopy);
+    }
+}
+
 TEST(TraversalWide, LayoutIsTheSameWhateverTheThreadCount) {
     const RecordScene scene = mixedScene();
     std::shared_ptr<const traversal::WideHierarchy> one, all;

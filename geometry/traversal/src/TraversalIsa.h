@@ -379,27 +379,28 @@ struct SceneWalk {
 
     // --- The eight-way layout ---
 
-    // The first of the nearest hit lanes (hitMask not zero; every hit lane is closer than the walk's limit),
-    // the lane that a scan in lane order with a strict comparison keeps.
-    static int nearestLane(__m128 t, int hitMask) {
-        __m128 m = _mm_blendv_ps(_mm_set1_ps(INFINITY), t, _mm_castsi128_ps(laneBits4(hitMask)));
+    // The nearest distance of the hit lanes (hit their vector mask, not empty; every hit lane is closer than
+    // the walk's limit) in every lane, taken straight from the test's masks: the walk's next limit comes from
+    // here, and the lane that holds it (nearestLane) is found beside that.
+    static __m128 nearestDistance(__m128 t, __m128 hit) {
+        __m128 m = _mm_blendv_ps(_mm_set1_ps(INFINITY), t, hit);
         m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
-        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
-        return __builtin_ctz(unsigned(_mm_movemask_ps(_mm_cmpeq_ps(t, m)) & hitMask));
+        return _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
     }
-    static __m128i laneBits4(int mask) {
-        const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
-        return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask), bits), bits);
+    // The first hit lane at the nearest distance, the lane that a scan in lane order with a strict comparison
+    // keeps.
+    static int nearestLane(__m128 t, __m128 nearest, int hitMask) {
+        return __builtin_ctz(unsigned(_mm_movemask_ps(_mm_cmpeq_ps(t, nearest)) & hitMask));
     }
 #ifdef __AVX2__
-    static int nearestLane(__m256 t, int hitMask) {
-        const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-        const __m256i lanes = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(hitMask), bits), bits);
-        __m256 m = _mm256_blendv_ps(_mm256_set1_ps(INFINITY), t, _mm256_castsi256_ps(lanes));
+    static __m256 nearestDistance(__m256 t, __m256 hit) {
+        __m256 m = _mm256_blendv_ps(_mm256_set1_ps(INFINITY), t, hit);
         m = _mm256_min_ps(m, _mm256_permute_ps(m, _MM_SHUFFLE(2, 3, 0, 1)));
         m = _mm256_min_ps(m, _mm256_permute_ps(m, _MM_SHUFFLE(1, 0, 3, 2)));
-        m = _mm256_min_ps(m, _mm256_permute2f128_ps(m, m, 1));
-        return __builtin_ctz(unsigned(_mm256_movemask_ps(_mm256_cmp_ps(t, m, _CMP_EQ_OQ)) & hitMask));
+        return _mm256_min_ps(m, _mm256_permute2f128_ps(m, m, 1));
+    }
+    static int nearestLane(__m256 t, __m256 nearest, int hitMask) {
+        return __builtin_ctz(unsigned(_mm256_movemask_ps(_mm256_cmp_ps(t, nearest, _CMP_EQ_OQ)) & hitMask));
     }
 #endif
 
@@ -438,14 +439,14 @@ struct SceneWalk {
         float limit = tMax;
         const wide::TrianglePacket* bestPacket = nullptr;
         int bestLane = 0;
-        float bestU = 0.0f, bestV = 0.0f;
+        float bestT = 0.0f, bestU = 0.0f, bestV = 0.0f;
         // A packet whose lanes the scalar test decides; false when an any hit was found.
         const auto scalar = [&](const wide::TrianglePacket& p) {
             const LaneHit lane = scalarLanes<anyHit>(ray.sheared, p, tMin, limit);
             if (lane.lane < 0) return true;
             if (anyHit) return false;
             limit = lane.t;
-            bestPacket = &p, bestLane = lane.lane, bestU = lane.u, bestV = lane.v;
+            bestPacket = &p, bestLane = lane.lane, bestT = lane.t, bestU = lane.u, bestV = lane.v;
             return true;
         };
         // One packet in one pass; true when an any hit was found.
@@ -458,12 +459,15 @@ struct SceneWalk {
             if (__builtin_expect(result.scalar, 0)) return !scalar(*packet);
             if (result.hitMask == 0) return false;
             if (anyHit) return true;
-            const int best = nearestLane(result.t, result.hitMask);
+            const __m128 nearest = nearestDistance(result.t, result.hit);
+            const int best = nearestLane(result.t, nearest, result.hitMask);
             alignas(16) float t[4], u[4], v[4];
             _mm_store_ps(t, result.t);
             _mm_store_ps(u, result.u);
             _mm_store_ps(v, result.v);
-            limit = t[best], bestU = u[best], bestV = v[best];
+            // Equal to t[best] (the two can differ only in the sign of a zero); the record takes t[best].
+            limit = _mm_cvtss_f32(nearest);
+            bestT = t[best], bestU = u[best], bestV = v[best];
             bestPacket = packet, bestLane = best;
             return false;
         };
@@ -482,9 +486,11 @@ struct SceneWalk {
             if (__builtin_expect(result.scalar, 0)) return !scalar(*packet) || !scalar(next);
             if (result.hitMask == 0) return false;
             if (anyHit) return true;
-            const int best = nearestLane(result.t, result.hitMask);
+            const __m256 nearest = nearestDistance(result.t, result.hit);
+            const int best = nearestLane(result.t, nearest, result.hitMask);
             const __m256i at = _mm256_set1_epi32(best);
-            limit = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.t, at));
+            limit = _mm256_cvtss_f32(nearest);
+            bestT = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.t, at));
             bestU = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.u, at));
             bestV = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(result.v, at));
             bestPacket = best < 4 ? packet : &next, bestLane = best & 3;
@@ -517,7 +523,7 @@ struct SceneWalk {
         if (!anyHit && bestPacket) {
             found = true;
             tMax = limit;
-            *hit = {limit, bestPacket->ids[bestLane] & ~7u, instanceOffset, bestU, bestV};
+            *hit = {bestT, bestPacket->ids[bestLane] & ~7u, instanceOffset, bestU, bestV};
         }
         return false;
     }
@@ -570,8 +576,21 @@ struct SceneWalk {
     }
 
     template <bool anyHit>
-    bool walkWidePrepared(uint32_t reference, const WideWalkRay& ray, float& tMax, int32_t instanceOffset,
+    bool walkWidePrepared(uint32_t reference, const WideWalkRay& ray, float& tMaxOut, int32_t instanceOffset,
                           SceneHit* hit, bool& found) const {
+        // The limit is walked as a local whose address never leaves this function (calls that need it get a
+        // copy), so that it stays in a register instead of being read back after every store of a hit.
+        float tMax = tMaxOut;
+        const auto ended = [&] {
+            tMaxOut = tMax;
+            return true;
+        };
+        const auto escaping = [&](auto&& call) {
+            float limit = tMax;
+            const bool result = call(limit);
+            tMax = limit;
+            return result;
+        };
         struct Waiting {
             uint32_t reference;
             float entry;
@@ -579,6 +598,16 @@ struct SceneWalk {
         const WideHierarchy& layout = *tables.wide;
         const wide::WideNode* const nodes = layout.nodes.data();
         const wide::TrianglePacket* const packets = layout.packets.data();
+        // An inner child's node lies at (reference - kInnerChild) * 32 bytes from the first: one shift on the
+        // way from a reference to its planes' loads, where the index would take a shift, a shift and an add.
+        static_assert(wide::kInnerChild == 1 && wide::kChildKindBits == 3 && sizeof(wide::WideNode) == 256);
+        const uintptr_t nodeBytes = reinterpret_cast<uintptr_t>(nodes) - 32;
+        // The node's planes that the ray reads are found at these bases plus the shifted reference (no add
+        // between the reference and the loads either).
+        const WideRay& boxRay = ray.boxes;
+        const uintptr_t planeBase[6] = {nodeBytes + boxRay.nearPlane[0], nodeBytes + boxRay.nearPlane[1],
+                                        nodeBytes + boxRay.nearPlane[2], nodeBytes + boxRay.farPlane[0],
+                                        nodeBytes + boxRay.farPlane[1], nodeBytes + boxRay.farPlane[2]};
         const float tMin = ray.ray->tMin;
         Waiting stack[kWideStackSize];
         int top = 0;
@@ -586,12 +615,15 @@ struct SceneWalk {
             // Down the inner nodes: one entered child is walked next (the nearest for closest hits), the others
             // wait.
             while (wide::childKind(reference) == wide::kInnerChild) {
-                const wide::WideNode& node = nodes[wide::childIndex(reference)];
+                const uintptr_t at = uintptr_t(reference) << 5;
+                const wide::WideNode& node = *reinterpret_cast<const wide::WideNode*>(nodeBytes + at);
                 // The line of child references is read only once the boxes are tested: started now, its
                 // miss overlaps the planes' own.
                 asm volatile("prefetcht0 %0" : : "m"(node.child));
                 alignas(32) float entry[wide::kWidth];
-                unsigned mask = wideChildEntries(node, ray.boxes, tMin, tMax, entry);
+                unsigned mask = wideChildEntriesAt(
+                    [&](int k) { return reinterpret_cast<const float*>(planeBase[k] + at); }, boxRay, tMin, tMax,
+                    entry);
                 // Any hits end the walk at the first hit, so tMax never shrinks under a waiting child: its entry
                 // is not needed (and the node's entries are never read back).
                 const auto entryOf = [&](int j) { return anyHit ? 0.0f : entry[j]; };
@@ -608,8 +640,9 @@ struct SceneWalk {
                     const int k = __builtin_ctz(mask);
                     mask &= mask - 1;
                     Waiting far{node.child[k], entryOf(k)};
-                    // Equal entries keep the slot order; any hits walk the later slot first. Chosen without a
-                    // branch: for bounce rays the nearer of two children is a coin toss.
+                    // Equal entries keep the slot order; any hits walk the later slot first. g++ selects the
+                    // references with a branch: a mask form (no branch) was slower on primary rays, whose
+                    // order the branch predicts, than it gained on bounce rays.
                     if (anyHit) {
                         std::swap(near, far);
                     } else {
@@ -625,8 +658,11 @@ struct SceneWalk {
                     if (__builtin_expect(mask == 0, 1)) {
                         if (top == kWideStackSize) {
                             // No room left: the farther child is walked here.
-                            if (walkWidePrepared<anyHit>(far.reference, ray, tMax, instanceOffset, hit, found))
-                                return true;
+                            if (escaping([&](float& limit) {
+                                    return walkWidePrepared<anyHit>(far.reference, ray, limit, instanceOffset, hit,
+                                                                    found);
+                                }))
+                                return ended();
                         } else {
                             stack[top++] = far;
                         }
@@ -655,9 +691,11 @@ struct SceneWalk {
                     if (top + count > kWideStackSize) {
                         // No room left: the children are walked here, nearest first.
                         for (int j = count - 1; j >= 0; --j)
-                            if ((anyHit || entered[j].entry <= tMax) &&
-                                walkWidePrepared<anyHit>(entered[j].reference, ray, tMax, instanceOffset, hit, found))
-                                return true;
+                            if ((anyHit || entered[j].entry <= tMax) && escaping([&](float& limit) {
+                                    return walkWidePrepared<anyHit>(entered[j].reference, ray, limit, instanceOffset,
+                                                                    hit, found);
+                                }))
+                                return ended();
                         goto pop;
                     }
                     if (entered == spill)
@@ -669,33 +707,41 @@ struct SceneWalk {
             switch (wide::childKind(reference)) {
                 case wide::kOnePacketChild:
                     if (testPackets<anyHit, 1>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
-                        return true;
+                        return ended();
                     break;
                 case wide::kTwoPacketsChild:
                     if (testPackets<anyHit, 2>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
-                        return true;
+                        return ended();
                     break;
                 case wide::kPacketChild:
                     if (testPackets<anyHit, 0>(wide::childIndex(reference), ray, tMax, instanceOffset, hit, found))
-                        return true;
+                        return ended();
                     break;
                 case wide::kIdListChild:
-                    if (testLeaf<anyHit>(~int32_t(wide::childIndex(reference)), ray, tMax, instanceOffset, hit,
-                                         found))
-                        return true;
+                    if (escaping([&](float& limit) {
+                            return testLeaf<anyHit>(~int32_t(wide::childIndex(reference)), ray, limit, instanceOffset,
+                                                    hit, found);
+                        }))
+                        return ended();
                     break;
                 case wide::kInstanceChild: {
                     const wide::WideInstance& instance = layout.instances[wide::childIndex(reference)];
                     if (instance.identity) {
-                        if (walkWidePrepared<anyHit>(instance.root, ray, tMax, instance.instanceOffset, hit, found))
-                            return true;
+                        if (escaping([&](float& limit) {
+                                return walkWidePrepared<anyHit>(instance.root, ray, limit, instance.instanceOffset,
+                                                                hit, found);
+                            }))
+                            return ended();
                         break;
                     }
                     InstanceTransform transform;
                     instanceTransformAt(tables.instanceMatrices, instance.instanceOffset, time, transform);
                     Ray local = *ray.ray;
                     transform.toObjectRay(*ray.ray, local);
-                    if (walkWide<anyHit>(instance.root, local, tMax, instance.instanceOffset, hit, found)) return true;
+                    if (escaping([&](float& limit) {
+                            return walkWide<anyHit>(instance.root, local, limit, instance.instanceOffset, hit, found);
+                        }))
+                        return ended();
                     break;
                 }
                 default:
@@ -703,7 +749,10 @@ struct SceneWalk {
             }
         pop:
             for (;;) {
-                if (top == 0) return false;
+                if (top == 0) {
+                    tMaxOut = tMax;
+                    return false;
+                }
                 const Waiting& waiting = stack[--top];
                 if (anyHit || waiting.entry <= tMax) {
                     reference = waiting.reference;

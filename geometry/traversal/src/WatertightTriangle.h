@@ -30,8 +30,10 @@ inline ShearedRay shearRay(const Ray& ray) {
     // Chosen without branches: kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2).
     const int xy = ax > ay, xz = ax > az, yz = ay > az;
     s.kz = 2 - 2 * (xy & xz) - ((1 - xy) & yz);
-    const int kx = s.kz == 2 ? 0 : s.kz + 1;
-    const int ky = kx == 2 ? 0 : kx + 1;
+    // kx = (kz + 1) mod 3 and ky = (kz + 2) mod 3, read from two-bit tables (g++ branches on the conditional
+    // form, and bounce rays choose their axis at random).
+    const int kx = (0b001001 >> (2 * s.kz)) & 3;
+    const int ky = (0b010010 >> (2 * s.kz)) & 3;
     const int swap = -int(d[s.kz] < 0.0f);
     s.kx = kx ^ ((kx ^ ky) & swap);
     s.ky = ky ^ ((kx ^ ky) & swap);

@@ -23,12 +23,12 @@ struct Triangles4 {
 // The index of the coordinate that lane-vector k of a group holds.
 inline int shearAxis(const ShearedRay& s, int k) { return k == 0 ? s.kx : k == 1 ? s.ky : s.kz; }
 
-// Outcome of a group: hit lanes as bits, or every lane to be decided by the scalar test. t, u and v are set
-// only when hitMask is not zero (no stores for the lanes that miss).
+// Outcome of a group: hit lanes as bits, or every lane to be decided by the scalar test. t, u, v and hit (the
+// hit lanes as a vector mask) are set only when hitMask is not zero (no stores for the lanes that miss).
 struct Group4Result {
     int hitMask;
     bool scalar;
-    __m128 t, u, v;
+    __m128 t, u, v, hit;
 };
 
 __attribute__((always_inline)) inline Group4Result intersect4(const ShearedRay& s, const Triangles4& tri, float tMin,
@@ -71,7 +71,8 @@ __attribute__((always_inline)) inline Group4Result intersect4(const ShearedRay& 
     const __m128 distance = _mm_mul_ps(T, inverse);
     const __m128 inRange =
         _mm_and_ps(_mm_cmpge_ps(distance, _mm_set1_ps(tMin)), _mm_cmplt_ps(distance, _mm_set1_ps(tMax)));
-    result.hitMask = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(inside, finiteNonZero), inRange));
+    result.hit = _mm_and_ps(_mm_and_ps(inside, finiteNonZero), inRange);
+    result.hitMask = _mm_movemask_ps(result.hit);
     result.t = distance;
     result.u = _mm_mul_ps(V, inverse);
     result.v = _mm_mul_ps(W, inverse);
@@ -88,7 +89,7 @@ struct Triangles8 {
 struct Group8Result {
     int hitMask;
     bool scalar;
-    __m256 t, u, v;
+    __m256 t, u, v, hit;
 };
 
 __attribute__((always_inline)) inline Group8Result intersect8(const ShearedRay& s, const Triangles8& tri, float tMin,
@@ -119,8 +120,8 @@ __attribute__((always_inline)) inline Group8Result intersect8(const ShearedRay& 
         result.scalar = true;
         return result;
     }
-    const int inside = ~_mm256_movemask_ps(_mm256_and_ps(anyNegative, anyPositive)) & 0xFF;
-    if (inside == 0) return result;
+    const __m256 outside = _mm256_and_ps(anyNegative, anyPositive);
+    if (_mm256_movemask_ps(outside) == 0xFF) return result;
     const __m256 det = _mm256_add_ps(_mm256_add_ps(U, V), W);
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256 finiteNonZero = _mm256_and_ps(_mm256_cmp_ps(det, zero, _CMP_NEQ_UQ),
@@ -131,7 +132,8 @@ __attribute__((always_inline)) inline Group8Result intersect8(const ShearedRay& 
     const __m256 distance = _mm256_mul_ps(T, inverse);
     const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(distance, _mm256_set1_ps(tMin), _CMP_GE_OQ),
                                          _mm256_cmp_ps(distance, _mm256_set1_ps(tMax), _CMP_LT_OQ));
-    result.hitMask = inside & _mm256_movemask_ps(_mm256_and_ps(finiteNonZero, inRange));
+    result.hit = _mm256_andnot_ps(outside, _mm256_and_ps(finiteNonZero, inRange));
+    result.hitMask = _mm256_movemask_ps(result.hit);
     result.t = distance;
     result.u = _mm256_mul_ps(V, inverse);
     result.v = _mm256_mul_ps(W, inverse);

@@ -85,39 +85,43 @@ inline const float* planeAt(const wide::WideNode& node, size_t bytes) {
 }
 
 // The entry distances into the eight children within [tMin, tMax] and the bits of the children entered.
-inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, float tMin, float tMax,
-                                 float* entry) {
+// plane(k) gives the address of the ray's near plane along axis k (k < 3) or its far plane along axis k - 3.
+template <typename Plane>
+inline unsigned wideChildEntriesAt(Plane&& plane, const WideRay& r, float tMin, float tMax, float* entry) {
 #ifdef __AVX2__
-    const auto slab = [&](size_t plane, int axis, const float* offset) {
-        return _mm256_fmadd_ps(_mm256_load_ps(planeAt(node, plane)), _mm256_broadcast_ss(&r.inverse[axis]),
-                               _mm256_broadcast_ss(&offset[axis]));
+    const auto slab = [&](int k, const float* offset) {
+        return _mm256_fmadd_ps(_mm256_load_ps(plane(k)), _mm256_broadcast_ss(&r.inverse[k % 3]),
+                               _mm256_broadcast_ss(&offset[k % 3]));
     };
-    const __m256 nearT =
-        _mm256_max_ps(_mm256_max_ps(slab(r.nearPlane[0], 0, r.nearOffset), slab(r.nearPlane[1], 1, r.nearOffset)),
-                      _mm256_max_ps(slab(r.nearPlane[2], 2, r.nearOffset), _mm256_set1_ps(tMin)));
-    const __m256 farT =
-        _mm256_min_ps(_mm256_min_ps(slab(r.farPlane[0], 0, r.farOffset), slab(r.farPlane[1], 1, r.farOffset)),
-                      _mm256_min_ps(slab(r.farPlane[2], 2, r.farOffset), _mm256_set1_ps(tMax)));
+    const __m256 nearT = _mm256_max_ps(_mm256_max_ps(slab(0, r.nearOffset), slab(1, r.nearOffset)),
+                                       _mm256_max_ps(slab(2, r.nearOffset), _mm256_set1_ps(tMin)));
+    const __m256 farT = _mm256_min_ps(_mm256_min_ps(slab(3, r.farOffset), slab(4, r.farOffset)),
+                                      _mm256_min_ps(slab(5, r.farOffset), _mm256_set1_ps(tMax)));
     _mm256_store_ps(entry, nearT);
     return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(nearT, farT, _CMP_LE_OQ)));
 #else
     unsigned mask = 0;
     for (int half = 0; half < 2; ++half) {
         const int lane = 4 * half;
-        const auto slab = [&](size_t plane, int axis, const __m128* offset) {
-            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(planeAt(node, plane) + lane), r.inverse[axis]), offset[axis]);
+        const auto slab = [&](int k, const __m128* offset) {
+            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(plane(k) + lane), r.inverse[k % 3]), offset[k % 3]);
         };
-        const __m128 nearT =
-            _mm_max_ps(_mm_max_ps(slab(r.nearPlane[0], 0, r.nearOffset), slab(r.nearPlane[1], 1, r.nearOffset)),
-                       _mm_max_ps(slab(r.nearPlane[2], 2, r.nearOffset), _mm_set1_ps(tMin)));
-        const __m128 farT =
-            _mm_min_ps(_mm_min_ps(slab(r.farPlane[0], 0, r.farOffset), slab(r.farPlane[1], 1, r.farOffset)),
-                       _mm_min_ps(slab(r.farPlane[2], 2, r.farOffset), _mm_set1_ps(tMax)));
+        const __m128 nearT = _mm_max_ps(_mm_max_ps(slab(0, r.nearOffset), slab(1, r.nearOffset)),
+                                        _mm_max_ps(slab(2, r.nearOffset), _mm_set1_ps(tMin)));
+        const __m128 farT = _mm_min_ps(_mm_min_ps(slab(3, r.farOffset), slab(4, r.farOffset)),
+                                       _mm_min_ps(slab(5, r.farOffset), _mm_set1_ps(tMax)));
         _mm_store_ps(entry + lane, nearT);
         mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(nearT, farT))) << lane;
     }
     return mask;
 #endif
+}
+
+// The same with the planes read from the node.
+inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, float tMin, float tMax,
+                                 float* entry) {
+    return wideChildEntriesAt(
+        [&](int k) { return planeAt(node, k < 3 ? r.nearPlane[k] : r.farPlane[k - 3]); }, r, tMin, tMax, entry);
 }
 
 }  // namespace
