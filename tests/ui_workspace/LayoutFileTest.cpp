@@ -199,8 +199,10 @@ std::string workspaceText(const std::string& grid, const std::string& undocked =
            "</workspace>";
 }
 std::string leafText(int32_t module) {
-    return "<gridType>1</gridType><workPane><pluginId>" + std::to_string(module) +
-           "</pluginId><toolbarPlacement>3</toolbarPlacement></workPane>";
+    std::string text = "<gridType>1</gridType><workPane><pluginId>";
+    text += std::to_string(module);
+    text += "</pluginId><toolbarPlacement>3</toolbarPlacement></workPane>";
+    return text;
 }
 std::string childText(const std::string& data) {
     return "<child><relativeSize>0.5</relativeSize><childData>" + data + "</childData></child>";

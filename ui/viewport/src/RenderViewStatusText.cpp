@@ -26,6 +26,12 @@ std::string wholeMegabytes(uint64_t bytes) { return std::to_string(uint64_t(doub
 
 uint64_t wholeSeconds(double seconds) { return seconds > 0.0 ? uint64_t(std::trunc(seconds)) : 0; }
 
+// Appends the parts in order (also keeps GCC's optimised builds from a false overflow warning on "text" + string).
+template <typename... Parts>
+void appendAll(std::string& text, const Parts&... parts) {
+    (text.append(parts), ...);
+}
+
 }  // namespace
 
 std::string durationText(uint64_t seconds) {
@@ -44,23 +50,24 @@ std::string speedText(double speed) {
 std::string leftText(const RenderResultStatistics& live, const RenderResultStatistics& image, RenderPassId pass) {
     if (live.renderState == RENDER_STATE_STOPPED) return {};
     std::string text;
-    if (live.regionSamplesPerPixel != 0.0) text += "[" + defaultNumber(live.regionSamplesPerPixel) + "] ";
+    if (live.regionSamplesPerPixel != 0.0) appendAll(text, "[", defaultNumber(live.regionSamplesPerPixel), "] ");
     switch (live.renderState) {
         case RENDER_STATE_RENDERING:
         case RENDER_STATE_PAUSING:
-            text += std::to_string(image.samplesPerPixel(pass)) + "/" + std::to_string(live.samplesPerPixel(pass)) +
-                    "/" + std::to_string(live.maxSamplesPerPixel(pass)) + " s/px, " +
-                    speedText(live.samplesPerSecond(pass) * 1e-6) + " Ms/sec, ";
+            appendAll(text, std::to_string(image.samplesPerPixel(pass)), "/",
+                      std::to_string(live.samplesPerPixel(pass)), "/", std::to_string(live.maxSamplesPerPixel(pass)),
+                      " s/px, ", speedText(live.samplesPerSecond(pass) * 1e-6), " Ms/sec, ");
             break;
         case RENDER_STATE_PAUSED:
         case RENDER_STATE_FINISHED:
-            text += std::to_string(image.samplesPerPixel(pass)) + "/" + std::to_string(image.maxSamplesPerPixel(pass)) +
-                    " s/px, ";
+            appendAll(text, std::to_string(image.samplesPerPixel(pass)), "/",
+                      std::to_string(image.maxSamplesPerPixel(pass)), " s/px, ");
             break;
         default: break;
     }
     text += durationText(wholeSeconds(live.renderTime + 0.5));
-    if (image.renderState != RENDER_STATE_FINISHED) text += "/" + durationText(wholeSeconds(live.estimatedRenderTime));
+    if (image.renderState != RENDER_STATE_FINISHED)
+        appendAll(text, "/", durationText(wholeSeconds(live.estimatedRenderTime)));
     switch (live.renderState) {
         case RENDER_STATE_RENDERING: text += " (rendering...)"; break;
         case RENDER_STATE_PAUSING: text += " (pausing...)"; break;
