@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "SystemInput.h"
+#include "ToolkitQueue.h"
 #include "XErrorHandling.h"
 
 namespace testsupport {
@@ -16,6 +17,12 @@ constexpr int kShowTimeoutMs = 5000;
 constexpr juce::int64 kLongestEventGapMs = 50;
 // Time for the window system to map and expose the window once the toolkit reports it showing.
 constexpr int kSettleMs = 100;
+// How often the fixture looks for events left waiting in the toolkit's queue.
+constexpr int kQueueWatchMs = 5;
+// How long a system key or button event may take to reach the toolkit. A release may reach none of the
+// program's windows (the press closed the one it was for): that wait is shorter.
+constexpr int kSystemEventTimeoutMs = 2000;
+constexpr int kSystemReleaseTimeoutMs = 500;
 
 }  // namespace
 
@@ -25,12 +32,27 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
 
+// Ends every wait of an event in the toolkit's queue (see ToolkitQueue.h), as the next X data of a person's
+// session would: it looks between the toolkit's other work, and wakes the toolkit only while events wait.
+class GuiTest::QueueWatcher : public juce::Timer {
+public:
+    QueueWatcher() { startTimer(kQueueWatchMs); }
+    ~QueueWatcher() override { stopTimer(); }
+    void timerCallback() override {
+        if (toolkitEventsWaiting() > 0) wakeToolkitQueue();
+    }
+};
+
+GuiTest::GuiTest() = default;
+GuiTest::~GuiTest() = default;
+
 void GuiTest::SetUp() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         GTEST_FAIL() << "No display (DISPLAY is not set): run the GUI tests through scripts/test.sh, which starts a "
                         "virtual screen.";
     installXErrorHandling();
+    queueWatcher_ = std::make_unique<QueueWatcher>();
 }
 
 void GuiTest::TearDown() {
@@ -40,6 +62,7 @@ void GuiTest::TearDown() {
         shown_ = nullptr;
         runLoopFor(10);
     }
+    queueWatcher_.reset();
 }
 
 void GuiTest::show(juce::Component& component, int width, int height) {
@@ -69,9 +92,7 @@ void GuiTest::show(juce::Component& component, int width, int height) {
                 requestSystemFocus(handle);
                 return false;
             }
-            if (window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess()) return true;
-            wakeToolkit(handle);
-            return false;
+            return window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess();
         },
         kShowTimeoutMs);
     EXPECT_TRUE(focused) << "the window never got the keyboard focus";
@@ -84,6 +105,12 @@ void GuiTest::show(juce::Component& component, int width, int height) {
         if (now == placed) break;
         placed = now;
     }
+    // The focus queries above read the window system's later focus events into the toolkit's queue; handled
+    // once a test runs, they moved the focus away from a field mid-typing. The queue watcher has them handled:
+    // wait until nothing waits there and the window still has the focus.
+    EXPECT_TRUE(runLoopUntil([this] { return toolkitEventsWaiting() == 0 && window_->hasKeyboardFocus(true); },
+                             kShowTimeoutMs))
+        << "the window lost the keyboard focus while it settled";
 }
 
 // The window system's own pointer stays in the bottom-right corner of the screen, away from the window, so that
@@ -194,9 +221,14 @@ void GuiTest::typeSystemKey(const juce::KeyPress& keyPress) {
     else if (code >= 0x20 && code < 0x7f)
         keysym = static_cast<unsigned long>(keyPress.getTextCharacter() != 0 ? keyPress.getTextCharacter() : code);
     ASSERT_NE(keysym, 0u) << "no system key for " << keyPress.getTextDescription();
+    // The toolkit's key state shows when it has handled the press and the release (the first goes to the window
+    // with the focus; a release may reach no window of the program once the key closed one).
+    const int toolkitCode = (keysym & 0xff00) == 0xff00 ? static_cast<int>(keysym & 0xff) : static_cast<int>(keysym);
     ASSERT_TRUE(sendSystemKey(keysym, true)) << "the window system took no key (XTest)";
+    runLoopUntil([toolkitCode] { return juce::KeyPress::isKeyCurrentlyDown(toolkitCode); }, kSystemEventTimeoutMs);
     runLoopFor(20);
     ASSERT_TRUE(sendSystemKey(keysym, false));
+    runLoopUntil([toolkitCode] { return !juce::KeyPress::isKeyCurrentlyDown(toolkitCode); }, kSystemReleaseTimeoutMs);
     runLoopFor(20);
 }
 
@@ -218,9 +250,12 @@ void GuiTest::systemButton(bool down) {
 void GuiTest::systemClick(juce::Component& component, float x, float y) {
     systemPointer(component, x, y);
     runLoopFor(30);
+    // The toolkit's button state shows when it has handled the press and the release.
     systemButton(true);
+    runLoopUntil([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }, kSystemEventTimeoutMs);
     runLoopFor(30);
     systemButton(false);
+    runLoopUntil([] { return !juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }, kSystemReleaseTimeoutMs);
     runLoopFor(30);
 }
 

@@ -1,7 +1,8 @@
 // A test fixture that shows a component in a real desktop window and drives it through the window's peer, as
 // the window system would: mouse moves, presses, drags, releases, clicks, wheel turns and key presses, with the
 // message loop run after each. It reads back pixels from component snapshots and writes screenshots for a
-// person to look at. Without a display it fails, saying how to run the GUI tests.
+// person to look at. The window system's events never wait in the toolkit's queue for more X data, as they
+// would after synthetic input (src/ToolkitQueue.h). Without a display it fails, saying how to run the GUI tests.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,8 @@ namespace testsupport {
 
 class GuiTest : public MessageLoopTest {
 protected:
+    GuiTest();
+    ~GuiTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -57,11 +60,13 @@ protected:
 
 private:
     class Host;
+    class QueueWatcher;
     // Moves the window system's pointer to the screen's bottom-right corner; true when it had to move.
     static bool parkPointer();
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
     juce::int64 nextEventTime();
 
+    std::unique_ptr<QueueWatcher> queueWatcher_;
     std::unique_ptr<juce::DocumentWindow> window_;
     juce::Component* shown_ = nullptr;
     juce::ModifierKeys buttons_;
