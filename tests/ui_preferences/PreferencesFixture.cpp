@@ -117,13 +117,19 @@ void PreferencesTest::typeInto(juce::Label& box, const juce::String& text) {
 }
 
 void PreferencesTest::chooseWithMouse(juce::ComboBox& box, int index) {
-    // The press opens the menu, which follows the window system's pointer: each step is taken by a timer.
+    // The press opens the menu, which follows the window system's pointer: each step is taken by a timer. A
+    // step that runs the message loop for longer than 300 ms has the toolkit call the timer again from within;
+    // that call does nothing, or it would take the same step twice and skip the next one (a press).
     struct Steps : juce::Timer {
         std::vector<std::function<bool()>> steps;
         size_t next = 0;
+        bool stepping = false;
         void timerCallback() override {
+            if (stepping) return;
+            stepping = true;
             if (next < steps.size() && steps[next]()) ++next;
             if (next == steps.size()) stopTimer();
+            stepping = false;
         }
     } clicker;
     auto menu = [] {
