@@ -177,6 +177,8 @@ void PreferencesTest::chooseWithMouse(juce::ComboBox& box, int index) {
     if (menu() != nullptr) juce::PopupMenu::dismissAllActiveMenus();
     // Past the double-click time, so that the next press is a click of its own.
     runLoopFor(300);
+    // The menu's window had the keyboard focus: the page's window takes it back before anything is typed.
+    EXPECT_TRUE(waitForWindowFocus()) << "the keyboard focus did not come back from the menu";
     EXPECT_TRUE(shown) << "the press on the combo box opened no menu";
     EXPECT_EQ(box.getSelectedItemIndex(), index) << "the click on the menu's item chose nothing";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "SystemInput.h"
 #include "ToolkitQueue.h"
@@ -81,21 +82,7 @@ void GuiTest::show(juce::Component& component, int width, int height) {
     window_->toFront(false);
     ASSERT_TRUE(runLoopUntil([this] { return window_->getPeer() != nullptr && window_->isShowing(); }, kShowTimeoutMs))
         << "the window did not show";
-    // The keyboard focus. The window system reports it with an event that the toolkit answers by focusing the
-    // window itself, and a program whose windows have no focus is in the background, where popup menus close as
-    // they open. Handled once a test runs, that event took the focus from a text field mid-typing and closed
-    // menus the test opened: wait until it has been handled.
-    const auto handle = reinterpret_cast<unsigned long>(window_->getPeer()->getNativeHandle());
-    const bool focused = runLoopUntil(
-        [this, handle] {
-            if (!systemFocusIsIn(handle)) {
-                requestSystemFocus(handle);
-                return false;
-            }
-            return window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess();
-        },
-        kShowTimeoutMs);
-    EXPECT_TRUE(focused) << "the window never got the keyboard focus";
+    EXPECT_TRUE(waitForWindowFocus()) << "the window never got the keyboard focus";
     // The window manager may still move the window once it is mapped: wait until it stays where it is, since a
     // move between a press and a drag shifts the drag distance the toolkit reports.
     juce::Rectangle<int> placed = window_->getScreenBounds();
@@ -105,12 +92,27 @@ void GuiTest::show(juce::Component& component, int width, int height) {
         if (now == placed) break;
         placed = now;
     }
-    // The focus queries above read the window system's later focus events into the toolkit's queue; handled
-    // once a test runs, they moved the focus away from a field mid-typing. The queue watcher has them handled:
-    // wait until nothing waits there and the window still has the focus.
-    EXPECT_TRUE(runLoopUntil([this] { return toolkitEventsWaiting() == 0 && window_->hasKeyboardFocus(true); },
-                             kShowTimeoutMs))
-        << "the window lost the keyboard focus while it settled";
+    EXPECT_TRUE(waitForWindowFocus()) << "the window lost the keyboard focus while it settled";
+}
+
+bool GuiTest::waitForWindowFocus() {
+    if (window_ == nullptr || window_->getPeer() == nullptr) return false;
+    // The keyboard focus. The window system reports it with an event that the toolkit answers by focusing the
+    // window itself, and a program whose windows have no focus is in the background, where popup menus close as
+    // they open. Handled once a test runs, that event took the focus from a text field mid-typing and closed
+    // menus the test opened: wait until it has been handled. The focus queries read the window system's later
+    // focus events into the toolkit's queue, so the wait also lasts until the queue watcher has them handled.
+    const auto handle = reinterpret_cast<unsigned long>(window_->getPeer()->getNativeHandle());
+    return runLoopUntil(
+        [this, handle] {
+            if (!systemFocusIsIn(handle)) {
+                requestSystemFocus(handle);
+                return false;
+            }
+            return window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess() &&
+                   toolkitEventsWaiting() == 0;
+        },
+        kShowTimeoutMs);
 }
 
 // The window system's own pointer stays in the bottom-right corner of the screen, away from the window, so that
@@ -156,6 +158,14 @@ void GuiTest::move(juce::Component& component, float x, float y) {
 }
 
 void GuiTest::press(juce::Component& component, float x, float y, juce::ModifierKeys buttonAndModifiers) {
+    // The toolkit judges whether a pressed button is still under the pointer by the window system's own
+    // pointer, parked away from the window, whenever a mouse move is faked (once a component moved, showed or
+    // hid). A fake move left pending by the previous action and landing between this press and its release
+    // took the press off the button and lost the click: what is pending is handled first. The message queue
+    // keeps its order, so a message posted now runs after every one posted before.
+    auto pendingHandled = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([pendingHandled] { *pendingHandled = true; });
+    runLoopUntil([pendingHandled] { return *pendingHandled; }, kShowTimeoutMs);
     buttons_ = buttonAndModifiers;
     sendMouse(component, x, y, buttons_);
 }

@@ -24,6 +24,10 @@ protected:
     // Puts the component, sized w x h, at the top left of a desktop window and waits until the window shows.
     void show(juce::Component& component, int width, int height);
 
+    // Waits until the shown window has the window system's keyboard focus again and the toolkit has handled
+    // it (after a popup or dialog window of its own closed); false when it does not within 5 s.
+    bool waitForWindowFocus();
+
     // Mouse events at a point of the component (its own coordinates); the pointer stays where the last one put it.
     void move(juce::Component& component, float x, float y);
     void press(juce::Component& component, float x, float y,
