@@ -35,16 +35,30 @@ public:
 
 // Ends every wait of an event in the toolkit's queue (see ToolkitQueue.h), as the next X data of a person's
 // session would: it looks between the toolkit's other work, and wakes the toolkit only while events wait.
+// It watches only while the fixture waits for the window system (a window showing, system input and what
+// follows it): a test of injected events alone keeps the toolkit's own pace, as before.
 class GuiTest::QueueWatcher : public juce::Timer {
 public:
     QueueWatcher() { startTimer(kQueueWatchMs); }
     ~QueueWatcher() override { stopTimer(); }
-    void timerCallback() override {
-        if (toolkitEventsWaiting() > 0) wakeToolkitQueue();
+    // Watches for at least the given time from now on; 0 stops.
+    void watchFor(int milliseconds) {
+        const juce::uint32 until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+        until_ = milliseconds == 0 ? 0 : std::max(until_, until);
     }
+    void timerCallback() override {
+        if (juce::Time::getMillisecondCounter() < until_ && toolkitEventsWaiting() > 0) wakeToolkitQueue();
+    }
+
+private:
+    juce::uint32 until_ = 0;
 };
 
 GuiTest::GuiTest() = default;
+
+void GuiTest::watchSystemEvents() {
+    if (queueWatcher_ != nullptr) queueWatcher_->watchFor(kSystemEventTimeoutMs);
+}
 GuiTest::~GuiTest() = default;
 
 void GuiTest::SetUp() {
@@ -77,6 +91,7 @@ void GuiTest::show(juce::Component& component, int width, int height) {
     shown_ = &component;
     window_->setContentOwned(host, true);
     window_->setTopLeftPosition(40, 40);
+    if (queueWatcher_ != nullptr) queueWatcher_->watchFor(4 * kShowTimeoutMs);
     parkPointer();
     window_->setVisible(true);
     window_->toFront(false);
@@ -93,6 +108,7 @@ void GuiTest::show(juce::Component& component, int width, int height) {
         placed = now;
     }
     EXPECT_TRUE(waitForWindowFocus()) << "the window lost the keyboard focus while it settled";
+    if (queueWatcher_ != nullptr) queueWatcher_->watchFor(0);
 }
 
 bool GuiTest::waitForWindowFocus() {
@@ -103,6 +119,7 @@ bool GuiTest::waitForWindowFocus() {
     // menus the test opened: wait until it has been handled. The focus queries read the window system's later
     // focus events into the toolkit's queue, so the wait also lasts until the queue watcher has them handled.
     const auto handle = reinterpret_cast<unsigned long>(window_->getPeer()->getNativeHandle());
+    watchSystemEvents();
     return runLoopUntil(
         [this, handle] {
             if (!systemFocusIsIn(handle)) {
@@ -234,6 +251,7 @@ void GuiTest::typeSystemKey(const juce::KeyPress& keyPress) {
     // The toolkit's key state shows when it has handled the press and the release (the first goes to the window
     // with the focus; a release may reach no window of the program once the key closed one).
     const int toolkitCode = (keysym & 0xff00) == 0xff00 ? static_cast<int>(keysym & 0xff) : static_cast<int>(keysym);
+    watchSystemEvents();
     ASSERT_TRUE(sendSystemKey(keysym, true)) << "the window system took no key (XTest)";
     runLoopUntil([toolkitCode] { return juce::KeyPress::isKeyCurrentlyDown(toolkitCode); }, kSystemEventTimeoutMs);
     runLoopFor(20);
@@ -245,6 +263,7 @@ void GuiTest::typeSystemKey(const juce::KeyPress& keyPress) {
 void GuiTest::systemPointer(juce::Component& component, float x, float y) {
     ASSERT_TRUE(component.isShowing()) << "point only at what shows";
     const juce::Point<int> screen = component.localPointToGlobal(juce::Point<float>(x, y)).roundToInt();
+    watchSystemEvents();
     ASSERT_TRUE(sendSystemPointer(screen.x, screen.y)) << "the window system's pointer did not move (XTest)";
 }
 
@@ -254,6 +273,7 @@ bool GuiTest::systemPointerIsOver(juce::Component& component) {
 }
 
 void GuiTest::systemButton(bool down) {
+    watchSystemEvents();
     ASSERT_TRUE(sendSystemButton(down)) << "the window system took no button event (XTest)";
 }
 

@@ -27,14 +27,22 @@ int toolkitEventsWaiting() {
 
 void wakeToolkitQueue() {
     ::Display* display = toolkitDisplay();
-    if (display == nullptr || juce::ComponentPeer::getNumPeers() == 0) return;
-    const auto window = reinterpret_cast<::Window>(juce::ComponentPeer::getPeer(0)->getNativeHandle());
+    if (display == nullptr) return;
     XLockDisplay(display);
-    // Interned once: that request waits for its answer, which later wakes need not.
+    // A window of its own, never mapped, whose property changes only the toolkit hears: one on a window of the
+    // program would reach the window manager too, which then placed and stacked that window again (and moved
+    // a floating window over a drop target). The toolkit ignores events of windows that are none of its own.
+    // Created and interned once: interning waits for its answer, which later wakes need not.
+    static const ::Window wakeWindow = [display] {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        return XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                             CopyFromParent, CWEventMask, &attributes);
+    }();
     static const Atom wake = XInternAtom(display, "VELTRA_TEST_WAKE", False);
     static long count = 0;
     ++count;
-    XChangeProperty(display, window, wake, XA_INTEGER, 32, PropModeReplace,
+    XChangeProperty(display, wakeWindow, wake, XA_INTEGER, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&count), 1);
     XFlush(display);
     XUnlockDisplay(display);

@@ -12,9 +12,9 @@ namespace testsupport {
 
 // How many events wait in the toolkit's queue (read from its connection but not handled); no request is sent.
 int toolkitEventsWaiting();
-// Makes the toolkit's connection readable with an event it ignores (a property change on one of its own
-// windows, sent through its own connection, so that it follows every request the toolkit made there), so
-// that the toolkit handles what waits in its queue.
+// Makes the toolkit's connection readable with an event it ignores (a property change on an unmapped window
+// of the fixture's, sent through the toolkit's own connection, so that it follows every request the toolkit
+// made there), so that the toolkit handles what waits in its queue.
 void wakeToolkitQueue();
 
 }  // namespace testsupport

@@ -67,6 +67,8 @@ private:
     class QueueWatcher;
     // Moves the window system's pointer to the screen's bottom-right corner; true when it had to move.
     static bool parkPointer();
+    // Has the queue watcher end waits of the window system's events for the next two seconds.
+    void watchSystemEvents();
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
     juce::int64 nextEventTime();
 
