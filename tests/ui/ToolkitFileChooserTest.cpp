@@ -2,6 +2,7 @@
 // several files in the chooser's order, a save that asks before replacing a file only when the request says
 // so, a folder, and a cancel.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,14 +44,19 @@ protected:
             std::vector<std::function<bool(juce::Component&)>> steps;
             size_t next = 0;
             int ticks = 0;
+            // The modal component whose step runs: a click runs the message loop, where the toolkit may call
+            // the timer again; that call acts only in a modal component the step opened.
+            juce::Component* acting = nullptr;
             void timerCallback() override {
                 juce::Component* modal = juce::Component::getCurrentlyModalComponent();
                 if (++ticks > 200 && modal != nullptr) modal->exitModalState(0);
-                if (next == steps.size() || modal == nullptr || !modal->isShowing()) return;
+                if (next == steps.size() || modal == nullptr || !modal->isShowing() || modal == acting) return;
                 // A step that opens a modal component of its own (the replace question) runs the next step from
                 // within: that one has advanced already.
                 const size_t step = next;
+                juce::Component* const outer = std::exchange(acting, modal);
                 if (steps[step](*modal) && next == step) ++next;
+                acting = outer;
             }
         } driver;
         driver.steps = std::move(steps);

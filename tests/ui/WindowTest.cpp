@@ -131,6 +131,23 @@ TEST_F(LookAndFeelWindow, ClickTicksTheToggle) {
     EXPECT_FALSE(toggle.getToggleState());
 }
 
+// A query of the pointer on the toolkit's own connection reads the waiting release into its queue, where the
+// toolkit alone would leave it until more X data came; the fixture has it handled all the same.
+TEST_F(LookAndFeelWindow, ASystemReleaseReadAheadByAQueryStillClicks) {
+    show(*panel, 300, 200);
+    juce::TextButton& button = panel->button;
+    int clicks = 0;
+    button.onClick = [&clicks] { ++clicks; };
+    systemPointer(button, 20, 10);
+    ASSERT_TRUE(runLoopUntil([&] { return button.isMouseOver() && systemPointerIsOver(button); }));
+    systemButton(true);
+    ASSERT_TRUE(runLoopUntil([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }));
+    runLoopFor(50);  // the pressed button's paint and its completion event
+    systemButton(false);
+    juce::Desktop::getMousePosition();
+    EXPECT_TRUE(runLoopUntil([&clicks] { return clicks == 1; }, 1000)) << "the release waited in the queue";
+}
+
 TEST_F(LookAndFeelWindow, HoveringTheButtonBrightensItsGradient) {
     show(*panel, 300, 200);
     juce::TextButton& button = panel->button;

@@ -122,12 +122,16 @@ TEST_F(ApplicationPage, FoldersAreStoredAbsoluteAndChosenFromTheStoredOne) {
 
 TEST_F(ApplicationPage, TheCalculatorsValueIsTakenHoweverItsDialogClosed) {
     showPage();
-    // The button opens a modal dialog: a timer acts in it, as the person in front of it would.
+    // The button opens a modal dialog: a timer acts in it, as the person in front of it would. The key the
+    // step types runs the message loop, where the toolkit may call the timer again: that call does nothing.
     struct InDialog : juce::Timer {
         std::function<bool()> step;
-        bool done = false;
+        bool done = false, stepping = false;
         void timerCallback() override {
-            if (!done && step()) done = true;
+            if (done || stepping) return;
+            stepping = true;
+            done = step();
+            stepping = false;
         }
     } driver;
     juce::String title;

@@ -117,23 +117,19 @@ void PreferencesTest::typeInto(juce::Label& box, const juce::String& text) {
 }
 
 void PreferencesTest::chooseWithMouse(juce::ComboBox& box, int index) {
-    // The window system's pointer and the menu's own timers race on a loaded machine: a click that did not
-    // reach the item is tried again, and only the last try counts.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) fprintf(stderr, "choice %d in %s not made: again\n", index, box.getText().toRawUTF8());
-        if (chooseOnceWithMouse(box, index) && box.getSelectedItemIndex() == index) return;
-    }
-    ADD_FAILURE() << "item " << index << " of the combo box was not chosen";
-}
-
-bool PreferencesTest::chooseOnceWithMouse(juce::ComboBox& box, int index) {
-    // The press opens the menu, which follows the window system's pointer: each step is taken by a timer.
+    // The press opens the menu, which follows the window system's pointer: each step is taken by a timer. A
+    // step that runs the message loop for longer than 300 ms has the toolkit call the timer again from within;
+    // that call does nothing, or it would take the same step twice and skip the next one (a press).
     struct Steps : juce::Timer {
         std::vector<std::function<bool()>> steps;
         size_t next = 0;
+        bool stepping = false;
         void timerCallback() override {
+            if (stepping) return;
+            stepping = true;
             if (next < steps.size() && steps[next]()) ++next;
             if (next == steps.size()) stopTimer();
+            stepping = false;
         }
     } clicker;
     auto menu = [] {
@@ -176,11 +172,15 @@ bool PreferencesTest::chooseOnceWithMouse(juce::ComboBox& box, int index) {
     dismisser.startTimer(6000);
     const bool done = runLoopUntil([&] { return clicker.next == clicker.steps.size() && menu() == nullptr; }, 8000);
     clicker.stopTimer();
-    if (!done) fprintf(stderr, "stuck at step %zu, menu %p\n", clicker.next, (void*)menu());
+    EXPECT_TRUE(done) << "the choice of item " << index << " stopped at step " << clicker.next << " of "
+                      << clicker.steps.size() << (menu() != nullptr ? ", the menu open" : "");
     if (menu() != nullptr) juce::PopupMenu::dismissAllActiveMenus();
     // Past the double-click time, so that the next press is a click of its own.
     runLoopFor(300);
-    return done && shown;
+    // The menu's window had the keyboard focus: the page's window takes it back before anything is typed.
+    EXPECT_TRUE(waitForWindowFocus()) << "the keyboard focus did not come back from the menu";
+    EXPECT_TRUE(shown) << "the press on the combo box opened no menu";
+    EXPECT_EQ(box.getSelectedItemIndex(), index) << "the click on the menu's item chose nothing";
 }
 
 }  // namespace prefs_test

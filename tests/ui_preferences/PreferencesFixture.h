@@ -88,7 +88,6 @@ protected:
     void typeInto(juce::Label& box, const juce::String& text);
     // Opens the combo box's menu and clicks its item at the index, with the window system's pointer.
     void chooseWithMouse(juce::ComboBox& box, int index);
-    bool chooseOnceWithMouse(juce::ComboBox& box, int index);
 
     testsupport::AppLookAndFeelScope lookAndFeel;
     Veltra::ChangeManager changes;

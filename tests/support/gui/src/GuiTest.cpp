@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "SystemInput.h"
+#include "ToolkitQueue.h"
 #include "XErrorHandling.h"
 
 namespace testsupport {
@@ -16,6 +18,12 @@ constexpr int kShowTimeoutMs = 5000;
 constexpr juce::int64 kLongestEventGapMs = 50;
 // Time for the window system to map and expose the window once the toolkit reports it showing.
 constexpr int kSettleMs = 100;
+// How often the fixture looks for events left waiting in the toolkit's queue.
+constexpr int kQueueWatchMs = 5;
+// How long a system key or button event may take to reach the toolkit. A release may reach none of the
+// program's windows (the press closed the one it was for): that wait is shorter.
+constexpr int kSystemEventTimeoutMs = 2000;
+constexpr int kSystemReleaseTimeoutMs = 500;
 
 }  // namespace
 
@@ -25,12 +33,41 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
 
+// Ends every wait of an event in the toolkit's queue (see ToolkitQueue.h), as the next X data of a person's
+// session would: it looks between the toolkit's other work, and wakes the toolkit only while events wait.
+// It watches only while the fixture waits for the window system (a window showing, system input and what
+// follows it): a test of injected events alone keeps the toolkit's own pace, as before.
+class GuiTest::QueueWatcher : public juce::Timer {
+public:
+    QueueWatcher() { startTimer(kQueueWatchMs); }
+    ~QueueWatcher() override { stopTimer(); }
+    // Watches for at least the given time from now on; 0 stops.
+    void watchFor(int milliseconds) {
+        const juce::uint32 until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+        until_ = milliseconds == 0 ? 0 : std::max(until_, until);
+    }
+    void timerCallback() override {
+        if (juce::Time::getMillisecondCounter() < until_ && toolkitEventsWaiting() > 0) wakeToolkitQueue();
+    }
+
+private:
+    juce::uint32 until_ = 0;
+};
+
+GuiTest::GuiTest() = default;
+
+void GuiTest::watchSystemEvents() {
+    if (queueWatcher_ != nullptr) queueWatcher_->watchFor(kSystemEventTimeoutMs);
+}
+GuiTest::~GuiTest() = default;
+
 void GuiTest::SetUp() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         GTEST_FAIL() << "No display (DISPLAY is not set): run the GUI tests through scripts/test.sh, which starts a "
                         "virtual screen.";
     installXErrorHandling();
+    queueWatcher_ = std::make_unique<QueueWatcher>();
 }
 
 void GuiTest::TearDown() {
@@ -40,6 +77,7 @@ void GuiTest::TearDown() {
         shown_ = nullptr;
         runLoopFor(10);
     }
+    queueWatcher_.reset();
 }
 
 void GuiTest::show(juce::Component& component, int width, int height) {
@@ -53,28 +91,13 @@ void GuiTest::show(juce::Component& component, int width, int height) {
     shown_ = &component;
     window_->setContentOwned(host, true);
     window_->setTopLeftPosition(40, 40);
+    if (queueWatcher_ != nullptr) queueWatcher_->watchFor(4 * kShowTimeoutMs);
     parkPointer();
     window_->setVisible(true);
     window_->toFront(false);
     ASSERT_TRUE(runLoopUntil([this] { return window_->getPeer() != nullptr && window_->isShowing(); }, kShowTimeoutMs))
         << "the window did not show";
-    // The keyboard focus. The window system reports it with an event that the toolkit answers by focusing the
-    // window itself, and a program whose windows have no focus is in the background, where popup menus close as
-    // they open. Handled once a test runs, that event took the focus from a text field mid-typing and closed
-    // menus the test opened: wait until it has been handled.
-    const auto handle = reinterpret_cast<unsigned long>(window_->getPeer()->getNativeHandle());
-    const bool focused = runLoopUntil(
-        [this, handle] {
-            if (!systemFocusIsIn(handle)) {
-                requestSystemFocus(handle);
-                return false;
-            }
-            if (window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess()) return true;
-            wakeToolkit(handle);
-            return false;
-        },
-        kShowTimeoutMs);
-    EXPECT_TRUE(focused) << "the window never got the keyboard focus";
+    EXPECT_TRUE(waitForWindowFocus()) << "the window never got the keyboard focus";
     // The window manager may still move the window once it is mapped: wait until it stays where it is, since a
     // move between a press and a drag shifts the drag distance the toolkit reports.
     juce::Rectangle<int> placed = window_->getScreenBounds();
@@ -84,6 +107,29 @@ void GuiTest::show(juce::Component& component, int width, int height) {
         if (now == placed) break;
         placed = now;
     }
+    EXPECT_TRUE(waitForWindowFocus()) << "the window lost the keyboard focus while it settled";
+    if (queueWatcher_ != nullptr) queueWatcher_->watchFor(0);
+}
+
+bool GuiTest::waitForWindowFocus() {
+    if (window_ == nullptr || window_->getPeer() == nullptr) return false;
+    // The keyboard focus. The window system reports it with an event that the toolkit answers by focusing the
+    // window itself, and a program whose windows have no focus is in the background, where popup menus close as
+    // they open. Handled once a test runs, that event took the focus from a text field mid-typing and closed
+    // menus the test opened: wait until it has been handled. The focus queries read the window system's later
+    // focus events into the toolkit's queue, so the wait also lasts until the queue watcher has them handled.
+    const auto handle = reinterpret_cast<unsigned long>(window_->getPeer()->getNativeHandle());
+    watchSystemEvents();
+    return runLoopUntil(
+        [this, handle] {
+            if (!systemFocusIsIn(handle)) {
+                requestSystemFocus(handle);
+                return false;
+            }
+            return window_->hasKeyboardFocus(true) && juce::Process::isForegroundProcess() &&
+                   toolkitEventsWaiting() == 0;
+        },
+        kShowTimeoutMs);
 }
 
 // The window system's own pointer stays in the bottom-right corner of the screen, away from the window, so that
@@ -129,6 +175,14 @@ void GuiTest::move(juce::Component& component, float x, float y) {
 }
 
 void GuiTest::press(juce::Component& component, float x, float y, juce::ModifierKeys buttonAndModifiers) {
+    // The toolkit judges whether a pressed button is still under the pointer by the window system's own
+    // pointer, parked away from the window, whenever a mouse move is faked (once a component moved, showed or
+    // hid). A fake move left pending by the previous action and landing between this press and its release
+    // took the press off the button and lost the click: what is pending is handled first. The message queue
+    // keeps its order, so a message posted now runs after every one posted before.
+    auto pendingHandled = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([pendingHandled] { *pendingHandled = true; });
+    runLoopUntil([pendingHandled] { return *pendingHandled; }, kShowTimeoutMs);
     buttons_ = buttonAndModifiers;
     sendMouse(component, x, y, buttons_);
 }
@@ -194,15 +248,22 @@ void GuiTest::typeSystemKey(const juce::KeyPress& keyPress) {
     else if (code >= 0x20 && code < 0x7f)
         keysym = static_cast<unsigned long>(keyPress.getTextCharacter() != 0 ? keyPress.getTextCharacter() : code);
     ASSERT_NE(keysym, 0u) << "no system key for " << keyPress.getTextDescription();
+    // The toolkit's key state shows when it has handled the press and the release (the first goes to the window
+    // with the focus; a release may reach no window of the program once the key closed one).
+    const int toolkitCode = (keysym & 0xff00) == 0xff00 ? static_cast<int>(keysym & 0xff) : static_cast<int>(keysym);
+    watchSystemEvents();
     ASSERT_TRUE(sendSystemKey(keysym, true)) << "the window system took no key (XTest)";
+    runLoopUntil([toolkitCode] { return juce::KeyPress::isKeyCurrentlyDown(toolkitCode); }, kSystemEventTimeoutMs);
     runLoopFor(20);
     ASSERT_TRUE(sendSystemKey(keysym, false));
+    runLoopUntil([toolkitCode] { return !juce::KeyPress::isKeyCurrentlyDown(toolkitCode); }, kSystemReleaseTimeoutMs);
     runLoopFor(20);
 }
 
 void GuiTest::systemPointer(juce::Component& component, float x, float y) {
     ASSERT_TRUE(component.isShowing()) << "point only at what shows";
     const juce::Point<int> screen = component.localPointToGlobal(juce::Point<float>(x, y)).roundToInt();
+    watchSystemEvents();
     ASSERT_TRUE(sendSystemPointer(screen.x, screen.y)) << "the window system's pointer did not move (XTest)";
 }
 
@@ -212,15 +273,19 @@ bool GuiTest::systemPointerIsOver(juce::Component& component) {
 }
 
 void GuiTest::systemButton(bool down) {
+    watchSystemEvents();
     ASSERT_TRUE(sendSystemButton(down)) << "the window system took no button event (XTest)";
 }
 
 void GuiTest::systemClick(juce::Component& component, float x, float y) {
     systemPointer(component, x, y);
     runLoopFor(30);
+    // The toolkit's button state shows when it has handled the press and the release.
     systemButton(true);
+    runLoopUntil([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }, kSystemEventTimeoutMs);
     runLoopFor(30);
     systemButton(false);
+    runLoopUntil([] { return !juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }, kSystemReleaseTimeoutMs);
     runLoopFor(30);
 }
 

@@ -2,7 +2,6 @@
 // headers: Xlib's macros clash with its names.
 #include "SystemInput.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -88,17 +87,6 @@ void requestSystemFocus(unsigned long window) {
     // The window manager maps the window when it gets to it: until then it cannot take the focus.
     if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XSync(display, False);
-}
-
-void wakeToolkit(unsigned long window) {
-    Display* display = systemDisplay();
-    if (display == nullptr || window == 0) return;
-    static const Atom wake = XInternAtom(display, "VELTRA_TEST_WAKE", False);
-    static long count = 0;
-    ++count;
-    XChangeProperty(display, window, wake, XA_INTEGER, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&count), 1);
     XSync(display, False);
 }
 

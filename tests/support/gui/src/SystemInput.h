@@ -17,7 +17,5 @@ bool systemPointerIsOver(unsigned long window);
 // more data arrives.
 bool systemFocusIsIn(unsigned long window);
 void requestSystemFocus(unsigned long window);
-// Sends the window an event the toolkit ignores, so that it handles what already waits in its queue.
-void wakeToolkit(unsigned long window);
 
 }  // namespace testsupport

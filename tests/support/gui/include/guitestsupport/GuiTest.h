@@ -1,7 +1,8 @@
 // A test fixture that shows a component in a real desktop window and drives it through the window's peer, as
 // the window system would: mouse moves, presses, drags, releases, clicks, wheel turns and key presses, with the
 // message loop run after each. It reads back pixels from component snapshots and writes screenshots for a
-// person to look at. Without a display it fails, saying how to run the GUI tests.
+// person to look at. The window system's events never wait in the toolkit's queue for more X data, as they
+// would after synthetic input (src/ToolkitQueue.h). Without a display it fails, saying how to run the GUI tests.
 #pragma once
 
 #include <memory>
@@ -15,11 +16,17 @@ namespace testsupport {
 
 class GuiTest : public MessageLoopTest {
 protected:
+    GuiTest();
+    ~GuiTest() override;
     void SetUp() override;
     void TearDown() override;
 
     // Puts the component, sized w x h, at the top left of a desktop window and waits until the window shows.
     void show(juce::Component& component, int width, int height);
+
+    // Waits until the shown window has the window system's keyboard focus again and the toolkit has handled
+    // it (after a popup or dialog window of its own closed); false when it does not within 5 s.
+    bool waitForWindowFocus();
 
     // Mouse events at a point of the component (its own coordinates); the pointer stays where the last one put it.
     void move(juce::Component& component, float x, float y);
@@ -57,11 +64,15 @@ protected:
 
 private:
     class Host;
+    class QueueWatcher;
     // Moves the window system's pointer to the screen's bottom-right corner; true when it had to move.
     static bool parkPointer();
+    // Has the queue watcher end waits of the window system's events for the next two seconds.
+    void watchSystemEvents();
     void sendMouse(juce::Component& component, float x, float y, juce::ModifierKeys modifiers);
     juce::int64 nextEventTime();
 
+    std::unique_ptr<QueueWatcher> queueWatcher_;
     std::unique_ptr<juce::DocumentWindow> window_;
     juce::Component* shown_ = nullptr;
     juce::ModifierKeys buttons_;
