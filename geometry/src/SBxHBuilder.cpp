@@ -227,6 +227,8 @@ private:
     std::mutex mArraysLock;
     std::vector<std::unique_ptr<Reference, typename Block::Free>> mArrays;
     detail::BuildExecutor* mExecutor = nullptr;
+    // The items of all leaves made so far.
+    std::atomic<size_t> mLeafItemCount{0};
 };
 
 template <unsigned N>
@@ -632,6 +634,7 @@ template <unsigned N>
 void SpatialBuild<N>::runTask(Task task) {
     Task waiting[kStackSize];
     int waitingCount = 0;
+    size_t leafItems = 0;  // added to the build's count once, when the task ends
     for (;;) {
         Task children[2];
         if (processNode(task, children)) {
@@ -642,35 +645,32 @@ void SpatialBuild<N>::runTask(Task task) {
             task = children[0];
             continue;
         }
-        if (waitingCount == 0) return;
+        const Record& record = mRecords[static_cast<size_t>(task.record)];
+        if (record.state == Record::kLeaf) leafItems += static_cast<size_t>(record.leafCount);
+        if (waitingCount == 0) break;
         task = waiting[--waitingCount];
     }
+    mLeafItemCount.fetch_add(leafItems, std::memory_order_relaxed);
 }
 
 template <unsigned N>
 void SpatialBuild<N>::gatherLeafItemIds(detail::BuildExecutor& executor, std::unique_ptr<int32_t[]>& ids) {
     const size_t recordCount = mRecords.size();
     const int chunks = static_cast<int>((recordCount + kRecordChunk - 1) / kRecordChunk);
-    const auto chunkEnd = [recordCount](int chunk) {
-        return std::min(recordCount, static_cast<size_t>(chunk + 1) * kRecordChunk);
-    };
-    std::vector<size_t> chunkStart(static_cast<size_t>(chunks) + 1, 0);
-    executor.runToCompletion([&] {
-        executor.forChunks(chunks, [&](int chunk) {
-            size_t items = 0;
-            for (size_t r = static_cast<size_t>(chunk) * kRecordChunk; r < chunkEnd(chunk); ++r)
-                if (mRecords[r].state == Record::kLeaf) items += static_cast<size_t>(mRecords[r].leafCount);
-            chunkStart[static_cast<size_t>(chunk) + 1] = items;
-        });
-    });
-    for (int chunk = 0; chunk < chunks; ++chunk)
-        chunkStart[static_cast<size_t>(chunk) + 1] += chunkStart[static_cast<size_t>(chunk)];
-    ids = std::make_unique_for_overwrite<int32_t[]>(std::max<size_t>(chunkStart.back(), 1));
+    ids = std::make_unique_for_overwrite<int32_t[]>(std::max<size_t>(mLeafItemCount.load(), 1));
     int32_t* out = ids.get();
+    // Each chunk counts its leaves' items, takes that many places and fills them from its records, still in
+    // cache; the places' order does not matter, as every leaf keeps its own start.
+    std::atomic<size_t> cursor{0};
     executor.runToCompletion([&] {
         executor.forChunks(chunks, [&](int chunk) {
-            size_t at = chunkStart[static_cast<size_t>(chunk)];
-            for (size_t r = static_cast<size_t>(chunk) * kRecordChunk; r < chunkEnd(chunk); ++r) {
+            const size_t first = static_cast<size_t>(chunk) * kRecordChunk;
+            const size_t end = std::min(recordCount, first + kRecordChunk);
+            size_t items = 0;
+            for (size_t r = first; r < end; ++r)
+                if (mRecords[r].state == Record::kLeaf) items += static_cast<size_t>(mRecords[r].leafCount);
+            size_t at = cursor.fetch_add(items, std::memory_order_relaxed);
+            for (size_t r = first; r < end; ++r) {
                 Record& record = mRecords[r];
                 if (record.state != Record::kLeaf) continue;
                 record.leafIdStart = static_cast<int32_t>(at);
