@@ -33,6 +33,8 @@ struct BuildRecord {
     // Leaf: its items, in leaf order.
     const Item* leafItems = nullptr;
     int32_t leafCount = 0;
+    // Leaf: where its items' ids start in a list the builder gathered from leafItems (-1: none gathered).
+    int32_t leafIdStart = -1;
 };
 
 // Cache-line aligned blocks, those of many megabytes advised for huge pages: the records of a large build

@@ -36,6 +36,8 @@ constexpr int kStackSize = 64;
 constexpr int kPrefetchDistance = 12;
 // Leaves whose ids one chunk of the final fill writes.
 constexpr int kLeafChunk = 2048;
+// Records whose leaves one chunk of the id gathering reads.
+constexpr size_t kRecordChunk = 4096;
 // The overlap test: a node searches clipped parts only when its best centroid split leaves children that
 // overlap by more than this share of the node's own area (on the benchmark meshes a fifth keeps the cost
 // of the tree within 3 % of a full search at well under half its work).
@@ -215,6 +217,9 @@ private:
     bool processNode(const Task& task, Task (&children)[2]);
     // Builds the subtree of task, handing its large right subtrees to the executor.
     void runTask(Task task);
+    // Copies the primitive ids of every leaf's items into ids (setting each leaf's leafIdStart), so that the
+    // reference arrays can go before the node and id tables are written.
+    void gatherLeafItemIds(detail::BuildExecutor& executor, std::unique_ptr<int32_t[]>& ids);
 
     Bxh<N>& mTarget;
     const bool* mCancelFlag;
@@ -222,6 +227,8 @@ private:
     std::mutex mArraysLock;
     std::vector<std::unique_ptr<Reference, typename Block::Free>> mArrays;
     detail::BuildExecutor* mExecutor = nullptr;
+    // The items of all leaves made so far.
+    std::atomic<size_t> mLeafItemCount{0};
 };
 
 template <unsigned N>
@@ -627,6 +634,7 @@ template <unsigned N>
 void SpatialBuild<N>::runTask(Task task) {
     Task waiting[kStackSize];
     int waitingCount = 0;
+    size_t leafItems = 0;  // added to the build's count once, when the task ends
     for (;;) {
         Task children[2];
         if (processNode(task, children)) {
@@ -637,9 +645,41 @@ void SpatialBuild<N>::runTask(Task task) {
             task = children[0];
             continue;
         }
-        if (waitingCount == 0) return;
+        const Record& record = mRecords[static_cast<size_t>(task.record)];
+        if (record.state == Record::kLeaf) leafItems += static_cast<size_t>(record.leafCount);
+        if (waitingCount == 0) break;
         task = waiting[--waitingCount];
     }
+    mLeafItemCount.fetch_add(leafItems, std::memory_order_relaxed);
+}
+
+template <unsigned N>
+void SpatialBuild<N>::gatherLeafItemIds(detail::BuildExecutor& executor, std::unique_ptr<int32_t[]>& ids) {
+    const size_t recordCount = mRecords.size();
+    const int chunks = static_cast<int>((recordCount + kRecordChunk - 1) / kRecordChunk);
+    ids = std::make_unique_for_overwrite<int32_t[]>(std::max<size_t>(mLeafItemCount.load(), 1));
+    int32_t* out = ids.get();
+    // Each chunk counts its leaves' items, takes that many places and fills them from its records, still in
+    // cache; the places' order does not matter, as every leaf keeps its own start.
+    std::atomic<size_t> cursor{0};
+    executor.runToCompletion([&] {
+        executor.forChunks(chunks, [&](int chunk) {
+            const size_t first = static_cast<size_t>(chunk) * kRecordChunk;
+            const size_t end = std::min(recordCount, first + kRecordChunk);
+            size_t items = 0;
+            for (size_t r = first; r < end; ++r)
+                if (mRecords[r].state == Record::kLeaf) items += static_cast<size_t>(mRecords[r].leafCount);
+            size_t at = cursor.fetch_add(items, std::memory_order_relaxed);
+            for (size_t r = first; r < end; ++r) {
+                Record& record = mRecords[r];
+                if (record.state != Record::kLeaf) continue;
+                record.leafIdStart = static_cast<int32_t>(at);
+                for (int32_t k = 0; k < record.leafCount; ++k)
+                    out[at++] = static_cast<int32_t>(record.leafItems[k].primitive->reference());
+                record.leafItems = nullptr;  // its array goes next
+            }
+        });
+    });
 }
 
 template <unsigned N>
@@ -708,8 +748,13 @@ bool SpatialBuild<N>::run(const CompiledPrimitive<N>* const* primitives, size_t 
     mExecutor = nullptr;
     if (canceled()) return false;
 
-    // The nodes are numbered level by level and the leaves' ids, which read every primitive, filled in
-    // chunks, both on the build's workers.
+    // The leaves' ids, which read every primitive, are gathered first: then the reference arrays, the
+    // build's largest tables, are freed before the node and id tables are written. The nodes are numbered
+    // level by level and the leaves' ids filled in chunks, both on the build's workers.
+    std::unique_ptr<int32_t[]> leafItemIds;
+    gatherLeafItemIds(executor, leafItemIds);
+    mArrays.clear();
+    mArrays.shrink_to_fit();
     size_t entries = 0;
     std::vector<detail::LeafSlot<N, Reference>> leaves;
     auto& nodes = mTarget.nodes;
@@ -733,8 +778,7 @@ bool SpatialBuild<N>::run(const CompiledPrimitive<N>* const* primitives, size_t 
             for (int i = chunk * kLeafChunk; i < end; ++i) {
                 const Record& record = *leaves[static_cast<size_t>(i)].record;
                 int32_t* ids = leafIds.data() + leaves[static_cast<size_t>(i)].start;
-                for (int32_t k = 0; k < record.leafCount; ++k)
-                    ids[k] = static_cast<int32_t>(record.leafItems[k].primitive->reference());
+                std::copy_n(leafItemIds.get() + record.leafIdStart, record.leafCount, ids);
                 ids[record.leafCount] = devicedata::kLeafEnd;
             }
         });
