@@ -270,6 +270,17 @@ TEST(VdbFileVolume, TilesThatWouldFillMoreBricksThanAVoxelGridHoldsAreRefusedBef
     }
 }
 
+// The grid as OpenVDB streams it with blosc-compressed blocks and active masks.
+std::string bloscStreamed(const openvdb::GridBase::Ptr& grid) {
+    std::ostringstream streamed;
+    {
+        openvdb::io::Stream writer(static_cast<std::ostream&>(streamed));
+        writer.setCompression(openvdb::io::COMPRESS_BLOSC | openvdb::io::COMPRESS_ACTIVE_MASK);
+        writer.write(openvdb::GridPtrVec{grid});
+    }
+    return streamed.str();
+}
+
 // The offsets of the length fields of the file's compressed chunks, in file order: a positive length whose
 // bytes start with a compressed block's header recording that same length.
 std::vector<size_t> bloscChunkLengthOffsets(const std::string& bytes) {
@@ -292,13 +303,7 @@ std::vector<size_t> bloscChunkLengthOffsets(const std::string& bytes) {
 TEST(VdbFileVolume, ACompressedBlockThatDisagreesWithItsNodeIsRefused) {
     using namespace openvdb;
     auto grid = vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}});
-    std::ostringstream streamed;
-    {
-        io::Stream writer(static_cast<std::ostream&>(streamed));
-        writer.setCompression(io::COMPRESS_BLOSC | io::COMPRESS_ACTIVE_MASK);
-        writer.write(GridPtrVec{grid});
-    }
-    const std::string source = streamed.str();
+    const std::string source = bloscStreamed(grid);
     const std::vector<size_t> chunks = bloscChunkLengthOffsets(source);
     ASSERT_GE(chunks.size(), 2u);
     TempDir dir;
@@ -324,13 +329,7 @@ TEST(VdbFileVolume, ACompressedBlockOfAnUnknownFormatIsRefused) {
     using namespace openvdb;
     auto grid = vdbtest::floatGrid("density", {{Coord(0, 0, 0), 1.0f}, {Coord(30, 2, 9), 2.0f}});
     vdbtest::addTile(*grid, 1, Coord(64, 0, 0), 3.0f, true);
-    std::ostringstream streamed;
-    {
-        io::Stream writer(static_cast<std::ostream&>(streamed));
-        writer.setCompression(io::COMPRESS_BLOSC | io::COMPRESS_ACTIVE_MASK);
-        writer.write(GridPtrVec{grid});
-    }
-    const std::string source = streamed.str();
+    const std::string source = bloscStreamed(grid);
     const std::vector<size_t> chunks = bloscChunkLengthOffsets(source);
     ASSERT_GE(chunks.size(), 3u);
     TempDir dir;
