@@ -21,6 +21,7 @@
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N] [--runs N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
 //                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2] [--efficiency 1]
+//                     [--in-process-slices N]
 // --runs N times N paired runs (Cycles, then ours in process and through the command line, back to back) after
 // the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg. Our
 // images of run r come from seed 0 for the first run and seed r after it (the references from seed 1), so that
@@ -29,7 +30,11 @@
 // depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
 // only the bundled box, in process and (unless skipped) through the command line, on one thread and on
 // --threads in rounds back to back, and prints the samples per second of each and the efficiency, the rate on
-// --threads over that many times the rate on one (medians of at least three rounds).
+// --threads over that many times the rate on one (medians of at least three rounds). --in-process-slices N renders
+// the timed in-process images as the program's render target hands out work: in slices that start at 1 sample
+// per pixel and grow with the samples drawn up to N (the sample scene's maximum tile samples are 16), each slice
+// one call over the whole film with the sample indices running on, so that the in-process leg pays the
+// per-slice costs the command line pays (the sampler's per-pixel set-up at each slice among them).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +92,7 @@ struct Options {
     int split = 0;  // 1: the error split into luminance and chroma; 2: also ours by path depth
     bool efficiency = false;
     int runs = 1;  // paired runs of the timed renders, after one reference per side
+    uint32_t inProcessSlices = 0;  // 0: the in-process image in one call; else in the program's slices up to this
 };
 
 struct Triangle {
@@ -379,17 +385,43 @@ double childCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The samples per pixel of each slice when a film of spp is rendered as the program's render target hands it
+// out: slices of the samples drawn so far (at least 1), at most sliceCap each (1, 1, 2, 4, 8, 16, 16, 16 for 64
+// and 16). One slice of all the samples when sliceCap is 0.
+std::vector<uint32_t> sliceSchedule(uint32_t spp, uint32_t sliceCap) {
+    if (sliceCap == 0) return {spp};
+    std::vector<uint32_t> slices;
+    for (uint32_t done = 0; done < spp;) {
+        slices.push_back(std::min({std::max(done, 1u), sliceCap, spp - done}));
+        done += slices.back();
+    }
+    return slices;
+}
+
+// A film of spp from the given seed, rendered in the slices of sliceSchedule (each its own call over the whole
+// film, the sample indices running on) and averaged by the slices' sizes.
 std::vector<float> render(const Scene& s, uint32_t size, uint32_t spp, unsigned threads, uint32_t seed,
-                          double& seconds, double& cpuSeconds) {
-    std::vector<float> film(size_t(size) * size * 4);
+                          double& seconds, double& cpuSeconds, uint32_t sliceCap = 0) {
+    std::vector<float> film(size_t(size) * size * 4, 0.0f);
+    const std::vector<uint32_t> slices = sliceSchedule(spp, sliceCap);
+    std::vector<float> slice(slices.size() > 1 ? film.size() : 0);
     kernels::FilmRequest request;
     request.width = request.height = size;
-    request.samplesPerPixel = spp;
     request.threads = threads;
     request.seed = seed;
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    kernels::renderFilm(s.view, request, film.data());
+    for (const uint32_t n : slices) {
+        request.samplesPerPixel = n;
+        if (slices.size() == 1) {
+            kernels::renderFilm(s.view, request, film.data());
+            break;
+        }
+        kernels::renderFilm(s.view, request, slice.data());
+        const float weight = float(n) / float(spp);
+        for (size_t i = 0; i < film.size(); ++i) film[i] += slice[i] * weight;
+        request.firstSample += n;
+    }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpuSeconds = processCpuSeconds() - cpuStart;
     return film;
@@ -739,7 +771,8 @@ SideFigures renderOurs(const Options& o, const BenchmarkScene& scene, InProcessS
                        bool firstRun) {
     SideFigures f;
     double seconds = 0, cpuSeconds = 0;
-    const std::vector<float> image = render(side.scene, o.size, o.spp, o.threads, seed, seconds, cpuSeconds);
+    const std::vector<float> image =
+        render(side.scene, o.size, o.spp, o.threads, seed, seconds, cpuSeconds, o.inProcessSlices);
     if (firstRun) {
         writePfm((scene.obj.stem().string() + "_veltra.pfm"), image, o.size);
         if (o.split) {
@@ -753,9 +786,13 @@ SideFigures renderOurs(const Options& o, const BenchmarkScene& scene, InProcessS
     f.samplesPerSecond = pixelSamples / seconds;
     f.relativeMse = relativeMse(image, side.reference);
     std::printf("VeltraRender, %s: %zu triangles, %u x %u, %u spp, %u threads: %.3f s, %.3f M samples/s (%.3f M "
-                "per CPU second), relative MSE %.5f (seed %u; reference %u spp, seed 1)\n",
+                "per CPU second), relative MSE %.5f (seed %u; reference %u spp, seed 1)%s\n",
                 scene.name.c_str(), side.triangles.size(), o.size, o.size, o.spp, o.threads, seconds,
-                f.samplesPerSecond * 1e-6, pixelSamples / cpuSeconds * 1e-6, f.relativeMse, seed, o.referenceSpp);
+                f.samplesPerSecond * 1e-6, pixelSamples / cpuSeconds * 1e-6, f.relativeMse, seed, o.referenceSpp,
+                o.inProcessSlices ? (", in " + std::to_string(sliceSchedule(o.spp, o.inProcessSlices).size()) +
+                                     " slices of at most " + std::to_string(o.inProcessSlices) + " spp")
+                                        .c_str()
+                                  : "");
     return f;
 }
 
@@ -954,6 +991,7 @@ int main(int argc, char** argv) {
         else if (flag == "--split") o.split = std::atoi(argv[i + 1]);
         else if (flag == "--efficiency") o.efficiency = std::atoi(argv[i + 1]) != 0;
         else if (flag == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--in-process-slices") o.inProcessSlices = uint32_t(std::max(0, std::atoi(argv[i + 1])));
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
