@@ -1,6 +1,9 @@
 // The quit signals are blocked in every thread of the running program but the one that waits for them, so
 // that they are answered whatever the other threads run; child processes start with them open.
 #include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,8 @@
 
 using testsupport::ApplicationFolder;
 using testsupport::TempDir;
+
+extern char** environ;
 
 namespace {
 
@@ -97,29 +102,47 @@ TEST(QuitSignalMask, EveryThreadButTheSignalThreadBlocksTheQuitSignals) {
     EXPECT_TRUE(program.finish(60).exitedWith(143));
 }
 
-// The script's two ways to start a program copy the calling thread's mask into the child. Debian's shell, which
-// runs the command, opens the mask itself; another shell does not, so the calling thread has the signals open
-// while it starts the child too.
-TEST(QuitSignalMask, ProgramsAScriptStartsHaveTheQuitSignalsOpen) {
-    TempDir dir;
-    ApplicationFolder folder(VELTRA_PROGRAM, VELTRA_RESOURCE_FILE);
-    testsupport::writeFileBytes(dir / "start.lua",
-                                "local tid = io.open('/proc/thread-self/stat'):read('*n')\n"
-                                "local masks = 'grep -h ^SigBlk: /proc/self/status /proc/$PPID/task/' .. tid .. '/status'\n"
-                                "local piped = io.popen(masks)\n"
-                                "io.write(piped:read('*a'))\n"
-                                "piped:close()\n"
-                                "io.flush()\n"
-                                "os.execute(masks)\n");
-    const testsupport::ProgramResult result = testsupport::runProgram(
-        folder.program(), {"--script", (dir / "start.lua").string(), "--no-gui"}, folder.environment(), 60);
-    ASSERT_TRUE(result.exitedWith(0)) << "status " << result.status << "\n" << result.err;
-    // The child's mask, then the calling thread's, for each of the two.
-    std::vector<uint64_t> masks;
-    for (size_t at = result.out.find("SigBlk:"); at != std::string::npos; at = result.out.find("SigBlk:", at + 1))
-        masks.push_back(blockedMask(result.out.substr(at)));
-    ASSERT_EQ(masks.size(), 4u) << result.out;
-    for (uint64_t mask : masks) EXPECT_EQ(mask & kQuitBits, 0u) << result.out;
+// The blocked signals of a program started as system and popen start one, with a copy of the calling thread's
+// mask (without the shell they run, which on Debian opens its mask itself).
+std::string maskOfAStartedProgram() {
+    int output[2];
+    if (::pipe(output) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char grep[] = "grep", pattern[] = "^SigBlk:", file[] = "/proc/self/status";
+    char* arguments[] = {grep, pattern, file, nullptr};
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, "grep", &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t count; error == 0 && (count = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(count));
+    ::close(output[0]);
+    if (error == 0) ::waitpid(pid, nullptr, 0);
+    return text;
+}
+
+// A script's os.execute and io.popen run with the quit signals opened in the calling thread.
+TEST(QuitSignalMask, AProgramStartedWhileTheSignalsAreOpenedHasThemOpen) {
+    sigset_t previous;
+    pthread_sigmask(SIG_SETMASK, nullptr, &previous);
+    Veltra::blockQuitSignals();
+    const std::string blocked = maskOfAStartedProgram();
+    std::string opened;
+    {
+        const Veltra::QuitSignalsUnblocked open;
+        opened = maskOfAStartedProgram();
+    }
+    sigset_t after;
+    pthread_sigmask(SIG_SETMASK, &previous, &after);
+    EXPECT_EQ(blockedMask(blocked) & kQuitBits, kQuitBits) << blocked;
+    EXPECT_EQ(blockedMask(opened) & kQuitBits, 0u) << opened;
+    // Afterwards the thread has them blocked again.
+    EXPECT_TRUE(sigismember(&after, SIGINT) && sigismember(&after, SIGTERM));
 }
 
 // The toolkit starts programs (the browser, child processes) by fork and exec.
