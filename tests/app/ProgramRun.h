@@ -28,6 +28,7 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Reads until standard output (or standard error) holds the text; false when the program ended or the
     // seconds passed first.
     bool waitForOutput(const std::string& text, int seconds, bool standardError = false);

@@ -149,12 +149,14 @@ TEST_F(DialogTest, TheSplashShowsItsImageUntilAClick) {
     EXPECT_FALSE(splash->isAlwaysOnTop());
     runLoopFor(50);
     screenshotOf(*splash, "splash");
+    // The window the button comes up over shows first: from the settled start-up on, the splash stays only its
+    // last second, which a slow showing of a window could use up before the press.
+    juce::Component elsewhere;
+    show(elsewhere, 100, 100);
     factory.startupSettled();
     runLoopFor(200);
     ASSERT_NE(splash.getComponent(), nullptr) << "it stays 3.5 s";
-    // The press on it removes it; the button comes up over another window.
-    juce::Component elsewhere;
-    show(elsewhere, 100, 100);
+    // The press on it removes it.
     move(*splash, splash->getWidth() / 2.0f, splash->getHeight() / 2.0f);
     press(*splash, splash->getWidth() / 2.0f, splash->getHeight() / 2.0f);
     EXPECT_TRUE(runLoopUntil([&] { return splash.getComponent() == nullptr; }, 900)) << "a click removes it";

@@ -12,6 +12,7 @@
 #include "app/AppServiceFactory.h"
 #include "app/CommandLineOptions.h"
 #include "app/JuceVeltraApp.h"
+#include "app/TerminationSignals.h"
 #include "importers/alembic/archive/Hdf5Archive.h"
 #include "uiapp/DesktopAppServiceFactory.h"
 
@@ -29,6 +30,8 @@ bool commandLineWantsDialog(const std::vector<std::string>& parameters) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that every thread inherits the mask.
+    Veltra::blockQuitSignals();
     // Archives of the HDF5 layout are read by the HDF5 reader program installed beside this one.
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);

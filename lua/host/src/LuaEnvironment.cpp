@@ -154,6 +154,25 @@ void loadTextChunksOnly(lua_State* state, const char* name) {
     lua_setglobal(state, name);
 }
 
+// os.execute and io.popen of the scripts that have them: the original function (upvalue 1), called with the
+// quit signals open in this thread, since the child process starts with a copy of the caller's signal mask.
+int callWithQuitSignalsOpen(lua_State* state) {
+    const int given = lua_gettop(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    const QuitSignalsUnblocked open;
+    lua_call(state, given, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+void startsChildProcesses(lua_State* state, const char* library, const char* name) {
+    lua_getglobal(state, library);
+    lua_getfield(state, -1, name);
+    lua_pushcclosure(state, &callWithQuitSignalsOpen, 1);
+    lua_setfield(state, -2, name);
+    lua_pop(state, 1);
+}
+
 void openLibrary(lua_State* state, lua_CFunction open, const char* name) {
     lua_pushcfunction(state, open);
     lua_pushstring(state, name);
@@ -247,6 +266,8 @@ LuaEnvironment::LuaEnvironment(lua_State* state, LuaScript* script, int scriptin
 void LuaEnvironment::openLibraries() {
     if (scriptingMode_ != LUA_SCRIPT_GRAPH) {
         luaL_openlibs(state_);
+        startsChildProcesses(state_, LUA_OSLIBNAME, "execute");
+        startsChildProcesses(state_, LUA_IOLIBNAME, "popen");
         return;
     }
     // Scene scripts come with scenes from anywhere: no files, no native code, no bytecode, no debug access.

@@ -6,9 +6,11 @@
 #include <juce_events/juce_events.h>
 
 #include "app/JuceVeltraApp.h"
+#include "app/TerminationSignals.h"
 #include "cuda_driver/CpuDriverTesting.h"
 
 int main(int argc, char** argv) {
+    Veltra::blockQuitSignals();
     if (const char* kernel = std::getenv("VELTRA_FAULT_TEST_KERNEL"))
         scriptCpuKernel(kernel, {}, [](const CpuKernelLaunch& launch, const CpuBlockRange&) {
             launch.reportFault("injected fault");

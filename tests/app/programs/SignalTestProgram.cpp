@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/JuceVeltraApp.h"
+#include "app/TerminationSignals.h"
 #include "app/VeltraApp.h"
 #include "foundation/FileName.h"
 #include "imaging/ImageBuffer.h"
@@ -62,6 +63,7 @@ juce::JUCEApplicationBase* createSignalTestApp() { return new SignalTestApp(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    Veltra::blockQuitSignals();
     juce::JUCEApplicationBase::createInstance = &createSignalTestApp;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }
