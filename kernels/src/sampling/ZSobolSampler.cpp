@@ -47,10 +47,10 @@ uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
     return uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24);
 }
 
-// permutationIndex of the eight Morton prefixes at higher under one key, into out[0..7]. The hashes do not depend on each other, so they go
-// through the vector unit four at a time; the remainder by 24 is taken as 8 * ((h >> 3) % 3) + (h & 7), where
-// (h >> 3) % 3 survives folding its high 32 bits onto its low ones (2^32 leaves 1 modulo 3) and a 32-bit value's
-// third is its product with 0xAAAAAAAB shifted right by 33.
+// permutationIndex of the eight Morton prefixes at higher under one key, into out[0..7]. The hashes do not
+// depend on each other, so they go through the vector unit four at a time; the remainder by 24 is taken as
+// 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its high 32 bits onto its low ones (2^32
+// leaves 1 modulo 3) and a 32-bit value's third is its product with 0xAAAAAAAB shifted right by 33.
 #if defined(__AVX2__)
 // The low 64 bits of each lane times c, from 32-bit products (AVX2 has no 64-bit multiply).
 inline __m256i multiplyLanes(__m256i a, uint64_t c) {
