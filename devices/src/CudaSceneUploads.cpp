@@ -438,6 +438,9 @@ bool CudaRenderOperations::setupFilm(const RenderFilmDataPod& film, uint32_t cap
     if (filmBytes != filmBuffer.size || (filmBytes && !filmBuffer.address)) {
         device.freeMemory(filmBuffer);
         if (filmBytes) filmBuffer = device.allocateMemory(filmBytes);
+        // Cleared once now, while the scene loads: the first slice's clear then finds every page in place
+        // instead of faulting each one in.
+        if (filmBuffer.address && !device.clearMemory(filmBuffer)) device.freeMemory(filmBuffer);
         if (filmBytes && !filmBuffer.address) {
             logError("device %u: failed to allocate film buffer", device.index);
             device.freeMemory(filmBuffer);

@@ -213,6 +213,27 @@ TEST_F(RenderTargetWorkTest, TheRenderClockRunsWhileSlicesAreHandedOut) {
 
 namespace {
 
+// A render of one slice: its merge finishes the target before the render thread asks for more work, and the
+// thread asks only after the display image, or not at all.
+TEST_F(RenderTargetWorkTest, TheRenderClockStopsWhenTheLastSamplesAreMerged) {
+    pin(kernel, P_MAX_SAMPLES).setInt(5, 0, false);
+    start();
+    target->clearRenderTime();
+    RefPtr<RenderFilmWork> work = target->takeWork(thread);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(samplesPerPixel(work), 5u) << "the one slice holds every sample";
+    fakeNow += 250;
+    render(work);
+    fakeNow += 40;
+    ASSERT_GT(tonemapAll(), 0);
+    EXPECT_EQ(target->currentState(), STATE_FINISHED);
+    EXPECT_DOUBLE_EQ(target->getTonemapResult()->statistics().renderTime, 0.25)
+        << "the display image made after the last merge is not rendering";
+    EXPECT_EQ(target->takeWork(thread), nullptr);
+    fakeNow += 5000;
+    EXPECT_EQ(target->renderTimeMs(), 250u) << "a finished target's clock stands still";
+}
+
 TEST_F(RenderTargetWorkTest, OnlyTexturesMaterialsGeometriesAndRenderTargetsAreRenderable) {
     struct Case {
         NodeType type;

@@ -2,6 +2,11 @@
 #include "kernels/sampling/ZSobolSampler.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
@@ -41,6 +46,64 @@ constexpr uint8_t kPermutations[24][4] = {
 uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
     return uint32_t((mixBits(higher ^ dimensionKey) >> 24) % 24);
 }
+
+// permutationIndex of the eight Morton prefixes at higher under one key, into out[0..7]. The hashes do not
+// depend on each other, so they go through the vector unit four at a time; the remainder by 24 is taken as
+// 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its high 32 bits onto its low ones (2^32
+// leaves 1 modulo 3) and a 32-bit value's third is its product with 0xAAAAAAAB shifted right by 33.
+#if defined(__AVX2__)
+// The low 64 bits of each lane times c, from 32-bit products (AVX2 has no 64-bit multiply).
+inline __m256i multiplyLanes(__m256i a, uint64_t c) {
+    const __m256i low = _mm256_set1_epi64x(int64_t(c & 0xFFFFFFFFu)), high = _mm256_set1_epi64x(int64_t(c >> 32));
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), low), _mm256_mul_epu32(a, high));
+    return _mm256_add_epi64(_mm256_mul_epu32(a, low), _mm256_slli_epi64(cross, 32));
+}
+
+void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
+    const __m256i key = _mm256_set1_epi64x(int64_t(dimensionKey));
+    const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF), seven = _mm256_set1_epi64x(7);
+    const __m256i reciprocal = _mm256_set1_epi64x(0xAAAAAAAB);
+    for (int half = 0; half < 2; ++half) {
+        __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(higher + 4 * half)), key);
+        v = _mm256_xor_si256(v, _mm256_srli_epi64(v, 31));
+        v = multiplyLanes(v, 0x7fb5d329728ea185ull);
+        v = _mm256_xor_si256(v, _mm256_srli_epi64(v, 27));
+        v = multiplyLanes(v, 0x81dadef4bc2dd44dull);
+        v = _mm256_xor_si256(v, _mm256_srli_epi64(v, 33));
+        v = _mm256_srli_epi64(v, 24);  // below 2^40
+        __m256i u = _mm256_srli_epi64(v, 3);
+        u = _mm256_add_epi64(_mm256_srli_epi64(u, 32), _mm256_and_si256(u, low32));  // below 2^32 + 2^5
+        u = _mm256_add_epi64(_mm256_srli_epi64(u, 32), _mm256_and_si256(u, low32));  // below 2^32
+        const __m256i third = _mm256_srli_epi64(_mm256_mul_epu32(u, reciprocal), 33);
+        const __m256i rest = _mm256_sub_epi64(u, _mm256_add_epi64(third, _mm256_slli_epi64(third, 1)));
+        const __m256i index = _mm256_add_epi64(_mm256_slli_epi64(rest, 3), _mm256_and_si256(v, seven));
+        alignas(32) uint64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), index);
+        for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(lanes[i]);
+    }
+}
+#else
+void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
+    using Lanes = uint64_t __attribute__((vector_size(32)));
+    for (int half = 0; half < 2; ++half) {
+        Lanes v;
+        std::memcpy(&v, higher + 4 * half, sizeof v);
+        v ^= dimensionKey;
+        v ^= v >> 31;
+        v *= 0x7fb5d329728ea185ull;
+        v ^= v >> 27;
+        v *= 0x81dadef4bc2dd44dull;
+        v ^= v >> 33;
+        v >>= 24;  // below 2^40
+        Lanes u = v >> 3;
+        u = (u >> 32) + (u & 0xFFFFFFFFull);  // below 2^32 + 2^5
+        u = (u >> 32) + (u & 0xFFFFFFFFull);  // below 2^32
+        const Lanes third = (u * 0xAAAAAAABull) >> 33;
+        const Lanes index = (u - third * 3) * 8 + (v & 7);
+        for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(index[i]);
+    }
+}
+#endif
 
 const uint8_t* digitPermutation(uint64_t higher, uint64_t dimensionKey) {
     return kPermutations[permutationIndex(higher, dimensionKey)];
@@ -103,69 +166,41 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     return index;
 }
 
-namespace {
-
-// The digits of the Morton index from kPixelDigit up are the pixel's; their shuffles depend on the pixel's
-// higher digits alone, so neighbouring pixels share them. Per dimension, a thread keeps the shuffled digits
-// from each of those digits up for the last pixel it filled, tagged with the index bits they depend on, and
-// the dimension's scramble: the next pixel recomputes only the digits below the highest one it differs in.
-constexpr int kPixelDigit = ZSobolSampler::kLog2SamplesPerPixel / 2;
-constexpr int kPixelLevels = kIndexDigits - kPixelDigit;
-
-struct NeighbourDimension {
-    bool filled = false;
-    uint64_t seed = 0;
-    uint64_t scramble = 0;
-    uint64_t tag[kPixelLevels] = {};    // level l: the Morton index >> 2 (kPixelDigit + l)
-    uint32_t digits[kPixelLevels] = {}; // level l: digits kPixelDigit + l and up, shuffled, in place
-};
-
-struct NeighbourCache {
-    NeighbourDimension dimensions[ZSobolPixelCache::kDimensions];
-};
-
-thread_local NeighbourCache tNeighbours;
-
-}  // namespace
-
-// Once per pixel, group and dimension: kept out of line so that the lookups above stay small.
+// Once per pixel, group and dimension: kept out of line so that the lookups above stay small. Every shuffle it
+// needs depends on the index alone (none on another's outcome): the thirteen digits from kLowDigits up, the top
+// low digit, and the middle and bottom low digits of this sample's own quad (what fillLowDigits gives it), so
+// the sixteen hashes go through permutationIndices in two rounds.
 [[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
+    static_assert(kIndexDigits - kLowDigits == 13 && kLowDigits == 3,
+                  "thirteen shuffled digits above the low ones; a top, a middle and a bottom low digit");
     const uint64_t key = dimensionKey(mDimension, mSeed);
     const uint64_t group = mCache->group_;
     const uint64_t morton = group << (2 * kLowDigits);
-    NeighbourDimension& shared = tNeighbours.dimensions[mDimension];
-    if (!shared.filled || shared.seed != mSeed) {
-        shared.filled = true;
-        shared.seed = mSeed;
-        shared.scramble = scrambleBits(mDimension, mSeed);
-        for (uint64_t& tag : shared.tag) tag = ~uint64_t(0);
-    }
-    d.scramble = shared.scramble;
-    // The lowest level whose index bits are this pixel's too; above the top level nothing is shuffled.
-    int level = kPixelLevels;
+    const uint32_t quad = (uint32_t(mMortonIndex) & (ZSobolPixelCache::kLowValues - 1u)) >> 2;
+    const uint32_t d2 = quad >> 2, d1 = quad & 3u;
+    uint64_t higher[16];
+    for (int k = 0; k < 13; ++k) higher[k] = morton >> (2 * (kIndexDigits - 1 - k) + 2);
+    higher[13] = group;
+    higher[14] = (group << 2) | d2;
+    higher[15] = (group << 4) | (d2 << 2) | d1;
+    uint32_t permutation[16];
+    permutationIndices(higher, key, permutation);
+    permutationIndices(higher + 8, key, permutation + 8);
     uint32_t index = 0;
-    for (int l = 0; l < kPixelLevels; ++l)
-        if (shared.tag[l] == morton >> (2 * (kPixelDigit + l)) && morton >> (2 * (kPixelDigit + l)) != ~uint64_t(0)) {
-            level = l;
-            index = shared.digits[l];
-            break;
-        }
-    for (int l = level - 1; l >= 0; --l) {
-        const int shift = 2 * (kPixelDigit + l);
-        index |= uint32_t(digitPermutation(morton >> (shift + 2), key)[(morton >> shift) & 3u]) << shift;
-        shared.tag[l] = morton >> shift;
-        shared.digits[l] = index;
+    for (int k = 0; k < 13; ++k) {
+        const int shift = 2 * (kIndexDigits - 1 - k);
+        index |= uint32_t(kPermutations[permutation[k]][(morton >> shift) & 3u]) << shift;
     }
-    for (int i = kPixelDigit - 1; i >= kLowDigits; --i) {
-        const int shift = 2 * i;
-        index |= uint32_t(digitPermutation(morton >> (shift + 2), key)[(morton >> shift) & 3u]) << shift;
-    }
+    d.scramble = scrambleBits(mDimension, mSeed);
     d.high = index;
     d.highSecond = reversedSecondDimension(d.high);
-    static_assert(kLowDigits == 3, "the low digits are a top, a middle and a bottom digit");
-    d.topPermutation = uint8_t(permutationIndex(group, key));
-    d.middleFilled = 0;
-    d.lowFilled = 0;
+    d.topPermutation = uint8_t(permutation[13]);
+    d.middlePermutations[d2] = uint8_t(permutation[14]);
+    d.middleFilled = uint8_t(1u << d2);
+    const uint32_t upper = (uint32_t(kPermutations[permutation[13]][d2]) << 4) |
+                           (uint32_t(kPermutations[permutation[14]][d1]) << 2);
+    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | kPermutations[permutation[15]][d0]);
+    d.lowFilled = uint16_t(1u << quad);
 }
 
 // The shuffled low digits of the four sample indices whose top and middle low digits are those of quad (the

@@ -2,6 +2,7 @@
 #include "render/film/RenderFilmResult.h"
 
 #include <cstdlib>
+#include <cstring>
 
 RenderFilmResult::~RenderFilmResult() { std::free(hostBuffer_); }
 
@@ -16,6 +17,8 @@ bool RenderFilmResult::resize(uint64_t bytes, uint64_t aux1Bytes, uint64_t aux2B
         if (bytes != 0) {
             void* block = nullptr;
             if (bytes > SIZE_MAX || posix_memalign(&block, 16, static_cast<size_t>(bytes)) != 0) block = nullptr;
+            // Written once here, so that the first download into the buffer does not fault in every page.
+            if (block) std::memset(block, 0, static_cast<size_t>(bytes));
             hostBuffer_ = block;
             bufferSize_ = block ? bytes : 0;
         }

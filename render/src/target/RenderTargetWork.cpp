@@ -13,6 +13,14 @@ bool RenderTarget::filmDone(const RenderFilm& film, uint32_t maximum) const {
     return film.getMinAssignedSamplesPerPixel() >= maximum && film.allWorkMerged();
 }
 
+bool RenderTarget::beautyFilmDone() const {
+    return !beautyFilm_->hasRegionTiles() && filmDone(*beautyFilm_, maxSamples_);
+}
+
+bool RenderTarget::infoFilmDone() const {
+    return infoFilm_->getRenderPassCount() == 0 || filmDone(*infoFilm_, infoMaxSamples_);
+}
+
 uint32_t RenderTarget::minDisplaySamples() const {
     const int32_t samples = imagerInUse_ != nullptr ? imagerInUse_->minDisplaySamples : 1;
     return static_cast<uint32_t>(std::max(samples, 1));
@@ -32,9 +40,8 @@ RefPtr<RenderFilmWork> RenderTarget::takeWork(RenderThread& thread) {
     uint32_t samplesPerPixel = 0;
     const uint32_t tileCap = static_cast<uint32_t>(std::max(maxTileSamples_, 1));
     if (state == STATE_RENDERING) {
-        const bool infoInUse = infoFilm_->getRenderPassCount() != 0;
-        const bool beautyDone = !beautyFilm_->hasRegionTiles() && filmDone(*beautyFilm_, maxSamples_);
-        const bool infoDone = !infoInUse || filmDone(*infoFilm_, infoMaxSamples_);
+        const bool beautyDone = beautyFilmDone();
+        const bool infoDone = infoFilmDone();
         if (beautyDone && infoDone) return {};
         if (beautyDone) {
             film = infoFilm_.get();
@@ -79,6 +86,9 @@ void RenderTarget::returnWork(const RefPtr<RenderFilmWork>& work, const RefPtr<R
 void RenderTarget::onFilmMerged(RenderFilm&, bool samplesPerPixelChanged) {
     RenderLock lock(mutex_);
     if (filmsStopping_) return;
+    // The render ends with the merge of its last samples. A render thread may ask for work only after the
+    // display image, or never once the target is finished, so the clock cannot wait for that.
+    if (beautyFilmDone() && infoFilmDone()) stopRenderTimer();
     if (!samplesPerPixelChanged) {
         postConsumerEvent(RENDER_EVENT_TILE_BLENDED);
         return;

@@ -313,6 +313,8 @@ private:
     bool enoughSamplesForImage() const;
     void requestAsyncTonemap();
     bool filmDone(const RenderFilm& film, uint32_t maximum) const;
+    bool beautyFilmDone() const;
+    bool infoFilmDone() const;
     // RenderTargetStatistics.cpp
     static FilmProgress filmProgress(const RenderFilm& film);
     uint32_t beautyImageSamples() const;
