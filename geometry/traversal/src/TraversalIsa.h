@@ -605,9 +605,9 @@ struct SceneWalk {
         // The node's planes that the ray reads are found at these bases plus the shifted reference (no add
         // between the reference and the loads either).
         const WideRay& boxRay = ray.boxes;
-        const uintptr_t planeBase[6] = {nodeBytes + boxRay.nearPlane[0], nodeBytes + boxRay.nearPlane[1],
-                                        nodeBytes + boxRay.nearPlane[2], nodeBytes + boxRay.farPlane[0],
-                                        nodeBytes + boxRay.farPlane[1], nodeBytes + boxRay.farPlane[2]};
+        const uint32_t* const planes = boxRay.planes();
+        const uintptr_t planeBase[6] = {nodeBytes + planes[0], nodeBytes + planes[1], nodeBytes + planes[2],
+                                        nodeBytes + planes[3], nodeBytes + planes[4], nodeBytes + planes[5]};
         const float tMin = ray.ray->tMin;
         Waiting stack[kWideStackSize];
         int top = 0;

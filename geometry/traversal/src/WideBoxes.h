@@ -21,10 +21,29 @@ namespace {
 
 constexpr float kUnitRoundoff = 0x1p-24f;
 
+// Per sign pattern of a direction (bit a set when it points down axis a), the byte offsets in a node of the
+// planes a ray meets first along x, y, z (0-2) and last (3-5): looked up, rather than worked out per ray.
+struct PlaneOffsets {
+    uint32_t bytes[6];
+};
+constexpr PlaneOffsets planeOffsetsFor(unsigned negative) {
+    constexpr uint32_t kPlaneBytes = sizeof(wide::WideNode::planes[0]);
+    PlaneOffsets offsets{};
+    for (unsigned a = 0; a < 3; ++a) {
+        const uint32_t flip = 3 * (negative >> a & 1);
+        offsets.bytes[a] = kPlaneBytes * (a + flip);
+        offsets.bytes[3 + a] = kPlaneBytes * (3 + a - flip);
+    }
+    return offsets;
+}
+inline constexpr PlaneOffsets kPlaneOffsets[8] = {planeOffsetsFor(0), planeOffsetsFor(1), planeOffsetsFor(2),
+                                                  planeOffsetsFor(3), planeOffsetsFor(4), planeOffsetsFor(5),
+                                                  planeOffsetsFor(6), planeOffsetsFor(7)};
+
 struct WideRay {
-    // Per axis, the byte offsets in a node of the planes the ray meets first and last.
-    size_t nearPlane[3];
-    size_t farPlane[3];
+    // Which row of kPlaneOffsets gives the planes this ray reads.
+    unsigned negative;
+    const uint32_t* planes() const { return kPlaneOffsets[negative].bytes; }
 #ifdef __AVX2__
     // Per axis, broadcast where a node is tested (a broadcast from memory costs what a load does), so that
     // setting a ray up stores three vectors instead of nine.
@@ -51,16 +70,7 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
                                      _mm_andnot_ps(signMask, inverse));
     const __m128 nearOffset = _mm_xor_ps(_mm_add_ps(scaled, margin), signMask);
     const __m128 farOffset = _mm_sub_ps(margin, scaled);
-    const int negative = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_setzero_ps()));
-    constexpr size_t kPlaneBytes = sizeof(wide::WideNode::planes[0]);
-    const size_t flipX = 3 * size_t(negative & 1), flipY = 3 * size_t(negative >> 1 & 1),
-                 flipZ = 3 * size_t(negative >> 2 & 1);
-    prepared.nearPlane[0] = kPlaneBytes * flipX;
-    prepared.nearPlane[1] = kPlaneBytes * (1 + flipY);
-    prepared.nearPlane[2] = kPlaneBytes * (2 + flipZ);
-    prepared.farPlane[0] = kPlaneBytes * (3 - flipX);
-    prepared.farPlane[1] = kPlaneBytes * (4 - flipY);
-    prepared.farPlane[2] = kPlaneBytes * (5 - flipZ);
+    prepared.negative = unsigned(_mm_movemask_ps(_mm_cmplt_ps(d, _mm_setzero_ps()))) & 7u;
 #ifdef __AVX2__
     _mm_store_ps(prepared.inverse, inverse);
     _mm_store_ps(prepared.nearOffset, nearOffset);
@@ -120,8 +130,8 @@ inline unsigned wideChildEntriesAt(Plane&& plane, const WideRay& r, float tMin, 
 // The same with the planes read from the node.
 inline unsigned wideChildEntries(const wide::WideNode& node, const WideRay& r, float tMin, float tMax,
                                  float* entry) {
-    return wideChildEntriesAt(
-        [&](int k) { return planeAt(node, k < 3 ? r.nearPlane[k] : r.farPlane[k - 3]); }, r, tMin, tMax, entry);
+    const uint32_t* planes = r.planes();
+    return wideChildEntriesAt([&](int k) { return planeAt(node, planes[k]); }, r, tMin, tMax, entry);
 }
 
 }  // namespace
