@@ -148,6 +148,24 @@ TEST_F(LookAndFeelWindow, ASystemReleaseReadAheadByAQueryStillClicks) {
     EXPECT_TRUE(runLoopUntil([&clicks] { return clicks == 1; }, 1000)) << "the release waited in the queue";
 }
 
+// A button the window never showed pressed flashes its pressed state after the click, and the end of that flash
+// reads the window system's pointer, parked away from the window, which took back a press made meanwhile: the
+// next click of the same button came too soon and was lost. Each second press is held past the flash.
+TEST_F(LookAndFeelWindow, ASecondClickOfAButtonRightAfterTheFirstStillClicks) {
+    show(*panel, 300, 200);
+    juce::TextButton& button = panel->button;
+    int clicks = 0;
+    button.onClick = [&clicks] { ++clicks; };
+    for (int pair = 1; pair <= 10; ++pair) {
+        click(button, 20, 10);
+        press(button, 20, 10);
+        runLoopFor(150);
+        EXPECT_TRUE(button.isDown()) << "pair " << pair;
+        release(button, 20, 10);
+        ASSERT_EQ(clicks, 2 * pair) << "pair " << pair;
+    }
+}
+
 TEST_F(LookAndFeelWindow, HoveringTheButtonBrightensItsGradient) {
     show(*panel, 300, 200);
     juce::TextButton& button = panel->button;

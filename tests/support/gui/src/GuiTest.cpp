@@ -185,6 +185,14 @@ void GuiTest::press(juce::Component& component, float x, float y, juce::Modifier
     runLoopUntil([pendingHandled] { return *pendingHandled; }, kShowTimeoutMs);
     buttons_ = buttonAndModifiers;
     sendMouse(component, x, y, buttons_);
+    // A person's press lasts at least one frame, so the window shows the pressed button. An injected press is
+    // shorter, and a button that was never painted pressed flashes its pressed state once clicked, on a timer of
+    // 100 ms that repeats until the window has painted; its end sets the button's state from the window
+    // system's pointer, parked away from the window, and so took back a press of the same button made before it
+    // ended: the next click of that button was lost. The pressed button is painted now, as a frame would.
+    if (auto* button =
+            dynamic_cast<juce::Button*>(juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()))
+        if (button->isDown()) button->createComponentSnapshot(button->getLocalBounds(), false);
 }
 
 void GuiTest::drag(juce::Component& component, float x, float y) { sendMouse(component, x, y, buttons_); }
