@@ -113,6 +113,8 @@ int32_t CudaDevice::coresPerMultiprocessorOf(int32_t major, int32_t minor) {
     }
 }
 
+thread_local CUresult CudaDevice::lastResult = 0;
+
 bool CudaDevice::check(CUresult result, const char* message, const char* detail) {
     lastResult = result;
     return checkCudaResult(this, result, message, detail);

@@ -1,6 +1,8 @@
 // The error report of driver results: the two log lines, the first error kept until it is cleared.
 #include "DeviceFixture.h"
 
+#include <thread>
+
 using namespace Veltra;
 
 namespace {
@@ -47,6 +49,23 @@ TEST_F(DeviceTest, ArgumentErrorsLeaveTheLastResult) {
     EXPECT_FALSE(device.copyMemory(host, none, true));
     EXPECT_EQ(log.count("device 0: invalid memory pointers passed"), 1);
     EXPECT_EQ(device.lastResult, 2);
+}
+
+// The render thread launches while another thread releases memory on the same device: a driver call of the
+// other thread must not overwrite the result the failed call's own thread reads next.
+TEST_F(DeviceTest, EachThreadReadsTheResultOfItsOwnLastDriverCall) {
+    CudaDevice& device = boundDevice();
+    limitCpuDriverAllocations(0);
+    EXPECT_EQ(device.allocateMemory(256).address, 0u);
+    ASSERT_EQ(device.lastResult, 2);
+    CUresult otherThreads = -1;
+    std::thread other([&] {
+        device.isContextCurrent();
+        otherThreads = device.lastResult;
+    });
+    other.join();
+    EXPECT_EQ(otherThreads, cudaResult::success);
+    EXPECT_EQ(device.lastResult, 2) << "the out-of-memory result of this thread's allocation";
 }
 
 }  // namespace

@@ -65,8 +65,9 @@ public:
     int32_t pciDeviceId = 0;
     // Set by every allocation and free; read and cleared by the memory statistics.
     bool memoryChanged = false;
-    // Result of the last driver call.
-    CUresult lastResult = 0;
+    // Result of the last driver call this thread made through a device: each thread keeps its own, so that a
+    // thread releasing memory beside another thread's launch cannot change what the launch's caller reads.
+    static thread_local CUresult lastResult;
     CUcontext context = nullptr;
     CUmodule module = nullptr;
     uint64_t availableMemory = 0;
