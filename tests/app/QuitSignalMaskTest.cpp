@@ -10,8 +10,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,13 +39,6 @@ uint64_t blockedMask(const std::string& status) {
     return std::stoull(status.substr(at + 7, status.find('\n', at) - at - 7), nullptr, 16);
 }
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream stream(path);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 struct ThreadMask {
     std::string name;
     uint64_t blocked;
@@ -57,9 +48,9 @@ std::vector<ThreadMask> threadMasks(pid_t pid) {
     std::vector<ThreadMask> threads;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::string name = fileText(task.path() / "comm");
+        std::string name = testsupport::readFileBytes(task.path() / "comm");
         if (!name.empty() && name.back() == '\n') name.pop_back();
-        threads.push_back({name, blockedMask(fileText(task.path() / "status"))});
+        threads.push_back({name, blockedMask(testsupport::readFileBytes(task.path() / "status"))});
     }
     return threads;
 }
