@@ -97,6 +97,32 @@ TEST(ZSobolSampler, APixelCacheGivesTheSameValuesAsNone) {
         }
 }
 
+// A thread's pixel loop carries one cache along the rows of a tile, slice after slice, and each pixel's paths
+// reach a different number of dimensions: the shuffles of the pixel digits that the cache keeps from the
+// pixels before (all of them within a two-by-two block, fewer across larger blocks' edges, none for a
+// dimension the pixels before did not draw) still give every value the sampler gives without a cache.
+TEST(ZSobolSampler, ACacheCarriedAlongRowsSliceAfterSliceGivesTheSameValuesAsNone) {
+    kernels::ZSobolPixelCache cache;
+    struct Slice {
+        uint32_t first, count;
+    };
+    const Slice slices[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 8}, {16, 16}, {32, 16}, {48, 16}};
+    const uint32_t tileX = 1020, tileY = 254, width = 40, height = 3;  // across blocks of up to 256 pixels
+    for (const Slice& slice : slices)
+        for (uint32_t y = tileY; y < tileY + height; ++y)
+            for (uint32_t x = tileX; x < tileX + width; ++x)
+                for (uint32_t i = slice.first; i < slice.first + slice.count; ++i) {
+                    const uint32_t dimensions = 6 + (x * 7 + y * 3 + i) % 37;
+                    ZSobolSampler plain(x, y, i, 9), cached(x, y, i, 9, &cache);
+                    while (plain.dimension() < dimensions) {
+                        const Vec2f a = plain.get2D(), b = cached.get2D();
+                        ASSERT_EQ(a.x, b.x) << x << ", " << y << " sample " << i << " dimension " << plain.dimension();
+                        ASSERT_EQ(a.y, b.y) << x << ", " << y << " sample " << i << " dimension " << plain.dimension();
+                        ASSERT_EQ(plain.get1D(), cached.get1D()) << x << ", " << y << " sample " << i;
+                    }
+                }
+}
+
 TEST(FilterSampling, TentOffsetsFollowTheTentDensity) {
     const float radius = 1.5f;
     int inner = 0;

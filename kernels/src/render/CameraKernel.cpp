@@ -94,11 +94,12 @@ void renderBeauty(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, co
     DeepSlice deep;
     const bool deepOutput = bindDeepSlice(launch, p, deep);
     if (launch.faulted()) return;
+    ZSobolPixelCache samplerCache;
     forEachLaunchPixel(launch, blocks, p, slice, layout.count, [&](uint32_t x, uint32_t y, float* sums) {
         float rgba[4] = {0, 0, 0, 0};
         DeepPixelWriter deepPixel(deep, x, y);
         const PixelSamples n = accumulatePixel(scene, x, y, p.sampleIndices, samplesPerPixel, p.seed,
-                                               LightStrategy::multipleImportance, rgba,
+                                               LightStrategy::multipleImportance, rgba, samplerCache,
                                                deepOutput ? &deepPixel : nullptr);
         if (n.dropped) addDroppedCameraSamples(n.dropped);
         layout.put(float(n.kept), rgba, sums);

@@ -17,9 +17,8 @@ FlushDenormals::~FlushDenormals() { _mm_setcsr(mPrevious); }
 
 PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
                              uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
-                             PixelSampleSink* sink) {
+                             ZSobolPixelCache& samplerCache, PixelSampleSink* sink) {
     PixelSamples n;
-    ZSobolPixelCache samplerCache;
     for (uint32_t i = 0; i < count; ++i) {
         // The direct light and depth of a sample are read only by a sink.
         const PathResult r = samplePixel(scene, x, y, sampleIndices[i], seed, strategy, &samplerCache, sink != nullptr);
@@ -46,13 +45,14 @@ void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float*
         tbb::parallel_for(tbb::blocked_range2d<uint32_t>(0, request.height, 4, 0, request.width, 16),
                           [&](const tbb::blocked_range2d<uint32_t>& range) {
                               FlushDenormals flush;
+                              ZSobolPixelCache samplerCache;
                               uint64_t lost = 0;
                               for (uint32_t y = range.rows().begin(); y < range.rows().end(); ++y)
                                   for (uint32_t x = range.cols().begin(); x < range.cols().end(); ++x) {
                                       float sum[4] = {0, 0, 0, 0};
                                       const PixelSamples n = accumulatePixel(scene, x, y, indices.data(),
                                                                              uint32_t(indices.size()), request.seed,
-                                                                             request.strategy, sum);
+                                                                             request.strategy, sum, samplerCache);
                                       lost += n.dropped;
                                       kept.local() += n.kept;
                                       const float scale = n.kept ? 1.0f / float(n.kept) : 0.0f;

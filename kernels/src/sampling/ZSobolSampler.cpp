@@ -1,6 +1,7 @@
 // Morton-ordered Owen-scrambled Sobol samples, and the per-pixel cache of their shuffled index digits.
 #include "kernels/sampling/ZSobolSampler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -17,6 +18,11 @@ static_assert(ZSobolSampler::kLog2SamplesPerPixel % 2 == 0, "the sample digits a
 constexpr int kIndexDigits = 16;
 constexpr uint32_t kSampleMask = (1u << ZSobolSampler::kLog2SamplesPerPixel) - 1u;
 constexpr int kLowDigits = ZSobolPixelCache::kLowDigits;
+// The sample index's digits, then the pixel's digits that reach the index.
+constexpr int kSampleDigits = ZSobolSampler::kLog2SamplesPerPixel / 2;
+constexpr int kPixelDigits = kIndexDigits - kSampleDigits;
+// Up to this many pixel digits to shuffle anew are hashed one by one, more all eight at once.
+constexpr int kScalarPixelDigits = 3;
 
 uint64_t spreadBits(uint32_t v) {
     uint64_t x = v;
@@ -49,8 +55,9 @@ uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
 
 // permutationIndex of the eight Morton prefixes at higher under one key, into out[0..7]. The hashes do not
 // depend on each other, so they go through the vector unit four at a time; the remainder by 24 is taken as
-// 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its high 32 bits onto its low ones (2^32
-// leaves 1 modulo 3) and a 32-bit value's third is its product with 0xAAAAAAAB shifted right by 33.
+// 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its bits from 30 up onto its low ones
+// (2^30 leaves 1 modulo 3), which leaves a 32-bit value, and a 32-bit value's third is its product with
+// 0xAAAAAAAB shifted right by 33.
 #if defined(__AVX2__)
 // The low 64 bits of each lane times c, from 32-bit products (AVX2 has no 64-bit multiply).
 inline __m256i multiplyLanes(__m256i a, uint64_t c) {
@@ -61,7 +68,7 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
 
 void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
     const __m256i key = _mm256_set1_epi64x(int64_t(dimensionKey));
-    const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF), seven = _mm256_set1_epi64x(7);
+    const __m256i low30 = _mm256_set1_epi64x(0x3FFFFFFF), seven = _mm256_set1_epi64x(7);
     const __m256i reciprocal = _mm256_set1_epi64x(0xAAAAAAAB);
     for (int half = 0; half < 2; ++half) {
         __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(higher + 4 * half)), key);
@@ -72,8 +79,7 @@ void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t*
         v = _mm256_xor_si256(v, _mm256_srli_epi64(v, 33));
         v = _mm256_srli_epi64(v, 24);  // below 2^40
         __m256i u = _mm256_srli_epi64(v, 3);
-        u = _mm256_add_epi64(_mm256_srli_epi64(u, 32), _mm256_and_si256(u, low32));  // below 2^32 + 2^5
-        u = _mm256_add_epi64(_mm256_srli_epi64(u, 32), _mm256_and_si256(u, low32));  // below 2^32
+        u = _mm256_add_epi64(_mm256_srli_epi64(u, 30), _mm256_and_si256(u, low30));  // below 2^30 + 2^7
         const __m256i third = _mm256_srli_epi64(_mm256_mul_epu32(u, reciprocal), 33);
         const __m256i rest = _mm256_sub_epi64(u, _mm256_add_epi64(third, _mm256_slli_epi64(third, 1)));
         const __m256i index = _mm256_add_epi64(_mm256_slli_epi64(rest, 3), _mm256_and_si256(v, seven));
@@ -96,8 +102,7 @@ void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t*
         v ^= v >> 33;
         v >>= 24;  // below 2^40
         Lanes u = v >> 3;
-        u = (u >> 32) + (u & 0xFFFFFFFFull);  // below 2^32 + 2^5
-        u = (u >> 32) + (u & 0xFFFFFFFFull);  // below 2^32
+        u = (u >> 30) + (u & 0x3FFFFFFFull);  // below 2^30 + 2^7
         const Lanes third = (u * 0xAAAAAAABull) >> 33;
         const Lanes index = (u - third * 3) * 8 + (v & 7);
         for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(index[i]);
@@ -150,6 +155,8 @@ ZSobolSampler::ZSobolSampler(uint32_t pixelX, uint32_t pixelY, uint32_t sampleIn
     if (cache == nullptr) return;
     const uint64_t group = mMortonIndex >> (2 * kLowDigits);
     if (cache->group_ != group || cache->seed_ != mSeed) {
+        if (cache->seed_ != mSeed)
+            for (uint64_t& word : cache->pixelFilled_) word = 0;
         cache->group_ = group;
         cache->seed_ = mSeed;
         for (uint64_t& word : cache->filled_) word = 0;
@@ -167,39 +174,84 @@ uint32_t ZSobolSampler::shuffledIndex() const {
 }
 
 // Once per pixel, group and dimension: kept out of line so that the lookups above stay small. Every shuffle it
-// needs depends on the index alone (none on another's outcome): the thirteen digits from kLowDigits up, the top
-// low digit, and the middle and bottom low digits of this sample's own quad (what fillLowDigits gives it), so
-// the sixteen hashes go through permutationIndices in two rounds.
+// needs depends on the index alone (none on another's outcome): the five sample digits from kLowDigits up, the
+// top low digit and the middle and bottom low digits of this sample's own quad (what fillLowDigits gives it)
+// go through permutationIndices in one round; the pixel's digits only where the cache holds none of this
+// pixel: a pixel digit's shuffle hashes the pixel's code above it, so it stays for a next pixel that differs
+// only below it.
 [[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
-    static_assert(kIndexDigits - kLowDigits == 13 && kLowDigits == 3,
-                  "thirteen shuffled digits above the low ones; a top, a middle and a bottom low digit");
+    static_assert(kSampleDigits - kLowDigits == 5 && kLowDigits == 3 && kPixelDigits == 8,
+                  "five sample digits above the low ones; a top, a middle and a bottom low digit; eight pixel "
+                  "digits");
     const uint64_t key = dimensionKey(mDimension, mSeed);
     const uint64_t group = mCache->group_;
     const uint64_t morton = group << (2 * kLowDigits);
+    const uint64_t pixel = mMortonIndex >> ZSobolSampler::kLog2SamplesPerPixel;
     const uint32_t quad = (uint32_t(mMortonIndex) & (ZSobolPixelCache::kLowValues - 1u)) >> 2;
     const uint32_t d2 = quad >> 2, d1 = quad & 3u;
-    uint64_t higher[16];
-    for (int k = 0; k < 13; ++k) higher[k] = morton >> (2 * (kIndexDigits - 1 - k) + 2);
-    higher[13] = group;
-    higher[14] = (group << 2) | d2;
-    higher[15] = (group << 4) | (d2 << 2) | d1;
-    uint32_t permutation[16];
+
+    // Pixel digit j is its shuffle, a hash of pixel >> (2j + 2), applied to its value: the digits at and below
+    // the highest one whose value changed since the pixel the cache holds are set anew, that digit by the
+    // shuffle kept (the code above it is the same), those below it with their shuffles hashed anew.
+    uint64_t& pixelFilled = mCache->pixelFilled_[mDimension / 64];
+    const uint64_t bit = uint64_t(1) << (mDimension % 64);
+    int kept = -1, rehash = kPixelDigits;
+    if (pixelFilled & bit) {
+        const uint64_t changed = d.pixel ^ pixel;
+        if (changed == 0) rehash = 0;
+        else {
+            const int top = (63 - __builtin_clzll(changed)) / 2;
+            kept = top < kPixelDigits ? top : -1;
+            rehash = std::min(top, kPixelDigits);
+        }
+    } else {
+        pixelFilled |= bit;
+        d.scramble = scrambleBits(mDimension, mSeed);
+    }
+    const int reset = kept >= 0 ? kept + 1 : rehash;
+    if (reset > 0) {
+        if (rehash > kScalarPixelDigits) {
+            uint64_t higher[kPixelDigits];
+            for (int j = 0; j < kPixelDigits; ++j) higher[j] = pixel >> (2 * j + 2);
+            uint32_t permutation[kPixelDigits];
+            permutationIndices(higher, key, permutation);
+            // The digits above the rehashed ones hash the same code as before: all eight are this pixel's.
+            for (int j = 0; j < kPixelDigits; ++j) d.pixelPermutations[j] = uint8_t(permutation[j]);
+        } else {
+            for (int j = 0; j < rehash; ++j)
+                d.pixelPermutations[j] = uint8_t(permutationIndex(pixel >> (2 * j + 2), key));
+        }
+        // The digits above the reset ones stay (none when the dimension held no pixel yet: reset is then all).
+        uint32_t digits = d.pixelDigits & uint32_t(~uint64_t(0) << (2 * (kSampleDigits + reset)));
+        for (int j = 0; j < reset; ++j)
+            digits |= uint32_t(kPermutations[d.pixelPermutations[j]][(pixel >> (2 * j)) & 3u])
+                      << (2 * (kSampleDigits + j));
+        d.pixel = pixel;
+        d.pixelDigits = digits;
+        d.pixelSecond = kReversedSecond.bytes[2][(digits >> 16) & 0xFFu] ^ kReversedSecond.bytes[3][digits >> 24];
+    }
+
+    uint64_t higher[8];
+    for (int k = 0; k < 5; ++k) higher[k] = morton >> (2 * (kSampleDigits - 1 - k) + 2);
+    higher[5] = group;
+    higher[6] = (group << 2) | d2;
+    higher[7] = (group << 4) | (d2 << 2) | d1;
+    uint32_t permutation[8];
     permutationIndices(higher, key, permutation);
-    permutationIndices(higher + 8, key, permutation + 8);
-    uint32_t index = 0;
-    for (int k = 0; k < 13; ++k) {
-        const int shift = 2 * (kIndexDigits - 1 - k);
+    uint32_t index = d.pixelDigits;
+    for (int k = 0; k < 5; ++k) {
+        const int shift = 2 * (kSampleDigits - 1 - k);
         index |= uint32_t(kPermutations[permutation[k]][(morton >> shift) & 3u]) << shift;
     }
-    d.scramble = scrambleBits(mDimension, mSeed);
     d.high = index;
-    d.highSecond = reversedSecondDimension(d.high);
-    d.topPermutation = uint8_t(permutation[13]);
-    d.middlePermutations[d2] = uint8_t(permutation[14]);
+    d.highSecond =
+        d.pixelSecond ^ kReversedSecond.bytes[0][index & 0xFFu] ^ kReversedSecond.bytes[1][(index >> 8) & 0xFFu];
+    d.topPermutation = uint8_t(permutation[5]);
+    d.middlePermutations[d2] = uint8_t(permutation[6]);
     d.middleFilled = uint8_t(1u << d2);
-    const uint32_t upper = (uint32_t(kPermutations[permutation[13]][d2]) << 4) |
-                           (uint32_t(kPermutations[permutation[14]][d1]) << 2);
-    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | kPermutations[permutation[15]][d0]);
+    const uint32_t upper = (uint32_t(kPermutations[permutation[5]][d2]) << 4) |
+                           (uint32_t(kPermutations[permutation[6]][d1]) << 2);
+    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | kPermutations[permutation[7]][d0]);
     d.lowFilled = uint16_t(1u << quad);
 }
 

@@ -57,10 +57,11 @@ struct PixelSamples {
     uint32_t dropped = 0;
 };
 
-// Draws one pixel's samples in order into sum (r, g, b, alpha), handing each kept sample to sink as well.
+// Draws one pixel's samples in order into sum (r, g, b, alpha), handing each kept sample to sink as well. The
+// sampler's cache is the calling thread's, carried from pixel to pixel (the values do not depend on it).
 PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, const uint32_t* sampleIndices,
                              uint32_t count, uint32_t seed, LightStrategy strategy, float sum[4],
-                             PixelSampleSink* sink = nullptr);
+                             ZSobolPixelCache& samplerCache, PixelSampleSink* sink = nullptr);
 
 // The mean of each pixel's samples into rgba (4 floats per pixel, rows top to bottom), by the request's build.
 FilmTotals renderFilm(const KernelScene& scene, const FilmRequest& request, float* rgba);

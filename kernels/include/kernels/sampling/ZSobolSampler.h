@@ -68,7 +68,10 @@ inline float scrambledUnit(uint32_t reversed, uint32_t seed) {
 // low sample digits, the shuffles of those low digits and the dimension's scramble. Filled on first use (the
 // low digits' shuffles four sample indices at a time, so that a few samples of a pixel pay for no more) and
 // kept while the samples drawn through it stay within one group of 2^(2 * kLowDigits) sample indices of one
-// pixel and seed. One cache serves one thread.
+// pixel and seed. The shuffles of the pixel's own digits and the scramble also outlive the group: the next
+// pixel keeps the pixel digits whose higher digits it shares (a neighbour in the same two-by-two block all
+// of them), so a cache carried from pixel to pixel, as a thread's pixel loop does, pays for fewer. One cache
+// serves one thread.
 class ZSobolPixelCache {
 public:
     static constexpr uint32_t kDimensions = 128;
@@ -82,7 +85,13 @@ public:
 private:
     friend class ZSobolSampler;
     struct Dimension {
+        // Kept across groups of one seed (pixelFilled_):
         uint64_t scramble;            // the Owen scramble bits of the dimension (pair)
+        uint64_t pixel;               // the pixel's Morton code that pixelDigits belong to
+        uint32_t pixelDigits;         // the shuffled pixel digits that reach the index, in place
+        uint32_t pixelSecond;         // the bit-reversed second Sobol dimension of pixelDigits
+        uint8_t pixelPermutations[8];  // the shuffles of those digits, lowest first
+        // Kept within one group (filled_):
         uint32_t high;                // shuffled index digits from kLowDigits up
         uint32_t highSecond;          // the bit-reversed second Sobol dimension of `high`
         uint16_t lowFilled;           // bit g: low[4g .. 4g + 3] are filled
@@ -94,6 +103,7 @@ private:
     uint64_t group_ = ~uint64_t(0);   // Morton index above the low digits
     uint64_t seed_ = 0;
     uint64_t filled_[kDimensions / 64] = {};
+    uint64_t pixelFilled_[kDimensions / 64] = {};
     Dimension dimensions_[kDimensions];
 };
 
