@@ -66,7 +66,7 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
     return _mm256_add_epi64(_mm256_mul_epu32(a, low), _mm256_slli_epi64(cross, 32));
 }
 
-void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
+[[gnu::always_inline]] inline void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
     const __m256i key = _mm256_set1_epi64x(int64_t(dimensionKey));
     const __m256i low30 = _mm256_set1_epi64x(0x3FFFFFFF), seven = _mm256_set1_epi64x(7);
     const __m256i reciprocal = _mm256_set1_epi64x(0xAAAAAAAB);
@@ -89,7 +89,7 @@ void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t*
     }
 }
 #else
-void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
+[[gnu::always_inline]] inline void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
     using Lanes = uint64_t __attribute__((vector_size(32)));
     for (int half = 0; half < 2; ++half) {
         Lanes v;
