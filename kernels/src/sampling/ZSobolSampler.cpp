@@ -114,6 +114,15 @@ const uint8_t* digitPermutation(uint64_t higher, uint64_t dimensionKey) {
     return kPermutations[permutationIndex(higher, dimensionKey)];
 }
 
+// The four low values of a quad: the shuffled digits above the bottom one (upper) with each of the bottom
+// digit's four shuffled values, written as one word.
+void fillQuad(uint8_t* low, uint32_t upper, const uint8_t* bottom) {
+    uint32_t values;
+    std::memcpy(&values, bottom, 4);
+    values |= upper * 0x01010101u;
+    std::memcpy(low, &values, 4);
+}
+
 uint64_t dimensionKey(uint32_t dimension, uint64_t seed) { return (0x55555555ull * dimension) ^ seed; }
 
 uint64_t scrambleBits(uint32_t dimension, uint64_t seed) {
@@ -251,7 +260,7 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     d.middleFilled = uint8_t(1u << d2);
     const uint32_t upper = (uint32_t(kPermutations[permutation[5]][d2]) << 4) |
                            (uint32_t(kPermutations[permutation[6]][d1]) << 2);
-    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | kPermutations[permutation[7]][d0]);
+    fillQuad(d.low + (quad << 2), upper, kPermutations[permutation[7]]);
     d.lowFilled = uint16_t(1u << quad);
 }
 
@@ -268,7 +277,7 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     const uint32_t upper = (uint32_t(kPermutations[d.topPermutation][d2]) << 4) |
                            (uint32_t(kPermutations[d.middlePermutations[d2]][d1]) << 2);
     const uint8_t* p0 = digitPermutation((group << 4) | (d2 << 2) | d1, key);
-    for (uint32_t d0 = 0; d0 < 4; ++d0) d.low[(quad << 2) | d0] = uint8_t(upper | p0[d0]);
+    fillQuad(d.low + (quad << 2), upper, p0);
     d.lowFilled |= uint16_t(1u << quad);
 }
 
