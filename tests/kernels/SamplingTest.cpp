@@ -107,7 +107,7 @@ TEST(ZSobolSampler, ACacheCarriedAlongRowsSliceAfterSliceGivesTheSameValuesAsNon
         uint32_t first, count;
     };
     const Slice slices[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 8}, {16, 16}, {32, 16}, {48, 16}};
-    const uint32_t tileX = 1020, tileY = 254, width = 40, height = 3;  // across blocks of up to 256 pixels
+    const uint32_t tileX = 1020, tileY = 254, width = 40, height = 3;  // across x = 1024 and y = 256
     for (const Slice& slice : slices)
         for (uint32_t y = tileY; y < tileY + height; ++y)
             for (uint32_t x = tileX; x < tileX + width; ++x)

@@ -68,10 +68,10 @@ inline float scrambledUnit(uint32_t reversed, uint32_t seed) {
 // low sample digits, the shuffles of those low digits and the dimension's scramble. Filled on first use (the
 // low digits' shuffles four sample indices at a time, so that a few samples of a pixel pay for no more) and
 // kept while the samples drawn through it stay within one group of 2^(2 * kLowDigits) sample indices of one
-// pixel and seed. The shuffles of the pixel's own digits and the scramble also outlive the group: the next
-// pixel keeps the pixel digits whose higher digits it shares (a neighbour in the same two-by-two block all
-// of them), so a cache carried from pixel to pixel, as a thread's pixel loop does, pays for fewer. One cache
-// serves one thread.
+// pixel and seed. The shuffles of the pixel's own digits and the scramble also outlive the group: a pixel
+// digit's shuffle hashes the pixel's code above that digit, so the next pixel keeps the shuffles of the
+// digits whose code above it shares (a neighbour in the same two-by-two block every one), and a cache carried
+// from pixel to pixel, as a thread's pixel loop does, hashes fewer. One cache serves one thread.
 class ZSobolPixelCache {
 public:
     static constexpr uint32_t kDimensions = 128;
