@@ -93,8 +93,11 @@ static_assert(kFarScale > 1.0f && kFarScale == 1.0 + 4.0 * double(kUnitRoundoff)
 inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     WideRay prepared;
     const __m128 signMask = _mm_set1_ps(-0.0f);
-    const __m128 d0 = _mm_setr_ps(ray.direction[0], ray.direction[1], ray.direction[2], 1.0f);
-    const __m128 o = _mm_setr_ps(ray.origin[0], ray.origin[1], ray.origin[2], 0.0f);
+    // The origin and direction in one load each (their fourth lanes, the direction's x and the ray's tMin, end up
+    // in lanes that nothing reads; the direction's is made 1).
+    static_assert(offsetof(Ray, direction) == 3 * sizeof(float) && offsetof(Ray, tMin) == 6 * sizeof(float));
+    const __m128 o = _mm_loadu_ps(ray.origin);
+    const __m128 d0 = _mm_blend_ps(_mm_loadu_ps(ray.direction), _mm_set1_ps(1.0f), 8);
     // A direction below 1e-18 in magnitude becomes 1e-18 with its sign.
     const __m128 tiny = _mm_cmplt_ps(_mm_andnot_ps(signMask, d0), _mm_set1_ps(1e-18f));
     const __m128 d = _mm_blendv_ps(d0, _mm_or_ps(_mm_and_ps(d0, signMask), _mm_set1_ps(1e-18f)), tiny);
@@ -105,25 +108,27 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     };
     const bool behind = ray.tMin < 0.0f;
 #ifdef __AVX2__
-    const __m256 d2 = _mm256_setr_m128(d, d);
-    const __m256 o2 = _mm256_setr_m128(o, o);
-    const __m256 inverse = _mm256_div_ps(
-        _mm256_setr_m128(_mm_set1_ps(kNearScale), _mm_set1_ps(kFarScale)), d2);
+    // Near lanes, then far lanes.
+    alignas(32) static constexpr float kScales[8] = {kNearScale, kNearScale, kNearScale, kNearScale,
+                                                    kFarScale,  kFarScale,  kFarScale,  kFarScale};
+    alignas(32) static constexpr float kSides[8] = {1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    const __m256 allSigns = _mm256_set1_ps(-0.0f);
+    const __m256 inverse = _mm256_div_ps(_mm256_load_ps(kScales), _mm256_setr_m128(d, d));
     const __m256 limit = _mm256_set1_ps(3.4028235e38f);
-    const __m256 s = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(o2, inverse), _mm256_xor_ps(limit, _mm256_set1_ps(-0.0f))),
+    const __m256 s = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_setr_m128(o, o), inverse),
+                                                 _mm256_set1_ps(-3.4028235e38f)),
                                    limit);
-    __m256 m = _mm256_max_ps(_mm256_mul_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), s), _mm256_set1_ps(0x1p-23f)),
+    __m256 m = _mm256_max_ps(_mm256_mul_ps(_mm256_andnot_ps(allSigns, s), _mm256_set1_ps(0x1p-23f)),
                              _mm256_set1_ps(0x1p-126f));
     if (__builtin_expect(behind, 0)) {
         // 8u (extent + |o|) |inverse|, scaled last so that it does not underflow before the product with the
         // reciprocal (below the normal range the floor of m is larger than what it stands for).
         const __m128 r = reach();
-        m = _mm256_add_ps(m, _mm256_mul_ps(_mm256_mul_ps(_mm256_setr_m128(r, r), _mm256_andnot_ps(_mm256_set1_ps(-0.0f), inverse)),
+        m = _mm256_add_ps(m, _mm256_mul_ps(_mm256_mul_ps(_mm256_setr_m128(r, r), _mm256_andnot_ps(allSigns, inverse)),
                                            _mm256_set1_ps(8.0f * kUnitRoundoff)));
     }
     // -(s + m) for the near lanes, -(s - m) = m - s for the far ones, each rounded once.
-    const __m256 side = _mm256_setr_m128(_mm_set1_ps(1.0f), _mm_set1_ps(-1.0f));
-    const __m256 offset = _mm256_xor_ps(_mm256_fmadd_ps(m, side, s), _mm256_set1_ps(-0.0f));
+    const __m256 offset = _mm256_xor_ps(_mm256_fmadd_ps(m, _mm256_load_ps(kSides), s), allSigns);
     _mm256_store_ps(prepared.inverse[0], inverse);
     _mm256_store_ps(prepared.offset[0], offset);
 #else
