@@ -75,37 +75,43 @@ float nearest(const Rational& x) {
     }
 }
 
-// A box's exact interval along the ray (its slabs and [tMin, tMax]), with the direction's tiny components taken
-// as the walk takes them.
-struct ExactInterval {
-    Rational near, far;
-    bool touched;
+// The exact slab intervals of the node's boxes along the ray (without its limits), with the direction's tiny
+// components taken as the walk takes them, and their ends rounded to floats.
+struct ExactSlabs {
+    Rational near[kWidth], far[kWidth];
+    float nearRounded[kWidth], farRounded[kWidth];
 };
 
-ExactInterval exactInterval(const WideNode& node, int lane, const traversal::Ray& ray) {
-    ExactInterval interval{};
-    bool nearSet = false, farSet = false;
-    const auto raiseNear = [&](const Rational& t) {
-        if (!nearSet || t > interval.near) interval.near = t;
-        nearSet = true;
-    };
-    const auto lowerFar = [&](const Rational& t) {
-        if (!farSet || t < interval.far) interval.far = t;
-        farSet = true;
-    };
-    for (int a = 0; a < 3; ++a) {
-        float d = ray.direction[a];
-        if (std::fabs(d) < 1e-18f) d = std::copysign(1e-18f, d);
-        const float lo = node.planes[a][lane], hi = node.planes[3 + a][lane];
-        const Rational tLo = (input(lo) - input(ray.origin[a])) / exact(d);
-        const Rational tHi = (input(hi) - input(ray.origin[a])) / exact(d);
-        raiseNear(d > 0 ? tLo : tHi);
-        lowerFar(d > 0 ? tHi : tLo);
+ExactSlabs exactSlabs(const WideNode& node, const traversal::Ray& ray) {
+    ExactSlabs slabs;
+    for (int lane = 0; lane < kWidth; ++lane) {
+        for (int a = 0; a < 3; ++a) {
+            float d = ray.direction[a];
+            if (std::fabs(d) < 1e-18f) d = std::copysign(1e-18f, d);
+            const Rational o = input(ray.origin[a]);
+            const Rational tLo = (input(node.planes[a][lane]) - o) / exact(d);
+            const Rational tHi = (input(node.planes[3 + a][lane]) - o) / exact(d);
+            const Rational& nearT = d > 0 ? tLo : tHi;
+            const Rational& farT = d > 0 ? tHi : tLo;
+            if (a == 0 || nearT > slabs.near[lane]) slabs.near[lane] = nearT;
+            if (a == 0 || farT < slabs.far[lane]) slabs.far[lane] = farT;
+        }
+        slabs.nearRounded[lane] = nearest(slabs.near[lane]);
+        slabs.farRounded[lane] = nearest(slabs.far[lane]);
     }
-    if (std::isfinite(ray.tMin)) raiseNear(input(ray.tMin));
-    if (std::isfinite(ray.tMax)) lowerFar(input(ray.tMax));
-    interval.touched = interval.near <= interval.far;
-    return interval;
+    return slabs;
+}
+
+// A limit of the ray as the test reads it.
+float asRead(float x) { return flushing && std::fpclassify(x) == FP_SUBNORMAL ? 0.0f : x; }
+
+// Whether the ray within its limits touches the lane's box.
+bool touches(const ExactSlabs& slabs, int lane, const traversal::Ray& ray) {
+    const float tMin = asRead(ray.tMin), tMax = asRead(ray.tMax);
+    if (!(slabs.near[lane] <= slabs.far[lane]) || !(tMin <= tMax)) return false;
+    if (std::isfinite(tMin) && exact(tMin) > slabs.far[lane]) return false;
+    if (std::isfinite(tMax) && slabs.near[lane] > exact(tMax)) return false;
+    return true;
 }
 
 // Rays and boxes made to find the rounding of the test.
@@ -211,8 +217,8 @@ std::string describe(const traversal::Ray& r, const WideNode& node, int lane) {
 
 // Checks every touched lane of the node for the ray: entered, with an entry distance no larger than the exact
 // one rounded. Counts the failures (reported up to a few) and the touched lanes.
-void checkNode(const Build& build, const WideNode& node, const traversal::Ray& ray, int& failures, int& reported,
-               int& touched) {
+void checkNode(const Build& build, const WideNode& node, const ExactSlabs& slabs, const traversal::Ray& ray,
+               int& failures, int& reported, int& touched) {
     float extent[3];
     extentOf(node, extent);
     alignas(32) float entry[kWidth];
@@ -221,11 +227,11 @@ void checkNode(const Build& build, const WideNode& node, const traversal::Ray& r
     const unsigned mask = build.test(node, ray, extent, entry);
     _mm_setcsr(csr);
     for (int lane = 0; lane < kWidth; ++lane) {
-        const ExactInterval interval = exactInterval(node, lane, ray);
-        if (!interval.touched) continue;
+        if (!touches(slabs, lane, ray)) continue;
         ++touched;
         const bool entered = mask >> lane & 1;
-        const float entryBound = nearest(interval.near);
+        // Rounding is monotonic: the exact entry max(near, tMin) rounds to max(rounded near, tMin).
+        const float entryBound = std::max(slabs.nearRounded[lane], asRead(ray.tMin));
         if (entered && (entry[lane] <= entryBound || (flushing && entry[lane] == 0.0f && entryBound < FLT_MIN)))
             continue;
         ++failures;
@@ -235,15 +241,15 @@ void checkNode(const Build& build, const WideNode& node, const traversal::Ray& r
     }
 }
 
-// Every probe of a ray: the whole ray, then the limits set to each lane's exact entry and exit distances (and
-// the floats next to them), where the rounding decides.
+// Every probe of a ray: the whole ray, then the limits set to each touched lane's exact entry and exit distances
+// (and the floats next to them), where the rounding decides.
 template <typename Probe>
-void probeLimits(const WideNode& node, const traversal::Ray& ray, Probe&& probe) {
+void probeLimits(const ExactSlabs& slabs, const traversal::Ray& ray, Probe&& probe) {
     probe(ray);
     for (int lane = 0; lane < kWidth; ++lane) {
-        const ExactInterval interval = exactInterval(node, lane, ray);
-        if (!interval.touched) continue;
-        const float nearT = nearest(interval.near), farT = nearest(interval.far);
+        if (!touches(slabs, lane, ray)) continue;
+        const float nearT = std::max(slabs.nearRounded[lane], ray.tMin);
+        const float farT = std::min(slabs.farRounded[lane], ray.tMax);
         for (const float tMax : {nearT, std::nextafter(nearT, -INFINITY)})
             if (tMax >= ray.tMin) {
                 traversal::Ray limited = ray;
@@ -277,19 +283,20 @@ TEST_P(TraversalWideBoxes, NeverMissABoxTheRayTouchesNorEnterItBeyondTheExactDis
         Adversary adversary(c.seed, c.largestOrigin);
         int failures = 0, reported = 0, touched = 0;
         alignas(64) WideNode node;
-        for (int n = 0; n < 500; ++n) {
+        for (int n = 0; n < 1000; ++n) {
             traversal::Ray ray = adversary.ray();
             if (c.negativeTMin) ray.tMin = std::array<float, 3>{-INFINITY, -1.0f, -1e-3f}[adversary.pick(3)];
             emptyNode(node);
             const int boxes = 1 + adversary.pick(kWidth);
             for (int lane = 0; lane < boxes; ++lane) adversary.box(ray, node, lane);
-            probeLimits(node, ray, [&](const traversal::Ray& probe) {
-                checkNode(build, node, probe, failures, reported, touched);
+            const ExactSlabs slabs = exactSlabs(node, ray);
+            probeLimits(slabs, ray, [&](const traversal::Ray& probe) {
+                checkNode(build, node, slabs, probe, failures, reported, touched);
             });
         }
         EXPECT_EQ(failures, 0) << build.name;
         // The rays are made to touch boxes: most probes have some.
-        EXPECT_GT(touched, 2000) << build.name;
+        EXPECT_GT(touched, 4000) << build.name;
     }
     flushing = false;
 }
