@@ -1,6 +1,6 @@
 // The eight-way node's box test against exact slab distances (rational arithmetic): a ray enters every box it
 // touches within [tMin, tMax], and the entry distance it gives is never beyond the exact one, on rays made to
-// find rounding: origins on and just off box planes, large coordinates, tiny and zero direction components,
+// find rounding: origins on and just off box planes, large and tiny coordinates, tiny and zero direction components,
 // boxes at large distances, boxes the ray only grazes and limits set to the exact distances. Both
 // instruction-set builds of the test are checked (the AVX2 one where the processor has it), with negative tMin
 // and origins beyond 1e20 too; and a ray that leaves a wall of the sample box pushed off by the scene's ray
@@ -133,8 +133,12 @@ struct Adversary {
         const float scale = scales[pick(4)];
         traversal::Ray r{};
         for (int a = 0; a < 3; ++a) {
-            const int kind = pick(8);
-            r.origin[a] = kind == 0 ? 0.0f : kind == 1 ? std::round(uniform(-scale, scale)) : uniform(-scale, scale);
+            // Zero, whole, tiny (down to subnormal) or any coordinates.
+            const int kind = pick(10);
+            r.origin[a] = kind == 0   ? 0.0f
+                          : kind == 1 ? std::round(uniform(-scale, scale))
+                          : kind == 2 ? uniform(-1.0f, 1.0f) * std::array<float, 3>{1e-44f, 1e-39f, 1e-36f}[pick(3)]
+                                      : uniform(-scale, scale);
         }
         float length = 0;
         for (int a = 0; a < 3; ++a) {

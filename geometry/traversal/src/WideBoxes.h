@@ -24,8 +24,14 @@
 // the subnormal range, also when subnormals are flushed). This is the only margin, one or two units in the last
 // place of o / d, where the margin of the whole layout's extent was 8u (extent + |o|) |1 / d|: a ray that leaves
 // a surface by more than that has left the surface's boxes. A product o iN beyond the float range is clamped to
-// it, which only moves the constants outward (no NaN from inf - inf). With subnormals flushed, the SSE form also
-// needs differences p - o that are zero or normal (coordinates within 2^-125 of each other count as equal).
+// it, which only moves the constants outward (no NaN from inf - inf).
+//
+// Flushed subnormals (the renderer runs so). Inputs read as zero are taken as zero; flushing a result to zero is
+// monotonic, like rounding, and the fused form's only absolute rounding, of o iN, stays below the floor of m. The
+// SSE form would lose a difference p - o below the normal range, so its origin is moved by the smallest normal
+// float, along the direction for near distances and against it for far ones: a difference that would flush then
+// either becomes a normal number or flushes to zero on the side where zero is conservative. (The move rounds
+// away for coordinates from 2^-102 up, where no two differ by less than a normal float.)
 //
 // Negative distances. For t < 0 the scaled distances move the other way: a near distance becomes less negative,
 // a far distance more negative. Far distances below 0 only belong to boxes behind a ray with tMin >= 0 (which it
@@ -134,15 +140,14 @@ inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
 #else
     const __m128 nearInverse = _mm_div_ps(_mm_set1_ps(kNearScale), d);
     const __m128 farInverse = _mm_div_ps(_mm_set1_ps(kFarScale), d);
-    __m128 nearOrigin = o, farOrigin = o;
-    if (__builtin_expect(behind, 0)) {
-        // Moved along the direction for near distances, against it for far ones.
-        // By 8u (extent + |o|), at least the smallest normal float (a subnormal shift would round away).
-        const __m128 distance = _mm_max_ps(_mm_mul_ps(_mm_set1_ps(8.0f * kUnitRoundoff), reach()), _mm_set1_ps(0x1p-126f));
-        const __m128 shift = _mm_xor_ps(distance, _mm_and_ps(d, signMask));
-        nearOrigin = _mm_add_ps(o, shift);
-        farOrigin = _mm_sub_ps(o, shift);
-    }
+    // The origin moved along the direction for near distances, against it for far ones: by the smallest normal
+    // float (see above), or for a ray that starts before its origin by 8u (extent + |o|), at least that.
+    __m128 distance = _mm_set1_ps(0x1p-126f);
+    if (__builtin_expect(behind, 0))
+        distance = _mm_max_ps(_mm_mul_ps(_mm_set1_ps(8.0f * kUnitRoundoff), reach()), distance);
+    const __m128 shift = _mm_xor_ps(distance, _mm_and_ps(d, signMask));
+    const __m128 nearOrigin = _mm_add_ps(o, shift);
+    const __m128 farOrigin = _mm_sub_ps(o, shift);
     alignas(16) float values[4][4];
     _mm_store_ps(values[0], nearInverse);
     _mm_store_ps(values[1], farInverse);
