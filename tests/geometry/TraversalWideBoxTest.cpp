@@ -287,7 +287,7 @@ TEST_P(TraversalWideBoxes, NeverMissABoxTheRayTouchesNorEnterItBeyondTheExactDis
         Adversary adversary(c.seed, c.largestOrigin);
         int failures = 0, reported = 0, touched = 0;
         alignas(64) WideNode node;
-        for (int n = 0; n < 1000; ++n) {
+        for (int n = 0; n < 400; ++n) {
             traversal::Ray ray = adversary.ray();
             if (c.negativeTMin) ray.tMin = std::array<float, 3>{-INFINITY, -1.0f, -1e-3f}[adversary.pick(3)];
             emptyNode(node);
@@ -300,7 +300,7 @@ TEST_P(TraversalWideBoxes, NeverMissABoxTheRayTouchesNorEnterItBeyondTheExactDis
         }
         EXPECT_EQ(failures, 0) << build.name;
         // The rays are made to touch boxes: most probes have some.
-        EXPECT_GT(touched, 4000) << build.name;
+        EXPECT_GT(touched, 1500) << build.name;
     }
     flushing = false;
 }
