@@ -853,4 +853,11 @@ bool anyScene(const SceneTables& tables, const Ray& ray, float time) {
     return SceneWalk{tables, time}.trace<true>(ray, nullptr);
 }
 
+unsigned wideNodeEntries(const wide::WideNode& node, const Ray& ray, const float extent[3], float entry[8]) {
+    alignas(32) float entries[wide::kWidth];
+    const unsigned mask = wideChildEntries(node, prepareWideRay(ray, extent), ray.tMin, ray.tMax, entries);
+    std::memcpy(entry, entries, sizeof entries);
+    return mask;
+}
+
 }  // namespace traversal::VELTRA_TRAVERSAL_ISA

@@ -7,8 +7,10 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "geometry/traversal/BxhTraversal.h"
 
@@ -23,30 +25,52 @@ struct ShearedRay {
     float sx, sy, sz;
 };
 
+// The shear axes kx | ky << 2 | kz << 4 by the direction's pattern: bits 0-2 set where |x| > |y|, |x| > |z|,
+// |y| > |z|, bit 3 set where the direction along the axis kz they choose is negative (below zero). Looked up
+// rather than worked out per ray: kz = |x| > |y| ? (|x| > |z| ? 0 : 2) : (|y| > |z| ? 1 : 2), kx and ky the next
+// two axes after it, swapped for a negative direction along kz.
+constexpr uint8_t shearAxesFor(unsigned pattern) {
+    const bool xy = pattern & 1, xz = pattern >> 1 & 1, yz = pattern >> 2 & 1;
+    const int kz = xy ? (xz ? 0 : 2) : (yz ? 1 : 2);
+    int kx = (kz + 1) % 3, ky = (kz + 2) % 3;
+    if (pattern >> 3 & 1) {
+        const int swap = kx;
+        kx = ky;
+        ky = swap;
+    }
+    return uint8_t(kx | ky << 2 | kz << 4);
+}
+template <unsigned... patterns>
+constexpr std::array<uint8_t, sizeof...(patterns)> shearAxesTable(std::integer_sequence<unsigned, patterns...>) {
+    return {shearAxesFor(patterns)...};
+}
+inline constexpr std::array<uint8_t, 16> kShearAxes = shearAxesTable(std::make_integer_sequence<unsigned, 16>{});
+
 inline ShearedRay shearRay(const Ray& ray) {
     ShearedRay s;
     const float* d = ray.direction;
-    const float ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
-    // Chosen without branches: kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2).
-    const int xy = ax > ay, xz = ax > az, yz = ay > az;
-    s.kz = 2 - 2 * (xy & xz) - ((1 - xy) & yz);
-    // kx = (kz + 1) mod 3 and ky = (kz + 2) mod 3, read from two-bit tables (g++ branches on the conditional
-    // form, and bounce rays choose their axis at random).
-    const int kx = (0b001001 >> (2 * s.kz)) & 3;
-    const int ky = (0b010010 >> (2 * s.kz)) & 3;
-    const int swap = -int(d[s.kz] < 0.0f);
-    s.kx = kx ^ ((kx ^ ky) & swap);
-    s.ky = ky ^ ((kx ^ ky) & swap);
+    // The three comparisons of magnitudes at once (NaN compares false, as in the scalar form).
+    // (The fourth lane, the ray's tMin, is not looked at.)
+    const __m128 direction = _mm_loadu_ps(d);
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), direction);
+    const unsigned larger = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(_mm_shuffle_ps(magnitude, magnitude, _MM_SHUFFLE(3, 1, 0, 0)),
+                                                                  _mm_shuffle_ps(magnitude, magnitude, _MM_SHUFFLE(3, 2, 2, 1))))) & 7u;
+    // kz from the magnitudes alone (the sign bit does not move it), then its direction's sign.
+    const int kz = kShearAxes[larger] >> 4;
+    const unsigned axes = kShearAxes[larger | unsigned(d[kz] < 0.0f) << 3];
+    s.kx = axes & 3;
+    s.ky = axes >> 2 & 3;
+    s.kz = kz;
 #ifdef __SSE4_1__
     alignas(16) float q[4];
-    _mm_store_ps(q, _mm_div_ps(_mm_setr_ps(d[s.kx], d[s.ky], 1.0f, 1.0f), _mm_setr_ps(d[s.kz], d[s.kz], d[s.kz], 1.0f)));
+    _mm_store_ps(q, _mm_div_ps(_mm_setr_ps(d[s.kx], d[s.ky], 1.0f, 1.0f), _mm_setr_ps(d[kz], d[kz], d[kz], 1.0f)));
     s.sx = q[0];
     s.sy = q[1];
     s.sz = q[2];
 #else
-    s.sx = d[s.kx] / d[s.kz];
-    s.sy = d[s.ky] / d[s.kz];
-    s.sz = 1.0f / d[s.kz];
+    s.sx = d[s.kx] / d[kz];
+    s.sy = d[s.ky] / d[kz];
+    s.sz = 1.0f / d[kz];
 #endif
     for (int a = 0; a < 3; ++a) s.origin[a] = ray.origin[a];
     return s;
