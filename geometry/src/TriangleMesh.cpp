@@ -4,6 +4,7 @@
 
 #include "foundation/Cancelable.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <set>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
@@ -53,6 +55,37 @@ template <typename T>
 void growTo(std::vector<T>& vector, size_t size) {
     if (vector.size() < size) vector.resize(size, T{});
 }
+
+// Faults in the pages of a growing table ahead of its end, a few megabytes at a time in huge-page pieces on
+// the workers, within the capacity the table was reserved with (so nothing it holds is moved or committed far
+// beyond its end). Only a hint: the table's contents are not touched.
+class TablePrefault {
+public:
+    explicit TablePrefault(const RefVector<Vec4f>& table) : table_(table) {}
+
+    // Makes sure the pages up to `elements` past the table's end, and some megabytes further, are in.
+    void ahead(size_t elements) {
+        const Vec4f* base = table_.data();
+        if (base != base_) base_ = base, done_ = table_.size();  // a new block: start from its end
+        const size_t capacity = table_.capacity();
+        const size_t wanted = std::min(capacity, table_.size() + elements + kLookahead);
+        if (!base || wanted <= done_ || (wanted - done_ < kPiece && wanted < capacity)) return;
+        const size_t from = done_;
+        const size_t pieces = (wanted - from + kPiece - 1) / kPiece;
+        tbb::parallel_for(size_t(0), pieces, [&](size_t piece) {
+            const size_t first = from + piece * kPiece, last = std::min(wanted, first + kPiece);
+            Veltra::populatePages(const_cast<Vec4f*>(base) + first, (last - first) * sizeof(Vec4f));
+        });
+        done_ = wanted;
+    }
+
+private:
+    static constexpr size_t kPiece = detail::kHugePageBytes / sizeof(Vec4f);
+    static constexpr size_t kLookahead = 4 * kPiece;
+    const RefVector<Vec4f>& table_;
+    const Vec4f* base_ = nullptr;
+    size_t done_ = 0;
+};
 
 // Entries being compiled, by source id: a second holder of the same entry waits for the first one's result,
 // while different entries compile at the same time.
@@ -160,35 +193,54 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         objectCount = std::max(objectCount, record.objectIndex + 1);
     };
     // The triangles come in batches: their records are set up on all cores, then appended in the stream's
-    // order, so the tables are the same on any number of threads.
-    std::vector<SourceTriangle> batch;
-    batch.reserve(kTriangleBatch);
-    std::vector<TriangleRecordScratch> scratches(kTriangleBatch);
-    std::vector<CompiledTriangle> plain(kTriangleBatch);  // set up here, then kept in a pool by kind
-    std::vector<uint8_t> plainDisplaced(kTriangleBatch);
-    std::vector<float> plainAreas(kTriangleBatch);
-    std::vector<uint8_t> plainValid(kTriangleBatch);
-    auto flushBatch = [&]() {
-        const size_t count = batch.size();
+    // order, so the tables are the same on any number of threads. The stream is read one batch ahead, on
+    // another core, while the batch before is set up and appended; and the pages the appends will write are
+    // faulted in beside them, so the thread that appends does not take every fault in turn.
+    struct Batch {
+        std::vector<SourceTriangle> triangles;
+        std::vector<TriangleRecordScratch> scratches = std::vector<TriangleRecordScratch>(kTriangleBatch);
+        std::vector<CompiledTriangle> plain = std::vector<CompiledTriangle>(kTriangleBatch);  // then pooled
+        std::vector<uint8_t> displaced = std::vector<uint8_t>(kTriangleBatch);
+        std::vector<float> areas = std::vector<float>(kTriangleBatch);
+        std::vector<uint8_t> valid = std::vector<uint8_t>(kTriangleBatch);
+    };
+    Batch batches[2];
+    bool streamEnded = false;
+    auto readBatch = [&](Batch& batch) {
+        batch.triangles.clear();
+        while (!streamEnded && batch.triangles.size() < kTriangleBatch) {
+            const SourceTriangle* record = source.nextTriangle();
+            if (!record) streamEnded = true;
+            else batch.triangles.push_back(*record);
+        }
+    };
+    TablePrefault prefault(data);
+    auto flushBatch = [&](Batch& batch) {
+        const size_t count = batch.triangles.size();
         for (size_t i = 0; i < count; ++i) {
-            const SourceTriangle& record = batch[i];
+            const SourceTriangle& record = batch.triangles[i];
             // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
             // texture) compiles the triangle flat.
             const bool displaced = displacement && record.displacement && record.displacement->enabled &&
                                    findDisplacementPyramid(*displacement, *record.displacement);
-            plainDisplaced[i] = displaced ? 1 : 0;
-            plainAreas[i] = 0.0f;
+            batch.displaced[i] = displaced ? 1 : 0;
+            batch.areas[i] = 0.0f;
         }
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
-                          [&](const tbb::blocked_range<size_t>& range) {
-            for (size_t i = range.begin(); i < range.end(); ++i) {
-                if (plainDisplaced[i]) continue;
-                plainValid[i] = plain[i].setup(batch[i], plainAreas[i], scratches[i]) ? 1 : 0;
-            }
-        });
+        tbb::parallel_invoke(
+            [&] {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
+                                  [&](const tbb::blocked_range<size_t>& range) {
+                    for (size_t i = range.begin(); i < range.end(); ++i) {
+                        if (batch.displaced[i]) continue;
+                        batch.valid[i] =
+                            batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
+                    }
+                });
+            },
+            [&] { prefault.ahead(count * kLargestRecord); });
         for (size_t i = 0; i < count; ++i) {
-            const SourceTriangle& record = batch[i];
-            if (plainDisplaced[i]) {
+            const SourceTriangle& record = batch.triangles[i];
+            if (batch.displaced[i]) {
                 CompiledDisplacementTriangle* displaced = displacedPool.make();
                 float area = 0.0f;
                 if (!displaced->setup(record, *displacement, area)) continue;
@@ -198,24 +250,30 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
                 addPrimitive(displaced, area, record);
                 continue;
             }
-            if (!plainValid[i]) continue;
+            if (!batch.valid[i]) continue;
             if (tooLarge()) return false;
-            CompiledTriangle& triangle = plain[i];
-            triangle.append(scratches[i], data, uvData);
+            CompiledTriangle& triangle = batch.plain[i];
+            triangle.append(batch.scratches[i], data, uvData);
             ++triangleCount;
             const CompiledPrimitive<3u>* kept = nullptr;
-            if (scratches[i].moving) kept = movingPool.make(triangle);
+            if (batch.scratches[i].moving) kept = movingPool.make(triangle);
             else kept = stillPool.make(triangle.reference(), triangle.p);
-            addPrimitive(kept, plainAreas[i], record);
+            addPrimitive(kept, batch.areas[i], record);
         }
-        batch.clear();
         return true;
     };
-    while (const SourceTriangle* record = source.nextTriangle()) {
-        batch.push_back(*record);
-        if (batch.size() == kTriangleBatch && !flushBatch()) return false;
+    readBatch(batches[0]);
+    for (int current = 0; !batches[current].triangles.empty(); current = 1 - current) {
+        Batch& next = batches[1 - current];
+        bool flushed = true;
+        if (streamEnded) {
+            next.triangles.clear();
+            flushed = flushBatch(batches[current]);
+        } else {
+            tbb::parallel_invoke([&] { readBatch(next); }, [&] { flushed = flushBatch(batches[current]); });
+        }
+        if (!flushed) return false;
     }
-    if (!flushBatch()) return false;
     HairCompileState hair;
     hair.scale = scale;
     hair.primitiveLimit = kMaxPrimitiveFloat4;
