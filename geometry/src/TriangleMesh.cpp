@@ -37,6 +37,8 @@ constexpr uint64_t kLargestRecord = 17;
 // The triangles set up together, and the triangles of one task there.
 constexpr size_t kTriangleBatch = 8192;
 constexpr size_t kTriangleGrain = 256;
+// The largest first block of the pool of still triangles (later blocks double).
+constexpr uint64_t kStillPoolBlock = uint64_t(1) << 24;
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -55,37 +57,6 @@ template <typename T>
 void growTo(std::vector<T>& vector, size_t size) {
     if (vector.size() < size) vector.resize(size, T{});
 }
-
-// Faults in the pages of a growing table ahead of its end, a few megabytes at a time in huge-page pieces on
-// the workers, within the capacity the table was reserved with (so nothing it holds is moved or committed far
-// beyond its end). Only a hint: the table's contents are not touched.
-class TablePrefault {
-public:
-    explicit TablePrefault(const RefVector<Vec4f>& table) : table_(table) {}
-
-    // Makes sure the pages up to `elements` past the table's end, and some megabytes further, are in.
-    void ahead(size_t elements) {
-        const Vec4f* base = table_.data();
-        if (base != base_) base_ = base, done_ = table_.size();  // a new block: start from its end
-        const size_t capacity = table_.capacity();
-        const size_t wanted = std::min(capacity, table_.size() + elements + kLookahead);
-        if (!base || wanted <= done_ || (wanted - done_ < kPiece && wanted < capacity)) return;
-        const size_t from = done_;
-        const size_t pieces = (wanted - from + kPiece - 1) / kPiece;
-        tbb::parallel_for(size_t(0), pieces, [&](size_t piece) {
-            const size_t first = from + piece * kPiece, last = std::min(wanted, first + kPiece);
-            Veltra::populatePages(const_cast<Vec4f*>(base) + first, (last - first) * sizeof(Vec4f));
-        });
-        done_ = wanted;
-    }
-
-private:
-    static constexpr size_t kPiece = detail::kHugePageBytes / sizeof(Vec4f);
-    static constexpr size_t kLookahead = 4 * kPiece;
-    const RefVector<Vec4f>& table_;
-    const Vec4f* base_ = nullptr;
-    size_t done_ = 0;
-};
 
 // Entries being compiled, by source id: a second holder of the same entry waits for the first one's result,
 // while different entries compile at the same time.
@@ -159,16 +130,18 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     const uint64_t sphereHint = source.sphereCountHint();
     if (triangleHint + hairHint + sphereHint != 0) {
         detail::reserveLarge(data, std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
-        primitiveEntries.reserve(triangleHint + hairHint + sphereHint);
+        detail::reserveLarge(primitiveEntries, triangleHint + hairHint + sphereHint);
     }
     const float scale = source.scale();
 
     // Still triangles keep only their vertices for the builder; moving ones keep both shutter ends.
     PrimitivePool<CompiledStillTriangle> stillPool;
+    // The hint may count corners: the first block is kept to a size whose address space is cheap to reserve.
+    if (triangleHint != 0) stillPool.reserve(std::min<uint64_t>(triangleHint, kStillPoolBlock));
     PrimitivePool<CompiledTriangle> movingPool;
     PrimitivePool<CompiledSphere> spherePool;
     std::vector<const CompiledPrimitive<3u>*> primitiveList;
-    primitiveList.reserve(triangleHint + hairHint + sphereHint);
+    detail::reserveLarge(primitiveList, triangleHint + hairHint + sphereHint);
 
     auto tooLarge = [&]() {
         if (data.size() + kLargestRecord <= kMaxPrimitiveFloat4) return false;
@@ -194,8 +167,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     };
     // The triangles come in batches: their records are set up on all cores, then appended in the stream's
     // order, so the tables are the same on any number of threads. The stream is read one batch ahead, on
-    // another core, while the batch before is set up and appended; and the pages the appends will write are
-    // faulted in beside them, so the thread that appends does not take every fault in turn.
+    // another core, while the batch before is set up and appended.
     struct Batch {
         std::vector<SourceTriangle> triangles;
         std::vector<TriangleRecordScratch> scratches = std::vector<TriangleRecordScratch>(kTriangleBatch);
@@ -214,7 +186,6 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             else batch.triangles.push_back(*record);
         }
     };
-    TablePrefault prefault(data);
     auto flushBatch = [&](Batch& batch) {
         const size_t count = batch.triangles.size();
         for (size_t i = 0; i < count; ++i) {
@@ -226,18 +197,13 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             batch.displaced[i] = displaced ? 1 : 0;
             batch.areas[i] = 0.0f;
         }
-        tbb::parallel_invoke(
-            [&] {
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
-                                  [&](const tbb::blocked_range<size_t>& range) {
-                    for (size_t i = range.begin(); i < range.end(); ++i) {
-                        if (batch.displaced[i]) continue;
-                        batch.valid[i] =
-                            batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
-                    }
-                });
-            },
-            [&] { prefault.ahead(count * kLargestRecord); });
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
+                          [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i < range.end(); ++i) {
+                if (batch.displaced[i]) continue;
+                batch.valid[i] = batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
+            }
+        });
         for (size_t i = 0; i < count; ++i) {
             const SourceTriangle& record = batch.triangles[i];
             if (batch.displaced[i]) {
