@@ -175,6 +175,16 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         std::vector<uint8_t> displaced = std::vector<uint8_t>(kTriangleBatch);
         std::vector<float> areas = std::vector<float>(kTriangleBatch);
         std::vector<uint8_t> valid = std::vector<uint8_t>(kTriangleBatch);
+        Batch() { triangles.reserve(kTriangleBatch); }
+        // Gives the memory back before the hierarchy is built (the compile's peak).
+        void release() {
+            std::vector<SourceTriangle>().swap(triangles);
+            std::vector<TriangleRecordScratch>().swap(scratches);
+            std::vector<CompiledTriangle>().swap(plain);
+            std::vector<uint8_t>().swap(displaced);
+            std::vector<float>().swap(areas);
+            std::vector<uint8_t>().swap(valid);
+        }
     };
     Batch batches[2];
     bool streamEnded = false;
@@ -240,6 +250,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         }
         if (!flushed) return false;
     }
+    for (Batch& batch : batches) batch.release();
     HairCompileState hair;
     hair.scale = scale;
     hair.primitiveLimit = kMaxPrimitiveFloat4;
