@@ -1,27 +1,68 @@
-// A pool of zero-filled compiled primitives of one class, released as a whole when the mesh compile ends.
+// A pool of zero-filled compiled primitives of one class, released as a whole when the mesh compile ends: slots
+// handed out in order from large blocks (the first as large as a count reserved ahead, when one is; each later
+// one twice the one before), blocks of megabytes advised for huge pages. Only the slots handed out are
+// written, so only their pages are taken.
 #pragma once
 
-#include <boost/pool/pool.hpp>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
+
+#include "foundation/HugePages.h"
 
 namespace geometry {
 
 template <typename T>
 class PrimitivePool {
 public:
-    PrimitivePool() : mPool(sizeof(T), 4096) {}
+    PrimitivePool() = default;
+    PrimitivePool(const PrimitivePool&) = delete;
+    PrimitivePool& operator=(const PrimitivePool&) = delete;
+    ~PrimitivePool() {
+        for (const Block& block : blocks_) ::operator delete(block.memory, std::align_val_t(block.alignment));
+    }
+
+    // The next block holds at least count slots; made now when the current one is used up (or none is made).
+    void reserve(size_t count) {
+        nextBlock_ = std::max(nextBlock_, count);
+        if (next_ == end_) grow();
+    }
+
     template <typename... Arguments>
     T* make(Arguments&&... arguments) {
-        void* memory = mPool.malloc();
-        if (!memory) throw std::bad_alloc();
+        if (next_ == end_) grow();
+        unsigned char* memory = next_;
+        next_ += sizeof(T);
         std::memset(memory, 0, sizeof(T));
         return new (memory) T(std::forward<Arguments>(arguments)...);
     }
 
 private:
-    boost::pool<> mPool;
+    struct Block {
+        void* memory;
+        size_t alignment;
+    };
+
+    void grow() {
+        const size_t bytes = nextBlock_ * sizeof(T);
+        const size_t alignment =
+            bytes >= 2 * Veltra::kHugePageBytes ? Veltra::kHugePageBytes : std::max(alignof(T), size_t(64));
+        blocks_.reserve(blocks_.size() + 1);
+        void* memory = ::operator new(bytes, std::align_val_t(alignment));
+        blocks_.push_back({memory, alignment});
+        Veltra::adviseHugePages(memory, bytes);
+        next_ = static_cast<unsigned char*>(memory);
+        end_ = next_ + bytes;
+        nextBlock_ *= 2;  // as the pool grows, fewer and larger blocks
+    }
+
+    std::vector<Block> blocks_;
+    unsigned char* next_ = nullptr;
+    unsigned char* end_ = nullptr;
+    size_t nextBlock_ = 4096;
 };
 
 }  // namespace geometry

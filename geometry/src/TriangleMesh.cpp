@@ -4,6 +4,7 @@
 
 #include "foundation/Cancelable.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <set>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
@@ -35,6 +37,8 @@ constexpr uint64_t kLargestRecord = 17;
 // The triangles set up together, and the triangles of one task there.
 constexpr size_t kTriangleBatch = 8192;
 constexpr size_t kTriangleGrain = 256;
+// The largest first block of the pool of still triangles (later blocks double).
+constexpr uint64_t kStillPoolBlock = uint64_t(1) << 24;
 
 // Drops a table held by anyone else, then makes it writable (stamped) and empty.
 template <typename T>
@@ -126,16 +130,18 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     const uint64_t sphereHint = source.sphereCountHint();
     if (triangleHint + hairHint + sphereHint != 0) {
         detail::reserveLarge(data, std::min<uint64_t>((triangleHint + hairHint) * 6 + sphereHint * 2, kMaxPrimitiveFloat4));
-        primitiveEntries.reserve(triangleHint + hairHint + sphereHint);
+        detail::reserveLarge(primitiveEntries, triangleHint + hairHint + sphereHint);
     }
     const float scale = source.scale();
 
     // Still triangles keep only their vertices for the builder; moving ones keep both shutter ends.
     PrimitivePool<CompiledStillTriangle> stillPool;
+    // The hint may count corners: the first block is kept to a size whose address space is cheap to reserve.
+    if (triangleHint != 0) stillPool.reserve(std::min<uint64_t>(triangleHint, kStillPoolBlock));
     PrimitivePool<CompiledTriangle> movingPool;
     PrimitivePool<CompiledSphere> spherePool;
     std::vector<const CompiledPrimitive<3u>*> primitiveList;
-    primitiveList.reserve(triangleHint + hairHint + sphereHint);
+    detail::reserveLarge(primitiveList, triangleHint + hairHint + sphereHint);
 
     auto tooLarge = [&]() {
         if (data.size() + kLargestRecord <= kMaxPrimitiveFloat4) return false;
@@ -160,35 +166,57 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         objectCount = std::max(objectCount, record.objectIndex + 1);
     };
     // The triangles come in batches: their records are set up on all cores, then appended in the stream's
-    // order, so the tables are the same on any number of threads.
-    std::vector<SourceTriangle> batch;
-    batch.reserve(kTriangleBatch);
-    std::vector<TriangleRecordScratch> scratches(kTriangleBatch);
-    std::vector<CompiledTriangle> plain(kTriangleBatch);  // set up here, then kept in a pool by kind
-    std::vector<uint8_t> plainDisplaced(kTriangleBatch);
-    std::vector<float> plainAreas(kTriangleBatch);
-    std::vector<uint8_t> plainValid(kTriangleBatch);
-    auto flushBatch = [&]() {
-        const size_t count = batch.size();
+    // order, so the tables are the same on any number of threads. The stream is read one batch ahead, on
+    // another core, while the batch before is set up and appended.
+    struct Batch {
+        std::vector<SourceTriangle> triangles;
+        std::vector<TriangleRecordScratch> scratches = std::vector<TriangleRecordScratch>(kTriangleBatch);
+        std::vector<CompiledTriangle> plain = std::vector<CompiledTriangle>(kTriangleBatch);  // then pooled
+        std::vector<uint8_t> displaced = std::vector<uint8_t>(kTriangleBatch);
+        std::vector<float> areas = std::vector<float>(kTriangleBatch);
+        std::vector<uint8_t> valid = std::vector<uint8_t>(kTriangleBatch);
+        Batch() { triangles.reserve(kTriangleBatch); }
+        // Gives the memory back before the hierarchy is built (the compile's peak).
+        void release() {
+            std::vector<SourceTriangle>().swap(triangles);
+            std::vector<TriangleRecordScratch>().swap(scratches);
+            std::vector<CompiledTriangle>().swap(plain);
+            std::vector<uint8_t>().swap(displaced);
+            std::vector<float>().swap(areas);
+            std::vector<uint8_t>().swap(valid);
+        }
+    };
+    Batch batches[2];
+    bool streamEnded = false;
+    auto readBatch = [&](Batch& batch) {
+        batch.triangles.clear();
+        while (!streamEnded && batch.triangles.size() < kTriangleBatch) {
+            const SourceTriangle* record = source.nextTriangle();
+            if (!record) streamEnded = true;
+            else batch.triangles.push_back(*record);
+        }
+    };
+    auto flushBatch = [&](Batch& batch) {
+        const size_t count = batch.triangles.size();
         for (size_t i = 0; i < count; ++i) {
-            const SourceTriangle& record = batch[i];
+            const SourceTriangle& record = batch.triangles[i];
             // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
             // texture) compiles the triangle flat.
             const bool displaced = displacement && record.displacement && record.displacement->enabled &&
                                    findDisplacementPyramid(*displacement, *record.displacement);
-            plainDisplaced[i] = displaced ? 1 : 0;
-            plainAreas[i] = 0.0f;
+            batch.displaced[i] = displaced ? 1 : 0;
+            batch.areas[i] = 0.0f;
         }
         tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
                           [&](const tbb::blocked_range<size_t>& range) {
             for (size_t i = range.begin(); i < range.end(); ++i) {
-                if (plainDisplaced[i]) continue;
-                plainValid[i] = plain[i].setup(batch[i], plainAreas[i], scratches[i]) ? 1 : 0;
+                if (batch.displaced[i]) continue;
+                batch.valid[i] = batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
             }
         });
         for (size_t i = 0; i < count; ++i) {
-            const SourceTriangle& record = batch[i];
-            if (plainDisplaced[i]) {
+            const SourceTriangle& record = batch.triangles[i];
+            if (batch.displaced[i]) {
                 CompiledDisplacementTriangle* displaced = displacedPool.make();
                 float area = 0.0f;
                 if (!displaced->setup(record, *displacement, area)) continue;
@@ -198,24 +226,31 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
                 addPrimitive(displaced, area, record);
                 continue;
             }
-            if (!plainValid[i]) continue;
+            if (!batch.valid[i]) continue;
             if (tooLarge()) return false;
-            CompiledTriangle& triangle = plain[i];
-            triangle.append(scratches[i], data, uvData);
+            CompiledTriangle& triangle = batch.plain[i];
+            triangle.append(batch.scratches[i], data, uvData);
             ++triangleCount;
             const CompiledPrimitive<3u>* kept = nullptr;
-            if (scratches[i].moving) kept = movingPool.make(triangle);
+            if (batch.scratches[i].moving) kept = movingPool.make(triangle);
             else kept = stillPool.make(triangle.reference(), triangle.p);
-            addPrimitive(kept, plainAreas[i], record);
+            addPrimitive(kept, batch.areas[i], record);
         }
-        batch.clear();
         return true;
     };
-    while (const SourceTriangle* record = source.nextTriangle()) {
-        batch.push_back(*record);
-        if (batch.size() == kTriangleBatch && !flushBatch()) return false;
+    readBatch(batches[0]);
+    for (int current = 0; !batches[current].triangles.empty(); current = 1 - current) {
+        Batch& next = batches[1 - current];
+        bool flushed = true;
+        if (streamEnded) {
+            next.triangles.clear();
+            flushed = flushBatch(batches[current]);
+        } else {
+            tbb::parallel_invoke([&] { readBatch(next); }, [&] { flushed = flushBatch(batches[current]); });
+        }
+        if (!flushed) return false;
     }
-    if (!flushBatch()) return false;
+    for (Batch& batch : batches) batch.release();
     HairCompileState hair;
     hair.scale = scale;
     hair.primitiveLimit = kMaxPrimitiveFloat4;

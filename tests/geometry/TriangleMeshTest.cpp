@@ -245,9 +245,9 @@ bool compileWithThreads(TriangleMesh& mesh, MeshContent& content, int threads) {
 
 TEST(MeshCompile, TheTablesAreTheSameOnAnyNumberOfThreadsAndRecordsKeepTheStreamOrder) {
     MeshContent content;
-    // Over one batch of triangles set up together, tilted so that records differ, with skipped triangles in
-    // between (degenerate, NaN) and several materials.
-    content.triangles = triangleGrid(70);
+    // Over two batches of triangles set up together (the stream is read a batch ahead), tilted so that records
+    // differ, with skipped triangles in between (degenerate, NaN) and several materials.
+    content.triangles = triangleGrid(100);
     for (size_t i = 0; i < content.triangles.size(); ++i) {
         SourceTriangle& t = content.triangles[i];
         for (Vec3f& p : t.positions) p.z = 0.01f * p.x * p.y;
@@ -272,7 +272,7 @@ TEST(MeshCompile, TheTablesAreTheSameOnAnyNumberOfThreadsAndRecordsKeepTheStream
     for (size_t i = 0; i < content.triangles.size(); ++i) {
         const bool skipped = i % 1000 == 7 || i % 1500 == 11;
         if (skipped) continue;
-        if (i % 811 == 0 || (i >= 8185 && i < 8200)) {
+        if (i % 811 == 0 || i % 8192 < 8 || i % 8192 > 8184) {
             MeshContent alone;
             alone.triangles = {content.triangles[i]};
             TriangleMesh single;
