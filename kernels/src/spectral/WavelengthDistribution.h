@@ -18,7 +18,7 @@ inline constexpr uint32_t kWavelengthBins = 170;  // the transfer tables' bins
 inline constexpr float kWavelengthBinWidth = 2.0f;
 // Entries of the guide table that starts the search for a cumulative probability (a power of two, so that the
 // entry of u is exactly floor(u * kWavelengthGuideEntries)).
-inline constexpr uint32_t kWavelengthGuideEntries = 256;
+inline constexpr uint32_t kWavelengthGuideEntries = 1024;
 
 struct WavelengthDistribution {
     // The cumulative probability runs through the bins in the order of `order` (their own order, or the film
@@ -30,6 +30,9 @@ struct WavelengthDistribution {
     // j / kWavelengthGuideEntries, where the search for any u in [j, j + 1) / kWavelengthGuideEntries starts (a
     // few steps on, where a search of the whole cumulative table took eight unpredictable ones).
     uint8_t guide[kWavelengthGuideEntries] = {};
+    // The eight-lane sampling reads the guide entries and the bins' order as 32-bit words: room for the last
+    // entry's word.
+    uint8_t gatherSlack[3] = {};
     bool valid = false;
 };
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
 #include "ShadingFixture.h"
+#include "WavelengthSamplingAvx2.h"
 #include "foundation/Color.h"
+#include "kernels/KernelBuild.h"
 #include "spectral/WavelengthDistribution.h"
 
 namespace Veltra::kernels {
@@ -60,6 +63,7 @@ TEST(WavelengthDistribution, IsADensityAndSamplesItsBinsStratified) {
 // The bin a wavelength is drawn from is the one whose cumulative range holds its number, found through the
 // guide table as a search of the whole table finds it: at the guide entries' boundaries, at the bins' own edges
 // and between them, also where bins of probability 0 lie (never chosen) and one bin spans many guide entries.
+// The AVX2 build, which draws the eight at once, gives the very same wavelengths and densities.
 TEST(WavelengthDistribution, TheGuideTableFindsTheBinAWholeSearchFinds) {
     BalancedTables f;
     WavelengthDistribution steep;
@@ -96,6 +100,14 @@ TEST(WavelengthDistribution, TheGuideTableFindsTheBinAWholeSearchFinds) {
                 const uint32_t expected = d->order[position];
                 ASSERT_EQ(transferBin(w.lambda[i]), expected) << "u " << u << " lane " << i;
                 ASSERT_GT(d->density[expected], 0.0f);
+            }
+            if (!kernelBuildRuns(KernelBuild::avx2)) continue;
+            float lambda[8], pdf[8];
+            testing::sampleWavelengthsAvx2(d, u, lambda, pdf);
+            for (int i = 0; i < kSpectrumSamples; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(lambda[i]), std::bit_cast<uint32_t>(w.lambda[i]))
+                    << "u " << u << " lane " << i << ": " << lambda[i] << " against " << w.lambda[i];
+                ASSERT_EQ(std::bit_cast<uint32_t>(pdf[i]), std::bit_cast<uint32_t>(w.pdf[i])) << "u " << u << " lane " << i;
             }
         }
     }
