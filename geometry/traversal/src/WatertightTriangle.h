@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 #include "geometry/traversal/BxhTraversal.h"
 
@@ -40,11 +39,11 @@ constexpr uint8_t shearAxesFor(unsigned pattern) {
     }
     return uint8_t(kx | ky << 2 | kz << 4);
 }
-template <unsigned... patterns>
-constexpr std::array<uint8_t, sizeof...(patterns)> shearAxesTable(std::integer_sequence<unsigned, patterns...>) {
-    return {shearAxesFor(patterns)...};
-}
-inline constexpr std::array<uint8_t, 16> kShearAxes = shearAxesTable(std::make_integer_sequence<unsigned, 16>{});
+inline constexpr std::array<uint8_t, 16> kShearAxes = [] {
+    std::array<uint8_t, 16> table{};
+    for (unsigned pattern = 0; pattern < table.size(); ++pattern) table[pattern] = shearAxesFor(pattern);
+    return table;
+}();
 
 inline ShearedRay shearRay(const Ray& ray) {
     ShearedRay s;
