@@ -30,11 +30,13 @@
 // depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
 // only the bundled box, in process and (unless skipped) through the command line, on one thread and on
 // --threads in rounds back to back, and prints the samples per second of each and the efficiency, the rate on
-// --threads over that many times the rate on one (medians of at least three rounds). --in-process-slices N renders
-// the timed in-process images as the program's render target hands out work: in slices that start at 1 sample
-// per pixel and grow with the samples drawn up to N (the sample scene's maximum tile samples are 16), each slice
-// one call over the whole film with the sample indices running on, so that the in-process leg pays the
-// per-slice costs the command line pays (the sampler's per-pixel set-up at each slice among them).
+// --threads over that many times the rate on one (medians of at least three rounds); through the command line it
+// also runs --threads one-thread renders at once, whose rate against one alone is the machine's own limit on that
+// figure. --in-process-slices N renders the timed in-process images as the program's render target hands out
+// work: in slices that start at 1 sample per pixel and grow with the samples drawn up to N (the sample scene's
+// maximum tile samples are 16), each slice one call over the whole film with the sample indices running on, so
+// that the in-process leg pays the per-slice costs the command line pays (the sampler's per-pixel set-up at each
+// slice among them).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +55,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <OpenEXR/ImfArray.h>
@@ -860,6 +863,28 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The mean samples per second of `count` one-thread command-line renders of the scene started together, each in
+// a folder of its own: the rate a core keeps when every one of them works and nothing is shared between them but
+// the machine (its clock with many cores busy, its caches and memory). Empty when a render fails.
+std::optional<double> independentOneThreadRate(const Options& single, const std::filesystem::path& work,
+                                               const std::string& sceneFile, unsigned count) {
+    std::vector<CommandLineRun> runs(count);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            const std::filesystem::path folder = work / ("independent-" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            runs[i] = runCommandLine(single, folder, sceneFile, single.spp, 0, (folder / "image.exr").string());
+        });
+    for (std::thread& t : threads) t.join();
+    double sum = 0;
+    for (const CommandLineRun& run : runs) {
+        if (!run.ok) return std::nullopt;
+        sum += double(single.size) * single.size * single.spp / run.renderSeconds;
+    }
+    return sum / count;
+}
+
 // The bundled box's samples per second on one thread and on o.threads, in rounds of one render each back to
 // back (at least three rounds, --runs more), and the efficiency, the rate on o.threads over that many times the
 // rate on one. In process it is split into the share of the cores the render kept busy (its CPU time over the
@@ -903,22 +928,29 @@ bool printEfficiency(const Options& o, const std::filesystem::path& work, const 
     Options single = o;
     single.threads = 1;
     const std::string exr = (work / "efficiency.exr").string();
-    std::vector<double> one, many;
+    std::vector<double> one, many, independent;
     for (int round = 1; round <= rounds; ++round) {
         const CommandLineRun a = runCommandLine(single, work, side.sceneFile, o.spp, 0, exr);
         const CommandLineRun b = runCommandLine(o, work, side.sceneFile, o.spp, 0, exr);
         if (!a.ok || !b.ok) return false;
         one.push_back(pixelSamples / a.renderSeconds);
         many.push_back(pixelSamples / b.renderSeconds);
+        const std::optional<double> alongside = independentOneThreadRate(single, work, side.sceneFile, o.threads);
+        if (!alongside) return false;
+        independent.push_back(*alongside / one.back());
         std::printf("VeltraRender, %s, command line, round %d: 1 thread %.3f M samples/s, %u threads %.3f M "
-                    "samples/s, efficiency %.3f (load average %s)\n",
+                    "samples/s, efficiency %.3f; %u one-thread renders at once %.3f of one alone (load average %s)\n",
                     scene.name.c_str(), round, one.back() * 1e-6, o.threads, many.back() * 1e-6,
-                    many.back() / (o.threads * one.back()), loadAverage().c_str());
+                    many.back() / (o.threads * one.back()), o.threads, independent.back(), loadAverage().c_str());
     }
+    const double efficiency = median(many) / (o.threads * median(one));
     std::printf("VeltraRender, %s, command line, %u x %u, %u spp, medians of %d rounds: 1 thread %.3f M samples/s, "
                 "%u threads %.3f M samples/s, efficiency %.3f\n",
                 scene.name.c_str(), o.size, o.size, o.spp, rounds, median(one) * 1e-6, o.threads, median(many) * 1e-6,
-                median(many) / (o.threads * median(one)));
+                efficiency);
+    std::printf("the machine: %u independent one-thread renders at once run at %.3f of one alone (median), the most "
+                "that %u threads of one render can reach here; the render's efficiency is %.3f of that\n",
+                o.threads, median(independent), o.threads, efficiency / median(independent));
     return true;
 }
 
