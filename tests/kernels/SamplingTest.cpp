@@ -3,10 +3,14 @@
 // distribution's density against its own draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "SceneFixture.h"
+#include "ZSobolSamplerAvx2.h"
+#include "kernels/KernelBuild.h"
 #include "kernels/camera/CameraRays.h"
 #include "kernels/integrator/PathSampler.h"
 #include "kernels/lights/EnvironmentLight.h"
@@ -100,27 +104,51 @@ TEST(ZSobolSampler, APixelCacheGivesTheSameValuesAsNone) {
 // A thread's pixel loop carries one cache along the rows of a tile, slice after slice, and each pixel's paths
 // reach a different number of dimensions: the shuffles of the pixel digits that the cache keeps from the
 // pixels before (all of them within a two-by-two block, fewer across larger blocks' edges, none for a
-// dimension the pixels before did not draw) still give every value the sampler gives without a cache.
+// dimension the pixels before did not draw) still give every value the sampler gives without a cache, in the
+// baseline build and in the AVX2 build (with the processor's widest hashes), whatever the slices' sizes.
 TEST(ZSobolSampler, ACacheCarriedAlongRowsSliceAfterSliceGivesTheSameValuesAsNone) {
-    kernels::ZSobolPixelCache cache;
-    struct Slice {
-        uint32_t first, count;
+    const std::vector<std::vector<uint32_t>> splits = {
+        {1, 1, 2, 4, 8, 16, 16, 16},  // the program's schedule at 64 spp
+        {1, 1, 2, 4, 4},              // a film count that stops inside the schedule
+        {64},                         // one slice of every sample
+        {1, 63},                      // one sample, then all the others
+        {3, 5, 7, 9, 11},             // slices across the quads and groups of low digits
+        {2, 2, 2, 2, 2, 2, 2, 2},
     };
-    const Slice slices[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 8}, {16, 16}, {32, 16}, {48, 16}};
     const uint32_t tileX = 1020, tileY = 254, width = 40, height = 3;  // across x = 1024 and y = 256
-    for (const Slice& slice : slices)
-        for (uint32_t y = tileY; y < tileY + height; ++y)
-            for (uint32_t x = tileX; x < tileX + width; ++x)
-                for (uint32_t i = slice.first; i < slice.first + slice.count; ++i) {
-                    const uint32_t dimensions = 6 + (x * 7 + y * 3 + i) % 37;
-                    ZSobolSampler plain(x, y, i, 9), cached(x, y, i, 9, &cache);
-                    while (plain.dimension() < dimensions) {
-                        const Vec2f a = plain.get2D(), b = cached.get2D();
-                        ASSERT_EQ(a.x, b.x) << x << ", " << y << " sample " << i << " dimension " << plain.dimension();
-                        ASSERT_EQ(a.y, b.y) << x << ", " << y << " sample " << i << " dimension " << plain.dimension();
-                        ASSERT_EQ(plain.get1D(), cached.get1D()) << x << ", " << y << " sample " << i;
-                    }
-                }
+    for (const std::vector<uint32_t>& split : splits) {
+        std::vector<kernels::testing::SamplerDraw> draws;
+        uint32_t first = 0;
+        for (const uint32_t count : split) {
+            for (uint32_t y = tileY; y < tileY + height; ++y)
+                for (uint32_t x = tileX; x < tileX + width; ++x)
+                    for (uint32_t i = first; i < first + count; ++i)
+                        draws.push_back({x, y, i, 6 + (x * 7 + y * 3 + i) % 37});
+            first += count;
+        }
+        std::vector<float> expected, cached;
+        kernels::ZSobolPixelCache cache;
+        for (const kernels::testing::SamplerDraw& d : draws) {
+            ZSobolSampler plain(d.x, d.y, d.sample, 9), withCache(d.x, d.y, d.sample, 9, &cache);
+            while (plain.dimension() < d.dimensions) {
+                const Vec2f a = plain.get2D(), b = withCache.get2D();
+                expected.insert(expected.end(), {a.x, a.y, plain.get1D()});
+                cached.insert(cached.end(), {b.x, b.y, withCache.get1D()});
+            }
+        }
+        // The index of the first value that differs from the uncached one (the count when none does).
+        const auto firstDifference = [&](const std::vector<float>& values) {
+            return std::mismatch(expected.begin(), expected.end(), values.begin(), values.end()).first -
+                   expected.begin();
+        };
+        ASSERT_EQ(cached.size(), expected.size());
+        EXPECT_EQ(firstDifference(cached), ptrdiff_t(expected.size())) << "split of " << split.size() << " slices";
+        if (!kernels::kernelBuildRuns(kernels::KernelBuild::avx2)) continue;
+        const std::vector<float> avx2 = kernels::testing::cachedSamplerValuesAvx2(draws, 9);
+        ASSERT_EQ(avx2.size(), expected.size());
+        EXPECT_EQ(firstDifference(avx2), ptrdiff_t(expected.size()))
+            << "AVX2 build, split of " << split.size() << " slices";
+    }
 }
 
 TEST(FilterSampling, TentOffsetsFollowTheTentDensity) {

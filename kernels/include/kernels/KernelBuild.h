@@ -3,7 +3,8 @@
 // a translation unit is compiled for being inline, VELTRA_KERNELS_ISA). Neither build contracts floating-point
 // expressions, so both give the same images bit for bit. The program registers the kernels of one build, chosen
 // once per process: the AVX2 build when the processor has AVX2 and FMA, unless VELTRA_KERNELS_ISA=sse2 in the
-// environment caps the choice at the baseline (for checks and benchmarks).
+// environment caps the choice at the baseline (for checks and benchmarks). Within the AVX2 build the sampler's
+// fills hash with AVX-512 where the processor has it (F, DQ, VL), unless VELTRA_KERNELS_ISA=avx2.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__AVX2__)
@@ -21,7 +22,8 @@ constexpr int kLowDigits = ZSobolPixelCache::kLowDigits;
 // The sample index's digits, then the pixel's digits that reach the index.
 constexpr int kSampleDigits = ZSobolSampler::kLog2SamplesPerPixel / 2;
 constexpr int kPixelDigits = kIndexDigits - kSampleDigits;
-// Up to this many pixel digits to shuffle anew are hashed one by one, more all eight at once.
+// Up to this many pixel digits to shuffle anew are hashed one by one, more all eight at once (with AVX-512 all
+// eight whenever any is: one pass of its lanes costs less than a single hash on its own).
 constexpr int kScalarPixelDigits = 3;
 
 uint64_t spreadBits(uint32_t v) {
@@ -88,6 +90,55 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
         for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(lanes[i]);
     }
 }
+
+// permutationIndices of the eight prefixes code >> shifts[i], in one pass, for code compiled for AVX-512 (F,
+// DQ, VL): its lanes are eight 64-bit words and it multiplies them as such. The prefixes are made in the
+// registers, so that no load waits for the stores of a table.
+[[gnu::target("avx512f,avx512dq,avx512vl")]] inline void permutationIndicesAvx512(uint64_t code,
+                                                                                 const uint64_t* shifts,
+                                                                                 uint64_t dimensionKey,
+                                                                                 uint32_t* out) {
+    using Lanes = uint64_t __attribute__((vector_size(64)));
+    using Indices = uint32_t __attribute__((vector_size(32)));
+    Lanes by;
+    std::memcpy(&by, shifts, sizeof by);
+    Lanes v = (Lanes{} + code) >> by;
+    v ^= dimensionKey;
+    v ^= v >> 31;
+    v *= 0x7fb5d329728ea185ull;
+    v ^= v >> 27;
+    v *= 0x81dadef4bc2dd44dull;
+    v ^= v >> 33;
+    v >>= 24;  // below 2^40
+    Lanes u = v >> 3;
+    u = (u >> 30) + (u & 0x3FFFFFFFull);  // below 2^30 + 2^7
+    const Lanes third = (u * 0xAAAAAAABull) >> 33;
+    const Indices index = __builtin_convertvector((u - third * 3) * 8 + (v & 7), Indices);
+    std::memcpy(out, &index, sizeof index);
+}
+
+// Whether the fills hash with AVX-512: where the processor has it, unless VELTRA_KERNELS_ISA caps the kernels at
+// avx2 (or sse2, which leaves this build unused).
+bool useAvx512Hashes() {
+    const char* cap = std::getenv("VELTRA_KERNELS_ISA");
+    if (cap && (std::strcmp(cap, "avx2") == 0 || std::strcmp(cap, "sse2") == 0)) return false;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vl");
+}
+const bool kAvx512Hashes = useAvx512Hashes();
+
+// permutationIndices of code >> shifts[i].
+template <bool Wide>
+inline void eightPermutationIndices(uint64_t code, const uint64_t* shifts, uint64_t dimensionKey, uint32_t* out) {
+    if constexpr (Wide) {
+        permutationIndicesAvx512(code, shifts, dimensionKey, out);
+    } else {
+        uint64_t higher[8];
+        for (int i = 0; i < 8; ++i) higher[i] = code >> shifts[i];
+        permutationIndices(higher, dimensionKey, out);
+    }
+}
 #else
 [[gnu::always_inline]] inline void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
     using Lanes = uint64_t __attribute__((vector_size(32)));
@@ -107,6 +158,13 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
         const Lanes index = (u - third * 3) * 8 + (v & 7);
         for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(index[i]);
     }
+}
+
+template <bool Wide>
+inline void eightPermutationIndices(uint64_t code, const uint64_t* shifts, uint64_t dimensionKey, uint32_t* out) {
+    uint64_t higher[8];
+    for (int i = 0; i < 8; ++i) higher[i] = code >> shifts[i];
+    permutationIndices(higher, dimensionKey, out);
 }
 #endif
 
@@ -188,7 +246,23 @@ uint32_t ZSobolSampler::shuffledIndex() const {
 // go through permutationIndices in one round; the pixel's digits only where the cache holds none of this
 // pixel: a pixel digit's shuffle hashes the pixel's code above it, so it stays for a next pixel that differs
 // only below it.
-[[gnu::noinline]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
+[[gnu::noinline, gnu::flatten]] void ZSobolSampler::fillDimension(ZSobolPixelCache::Dimension& d) const {
+#if defined(__AVX2__)
+    if (kAvx512Hashes) return fillDimensionAvx512(*this, d);
+#endif
+    fillDimensionBy<false>(d);
+}
+
+#if defined(__AVX2__)
+// The same body compiled for AVX-512, called only where the processor has it (kAvx512Hashes).
+[[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void ZSobolSampler::fillDimensionAvx512(
+    const ZSobolSampler& sampler, ZSobolPixelCache::Dimension& d) {
+    sampler.fillDimensionBy<true>(d);
+}
+#endif
+
+template <bool Wide>
+inline void ZSobolSampler::fillDimensionBy(ZSobolPixelCache::Dimension& d) const {
     static_assert(kSampleDigits - kLowDigits == 5 && kLowDigits == 3 && kPixelDigits == 8,
                   "five sample digits above the low ones; a top, a middle and a bottom low digit; eight pixel "
                   "digits");
@@ -219,11 +293,11 @@ uint32_t ZSobolSampler::shuffledIndex() const {
     }
     const int reset = kept >= 0 ? kept + 1 : rehash;
     if (reset > 0) {
-        if (rehash > kScalarPixelDigits) {
-            uint64_t higher[kPixelDigits];
-            for (int j = 0; j < kPixelDigits; ++j) higher[j] = pixel >> (2 * j + 2);
+        if (rehash > (Wide ? 0 : kScalarPixelDigits)) {
+            // Pixel digit j hashes pixel >> (2j + 2).
+            static constexpr uint64_t kShifts[kPixelDigits] = {2, 4, 6, 8, 10, 12, 14, 16};
             uint32_t permutation[kPixelDigits];
-            permutationIndices(higher, key, permutation);
+            eightPermutationIndices<Wide>(pixel, kShifts, key, permutation);
             // The digits above the rehashed ones hash the same code as before: all eight are this pixel's.
             for (int j = 0; j < kPixelDigits; ++j) d.pixelPermutations[j] = uint8_t(permutation[j]);
         } else {
@@ -240,13 +314,11 @@ uint32_t ZSobolSampler::shuffledIndex() const {
         d.pixelSecond = kReversedSecond.bytes[2][(digits >> 16) & 0xFFu] ^ kReversedSecond.bytes[3][digits >> 24];
     }
 
-    uint64_t higher[8];
-    for (int k = 0; k < 5; ++k) higher[k] = morton >> (2 * (kSampleDigits - 1 - k) + 2);
-    higher[5] = group;
-    higher[6] = (group << 2) | d2;
-    higher[7] = (group << 4) | (d2 << 2) | d1;
+    // The Morton index above each of the five sample digits from kLowDigits up, the group (above the top low
+    // digit), the group and d2 (above the middle one) and the group, d2 and d1 (above the bottom one).
+    static constexpr uint64_t kShifts[8] = {16, 14, 12, 10, 8, 6, 4, 2};
     uint32_t permutation[8];
-    permutationIndices(higher, key, permutation);
+    eightPermutationIndices<Wide>(mMortonIndex, kShifts, key, permutation);
     uint32_t index = d.pixelDigits;
     for (int k = 0; k < 5; ++k) {
         const int shift = 2 * (kSampleDigits - 1 - k);

@@ -163,6 +163,11 @@ private:
         return d;
     }
     void fillDimension(ZSobolPixelCache::Dimension& d) const;
+    // fillDimension's body, with the shuffles hashed eight at a time by AVX-512 (Wide) or by the build's own
+    // vectors; the two give the same values.
+    template <bool Wide>
+    void fillDimensionBy(ZSobolPixelCache::Dimension& d) const;
+    static void fillDimensionAvx512(const ZSobolSampler& sampler, ZSobolPixelCache::Dimension& d);
     void fillLowDigits(ZSobolPixelCache::Dimension& d, uint32_t quad) const;
 
     uint64_t mMortonIndex;
