@@ -31,6 +31,10 @@ public:
         if (next_ == end_) grow();
     }
 
+    // The current block's slots not yet handed out, as bytes (nothing before the first make or reserve).
+    void* unusedBegin() const { return next_; }
+    size_t unusedBytes() const { return static_cast<size_t>(end_ - next_); }
+
     template <typename... Arguments>
     T* make(Arguments&&... arguments) {
         if (next_ == end_) grow();

@@ -15,6 +15,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
 
 #include "foundation/Log.h"
 #include "geometry/Bxh.h"
@@ -25,6 +26,7 @@
 #include "HairStrands.h"
 #include "PrimitivePool.h"
 #include "LargeTables.h"
+#include "PagesAhead.h"
 #include "nodes/Attribute.h"
 
 namespace geometry {
@@ -188,6 +190,26 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     };
     Batch batches[2];
     bool streamEnded = false;
+
+    // The tables' pages are faulted in ahead of the appends on some of the idle workers, as far as a mesh of
+    // triangles fills them: the hint counts corners, and a still triangle's record is 7 float4. The other
+    // workers stay free for the read-ahead and the set-up.
+    const uint64_t expectedTriangles = triangleHint / 3;
+    detail::PagesAhead pagesAhead;
+    if (expectedTriangles != 0) {
+        // The empty tables' storage for the expected triangles, as far as it is reserved.
+        auto spare = [&](size_t slots, size_t bytesEach) {
+            return std::min<uint64_t>(expectedTriangles, slots) * bytesEach;
+        };
+        pagesAhead.add(data.data(), spare(data.capacity() / 7, 7 * sizeof(Vec4f)));
+        pagesAhead.add(primitiveEntries.data(), spare(primitiveEntries.capacity(), sizeof(PrimitiveEntry)));
+        pagesAhead.add(primitiveList.data(), spare(primitiveList.capacity(), sizeof(primitiveList[0])));
+        pagesAhead.add(stillPool.unusedBegin(), spare(stillPool.unusedBytes() / sizeof(CompiledStillTriangle),
+                                                      sizeof(CompiledStillTriangle)));
+        const int workers = tbb::this_task_arena::max_concurrency() - 1;
+        pagesAhead.start(static_cast<unsigned>(std::max(workers / 2, workers > 0 ? 1 : 0)));
+    }
+    uint64_t appended = 0;
     auto readBatch = [&](Batch& batch) {
         batch.triangles.clear();
         while (!streamEnded && batch.triangles.size() < kTriangleBatch) {
@@ -236,11 +258,20 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             else kept = stillPool.make(triangle.reference(), triangle.p);
             addPrimitive(kept, batch.areas[i], record);
         }
+        appended += count;
+        if (expectedTriangles != 0)
+            pagesAhead.reached(std::min<uint64_t>(appended, expectedTriangles) * 1000000 / expectedTriangles);
         return true;
     };
     readBatch(batches[0]);
     for (int current = 0; !batches[current].triangles.empty(); current = 1 - current) {
         Batch& next = batches[1 - current];
+        // The tables must not move while their pages are being faulted in.
+        const size_t count = batches[current].triangles.size();
+        if (data.size() + count * kLargestRecord > data.capacity() ||
+            primitiveEntries.size() + count > primitiveEntries.capacity() ||
+            primitiveList.size() + count > primitiveList.capacity())
+            pagesAhead.stop();
         bool flushed = true;
         if (streamEnded) {
             next.triangles.clear();
@@ -250,6 +281,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         }
         if (!flushed) return false;
     }
+    pagesAhead.stop();
     for (Batch& batch : batches) batch.release();
     HairCompileState hair;
     hair.scale = scale;

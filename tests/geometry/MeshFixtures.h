@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/Cancelable.h"
@@ -32,6 +33,8 @@ struct MeshContent {
     std::vector<SourceHair> hairs;
     float scale = 1.0f;
     bool exactHints = true;
+    // The triangle hint given instead, when set (a file's loader counts corners).
+    std::optional<uint32_t> triangleHint;
     int sourcesMade = 0;
     int recordsPulled = 0;
     // Raised (atomically: it is a compile's cancel flag) when the source is destroyed, when set.
@@ -45,7 +48,9 @@ public:
         if (mContent.raiseOnDestroy) Cancelable::raise(mContent.raiseOnDestroy);  // workers may be reading it
     }
     const SourceTriangle* nextTriangle() override { return next(mContent.triangles, mTriangle); }
-    uint32_t triangleCountHint() override { return hint(mContent.triangles.size()); }
+    uint32_t triangleCountHint() override {
+        return mContent.triangleHint ? *mContent.triangleHint : hint(mContent.triangles.size());
+    }
     const SourceHair* nextHair() override { return next(mContent.hairs, mHair); }
     uint32_t hairCountHint() override { return hint(mContent.hairs.size()); }
     const SourceSphere* nextSphere() override { return next(mContent.spheres, mSphere); }

@@ -287,6 +287,41 @@ TEST(MeshCompile, TheTablesAreTheSameOnAnyNumberOfThreadsAndRecordsKeepTheStream
     EXPECT_EQ(kept, many.triangleCount);
 }
 
+// Hints as a file's loader gives them (corners) make the compile fault the tables' pages in ahead on the
+// workers; a hint far below the count makes the tables grow past what was reserved meanwhile. Neither changes
+// a byte of what is compiled, over many batches and with skipped triangles between them.
+TEST(MeshCompile, TablesFaultedInAheadOrGrownPastTheirHintAreTheSame) {
+    MeshContent plain;
+    plain.triangles = triangleGrid(160);  // 51,200 triangles: records of several huge pages
+    for (size_t i = 0; i < plain.triangles.size(); ++i) {
+        SourceTriangle& t = plain.triangles[i];
+        for (Vec3f& p : t.positions) p.z = 0.01f * p.x * p.y;
+        t.materialIndex = uint32_t(i % 2);
+        if (i % 997 == 5) t.positions[1] = t.positions[0];
+    }
+    plain.exactHints = false;
+    TriangleMesh reference;
+    ASSERT_TRUE(compileTriangles(reference, plain));
+    const uint32_t corners = uint32_t(3 * plain.triangles.size());
+    for (const uint32_t hint : {corners, corners / 10}) {
+        MeshContent hinted = plain;
+        hinted.triangleHint = hint;
+        TriangleMesh mesh;
+        ASSERT_TRUE(compileTriangles(mesh, hinted));
+        EXPECT_EQ(mesh.triangleCount, reference.triangleCount) << "hint " << hint;
+        EXPECT_TRUE(sameTable(mesh.primitives, reference.primitives)) << "hint " << hint;
+        EXPECT_TRUE(sameTable(mesh.uvSets, reference.uvSets)) << "hint " << hint;
+        EXPECT_TRUE(sameTable(mesh.materialAreas, reference.materialAreas)) << "hint " << hint;
+        EXPECT_TRUE(sameTable(mesh.hierarchyNodes, reference.hierarchyNodes)) << "hint " << hint;
+        EXPECT_TRUE(sameTable(mesh.leafIds, reference.leafIds)) << "hint " << hint;
+        ASSERT_EQ(mesh.primitiveEntries.size(), reference.primitiveEntries.size());
+        for (size_t i = 0; i < mesh.primitiveEntries.size(); ++i) {
+            ASSERT_EQ(mesh.primitiveEntries[i].reference, reference.primitiveEntries[i].reference) << i;
+            ASSERT_EQ(mesh.primitiveEntries[i].area, reference.primitiveEntries[i].area) << i;
+        }
+    }
+}
+
 TEST(MeshCompile, DegenerateAndNaNTrianglesAreSkippedAndAnEmptyResultIsRejected) {
     MeshContent content;
     content.triangles = {triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), triangle({0, 0, 0}, {0, 0, 0}, {0, 1, 0}),
