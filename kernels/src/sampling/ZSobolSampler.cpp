@@ -60,6 +60,24 @@ uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
 // 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its bits from 30 up onto its low ones
 // (2^30 leaves 1 modulo 3), which leaves a 32-bit value, and a 32-bit value's third is its product with
 // 0xAAAAAAAB shifted right by 33.
+// permutationIndices' hash on vector lanes of 64-bit prefixes (GCC's vector types, of whatever width the caller's
+// instruction set multiplies 64-bit lanes in), in place: each lane's prefix becomes its shuffle index. The lanes
+// go by reference, as a wide vector passed by value would take an ABI of its own.
+template <typename Lanes>
+[[gnu::always_inline]] inline void permutationLanes(Lanes& v, uint64_t dimensionKey) {
+    v ^= dimensionKey;
+    v ^= v >> 31;
+    v *= 0x7fb5d329728ea185ull;
+    v ^= v >> 27;
+    v *= 0x81dadef4bc2dd44dull;
+    v ^= v >> 33;
+    v >>= 24;  // below 2^40
+    Lanes u = v >> 3;
+    u = (u >> 30) + (u & 0x3FFFFFFFull);  // below 2^30 + 2^7
+    const Lanes third = (u * 0xAAAAAAABull) >> 33;
+    v = (u - third * 3) * 8 + (v & 7);
+}
+
 #if defined(__AVX2__)
 // The low 64 bits of each lane times c, from 32-bit products (AVX2 has no 64-bit multiply).
 inline __m256i multiplyLanes(__m256i a, uint64_t c) {
@@ -103,17 +121,8 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
     Lanes by;
     std::memcpy(&by, shifts, sizeof by);
     Lanes v = (Lanes{} + code) >> by;
-    v ^= dimensionKey;
-    v ^= v >> 31;
-    v *= 0x7fb5d329728ea185ull;
-    v ^= v >> 27;
-    v *= 0x81dadef4bc2dd44dull;
-    v ^= v >> 33;
-    v >>= 24;  // below 2^40
-    Lanes u = v >> 3;
-    u = (u >> 30) + (u & 0x3FFFFFFFull);  // below 2^30 + 2^7
-    const Lanes third = (u * 0xAAAAAAABull) >> 33;
-    const Indices index = __builtin_convertvector((u - third * 3) * 8 + (v & 7), Indices);
+    permutationLanes(v, dimensionKey);
+    const Indices index = __builtin_convertvector(v, Indices);
     std::memcpy(out, &index, sizeof index);
 }
 
@@ -145,18 +154,8 @@ inline void eightPermutationIndices(uint64_t code, const uint64_t* shifts, uint6
     for (int half = 0; half < 2; ++half) {
         Lanes v;
         std::memcpy(&v, higher + 4 * half, sizeof v);
-        v ^= dimensionKey;
-        v ^= v >> 31;
-        v *= 0x7fb5d329728ea185ull;
-        v ^= v >> 27;
-        v *= 0x81dadef4bc2dd44dull;
-        v ^= v >> 33;
-        v >>= 24;  // below 2^40
-        Lanes u = v >> 3;
-        u = (u >> 30) + (u & 0x3FFFFFFFull);  // below 2^30 + 2^7
-        const Lanes third = (u * 0xAAAAAAABull) >> 33;
-        const Lanes index = (u - third * 3) * 8 + (v & 7);
-        for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(index[i]);
+        permutationLanes(v, dimensionKey);
+        for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(v[i]);
     }
 }
 
