@@ -17,6 +17,9 @@ enum class KernelBuild : uint8_t { sse2, avx2 };
 KernelBuild chosenKernelBuild();
 // Whether the processor runs the build.
 bool kernelBuildRuns(KernelBuild build);
+// Whether the AVX2 build's sampler fills hash with AVX-512: the processor has its F, DQ and VL parts and
+// VELTRA_KERNELS_ISA caps neither at avx2 nor at sse2.
+bool avx512HashesRun();
 // "sse2" or "avx2".
 const char* kernelBuildName(KernelBuild build);
 

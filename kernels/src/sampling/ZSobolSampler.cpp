@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
+
+#include "kernels/KernelBuild.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -126,16 +127,8 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
     std::memcpy(out, &index, sizeof index);
 }
 
-// Whether the fills hash with AVX-512: where the processor has it, unless VELTRA_KERNELS_ISA caps the kernels at
-// avx2 (or sse2, which leaves this build unused).
-bool useAvx512Hashes() {
-    const char* cap = std::getenv("VELTRA_KERNELS_ISA");
-    if (cap && (std::strcmp(cap, "avx2") == 0 || std::strcmp(cap, "sse2") == 0)) return false;
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512vl");
-}
-const bool kAvx512Hashes = useAvx512Hashes();
+// Whether the fills hash with AVX-512, read once: every fill asks.
+const bool kAvx512Hashes = avx512HashesRun();
 
 // permutationIndices of code >> shifts[i].
 template <bool Wide>
