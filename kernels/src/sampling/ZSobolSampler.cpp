@@ -129,18 +129,6 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
 
 // Whether the fills hash with AVX-512, read once: every fill asks.
 const bool kAvx512Hashes = avx512HashesRun();
-
-// permutationIndices of code >> shifts[i].
-template <bool Wide>
-inline void eightPermutationIndices(uint64_t code, const uint64_t* shifts, uint64_t dimensionKey, uint32_t* out) {
-    if constexpr (Wide) {
-        permutationIndicesAvx512(code, shifts, dimensionKey, out);
-    } else {
-        uint64_t higher[8];
-        for (int i = 0; i < 8; ++i) higher[i] = code >> shifts[i];
-        permutationIndices(higher, dimensionKey, out);
-    }
-}
 #else
 [[gnu::always_inline]] inline void permutationIndices(const uint64_t* higher, uint64_t dimensionKey, uint32_t* out) {
     using Lanes = uint64_t __attribute__((vector_size(32)));
@@ -151,14 +139,21 @@ inline void eightPermutationIndices(uint64_t code, const uint64_t* shifts, uint6
         for (int i = 0; i < 4; ++i) out[4 * half + i] = uint32_t(v[i]);
     }
 }
+#endif
 
+// permutationIndices of code >> shifts[i]; Wide (AVX-512) only in the AVX2 build.
 template <bool Wide>
 inline void eightPermutationIndices(uint64_t code, const uint64_t* shifts, uint64_t dimensionKey, uint32_t* out) {
+#if defined(__AVX2__)
+    if constexpr (Wide) {
+        permutationIndicesAvx512(code, shifts, dimensionKey, out);
+        return;
+    }
+#endif
     uint64_t higher[8];
     for (int i = 0; i < 8; ++i) higher[i] = code >> shifts[i];
     permutationIndices(higher, dimensionKey, out);
 }
-#endif
 
 const uint8_t* digitPermutation(uint64_t higher, uint64_t dimensionKey) {
     return kPermutations[permutationIndex(higher, dimensionKey)];
