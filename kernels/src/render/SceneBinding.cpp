@@ -118,10 +118,9 @@ void bindShadingTables(const CpuKernelLaunch& launch, ShadingTables& t, SceneSto
         t.spectral.basis[s] = g.size() >= kBasisSpectrumEntries * 4 ? reinterpret_cast<const float*>(g.data()) : nullptr;
     }
     globalAs(launch, "cuXyzToRgbMatrix", t.spectral.xyzToRgb);
-    buildFilmResponse(t.spectral, storage.filmResponse);
-    t.spectral.response = &storage.filmResponse;
-    buildWavelengthDistribution(t.spectral, storage.wavelengths);
-    t.spectral.wavelengths = &storage.wavelengths;
+    storage.spectralResponses = sharedSpectralResponses(t.spectral);
+    t.spectral.response = &storage.spectralResponses->filmResponse;
+    t.spectral.wavelengths = &storage.spectralResponses->wavelengths;
 }
 
 bool bindScene(const CpuKernelLaunch& launch, KernelScene& scene, SceneStorage& storage) {

@@ -9,8 +9,7 @@
 #include "cuda_driver/CpuKernels.h"
 #include "kernels/EnvironmentRadiance.h"
 #include "kernels/scene/KernelScene.h"
-#include "spectral/FilmResponse.h"
-#include "spectral/WavelengthDistribution.h"
+#include "spectral/SharedSpectralResponses.h"
 
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
@@ -23,8 +22,7 @@ struct SceneStorage {
     ImageView referenceImages[144 + 68 + 10 + 10];
     std::vector<ImageView> pointerImages;
     std::vector<int32_t> instanceBlocks;
-    FilmResponse filmResponse;           // of the bound colour tables
-    WavelengthDistribution wavelengths;  // of the bound colour tables and the film response
+    std::shared_ptr<const SpectralResponses> spectralResponses;  // of the bound colour tables
 };
 
 // The shader tables ("nodes_tex" .. "noiseperm_tex"), the images (the references bound from index 0 on, the
