@@ -74,6 +74,13 @@ void litFloor(TestScene& scene) {
     scene.lookAt({0, 1, 4}, {0, -1, 0}, 40.0f);
 }
 
+// The lit floor on a film of whole 16 x 16 squares with narrower ones at its right and bottom edges: the
+// launch's threads take its pixels square by square.
+void litFloorInSquares(TestScene& scene) {
+    litFloor(scene);
+    scene.width = 37, scene.height = 20;
+}
+
 // A glass ball on a floor under the new model's sun and sky; the camera sees a sky of its own above the horizon.
 void daylitBall(TestScene& scene) {
     scene.width = 6, scene.height = 4;
@@ -132,6 +139,7 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
     const LaunchCase cases[] = {
         {"environment map, texture mode 1", litFloor, 1, [](kernels::KernelParams&) {}},
         {"environment map, texture mode 2", litFloor, 2, [](kernels::KernelParams&) {}},
+        {"a film of whole and narrower squares", litFloorInSquares, 1, [](kernels::KernelParams&) {}},
         {"instances on render layers", layeredInstances, 1, [](kernels::KernelParams& p) { p.layerId = 1; }},
         {"daylight, seen by the camera", daylitBall, 1, [](kernels::KernelParams&) {}},
         {"baking camera, texture mode 2", bakedQuad, 2, [](kernels::KernelParams& p) { p.filterRadius = 0; }},

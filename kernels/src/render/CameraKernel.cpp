@@ -17,6 +17,7 @@
 #include "program/KernelRegistrar.h"
 #include "render/BeautyChannels.h"
 #include "render/DeepSamples.h"
+#include "render/LaunchPixelOrder.h"
 #include "render/PmcKernels.h"
 #include "render/SceneBinding.h"
 #include "render/devicedata/ImagerLayout.h"
@@ -53,8 +54,9 @@ void bindFilmSize(const CpuKernelLaunch& launch, KernelParams& p) {
     p.filmHeight = loadAs<uint32_t>(film.data() + FilmBlockLayout::height);
 }
 
-// Runs pixel(x, y, sums) for every pixel of the launch's blocks (pixel i on launch thread i; (x, y) the film
-// pixel, the slice pixel plus the tile offset) and adds the channelCount sums it leaves into the film slice.
+// Runs pixel(x, y, sums) for every pixel of the launch's blocks (launch thread i renders the slice pixel
+// launchPixelAt gives for i; (x, y) the film pixel, the slice pixel plus the tile offset) and adds the
+// channelCount sums it leaves into the film slice.
 template <typename PixelSums>
 void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelParams& p,
                         const FilmSlice& slice, uint32_t channelCount, PixelSums&& pixel) {
@@ -68,7 +70,7 @@ void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& bloc
         for (uint32_t t = 0; t < threads; ++t) {
             const uint64_t index = uint64_t(block.y) * rowThreads + uint64_t(block.x) * threads + t;
             if (index >= pixels) continue;
-            const uint32_t x = uint32_t(index % p.imageWidth), y = uint32_t(index / p.imageWidth);
+            const auto [x, y] = launchPixelAt(index, p.imageWidth, p.imageHeight);
             std::fill(sums, sums + channelCount, 0.0f);
             pixel(p.tileOffset[0] + x, p.tileOffset[1] + y, sums);
             const uint64_t at = uint64_t(y) * slice.pitch + x;
