@@ -11,8 +11,14 @@
 //   less the render time without synchronisation), Blender's start-up not in it;
 // - peak memory: the process's maximum resident set (ours the program, Cycles the whole Blender);
 // - render rate: samples per second over the seconds of rendering (Cycles' "Path Tracing" time);
-// - time to the first sample: from the end of load and compile until every pixel has one sample (ours the
-//   rendering seconds of a run at 1 spp; Cycles the time of its first one-sample batch).
+// - time to the first sample: from the end of load and compile until every pixel has one sample in the film,
+//   the same span on both sides. Ours the rendering seconds of a run at 1 spp: the render clock runs from the
+//   first slice's hand-out to the render thread (the launch's set-up, the film slice cleared, the camera
+//   launch) until its samples are merged into the film. Cycles from the start of its render time (where its
+//   load and compile ends: the render time without synchronisation, less its value, at the log line's
+//   timestamp) until its first one-sample batch has run (the timestamp of "Rendered 1 samples"): that takes in
+//   the set-up before the batch (its render buffers made and cleared, the kernels' thread data), which the
+//   batch's own figure ("Rendered 1 samples in ...", printed beside) leaves out while ours counts its own.
 //   large_scene_benchmark [--triangles 1000000,4000000] [--size N] [--spp N] [--threads N] [--program veltra]
 //                         [--scene file.vls] [--cycles script] [--skip-cycles 1] [--keep folder]
 #include <fcntl.h>
@@ -281,6 +287,7 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const std::vector<st
 struct Figures {
     bool ok = false;
     double loadSeconds = 0, peakMegabytes = 0, samplesPerSecond = 0, firstSampleSeconds = 0;
+    double firstBatchSeconds = 0;  // Cycles: its first one-sample batch alone
 };
 
 struct OurRender {
@@ -335,6 +342,18 @@ Figures measureOurs(const Options& o, const std::string& scene, const fs::path& 
 
 // ---- Cycles ----
 
+// The time of day of a line of the Cycles log ("I1231 00:51:56.376953 27905 path_trace.cpp:404] ..."), in
+// seconds, if the line carries one.
+std::optional<double> logLineSeconds(const std::string& line) {
+    unsigned hours = 0, minutes = 0;
+    double seconds = 0;
+    const size_t space = line.find(' ');
+    if (line.empty() || line[0] != 'I' || space == std::string::npos ||
+        std::sscanf(line.c_str() + space + 1, "%u:%u:%lf", &hours, &minutes, &seconds) != 3)
+        return std::nullopt;
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
 // The number after a marker in a line of the log, if any.
 std::optional<double> numberAfter(const std::string& text, const std::string& marker) {
     const size_t at = text.find(marker);
@@ -352,13 +371,17 @@ Figures measureCycles(const Options& o, const fs::path& obj, const fs::path& wor
          o.cycles, "--", obj.string(), (work / "cycles.exr").string(), std::to_string(o.size), std::to_string(o.spp),
          std::to_string(o.threads)},
         {}, log.string());
-    std::optional<double> import, total, withoutSync, pathTracing, firstBatch;
+    std::optional<double> import, total, withoutSync, pathTracing, firstBatch, renderStart, firstBatchEnd;
     std::istringstream lines(readText(log));
     bool pathTracingReport = false;
     for (std::string line; std::getline(lines, line);) {
         if (!import) import = numberAfter(line, "Cycles import seconds: ");
         if (!total) total = numberAfter(line, "Total render time: ");
-        if (!withoutSync) withoutSync = numberAfter(line, "Render time (without synchronization): ");
+        if (!withoutSync) {
+            withoutSync = numberAfter(line, "Render time (without synchronization): ");
+            const std::optional<double> at = logLineSeconds(line);
+            if (withoutSync && at) renderStart = *at - *withoutSync;
+        }
         if (!firstBatch && line.find("path_trace.cpp") != std::string::npos) {
             // "Rendered 1 samples in 0.159295 seconds (...)"
             unsigned samples = 0;
@@ -366,8 +389,10 @@ Figures measureCycles(const Options& o, const fs::path& obj, const fs::path& wor
             const size_t at = line.find("Rendered ");
             if (at != std::string::npos &&
                 std::sscanf(line.c_str() + at, "Rendered %u samples in %lf seconds", &samples, &seconds) == 2 &&
-                samples == 1)
+                samples == 1) {
                 firstBatch = seconds;
+                firstBatchEnd = logLineSeconds(line);
+            }
         }
         if (line.find("Full path tracing report") != std::string::npos) pathTracingReport = true;
         if (pathTracingReport && !pathTracing) {
@@ -386,7 +411,14 @@ Figures measureCycles(const Options& o, const fs::path& obj, const fs::path& wor
     f.loadSeconds = *import + (*total - *withoutSync);
     f.peakMegabytes = run.peakMegabytes;
     f.samplesPerSecond = double(o.size) * o.size * o.spp / *pathTracing;
-    f.firstSampleSeconds = firstBatch.value_or(-1);
+    f.firstBatchSeconds = firstBatch.value_or(-1);
+    if (firstBatchEnd && renderStart) {
+        double span = *firstBatchEnd - *renderStart;
+        if (span < -43200.0) span += 86400.0;  // the render crossed midnight
+        f.firstSampleSeconds = span;
+    } else {
+        f.firstSampleSeconds = -1;
+    }
     return f;
 }
 
@@ -512,7 +544,9 @@ int main(int argc, char** argv) {
         if (cycles.firstSampleSeconds > 0)
             printRow("time to first sample", ours.firstSampleSeconds, cycles.firstSampleSeconds, "s", false, 3);
         else
-            std::printf("  time to first sample: Cycles reported no one-sample batch\n");
+            std::printf("  time to first sample: Cycles reported no one-sample batch with its render start\n");
+        if (cycles.firstBatchSeconds > 0)
+            std::printf("  Cycles' first one-sample batch alone: %.3f s\n", cycles.firstBatchSeconds);
         std::printf("  load average after the pair: %s\n", loadAverage().c_str());
     }
     return result;
