@@ -1,5 +1,6 @@
 // The application's start-up and shut-down with a factory that makes the look-and-feel: it is the default
-// before the resource data file is read and goes after the windows.
+// before the resource data file is read and goes after the windows, and no window of the toolkit's animator
+// outlives the shut-down.
 #include <algorithm>
 #include <filesystem>
 
@@ -126,6 +127,27 @@ TEST_F(LookAndFeelStartup, InstallsTheStatusBarProgressRunner) {
     EXPECT_NE(dynamic_cast<StatusBarProgressRunner*>(installedRunner()), nullptr);
     veltraApp.shutdown();
     EXPECT_EQ(installedRunner(), nullptr);
+}
+
+// A window still fading when the program quits (a drop's drag image fades in the toolkit's animator) goes with
+// the shut-down: left to the toolkit, it would be taken down after the display had closed.
+TEST_F(LookAndFeelStartup, TakesDownWindowsStillFading) {
+    lookAndFeelFactory.folder = factory.folder;
+    ASSERT_TRUE(start({}));
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    {
+        juce::Component dragImage;
+        dragImage.setSize(40, 40);
+        dragImage.addToDesktop(juce::ComponentPeer::windowIgnoresMouseClicks | juce::ComponentPeer::windowIsTemporary);
+        dragImage.setVisible(true);
+        desktop.getAnimator().fadeOut(&dragImage, 60000);
+    }
+    ASSERT_TRUE(desktop.getAnimator().isAnimating());
+    ASSERT_EQ(desktop.getNumComponents(), windowsBefore + 1) << "the fading copy of the image stays on the desktop";
+    veltraApp.shutdown();
+    EXPECT_FALSE(desktop.getAnimator().isAnimating());
+    EXPECT_EQ(desktop.getNumComponents(), windowsBefore);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The desktop run's service factory, registered with the application when the program links the user interface.
 #include "workspace/DesktopServiceFactory.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "app/FileChoosers.h"
 #include "clipboard_x11/ToolkitPasteboard.h"
 #include "widgets/AppLookAndFeel.h"
@@ -44,6 +46,10 @@ AppLookAndFeel* DesktopServiceFactory::createLookAndFeel() {
 
 void DesktopServiceFactory::destroy(AppLookAndFeel* service) {
     if (service == nullptr) return;
+    // Windows still fading in the toolkit's animator (a drop's drag image fades for 120 ms) go now, after the
+    // program's windows and while the display is open: left to the toolkit, they would be taken down after it
+    // has closed its display, which crashes a program quit just after a drop.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations(false);
     removeDesktopServices();
     if (&systemPasteboard() == &desktopPasteboard) setSystemPasteboard(nullptr);
     if (installedVeltraFileChooser() == &desktopFileChooser) setVeltraFileChooser(nullptr);

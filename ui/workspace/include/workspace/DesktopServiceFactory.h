@@ -13,7 +13,8 @@ public:
     void afterResourcesLoaded() override;
     // Makes the look-and-feel and installs it as the toolkit's default.
     AppLookAndFeel* createLookAndFeel() override;
-    // Uninstalls the look-and-feel when it is still the default, then deletes it.
+    // Ends the toolkit's animations still running, uninstalls the look-and-feel when it is still the default,
+    // then deletes it.
     void destroy(AppLookAndFeel* service) override;
     // The platform's 3D-mouse input (connected only while a view asks for it).
     SpaceNavigator* createSpaceNavigator() override;
