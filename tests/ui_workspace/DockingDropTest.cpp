@@ -34,8 +34,21 @@ protected:
     WorkspaceGridLayout& docked() const { return workspace->dockedLayout(); }
     std::string tree() const { return describeTree(docked().root()); }
 
+    // Whether the pane lies in an undocked window rather than in the workspace's own.
+    bool isUndocked(WorkPaneComponent& dragged) const {
+        return dragged.getTopLevelComponent() != workspace->getTopLevelComponent();
+    }
+
     // Presses the pane's handle and drags it past the threshold to the first point (workspace coordinates),
     // then through the others; the events go to the window holding the pane.
+    //
+    // The window manager of the test display lays every normal window out over the whole screen and keeps it
+    // there, whatever the program asks (the toolkit keeps the bounds it asked for until the manager next
+    // configures the window, and so can believe for a while that a window lies elsewhere). An undocked window
+    // therefore covers the workspace's window wholly once the press has brought it to the front, and a drop on
+    // the workspace would fall on the undocked window. Once such a drag has begun, the workspace's window comes
+    // to the front, where the drop then finds it, as it finds a workspace lying beside the undocked window on a
+    // desktop.
     void startDrag(WorkPaneComponent& dragged, std::vector<juce::Point<int>> points) {
         juce::Component& handle = dragged.titleComponent()->manipulator();
         const juce::Point<float> grip = handle.getLocalBounds().getCentre().toFloat();
@@ -43,6 +56,9 @@ protected:
         press(handle, grip.x, grip.y);
         drag(handle, grip.x + 6, grip.y + 2);
         drag(handle, grip.x + 14, grip.y + 4);
+        if (isUndocked(dragged)) {
+            ASSERT_TRUE(bringToFront()) << "the workspace's window did not come to the front";
+        }
         for (juce::Point<int> point : points) dragTo(handle, point);
     }
     void dragTo(juce::Component& handle, juce::Point<int> point) {
@@ -54,27 +70,21 @@ protected:
         const juce::Point<float> local = handle.getLocalPoint(workspace.get(), point.toFloat());
         juce::Component::SafePointer<juce::Component> container(
             dynamic_cast<juce::Component*>(juce::DragAndDropContainer::findParentDragContainerFor(&handle)));
+        if (isUndocked(dragged)) {
+            EXPECT_TRUE(isInFront()) << "the workspace's window left the front";
+        }
         release(handle, local.x, local.y);
-        // The drag image fades out before the container can start the next drag; an emptied window goes.
+        // The drag image fades out before the container can start the next drag; an emptied window goes. The
+        // fade goes on in a window of the toolkit's animator: one still showing when the program ends is taken
+        // down after the toolkit has closed its display, which crashed the test program.
         runLoopUntil(
             [&] {
                 auto* alive = dynamic_cast<juce::DragAndDropContainer*>(container.getComponent());
-                return alive == nullptr || !alive->isDragAndDropActive();
+                return (alive == nullptr || !alive->isDragAndDropActive()) &&
+                       !juce::Desktop::getInstance().getAnimator().isAnimating();
             },
             3000);
         runLoopFor(20);
-    }
-
-    // An undocked window opens over the workspace's middle, and the window manager may place it again once it
-    // shows: it goes to the right of the workspace, clear of the viewport, until it stays there.
-    void placeAside(WorkspaceWindow& window) {
-        const juce::Rectangle<int> aside(1100, 100, 640, 480);
-        for (int tries = 0; tries < 20 && window.getScreenBounds() != aside; ++tries) {
-            window.setBounds(aside);
-            runLoopFor(100);
-        }
-        ASSERT_EQ(window.getScreenBounds(), aside);
-        runLoopFor(100);
     }
 
     std::unique_ptr<ProjectWorkspaceComponent> workspace;
@@ -193,7 +203,6 @@ TEST_F(DockingDrop, TheOnlyPaneOfAWindowDocksAndItsWindowCloses) {
     juce::Component::SafePointer<WorkspaceWindow> window(workspace->windows().front().get());
     WorkPaneComponent* floating = paneOf(workspace->findModule(kFreePane));
     ASSERT_NE(floating, nullptr);
-    placeAside(*window);
     startDrag(*floating, {{400, 200}, {400, 20}});
     EXPECT_EQ(docked().dragTargetPane, pane(kViewport));
     dropAt(*floating, {400, 20});
@@ -205,6 +214,7 @@ TEST_F(DockingDrop, TheOnlyPaneOfAWindowDocksAndItsWindowCloses) {
     EXPECT_EQ(tree(), "V[0.500 901, 0.500 H[0.140 79, 0.540 V[0.600 80, 0.400 77], 0.320 78]]");
     floating->repaint();
     runLoopFor(30);
+    screenshot("docked");
 }
 
 TEST_F(DockingDrop, AMaximisedLayoutShowsNoHighlightAndTakesNoDrop) {
@@ -212,7 +222,6 @@ TEST_F(DockingDrop, AMaximisedLayoutShowsNoHighlightAndTakesNoDrop) {
     workspace->openFloatingPane(kFreePane);
     runLoopFor(50);
     WorkspaceWindow* window = workspace->windows().front().get();
-    placeAside(*window);
     WorkPaneComponent* floating = paneOf(workspace->findModule(kFreePane));
     workspace->handlePaneMenuResult(pane(kViewport), kPaneMaximize);
     const std::string before = tree();

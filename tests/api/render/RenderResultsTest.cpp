@@ -196,14 +196,38 @@ TEST_F(RenderEngineTest, ControlAndTheProjectsRenderSettings) {
     EXPECT_EQ(feather, 1u);
     ApiRenderEngine::setRenderRegion(false, {0, 0}, {0, 0}, 0);
 
+    // A restart with 2x2 subsampling starts on the reduced film; once its first image is shown the film goes
+    // back to full resolution, which on this small film takes well under a millisecond, so a poll of the live
+    // statistics cannot see it. The changes above are first rendered to the end, until the image shown is the
+    // finished one of the latest change: then no image is under way, and a restart is distributed at once
+    // (one made while an image of a change is still under way is distributed later, by a render thread).
+    // The restart is made while this thread holds the target's main mutex: no render thread can take work
+    // or deliver an image until the start of the render has been looked at.
+    const auto finishedImageShownAt = [](uint64_t changeLevel) {
+        RenderResultStatistics shown;
+        ApiRenderEngine::getRenderResultStatistics(shown);
+        return shown.changeLevel == changeLevel && shown.renderState == RENDER_STATE_FINISHED;
+    };
+    ASSERT_TRUE(runUntil([&] { return finishedImageShownAt(ApiRenderEngine::getCurrentChangeLevel()); }));
     ApiRenderEngine::setSubSampleMode(SUBSAMPLE_2X2);
     EXPECT_EQ(ApiRenderEngine::getSubSampleMode(), SUBSAMPLE_2X2);
-    ApiRenderEngine::restartRendering();
-    ASSERT_TRUE(runUntil([&] {
+    uint64_t restartLevel = 0;
+    {
+        RenderLock renderThreadsWait(target->mainMutex());
+        ApiRenderEngine::restartRendering();
+        restartLevel = ApiRenderEngine::getCurrentChangeLevel();
         RenderResultStatistics live;
         ApiRenderEngine::getRenderStatistics(live);
-        return live.subsampleMode == 2;
-    }));
+        EXPECT_EQ(live.changeLevel, restartLevel);
+        EXPECT_EQ(live.subsampleMode, 2u);
+        EXPECT_EQ(target->beautyFilm().getSubsampleMode(), 2);
+    }
+    // The render then finishes on the full film.
+    ASSERT_TRUE(runUntil([&] { return finishedImageShownAt(restartLevel); }));
+    RenderResultStatistics shown;
+    ApiRenderEngine::getRenderResultStatistics(shown);
+    EXPECT_EQ(shown.subsampleMode, 1u);
+    EXPECT_EQ(shown.beautySamplesPerPixel, uint32_t(kSamples));
 
     // A null node stops rendering and is taken.
     EXPECT_TRUE(ApiRenderEngine::setRenderTargetNode(nullptr));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "SystemInput.h"
 #include "ToolkitQueue.h"
@@ -24,6 +25,10 @@ constexpr int kQueueWatchMs = 5;
 // program's windows (the press closed the one it was for): that wait is shorter.
 constexpr int kSystemEventTimeoutMs = 2000;
 constexpr int kSystemReleaseTimeoutMs = 500;
+
+unsigned long nativeHandle(juce::ComponentPeer& peer) {
+    return reinterpret_cast<unsigned long>(peer.getNativeHandle());
+}
 
 }  // namespace
 
@@ -130,6 +135,56 @@ bool GuiTest::waitForWindowFocus() {
                    toolkitEventsWaiting() == 0;
         },
         kShowTimeoutMs);
+}
+
+std::vector<juce::ComponentPeer*> GuiTest::otherWindows() const {
+    // Windows of a moment (menus, a drag's image) do not count.
+    std::vector<juce::ComponentPeer*> others;
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i) {
+        juce::Component* component = desktop.getComponent(i);
+        juce::ComponentPeer* other = component->getPeer();
+        if (component != window_.get() && other != nullptr && component->isVisible() &&
+            (other->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0)
+            others.push_back(other);
+    }
+    return others;
+}
+
+bool GuiTest::isInFront() {
+    if (window_ == nullptr || window_->getPeer() == nullptr) return false;
+    // The toolkit's order runs from the back to the front: no other window comes after this one.
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    std::vector<juce::ComponentPeer*> others = otherWindows();
+    for (int i = desktop.getNumComponents(); --i >= 0 && desktop.getComponent(i) != window_.get();)
+        for (juce::ComponentPeer* other : others)
+            if (&other->getComponent() == desktop.getComponent(i)) return false;
+    std::vector<unsigned long> handles;
+    for (juce::ComponentPeer* other : others) handles.push_back(nativeHandle(*other));
+    return systemStacksAbove(nativeHandle(*window_->getPeer()), handles);
+}
+
+bool GuiTest::bringToFront() {
+    if (window_ == nullptr || window_->getPeer() == nullptr) return false;
+    if (isInFront()) return true;
+    watchSystemEvents();
+    // The toolkit brings a window to the front of its order when it hears that the window manager mapped it,
+    // which can be long after the program showed it: first every other window is mapped and the toolkit has
+    // heard so.
+    const bool mapped = runLoopUntil(
+        [this] {
+            for (juce::ComponentPeer* other : otherWindows())
+                if (!systemWindowIsViewable(nativeHandle(*other))) return false;
+            return true;
+        },
+        kShowTimeoutMs);
+    if (!mapped) return false;
+    readToolkitConnection();
+    runLoopUntil([] { return toolkitEventsWaiting() == 0; }, kShowTimeoutMs);
+    // The toolkit puts the window in front of its own order at once; the window manager raises it when it gets
+    // to the request.
+    window_->toFront(false);
+    return runLoopUntil([this] { return isInFront() && toolkitEventsWaiting() == 0; }, kShowTimeoutMs);
 }
 
 // The window system's own pointer stays in the bottom-right corner of the screen, away from the window, so that

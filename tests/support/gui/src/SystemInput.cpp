@@ -29,6 +29,22 @@ bool isSelfOrAncestor(Display* display, Window start, Window wanted) {
     return false;
 }
 
+// The child of the root that holds the window: the window itself or the window manager's frame around it; 0 when
+// the window is gone.
+Window topLevelOf(Display* display, Window window) {
+    const Window root = DefaultRootWindow(display);
+    for (Window w = window; w != 0;) {
+        Window parentRoot = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return 0;
+        if (children != nullptr) XFree(children);
+        if (parent == root) return w;
+        w = parent;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool sendSystemKey(unsigned long keysym, bool down) {
@@ -88,6 +104,40 @@ void requestSystemFocus(unsigned long window) {
     if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
+}
+
+bool systemWindowIsViewable(unsigned long window) {
+    Display* display = systemDisplay();
+    if (display == nullptr || window == 0) return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+bool systemStacksAbove(unsigned long window, const std::vector<unsigned long>& others) {
+    Display* display = systemDisplay();
+    if (display == nullptr || window == 0) return false;
+    const Window top = topLevelOf(display, window);
+    if (top == 0) return false;
+    std::vector<Window> below;
+    for (unsigned long other : others) {
+        const Window otherTop = topLevelOf(display, other);
+        if (otherTop != 0 && otherTop != top) below.push_back(otherTop);
+    }
+    Window parentRoot = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &parentRoot, &parent, &children, &count)) return false;
+    // The root's children come bottom first: every other window is met before this one.
+    bool above = false;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == top) {
+            above = true;
+            break;
+        }
+        std::erase(below, children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return above && below.empty();
 }
 
 }  // namespace testsupport

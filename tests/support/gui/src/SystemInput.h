@@ -1,6 +1,8 @@
 // The window system's own keyboard and pointer: one key (an X keysym) or the left button going down or up;
-// false when that cannot be done.
+// false when that cannot be done. Also what the window system itself says of focus and stacking.
 #pragma once
+
+#include <vector>
 
 namespace testsupport {
 
@@ -17,5 +19,10 @@ bool systemPointerIsOver(unsigned long window);
 // more data arrives.
 bool systemFocusIsIn(unsigned long window);
 void requestSystemFocus(unsigned long window);
+// Whether the window is mapped and viewable: the window manager maps a window only once it has taken it in.
+bool systemWindowIsViewable(unsigned long window);
+// Whether the window system stacks the top-level window (or the window manager's frame around it) above each of
+// the others, through the same connection of its own. False when the window is not stacked on the screen.
+bool systemStacksAbove(unsigned long window, const std::vector<unsigned long>& others);
 
 }  // namespace testsupport

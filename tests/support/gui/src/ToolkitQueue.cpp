@@ -48,4 +48,12 @@ void wakeToolkitQueue() {
     XUnlockDisplay(display);
 }
 
+void readToolkitConnection() {
+    ::Display* display = toolkitDisplay();
+    if (display == nullptr) return;
+    XLockDisplay(display);
+    XSync(display, False);
+    XUnlockDisplay(display);
+}
+
 }  // namespace testsupport

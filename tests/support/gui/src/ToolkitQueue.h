@@ -16,5 +16,8 @@ int toolkitEventsWaiting();
 // of the fixture's, sent through the toolkit's own connection, so that it follows every request the toolkit
 // made there), so that the toolkit handles what waits in its queue.
 void wakeToolkitQueue();
+// A round trip on the toolkit's connection: every event the window system sent it before now waits in its queue
+// afterwards, where the fixture's watcher has it handled.
+void readToolkitConnection();
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +28,13 @@ protected:
     // Waits until the shown window has the window system's keyboard focus again and the toolkit has handled
     // it (after a popup or dialog window of its own closed); false when it does not within 5 s.
     bool waitForWindowFocus();
+
+    // Whether the shown window is in front of the program's other windows both as the window system stacks them
+    // and in the toolkit's own order, by which a drag finds the window under it.
+    bool isInFront();
+    // Brings the shown window in front of the program's other windows and waits until both have it there; false
+    // when they do not within 5 s. Nothing is sent when it is in front already.
+    bool bringToFront();
 
     // Mouse events at a point of the component (its own coordinates); the pointer stays where the last one put it.
     void move(juce::Component& component, float x, float y);
@@ -65,6 +73,8 @@ protected:
 private:
     class Host;
     class QueueWatcher;
+    // The program's other windows that show, but for those of a moment (menus, a drag's image).
+    std::vector<juce::ComponentPeer*> otherWindows() const;
     // Moves the window system's pointer to the screen's bottom-right corner; true when it had to move.
     static bool parkPointer();
     // Has the queue watcher end waits of the window system's events for the next two seconds.
