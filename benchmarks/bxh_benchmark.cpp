@@ -123,6 +123,7 @@ double traceRate(const Tree& tree, const benchscenes::Mesh& mesh, const std::vec
     return static_cast<double>(rays.size()) / median(times);
 }
 
+#ifdef VELTRA_HAVE_EMBREE
 // The same rays over two trees, run by run: rays per second over the other tree (median) and the median of
 // the per-run ratios ours / other.
 struct PairedRate {
@@ -140,6 +141,7 @@ PairedRate pairedTraceRate(const Tree& ours, const Tree& other, const benchscene
     }
     return {static_cast<double>(rays.size()) / median(otherTimes), median(ratios)};
 }
+#endif
 
 // The kind-0 triangle records (7 float4 each: the first corner, the two edges, material and object words) that
 // the eight-way layout copies its triangle packets from; the compiled triangles' references point into them.
