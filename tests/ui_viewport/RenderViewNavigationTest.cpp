@@ -3,7 +3,6 @@
 // thresholds, limits and fixed point, on a live render of the bundled Cornell box (64 x 64, the CPU device).
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -108,6 +107,34 @@ TEST_F(NavigationBindings, TheScoreWeighsTheButtonAndTheModifierOfTheEvent) {
             << c.what;
     }
 }
+
+// Answers the menu a right click opens once it is the modal component: the arrow key down to the entry and
+// return, or dismissed for entry 0. It looks on a timer of its own, which stops when it goes out of scope.
+class MenuAnswer : private juce::Timer {
+public:
+    explicit MenuAnswer(int entry) : entry_(entry) { startTimer(20); }
+    ~MenuAnswer() override { stopTimer(); }
+    // The visible items of the menu it answered; -1 before one showed.
+    int menuItems() const { return menuItems_; }
+
+private:
+    void timerCallback() override {
+        juce::Component* menu = juce::Component::getCurrentlyModalComponent();
+        if (menu == nullptr) return;
+        stopTimer();
+        menuItems_ = 0;
+        for (juce::Component* child : menu->getChildren()) menuItems_ += child->isVisible() ? 1 : 0;
+        if (entry_ == 0) {
+            juce::PopupMenu::dismissAllActiveMenus();
+            return;
+        }
+        for (int i = 0; i < entry_; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    }
+
+    int entry_;
+    int menuItems_ = -1;
+};
 
 class RenderViewNavigation : public testsupport::GuiTest {
 protected:
@@ -335,35 +362,27 @@ TEST_F(RenderViewNavigation, PicksSelectAndSetTheCameraAndImagerPins) {
     EXPECT_EQ(selectedName(), "cornell_box");
     // A right click through the sphere onto the wall lists both hits, nearest first: the chosen entry selects
     // its hit, and dismissing the menu selects nothing.
-    const juce::Point<float> sphere = pixelPoint(40, 34);
-    move(view->getDisplay(), sphere.x, sphere.y);
-    // The window system's pointer there too, so the menu that opens under it stays.
-    systemPointer(view->getDisplay(), sphere.x, sphere.y);
+    // The sphere at the whole point the view rounds the pointer to: the window system's pointer goes to the same
+    // point, so a motion of its own that reaches the view while the button is down (as a closed menu's window
+    // goes from under it) is no drag.
+    const juce::Point<float> centre = pixelPoint(40, 34);
+    const juce::Point<float> sphere(std::floor(centre.x + 0.5f), std::floor(centre.y + 0.5f));
     for (const auto& [entry, selected] : {std::pair{1, std::string("sphere")}, std::pair{2, std::string("cornell_box")},
                                           std::pair{0, std::string("(0 items)")}}) {
         SCOPED_TRACE(entry);
         changes.clearSelection();
-        int menuItems = -1;
-        // Answered once the menu is the modal component: arrow keys down to the entry and return, or dismissed.
-        std::function<void()> answer = [&, entry = entry] {
-            juce::Component* menu = juce::Component::getCurrentlyModalComponent();
-            if (menu == nullptr) {
-                juce::Timer::callAfterDelay(20, answer);
-                return;
-            }
-            menuItems = 0;
-            for (juce::Component* child : menu->getChildren()) menuItems += child->isVisible() ? 1 : 0;
-            if (entry == 0) {
-                juce::PopupMenu::dismissAllActiveMenus();
-                return;
-            }
-            for (int i = 0; i < entry; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-            menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        };
-        juce::Timer::callAfterDelay(20, answer);
+        // The window system's pointer there too, so the menu that opens under it stays; what the window system
+        // sends of it (and of the menu before, which closed under it) is handled before the click.
+        systemPointer(view->getDisplay(), sphere.x, sphere.y);
+        ASSERT_TRUE(runLoopUntil([&] { return systemPointerIsOver(view->getDisplay()); }));
+        runLoopFor(50);
+        move(view->getDisplay(), sphere.x, sphere.y);
+        MenuAnswer answer(entry);
         click(view->getDisplay(), sphere.x, sphere.y, juce::ModifierKeys::rightButtonModifier);
-        EXPECT_GE(menuItems, 2) << "a menu of the hits showed";
+        EXPECT_GE(answer.menuItems(), 2) << "a menu of the hits showed";
         EXPECT_EQ(selectedName(), selected);
+        // The menu has gone before the next click: none blocks it as the modal component.
+        ASSERT_TRUE(runLoopUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     }
     view->setInteractionMode(MATERIAL_PICK);
     clickPixel(32, 40);
