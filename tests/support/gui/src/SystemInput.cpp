@@ -14,18 +14,21 @@ Display* systemDisplay() {
     return display;
 }
 
+// The window's parent; 0 when the window is gone.
+Window parentOf(Display* display, Window window) {
+    Window parentRoot = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &parentRoot, &parent, &children, &count)) return 0;
+    if (children != nullptr) XFree(children);
+    return parent;
+}
+
 // Whether `wanted` is `start` or one of its ancestors below the root.
 bool isSelfOrAncestor(Display* display, Window start, Window wanted) {
     const Window root = DefaultRootWindow(display);
-    for (Window w = start; w != 0 && w != PointerRoot && w != root;) {
+    for (Window w = start; w != 0 && w != PointerRoot && w != root; w = parentOf(display, w))
         if (w == wanted) return true;
-        Window parentRoot = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return false;
-        if (children != nullptr) XFree(children);
-        w = parent;
-    }
     return false;
 }
 
@@ -34,11 +37,7 @@ bool isSelfOrAncestor(Display* display, Window start, Window wanted) {
 Window topLevelOf(Display* display, Window window) {
     const Window root = DefaultRootWindow(display);
     for (Window w = window; w != 0;) {
-        Window parentRoot = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, w, &parentRoot, &parent, &children, &count)) return 0;
-        if (children != nullptr) XFree(children);
+        const Window parent = parentOf(display, w);
         if (parent == root) return w;
         w = parent;
     }
