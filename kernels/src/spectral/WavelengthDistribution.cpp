@@ -103,9 +103,10 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
     const float* cdf = distribution->cdf;
     SampledWavelengths w;
 #ifdef __AVX2__
-    // All eight at once, with the scalar form's operations lane by lane (so the same values to the bit): the
-    // guide entries, the bins' cumulative ends and the densities gathered, the search a step at a time while
-    // any lane's number lies above its bin (rare: a guide entry spans a fraction of a bin).
+    // All eight at once, with the scalar form's operations lane by lane (so the same values to the bit). The
+    // table reads are scalar loads, not gathers: a gather costs some thirty cycles on processors whose microcode
+    // guards it against data sampling, three times the eight loads it replaces, and the search from the guide
+    // entry is a step or two per lane.
     static_assert(kSpectrumSamples == 8);
     const __m256 one = _mm256_set1_ps(1.0f);
     __m256 ui = _mm256_add_ps(_mm256_set1_ps(u), _mm256_setr_ps(0.0f, 1.0f / 8, 2.0f / 8, 3.0f / 8, 4.0f / 8,
@@ -113,21 +114,20 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
     ui = _mm256_blendv_ps(ui, _mm256_sub_ps(ui, one), _mm256_cmp_ps(ui, one, _CMP_GE_OQ));
     const __m256i entry = _mm256_min_epu32(_mm256_cvttps_epi32(_mm256_mul_ps(ui, _mm256_set1_ps(float(kWavelengthGuideEntries)))),
                                            _mm256_set1_epi32(int(kWavelengthGuideEntries - 1)));
-    const __m256i byteMask = _mm256_set1_epi32(0xFF);
-    __m256i bin = _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(distribution->guide), entry, 1), byteMask);
-    const __m256i lastBin = _mm256_set1_epi32(int(kWavelengthBins - 1));
-    __m256 upper = _mm256_i32gather_ps(cdf + 1, bin, 4);
-    // One step without a branch (a guide entry often straddles one bin's end), then steps only while needed.
-    for (bool first = true;; first = false) {
-        // A lane steps on while its bin is not the last and the bin's upper end is not above its number.
-        const __m256i step = _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(upper, ui, _CMP_LE_OQ)),
-                                              _mm256_cmpgt_epi32(lastBin, bin));
-        if (!first && _mm256_testz_si256(step, step)) break;
-        bin = _mm256_sub_epi32(bin, step);  // step lanes are -1
-        upper = _mm256_i32gather_ps(cdf + 1, bin, 4);
+    alignas(32) float laneU[kSpectrumSamples], lowerEnds[kSpectrumSamples], upperEnds[kSpectrumSamples],
+        densities[kSpectrumSamples];
+    alignas(32) uint32_t entries[kSpectrumSamples], wavelengthBins[kSpectrumSamples];
+    _mm256_store_ps(laneU, ui);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(entries), entry);
+    for (int i = 0; i < kSpectrumSamples; ++i) {
+        uint32_t bin = distribution->guide[entries[i]];
+        while (bin + 1 < kWavelengthBins && cdf[bin + 1] <= laneU[i]) ++bin;
+        lowerEnds[i] = cdf[bin];
+        upperEnds[i] = cdf[bin + 1];
+        wavelengthBins[i] = distribution->order[bin];
+        densities[i] = distribution->density[wavelengthBins[i]];
     }
-    const __m256 lower = _mm256_i32gather_ps(cdf, bin, 4);
+    const __m256 lower = _mm256_load_ps(lowerEnds), upper = _mm256_load_ps(upperEnds);
     const __m256 width = _mm256_sub_ps(upper, lower);
     // std::clamp(x, 0, 0.9995) as it is written: x < 0 gives 0, 0.9995 < x gives 0.9995, else x.
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(0.9995f);
@@ -135,15 +135,14 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
     f = _mm256_blendv_ps(f, zero, _mm256_cmp_ps(f, zero, _CMP_LT_OQ));
     f = _mm256_blendv_ps(f, top, _mm256_cmp_ps(top, f, _CMP_LT_OQ));
     f = _mm256_blendv_ps(_mm256_set1_ps(0.5f), f, _mm256_cmp_ps(width, zero, _CMP_GT_OQ));
-    const __m256i wavelengthBin = _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(distribution->order), bin, 1), byteMask);
+    const __m256i wavelengthBin = _mm256_load_si256(reinterpret_cast<const __m256i*>(wavelengthBins));
     const __m256 lambda = _mm256_add_ps(
         _mm256_set1_ps(kVisibleMinWavelength),
         _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(wavelengthBin), f), _mm256_set1_ps(kWavelengthBinWidth)));
     // std::min(lambda, max): max when max < lambda, else lambda.
     const __m256 maxWavelength = _mm256_set1_ps(kVisibleMaxWavelength);
     _mm256_storeu_ps(w.lambda, _mm256_blendv_ps(lambda, maxWavelength, _mm256_cmp_ps(maxWavelength, lambda, _CMP_LT_OQ)));
-    _mm256_storeu_ps(w.pdf, _mm256_i32gather_ps(distribution->density, wavelengthBin, 4));
+    _mm256_storeu_ps(w.pdf, _mm256_load_ps(densities));
 #else
     float lambdas[kSpectrumSamples], pdfs[kSpectrumSamples];
     for (int i = 0; i < kSpectrumSamples; ++i) {

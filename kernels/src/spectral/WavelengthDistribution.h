@@ -30,9 +30,6 @@ struct WavelengthDistribution {
     // j / kWavelengthGuideEntries, where the search for any u in [j, j + 1) / kWavelengthGuideEntries starts (a
     // few steps on, where a search of the whole cumulative table took eight unpredictable ones).
     uint8_t guide[kWavelengthGuideEntries] = {};
-    // The eight-lane sampling reads the guide entries and the bins' order as 32-bit words: room for the last
-    // entry's word.
-    uint8_t gatherSlack[3] = {};
     bool valid = false;
 };
 
