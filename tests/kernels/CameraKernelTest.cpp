@@ -164,6 +164,11 @@ TEST_F(CameraKernelTest, OneLaunchRendersTheFilmThePathSamplerGives) {
             for (uint32_t x = 0; x < scene.width; ++x) {
                 const float weight = planes[size_t(y) * pitch + x];
                 covered += weight > 0;
+                // Each pixel is rendered once by the launch, whose grid holds more blocks than its pixels
+                // fill (one per queue block of samples): a pixel rendered twice would keep its means.
+                if (weight > 0) {
+                    EXPECT_EQ(weight, float(spp)) << x << ", " << y;
+                }
                 for (int ch = 0; ch < 4; ++ch) {
                     const float m = mean(planes, x, y, ch);
                     EXPECT_NEAR(m, expected[(y * scene.width + x) * 4 + ch], 1e-5f * (1 + std::fabs(m)))

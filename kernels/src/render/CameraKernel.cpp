@@ -54,21 +54,28 @@ void bindFilmSize(const CpuKernelLaunch& launch, KernelParams& p) {
     p.filmHeight = loadAs<uint32_t>(film.data() + FilmBlockLayout::height);
 }
 
-// Runs pixel(x, y, sums) for every pixel of the launch's blocks (launch thread i renders the slice pixel
-// launchPixelAt gives for i; (x, y) the film pixel, the slice pixel plus the tile offset) and adds the
-// channelCount sums it leaves into the film slice.
+// Runs pixel(x, y, sums) for every pixel of the launch's blocks and adds the channelCount sums it leaves into
+// the film slice: launch thread i renders the slice pixel launchPixelAt gives for i ((x, y) the film pixel, the
+// slice pixel plus the tile offset). The launch sizes its grid by the slice's samples, one block of threads per
+// queue block of samples, while its threads each render a pixel's samples: at n samples per pixel only one
+// block in n holds pixels. Those blocks are spread evenly over the launch, in order (block k of the pixels is
+// launch block b where b * used / launched first reaches k), rather than being its first blocks: the launch's
+// last chunks then hold pixels too, and its workers end the slice together on the small chunks the dealer
+// hands out last, where they had waited for each other on full-sized ones while empty chunks were dealt.
 template <typename PixelSums>
 void forEachLaunchPixel(const CpuKernelLaunch& launch, const CpuBlockRange& blocks, const KernelParams& p,
                         const FilmSlice& slice, uint32_t channelCount, PixelSums&& pixel) {
     const uint64_t pixels = uint64_t(p.imageWidth) * p.imageHeight;
     FlushDenormals flush;
     const uint32_t threads = launch.threadsPerBlock();
-    const uint64_t rowThreads = uint64_t(launch.gridDim(0)) * threads;
+    const uint64_t launched = launch.blockCount();
+    const uint64_t used = threads ? std::min(launched, (pixels + threads - 1) / threads) : 0;
     float sums[kMaxSliceChannels];
     for (uint64_t b = blocks.begin; b < blocks.end; ++b) {
-        const CpuBlockIndex block = launch.blockIndex(b);
+        const uint64_t block = b * used / launched;
+        if ((b + 1) * used / launched == block) continue;  // a block without pixels
         for (uint32_t t = 0; t < threads; ++t) {
-            const uint64_t index = uint64_t(block.y) * rowThreads + uint64_t(block.x) * threads + t;
+            const uint64_t index = block * threads + t;
             if (index >= pixels) continue;
             const auto [x, y] = launchPixelAt(index, p.imageWidth, p.imageHeight);
             std::fill(sums, sums + channelCount, 0.0f);
