@@ -1,16 +1,12 @@
-// Per-pixel accumulation over TBB with a fixed per-pixel order, the workers dealt runs of pixels in the camera
-// launch's order.
+// Per-pixel accumulation over TBB with a fixed per-pixel order.
 #include "kernels/render/FilmRenderer.h"
 
-#include "render/LaunchPixelOrder.h"
-
-#include <tbb/blocked_range.h>
+#include <tbb/blocked_range2d.h>
+#include <tbb/combinable.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
-#include <algorithm>
-#include <atomic>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -41,42 +37,37 @@ PixelSamples accumulatePixel(const KernelScene& scene, uint32_t x, uint32_t y, c
 void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float* rgba, FilmTotals& totals) {
     std::vector<uint32_t> indices(request.samplesPerPixel);
     for (uint32_t i = 0; i < request.samplesPerPixel; ++i) indices[i] = request.firstSample + i;
+    tbb::combinable<uint64_t> dropped([] { return uint64_t(0); });
+    tbb::combinable<uint64_t> kept([] { return uint64_t(0); });
     const int threads = request.threads ? int(request.threads) : tbb::this_task_arena::max_concurrency();
-    const uint64_t pixels = uint64_t(request.width) * request.height;
-    // The workers take runs of pixels in the camera launch's order from one counter, as the program's launches
-    // hand out their blocks: at any time they render neighbouring squares of the film, whose rays walk the same
-    // nodes while those sit in the cache the cores share. Spread over the film, as a recursive split of it
-    // leaves them, each worker kept a part of the scene of its own there (some 5 % fewer samples per second on
-    // eight threads).
-    constexpr uint64_t kRun = 64;
-    std::atomic<uint64_t> next{0}, dropped{0}, kept{0};
     tbb::task_arena arena(threads);
     arena.execute([&] {
-        // One task per worker (each its own, so that every worker joins), each taking runs until none is left.
-        tbb::parallel_for(tbb::blocked_range<int>(0, threads, 1), [&](const tbb::blocked_range<int>&) {
-            FlushDenormals flush;
-            ZSobolPixelCache samplerCache;
-            uint64_t lost = 0, counted = 0;
-            for (uint64_t begin; (begin = next.fetch_add(kRun, std::memory_order_relaxed)) < pixels;) {
-                const uint64_t end = std::min(begin + kRun, pixels);
-                for (uint64_t i = begin; i < end; ++i) {
-                    const auto [x, y] = launchPixelAt(i, request.width, request.height);
-                    float sum[4] = {0, 0, 0, 0};
-                    const PixelSamples n = accumulatePixel(scene, x, y, indices.data(), uint32_t(indices.size()),
-                                                           request.seed, request.strategy, sum, samplerCache);
-                    lost += n.dropped;
-                    counted += n.kept;
-                    const float scale = n.kept ? 1.0f / float(n.kept) : 0.0f;
-                    float* out = rgba + (size_t(y) * request.width + x) * 4;
-                    for (int c = 0; c < 4; ++c) out[c] = sum[c] * scale;
-                }
-            }
-            dropped.fetch_add(lost, std::memory_order_relaxed);
-            kept.fetch_add(counted, std::memory_order_relaxed);
-        }, tbb::simple_partitioner());
+        tbb::parallel_for(tbb::blocked_range2d<uint32_t>(0, request.height, 4, 0, request.width, 16),
+                          [&](const tbb::blocked_range2d<uint32_t>& range) {
+                              FlushDenormals flush;
+                              ZSobolPixelCache samplerCache;
+                              uint64_t lost = 0;
+                              for (uint32_t y = range.rows().begin(); y < range.rows().end(); ++y)
+                                  for (uint32_t x = range.cols().begin(); x < range.cols().end(); ++x) {
+                                      float sum[4] = {0, 0, 0, 0};
+                                      const PixelSamples n = accumulatePixel(scene, x, y, indices.data(),
+                                                                             uint32_t(indices.size()), request.seed,
+                                                                             request.strategy, sum, samplerCache);
+                                      lost += n.dropped;
+                                      kept.local() += n.kept;
+                                      const float scale = n.kept ? 1.0f / float(n.kept) : 0.0f;
+                                      float* out = rgba + (size_t(y) * request.width + x) * 4;
+                                      for (int c = 0; c < 4; ++c) out[c] = sum[c] * scale;
+                                  }
+                              dropped.local() += lost;
+                          },
+                          // Ranges of the grain's size, taken as threads come free: the render ends when its
+                          // last small range does, not after a large one that a thread took late.
+                          tbb::simple_partitioner());
     });
-    totals.samples = kept.load();
-    totals.droppedSamples = dropped.load();
+    const auto add = [](uint64_t a, uint64_t b) { return a + b; };
+    totals.samples = kept.combine(add);
+    totals.droppedSamples = dropped.combine(add);
 }
 
 }  // namespace Veltra::kernels
