@@ -46,6 +46,14 @@ void buildBandDistribution(const FilmResponse& response, WavelengthDistribution&
     out.valid = true;
 }
 
+// The bin whose cumulative range holds u, the first whose upper end lies above it (a bin of probability 0 is
+// never chosen; the last takes what rounding leaves), searched on from the guide table's entry for u.
+inline uint32_t binHolding(const WavelengthDistribution& distribution, uint32_t guideEntry, float u) {
+    uint32_t bin = distribution.guide[guideEntry];
+    while (bin + 1 < kWavelengthBins && distribution.cdf[bin + 1] <= u) ++bin;
+    return bin;
+}
+
 }  // namespace
 
 void buildWavelengthDistribution(const SpectralTables& tables, WavelengthDistribution& out) {
@@ -120,8 +128,7 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
     _mm256_store_ps(laneU, ui);
     _mm256_store_si256(reinterpret_cast<__m256i*>(entries), entry);
     for (int i = 0; i < kSpectrumSamples; ++i) {
-        uint32_t bin = distribution->guide[entries[i]];
-        while (bin + 1 < kWavelengthBins && cdf[bin + 1] <= laneU[i]) ++bin;
+        const uint32_t bin = binHolding(*distribution, entries[i], laneU[i]);
         lowerEnds[i] = cdf[bin];
         upperEnds[i] = cdf[bin + 1];
         wavelengthBins[i] = distribution->order[bin];
@@ -148,13 +155,10 @@ SampledWavelengths sampleWavelengths(const WavelengthDistribution* distribution,
     for (int i = 0; i < kSpectrumSamples; ++i) {
         float ui = u + static_cast<float>(i) / kSpectrumSamples;
         if (ui >= 1.0f) ui -= 1.0f;
-        // The bin whose cumulative range holds ui, the first whose upper end lies above it (a bin of
-        // probability 0 is never chosen; the last takes what rounding leaves), searched on from the guide
-        // table's bin, then the point within it in proportion (short of its upper end, which belongs to the
-        // next bin).
-        uint32_t bin = distribution->guide[std::min(uint32_t(ui * float(kWavelengthGuideEntries)),
-                                                    kWavelengthGuideEntries - 1)];
-        while (bin + 1 < kWavelengthBins && cdf[bin + 1] <= ui) ++bin;
+        // The bin that holds ui, then the point within it in proportion (short of its upper end, which belongs
+        // to the next bin).
+        const uint32_t bin = binHolding(
+            *distribution, std::min(uint32_t(ui * float(kWavelengthGuideEntries)), kWavelengthGuideEntries - 1), ui);
         const float width = cdf[bin + 1] - cdf[bin];
         const float f = width > 0.0f ? std::clamp((ui - cdf[bin]) / width, 0.0f, 0.9995f) : 0.5f;
         const uint32_t wavelengthBin = distribution->order[bin];
