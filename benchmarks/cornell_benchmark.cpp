@@ -25,7 +25,8 @@
 // --runs N times N paired runs (Cycles, then ours in process and through the command line, back to back) after
 // the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg. Our
 // images of run r come from seed 0 for the first run and seed r after it (the references from seed 1), so that
-// each run's error is a draw of its own and not the first run's again; Cycles' error is its first run's.
+// each run's error is a draw of its own and not the first run's again; Cycles' error is that of the 64-spp image
+// it renders with its reference, in a run of its own before the pairs.
 // --split 1 also prints each side's relative MSE split into luminance and chroma; --split 2 also ours by path
 // depth (which renders a reference for every bounce limit: use it with a smaller --size). --efficiency 1 renders
 // only the bundled box, in process and (unless skipped) through the command line, on one thread and on
@@ -1054,22 +1055,28 @@ int main(int argc, char** argv) {
         CommandLineSide commandLine;
         if (o.withCommandLine && !prepareCommandLine(o, work, scene, commandLine)) result = 1;
         LegRatios inProcessLeg{scene.name + ", in process", {}}, commandLineLeg{scene.name + ", command line", {}};
+        // Cycles' reference comes from a Blender run of its own ahead of the pairs, as ours come from the
+        // preparation above, so that every timed pair follows the same kind of work: a 64-spp render, never a
+        // reference render at full load. That run's own 64-spp image gives Cycles' relative MSE.
         double cyclesMse = -1;
-        for (int run = 1; run <= o.runs; ++run) {
-            // Cycles first, then ours back to back; its reference comes with the first run.
-            CyclesRun cycles;
-            if (o.withCycles) {
-                const std::string arguments = "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere" +
-                                              (run == 1 ? " --reference-spp " + std::to_string(o.referenceSpp) : "");
-                cycles = runCycles(o, work, scene.obj.stem().string() + "_cycles", arguments);
-                if (run == 1) cyclesMse = cycles.relativeMse;
-                if (run == 1 && o.split && cycles.ok) {
-                    const auto image = exrPixels(cycles.exr), reference = exrPixels(cycles.exr + ".reference.exr");
-                    if (image && reference && image->size() == reference->size())
-                        printSplit("Cycles", scene.name,
-                                   splitError(image->data(), reference->data(), image->size() / 3, 3));
-                }
+        if (o.withCycles) {
+            const CyclesRun reference = runCycles(o, work, scene.obj.stem().string() + "_cycles",
+                                                  "--obj " + shellQuoted(scene.obj.string()) +
+                                                      " --without-sphere --reference-spp " +
+                                                      std::to_string(o.referenceSpp));
+            if (reference.ok) cyclesMse = reference.relativeMse;
+            if (o.split && reference.ok) {
+                const auto image = exrPixels(reference.exr), pixels = exrPixels(reference.exr + ".reference.exr");
+                if (image && pixels && image->size() == pixels->size())
+                    printSplit("Cycles", scene.name, splitError(image->data(), pixels->data(), image->size() / 3, 3));
             }
+        }
+        for (int run = 1; run <= o.runs; ++run) {
+            // Cycles first, then ours back to back.
+            CyclesRun cycles;
+            if (o.withCycles)
+                cycles = runCycles(o, work, scene.obj.stem().string() + "_cycles",
+                                   "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere");
             const bool paired = cycles.ok && cyclesMse > 0;
             if (o.withCycles && !paired) std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
             if (inProcess.ok) {
