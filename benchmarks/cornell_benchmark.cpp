@@ -1058,12 +1058,12 @@ int main(int argc, char** argv) {
         // Cycles' reference comes from a Blender run of its own ahead of the pairs, as ours come from the
         // preparation above, so that every timed pair follows the same kind of work: a 64-spp render, never a
         // reference render at full load. That run's own 64-spp image gives Cycles' relative MSE.
+        const std::string cyclesName = scene.obj.stem().string() + "_cycles";
+        const std::string cyclesArguments = "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere";
         double cyclesMse = -1;
         if (o.withCycles) {
-            const CyclesRun reference = runCycles(o, work, scene.obj.stem().string() + "_cycles",
-                                                  "--obj " + shellQuoted(scene.obj.string()) +
-                                                      " --without-sphere --reference-spp " +
-                                                      std::to_string(o.referenceSpp));
+            const CyclesRun reference = runCycles(o, work, cyclesName, cyclesArguments + " --reference-spp " +
+                                                                           std::to_string(o.referenceSpp));
             if (reference.ok) cyclesMse = reference.relativeMse;
             if (o.split && reference.ok) {
                 const auto image = exrPixels(reference.exr), pixels = exrPixels(reference.exr + ".reference.exr");
@@ -1074,9 +1074,7 @@ int main(int argc, char** argv) {
         for (int run = 1; run <= o.runs; ++run) {
             // Cycles first, then ours back to back.
             CyclesRun cycles;
-            if (o.withCycles)
-                cycles = runCycles(o, work, scene.obj.stem().string() + "_cycles",
-                                   "--obj " + shellQuoted(scene.obj.string()) + " --without-sphere");
+            if (o.withCycles) cycles = runCycles(o, work, cyclesName, cyclesArguments);
             const bool paired = cycles.ok && cyclesMse > 0;
             if (o.withCycles && !paired) std::printf("%s: no comparison with Cycles (it gave no figures)\n", scene.name.c_str());
             if (inProcess.ok) {
