@@ -46,7 +46,7 @@ void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float*
                           [&](const tbb::blocked_range2d<uint32_t>& range) {
                               FlushDenormals flush;
                               ZSobolPixelCache samplerCache;
-                              uint64_t lost = 0;
+                              uint64_t lost = 0, counted = 0;
                               for (uint32_t y = range.rows().begin(); y < range.rows().end(); ++y)
                                   for (uint32_t x = range.cols().begin(); x < range.cols().end(); ++x) {
                                       float sum[4] = {0, 0, 0, 0};
@@ -54,12 +54,13 @@ void renderFilmInto(const KernelScene& scene, const FilmRequest& request, float*
                                                                              uint32_t(indices.size()), request.seed,
                                                                              request.strategy, sum, samplerCache);
                                       lost += n.dropped;
-                                      kept.local() += n.kept;
+                                      counted += n.kept;
                                       const float scale = n.kept ? 1.0f / float(n.kept) : 0.0f;
                                       float* out = rgba + (size_t(y) * request.width + x) * 4;
                                       for (int c = 0; c < 4; ++c) out[c] = sum[c] * scale;
                                   }
                               dropped.local() += lost;
+                              kept.local() += counted;
                           },
                           // Ranges of the grain's size, taken as threads come free: the render ends when its
                           // last small range does, not after a large one that a thread took late.
