@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "RayLanes.h"
 #include "geometry/traversal/BxhTraversal.h"
 
 namespace traversal::VELTRA_TRAVERSAL_ISA {
@@ -48,9 +49,9 @@ inline constexpr std::array<uint8_t, 16> kShearAxes = [] {
 inline ShearedRay shearRay(const Ray& ray) {
     ShearedRay s;
     const float* d = ray.direction;
-    // The three comparisons of magnitudes at once (NaN compares false, as in the scalar form).
-    // (The fourth lane, the ray's tMin, is not looked at.)
-    const __m128 direction = _mm_loadu_ps(d);
+    // The three comparisons of magnitudes at once (NaN compares false, as in the scalar form); the fourth lane
+    // is not looked at.
+    const __m128 direction = rayDirection(ray);
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), direction);
     const unsigned larger = unsigned(_mm_movemask_ps(_mm_cmpgt_ps(_mm_shuffle_ps(magnitude, magnitude, _MM_SHUFFLE(3, 1, 0, 0)),
                                                                   _mm_shuffle_ps(magnitude, magnitude, _MM_SHUFFLE(3, 2, 2, 1))))) & 7u;

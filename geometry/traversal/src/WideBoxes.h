@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "RayLanes.h"
 #include "WideLayout.h"
 #include "geometry/traversal/BxhTraversal.h"
 
@@ -99,11 +100,8 @@ static_assert(kFarScale > 1.0f && kFarScale == 1.0 + 4.0 * double(kUnitRoundoff)
 inline WideRay prepareWideRay(const Ray& ray, const float extent[3]) {
     WideRay prepared;
     const __m128 signMask = _mm_set1_ps(-0.0f);
-    // The origin and direction in one load each (their fourth lanes, the direction's x and the ray's tMin, end up
-    // in lanes that nothing reads; the direction's is made 1).
-    static_assert(offsetof(Ray, direction) == 3 * sizeof(float) && offsetof(Ray, tMin) == 6 * sizeof(float));
-    const __m128 o = _mm_loadu_ps(ray.origin);
-    const __m128 d0 = _mm_blend_ps(_mm_loadu_ps(ray.direction), _mm_set1_ps(1.0f), 8);
+    const __m128 o = rayOrigin(ray);
+    const __m128 d0 = rayDirection(ray);
     // A direction below 1e-18 in magnitude becomes 1e-18 with its sign.
     const __m128 tiny = _mm_cmplt_ps(_mm_andnot_ps(signMask, d0), _mm_set1_ps(1e-18f));
     const __m128 d = _mm_blendv_ps(d0, _mm_or_ps(_mm_and_ps(d0, signMask), _mm_set1_ps(1e-18f)), tiny);
