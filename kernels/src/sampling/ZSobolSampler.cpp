@@ -57,15 +57,14 @@ uint32_t permutationIndex(uint64_t higher, uint64_t dimensionKey) {
 }
 
 // permutationIndex of the eight Morton prefixes at higher under one key, into out[0..7]. The hashes do not
-// depend on each other, so they go through the vector unit four at a time; the remainder by 24 is taken as
-// 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its bits from 30 up onto its low ones
+// depend on each other, so they go through the vector unit four or eight at a time; the remainder by 24 is taken
+// as 8 * ((h >> 3) % 3) + (h & 7), where (h >> 3) % 3 survives folding its bits from 30 up onto its low ones
 // (2^30 leaves 1 modulo 3), which leaves a 32-bit value, and a 32-bit value's third is its product with
 // 0xAAAAAAAB shifted right by 33.
-// permutationIndices' hash on vector lanes of 64-bit prefixes (GCC's vector types, of whatever width the caller's
-// instruction set multiplies 64-bit lanes in), in place: each lane's prefix becomes its shuffle index. The lanes
-// go by reference, as a wide vector passed by value would take an ABI of its own.
+// The hash on vector lanes (GCC's vector types): v becomes the hash's bits from 24 up, u the fold of v >> 3
+// (below 2^30 + 2^7).
 template <typename Lanes>
-[[gnu::always_inline]] inline void permutationLanes(Lanes& v, uint64_t dimensionKey) {
+[[gnu::always_inline]] inline void hashLanes(Lanes& v, Lanes& u, uint64_t dimensionKey) {
     v ^= dimensionKey;
     v ^= v >> 31;
     v *= 0x7fb5d329728ea185ull;
@@ -73,10 +72,18 @@ template <typename Lanes>
     v *= 0x81dadef4bc2dd44dull;
     v ^= v >> 33;
     v >>= 24;  // below 2^40
-    Lanes u = v >> 3;
-    u = (u >> 30) + (u & 0x3FFFFFFFull);  // below 2^30 + 2^7
-    const Lanes third = (u * 0xAAAAAAABull) >> 33;
-    v = (u - third * 3) * 8 + (v & 7);
+    u = v >> 3;
+    u = (u >> 30) + (u & 0x3FFFFFFFull);
+}
+
+// permutationIndices' hash on vector lanes of 64-bit prefixes (GCC's vector types, of whatever width the caller's
+// instruction set multiplies 64-bit lanes in), in place: each lane's prefix becomes its shuffle index. The lanes
+// go by reference, as a wide vector passed by value would take an ABI of its own.
+template <typename Lanes>
+[[gnu::always_inline]] inline void permutationLanes(Lanes& v, uint64_t dimensionKey) {
+    Lanes u;
+    hashLanes(v, u, dimensionKey);
+    v = (u - ((u * 0xAAAAAAABull) >> 33) * 3) * 8 + (v & 7);
 }
 
 #if defined(__AVX2__)
@@ -121,8 +128,14 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
     using Indices = uint32_t __attribute__((vector_size(32)));
     Lanes by;
     std::memcpy(&by, shifts, sizeof by);
-    Lanes v = (Lanes{} + code) >> by;
-    permutationLanes(v, dimensionKey);
+    Lanes v = (Lanes{} + code) >> by, u;
+    hashLanes(v, u, dimensionKey);
+    // permutationLanes' remainder, u's third from a 32 x 32-bit multiply (u fits in 32 bits), which finishes
+    // sooner than the 64-bit one the compiler would pick. (The masked form with every lane set is the same
+    // instruction, without the unmasked form's undefined operand.)
+    const Lanes third =
+        Lanes(_mm512_maskz_mul_epu32(__mmask8(0xFF), __m512i(u), _mm512_set1_epi64(int64_t(0xAAAAAAAB)))) >> 33;
+    v = (u - third * 3) * 8 + (v & 7);
     const Indices index = __builtin_convertvector(v, Indices);
     std::memcpy(out, &index, sizeof index);
 }
