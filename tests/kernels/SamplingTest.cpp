@@ -16,6 +16,7 @@
 #include "kernels/lights/EnvironmentLight.h"
 #include "kernels/sampling/FilterSampling.h"
 #include "kernels/sampling/ZSobolSampler.h"
+#include "sampling/ConcentricDisc.h"
 
 namespace {
 
@@ -186,6 +187,32 @@ struct CameraFixture {
         return kernels::generateCameraRay(camera.device, width, height, {{fx, fy}, lens, 0.0f, 0.0f});
     }
 };
+
+// The disc mapping's short cosine and sine polynomials keep the exact mapping, in each of the square's four
+// triangles (the upper and lower ones take the angle's complement), on the diagonals between them and at the
+// centre; the hemisphere's directions are of unit length.
+TEST(ConcentricDisc, PointsFollowTheExactMappingInEveryTriangleOfTheSquare) {
+    const auto exact = [](double u0, double u1) {
+        const double a = 2.0 * u0 - 1.0, b = 2.0 * u1 - 1.0;
+        if (a == 0.0 && b == 0.0) return std::pair<double, double>(0.0, 0.0);
+        const double quarter = std::acos(-1.0) / 4.0;
+        const bool sideways = std::fabs(a) > std::fabs(b);
+        const double r = sideways ? a : b, phi = sideways ? quarter * (b / a) : 2.0 * quarter - quarter * (a / b);
+        return std::pair<double, double>(r * std::cos(phi), r * std::sin(phi));
+    };
+    const int n = 257;  // a grid through the centre and along both diagonals
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float u0 = float(i) / float(n - 1) * 0.99999994f, u1 = float(j) / float(n - 1) * 0.99999994f;
+            const Vec2f d = kernels::concentricDisc(u0, u1);
+            const auto [x, y] = exact(u0, u1);
+            ASSERT_NEAR(d.x, x, 3e-7) << "u " << u0 << ", " << u1;
+            ASSERT_NEAR(d.y, y, 3e-7) << "u " << u0 << ", " << u1;
+            const kernels::Vec3f w = kernels::sampleCosineHemisphere(u0, u1);
+            ASSERT_GE(w.z, 0.0f);
+            ASSERT_NEAR(w.x * w.x + w.y * w.y + w.z * w.z, 1.0f, 1e-6f);
+        }
+}
 
 TEST(CameraRays, ThinLensCentreAndCornersFollowTheFieldOfView) {
     CameraFixture f;

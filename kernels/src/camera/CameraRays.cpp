@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "sampling/ConcentricDisc.h"
+
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 namespace {
 
@@ -38,19 +40,6 @@ EyeView eyeAt(const devicedata::KernelCameraBlock& c, int eye, float time) {
     return v;
 }
 
-// Uniform point on the unit disc (concentric mapping of Shirley and Chiu).
-Vec2f concentricDisc(Vec2f u) {
-    const float x = 2.0f * u.x - 1.0f, y = 2.0f * u.y - 1.0f;
-    if (x == 0.0f && y == 0.0f) return {0, 0};
-    float r, theta;
-    if (std::fabs(x) > std::fabs(y)) {
-        r = x, theta = 0.25f * kPi * (y / x);
-    } else {
-        r = y, theta = 0.5f * kPi - 0.25f * kPi * (x / y);
-    }
-    return {r * std::cos(theta), r * std::sin(theta)};
-}
-
 CameraRay thinLensRay(const devicedata::KernelCameraBlock& c, const EyeView& v, Vec2f film, const CameraSample& s) {
     CameraRay ray;
     // The stepping names pixel centres; film positions count from the top-left corner.
@@ -67,7 +56,7 @@ CameraRay thinLensRay(const devicedata::KernelCameraBlock& c, const EyeView& v, 
             // crosses the plane of focus.
             const float along = dot(direction, forward);
             const Vec3f focus = v.position + direction * (c.focalDepth / std::max(along, 1e-8f));
-            const Vec2f d = concentricDisc(s.lens);
+            const Vec2f d = concentricDisc(s.lens.x, s.lens.y);
             ray.origin = v.position + normalize(v.right) * (d.x * c.aperture) +
                          normalize(v.up) * (d.y * c.apertureAspect);
             direction = focus - ray.origin;

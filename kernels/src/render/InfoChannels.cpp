@@ -8,6 +8,7 @@
 #include "kernels/sampling/ZSobolSampler.h"
 #include "kernels/scene/ObjectLayers.h"
 #include "kernels/scene/SurfacePoint.h"
+#include "sampling/ConcentricDisc.h"
 #include "scene/TraversalRay.h"
 #include "shading/Material.h"
 #include "shading/MaterialChannels.h"

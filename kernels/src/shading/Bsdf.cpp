@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sampling/ConcentricDisc.h"
+
 namespace Veltra::kernels::inline VELTRA_KERNELS_ISA {
 
 namespace {

@@ -57,23 +57,6 @@ inline bool refract(const Vec3f& wi, Vec3f n, float eta, float& etap, Vec3f& wt)
     return true;
 }
 
-// Cosine-weighted direction on the upper hemisphere (concentric disk mapping).
-inline Vec3f sampleCosineHemisphere(float u0, float u1) {
-    const float a = 2.0f * u0 - 1.0f, b = 2.0f * u1 - 1.0f;
-    float r = 0.0f, phi = 0.0f;
-    if (a != 0.0f || b != 0.0f) {
-        if (std::fabs(a) > std::fabs(b)) {
-            r = a;
-            phi = (kPi / 4.0f) * (b / a);
-        } else {
-            r = b;
-            phi = kPi / 2.0f - (kPi / 4.0f) * (a / b);
-        }
-    }
-    const float x = r * std::cos(phi), y = r * std::sin(phi);
-    return {x, y, std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
-}
-
 // An orthonormal frame: x, y tangents and z the normal.
 struct Frame {
     Vec3f x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
