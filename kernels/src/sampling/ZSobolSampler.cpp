@@ -118,7 +118,7 @@ inline __m256i multiplyLanes(__m256i a, uint64_t c) {
 }
 
 // permutationIndices of the eight prefixes code >> shifts[i], in one pass, for code compiled for AVX-512 (F,
-// DQ, VL): its lanes are eight 64-bit words and it multiplies them as such. The prefixes are made in the
+// DQ, VL): its lanes are eight 64-bit words, and the hash multiplies them as such. The prefixes are made in the
 // registers, so that no load waits for the stores of a table.
 [[gnu::target("avx512f,avx512dq,avx512vl")]] inline void permutationIndicesAvx512(uint64_t code,
                                                                                  const uint64_t* shifts,
