@@ -31,6 +31,10 @@ public:
         size_ = count;
     }
 
+    // Keeps the first count elements (at most size()); the block stays, and pages past them that were never
+    // written are never touched.
+    void shrink(size_t count) { size_ = count < size_ ? count : size_; }
+
     T& operator[](size_t i) { return data_.get()[i]; }
     const T& operator[](size_t i) const { return data_.get()[i]; }
     T* data() { return data_.get(); }

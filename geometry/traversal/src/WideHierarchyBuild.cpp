@@ -3,11 +3,13 @@
 // 1. costs, bottom-up: every two-way node learns the least cost of covering its subtree with at most 1 .. 8
 //    eight-way children: itself as one eight-way node, as one leaf merged from the static triangles below it
 //    (up to eight), or opened into covers of its two children; on all cores when the hierarchy is a tree (each
-//    node the child of one node at most), so that its subtrees are apart;
+//    node the child of one node at most), so that its subtrees are apart, each node then keeping what its
+//    children are for the later steps;
 // 2. places, top-down and in order: the choices become eight-way nodes, packet runs and instances, each given
 //    its index (nodes breadth first, so siblings lie side by side); for a tree, level by level on all cores,
 //    each level's indices handed out in order from what its nodes need;
-// 3. contents, on all cores: the nodes and the packets are written.
+// 3. contents, on all cores: the nodes and the packets are written (a tree's nodes in step 2, each as soon as its
+//    children have their indices).
 // Every choice depends only on the tables, so the layout is the same on every run and thread count.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -81,10 +83,14 @@ struct NodeCosts {
     float cost[kWidth];     // least cost with at most 1 .. 8 children
     uint8_t split[kWidth];  // opened with at most j + 1 children: the first child's share minus one
     uint8_t opened;         // bit j: the cover with at most j + 1 children opens the node
-    uint8_t flags;
+    uint8_t flags;          // kDone, kAsLeaf, kEmpty, and per child slot its kind as an item (kChildKindShift)
     uint16_t triangles;  // static triangles below it (above kMaxMergedTriangles: too many, or other kinds)
 };
 constexpr uint8_t kDone = 1, kAsLeaf = 2, kEmpty = 4;
+// Child slot i's kind as an item, from bit kChildKindShift + 2i: 0 when the slot holds nothing, else the kind
+// plus one (inner, packets or id list; a tree has no instances). The passes after the costs read the node's
+// items from it instead of scanning its leaves' ids again.
+constexpr int kChildKindShift = 3;
 
 struct PacketRun {
     uint32_t idStart;  // in the merged ids
@@ -122,10 +128,12 @@ public:
         } else {
             const bool tree = !topLevel && isTree();
             const bool evaluated = tree ? evaluateInParallel(0, 0) : evaluate(0, topLevel);
-            if (!evaluated || !referenceFor(0, topLevel, out_.root)) return false;
+            if (!evaluated) return false;
+            evaluatedTree_ = tree;
+            if (!referenceFor(0, topLevel, out_.root)) return false;
             if (tree) {
+                // The nodes are written as their children are placed.
                 if (!placeTreeInParallel()) return false;
-                fillNodes();
                 fillPackets();
                 return true;
             }
@@ -204,6 +212,19 @@ private:
     bool itemsOf(uint32_t binary, bool topLevel, Items& items) const {
         const devicedata::BxhNode3& node = tables_.nodes[binary];
         items.count = 0;
+        if (evaluatedTree_) {
+            // A tree's node whose items the costs pass checked and kept (their costs are not needed again).
+            const unsigned kinds = costs_[binary].flags >> kChildKindShift;
+            for (int i = 0; i < 2; ++i) {
+                const unsigned kind = kinds >> (2 * i) & 3u;
+                if (kind == 0) continue;
+                const int32_t reference = node.child[i];
+                const uint32_t below = reference < 0 ? 0 : uint32_t(reference / devicedata::BxhNode3::kNodeUnits);
+                items.item[items.count++] = {Item::Kind(kind - 1), uint8_t(i), 0, reference, below, binary,
+                                             &node.childBounds[i], 0.0f};
+            }
+            return true;
+        }
         for (int i = 0; i < 2; ++i) {
             const int32_t reference = node.child[i];
             if (reference == devicedata::kDefaultChildReference) continue;
@@ -368,7 +389,11 @@ private:
                 c.opened |= uint8_t(1u << j);
             }
         }
-        c.flags = uint8_t(kDone | (asLeaf <= asNode ? kAsLeaf : 0) | (isEmpty ? kEmpty : 0));
+        unsigned kinds = 0;
+        for (int i = 0; i < items.count; ++i)
+            if (items.item[i].kind != Item::instance)
+                kinds |= (unsigned(items.item[i].kind) + 1u) << (2 * items.item[i].slot);
+        c.flags = uint8_t(kDone | (asLeaf <= asNode ? kAsLeaf : 0) | (isEmpty ? kEmpty : 0) | kinds << kChildKindShift);
     }
 
     // --- Covers ---
@@ -428,6 +453,9 @@ private:
     // The places pass of a tree (every node in one cover only, so each slot is new): the same nodes, runs and
     // ids, in the same order, as the pass of run.
     bool placeTreeInParallel() {
+        // A level's nodes are written once their slots have references. Every place is a two-way node of its
+        // own: room for all of them, of which only the pages of the nodes written are ever touched.
+        if (!places_.empty()) out_.nodes.allocate(sizes_.nodes);
         std::vector<LevelPlace> level;
         std::atomic<bool> ok{true};
         for (size_t begin = 0; begin < places_.size();) {
@@ -529,10 +557,12 @@ private:
                             referenceOf_[slot.node] = reference;
                         ++at.runs, at.ids += count, at.packets += packets;
                     }
+                    writeNode(out_.nodes[begin + i], slots);
                 }
             });
             begin = end;
         }
+        out_.nodes.shrink(places_.size());
         return true;
     }
 
@@ -723,23 +753,27 @@ private:
 
     // --- Contents ---
 
+    // The eight-way node of a cover whose slots all have their references.
+    void writeNode(WideNode& node, const std::vector<Item>& slots) const {
+        std::memset(&node, 0, sizeof node);  // the padding too, so equal builds give equal bytes
+        for (int k = 0; k < kWidth; ++k) {
+            const bool used = k < int(slots.size());
+            const devicedata::BxhBox<3> box = used ? slotBox(slots[k]) : devicedata::BxhBox<3>{};
+            for (int a = 0; a < 3; ++a) {
+                node.planes[a][k] = used ? box.min[a] : devicedata::kBoxEmptyValue;
+                node.planes[3 + a][k] = used ? box.max[a] : -devicedata::kBoxEmptyValue;
+            }
+            node.child[k] = used ? assigned(slots[k]) : childReference(0, kEmptyChild);
+        }
+    }
+
     void fillNodes() {
         out_.nodes.allocate(places_.size());
         tbb::parallel_for(tbb::blocked_range<size_t>(0, places_.size(), 256), [&](const tbb::blocked_range<size_t>& range) {
             std::vector<Item> slots;
             for (size_t w = range.begin(); w != range.end(); ++w) {
                 coverOfNode(places_[w].binary, places_[w].topLevel, slots);
-                WideNode& node = out_.nodes[w];
-                std::memset(&node, 0, sizeof node);  // the padding too, so equal builds give equal bytes
-                for (int k = 0; k < kWidth; ++k) {
-                    const bool used = k < int(slots.size());
-                    const devicedata::BxhBox<3> box = used ? slotBox(slots[k]) : devicedata::BxhBox<3>{};
-                    for (int a = 0; a < 3; ++a) {
-                        node.planes[a][k] = used ? box.min[a] : devicedata::kBoxEmptyValue;
-                        node.planes[3 + a][k] = used ? box.max[a] : -devicedata::kBoxEmptyValue;
-                    }
-                    node.child[k] = used ? assigned(slots[k]) : childReference(0, kEmptyChild);
-                }
+                writeNode(out_.nodes[w], slots);
             }
         });
     }
@@ -783,6 +817,8 @@ private:
     std::vector<PacketRun> runs_;
     std::vector<uint32_t> mergedIds_;
     uint32_t packetCount_ = 0;
+    // Set once a tree's costs are found: its nodes' items are then read from their costs (itemsOf).
+    bool evaluatedTree_ = false;
 };
 
 // Where the walk begins (WideHierarchy::start): identity instances at the root are walked as their own
