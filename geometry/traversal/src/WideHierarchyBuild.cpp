@@ -361,16 +361,22 @@ private:
         }
         c.triangles = uint16_t(std::min<uint32_t>(triangles, kNotPackets));
         const float area = halfArea(bounds);
+        // The children's costs with at most 1 .. 8 children each, looked up once.
+        float first[kWidth], second[kWidth];
+        for (int j = 0; j < kWidth; ++j) {
+            first[j] = items.count > 0 ? itemCost(items.item[0], j) : 0.0f;
+            second[j] = items.count > 1 ? itemCost(items.item[1], j) : 0.0f;
+        }
         float opened[kWidth];
         for (int j = 0; j < kWidth; ++j) {
             c.split[j] = 0;
             if (items.count < 2) {
-                opened[j] = items.count == 1 ? itemCost(items.item[0], j) : 0.0f;
+                opened[j] = first[j];
                 continue;
             }
             opened[j] = kInfinite;
             for (int k = 0; k < j; ++k) {
-                const float sum = itemCost(items.item[0], k) + itemCost(items.item[1], j - 1 - k);
+                const float sum = first[k] + second[j - 1 - k];
                 if (sum < opened[j]) {
                     opened[j] = sum;
                     c.split[j] = uint8_t(k);
