@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "LargeArray.h"
@@ -456,12 +457,26 @@ private:
         return item.kind == Item::inner && !(costs[item.node].flags & (kEmpty | kAsLeaf));
     }
 
+    // How many two-way nodes the costs keep as eight-way nodes if chosen: evaluated, and neither a merged leaf
+    // nor empty.
+    size_t keptAsNodes() const {
+        return tbb::parallel_reduce(
+            tbb::blocked_range<size_t>(0, sizes_.nodes, 16384), size_t(0),
+            [&](const tbb::blocked_range<size_t>& range, size_t count) {
+                for (size_t i = range.begin(); i != range.end(); ++i)
+                    count += (costs_[i].flags & (kDone | kAsLeaf | kEmpty)) == kDone;
+                return count;
+            },
+            std::plus<>());
+    }
+
     // The places pass of a tree (every node in one cover only, so each slot is new): the same nodes, runs and
     // ids, in the same order, as the pass of run.
     bool placeTreeInParallel() {
-        // A level's nodes are written once their slots have references. Every place is a two-way node of its
-        // own: room for all of them, of which only the pages of the nodes written are ever touched.
-        if (!places_.empty()) out_.nodes.allocate(sizes_.nodes);
+        // A level's nodes are written once their slots have references, so the array is made before the count
+        // is known: every place is a two-way node of its own that the costs kept as a node (neither a merged
+        // leaf nor empty). Pages past the nodes written are never touched.
+        if (!places_.empty()) out_.nodes.allocate(keptAsNodes());
         std::vector<LevelPlace> level;
         std::atomic<bool> ok{true};
         for (size_t begin = 0; begin < places_.size();) {
@@ -524,7 +539,9 @@ private:
                 next.places += level[i].places, next.runs += level[i].runs;
                 next.ids += level[i].ids, next.packets += level[i].packets;
             }
-            if (next.places > kMaxChildIndex || next.packets > kMaxChildIndex || next.ids > UINT32_MAX) return false;
+            if (next.places > kMaxChildIndex || next.places > out_.nodes.size() || next.packets > kMaxChildIndex ||
+                next.ids > UINT32_MAX)
+                return false;
             places_.resize(size_t(next.places));
             runs_.resize(size_t(next.runs));
             mergedIds_.resize(size_t(next.ids));
