@@ -2,7 +2,8 @@
 // through shared corners and edges too), is the same whatever the thread count that builds it, refuses tables
 // it would read past, and walks a hierarchy deeper than its stack completely; empty child boxes leave its
 // extent alone and instances get the boxes their own hierarchy has under their transforms; small meshes and a
-// scene of one identity instance take the short walks and find the same hits.
+// scene of one identity instance take the short walks and find the same hits; a tree's layout, of packets and of
+// primitives tested one by one, is the one-core walk's.
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -260,6 +261,56 @@ TEST(TraversalWide, SharedNodesGetTheLayoutOfTheTree) {
     const auto fromShared = traversal::buildWideHierarchy(shared.tables(), shared.sizes());
     ASSERT_NE(fromTree, nullptr);
     ASSERT_NE(fromShared, nullptr);
+    ASSERT_EQ(fromTree->nodes.size(), fromShared->nodes.size());
+    ASSERT_EQ(fromTree->packets.size(), fromShared->packets.size());
+    EXPECT_EQ(fromTree->root, fromShared->root);
+    EXPECT_EQ(std::memcmp(fromTree->nodes.data(), fromShared->nodes.data(),
+                          fromTree->nodes.size() * sizeof(traversal::wide::WideNode)),
+              0);
+    EXPECT_EQ(std::memcmp(fromTree->packets.data(), fromShared->packets.data(),
+                          fromTree->packets.size() * sizeof(traversal::wide::TrianglePacket)),
+              0);
+}
+
+// A compiled mesh of triangles and spheres (no top level: its hierarchy is a tree) holds leaves of packets and
+// leaves of primitives tested one by one; its layout is the one the one-core walk derives from the same tables
+// with one node shared, byte for byte.
+TEST(TraversalWide, MixedLeavesOfATreeGetTheLayoutOfTheOneCoreWalk) {
+    meshfixtures::FakeMeshLibrary library;
+    library[1].triangles = meshfixtures::triangleGrid(12);
+    for (int i = 0; i < 12; ++i)
+        library[1].spheres.push_back(meshfixtures::sphere({0.5f + float(i), 0.5f + float(i % 5), 0.3f}, 0.4f));
+    geometry::GeometryCompiler compiler(makeRef<scenetree::MeshSceneGraphNode>(library.source(1), 0u, 0u), 1, 1);
+    bool cancel = false;
+    geometry::compileSceneGeometry(compiler, &cancel, nullptr);
+    ASSERT_TRUE(compiler.compiled);
+    GeometryData out;
+    geometry::storeCompiledGeometry(compiler, out);
+    ASSERT_TRUE(!out.instanceMatrices.table || out.instanceMatrices.table->empty());
+    std::vector<devicedata::BxhNode3> nodes = *out.hierarchyNodes.table;
+    const traversal::SceneTableSizes sizes{nodes.size(), out.hierarchyIds.table->size(), out.primitives.table->size()};
+    const traversal::SceneTables tables{nodes.data(), out.hierarchyIds.table->data(), &out.primitives.table->data()->x,
+                                        nullptr};
+    const auto fromTree = traversal::buildWideHierarchy(tables, sizes);
+    // An extra node, out of reach of the root, holding the root's children a second time.
+    std::vector<devicedata::BxhNode3> sharedNodes = nodes;
+    sharedNodes.push_back(nodes[0]);
+    traversal::SceneTables shared = tables;
+    shared.nodes = sharedNodes.data();
+    traversal::SceneTableSizes sharedSizes = sizes;
+    sharedSizes.nodes = sharedNodes.size();
+    const auto fromShared = traversal::buildWideHierarchy(shared, sharedSizes);
+    ASSERT_NE(fromTree, nullptr);
+    ASSERT_NE(fromShared, nullptr);
+
+    int kinds[8] = {};
+    for (size_t n = 0; n < fromTree->nodes.size(); ++n)
+        for (const uint32_t child : fromTree->nodes[n].child) ++kinds[traversal::wide::childKind(child)];
+    EXPECT_GT(kinds[traversal::wide::kIdListChild], 0);
+    EXPECT_GT(kinds[traversal::wide::kOnePacketChild] + kinds[traversal::wide::kTwoPacketsChild] +
+                  kinds[traversal::wide::kPacketChild],
+              0);
+    EXPECT_GT(fromTree->nodes.size(), 1u);
     ASSERT_EQ(fromTree->nodes.size(), fromShared->nodes.size());
     ASSERT_EQ(fromTree->packets.size(), fromShared->packets.size());
     EXPECT_EQ(fromTree->root, fromShared->root);
