@@ -64,6 +64,16 @@ RecordScene mixedScene() {
     return scene;
 }
 
+// The same nodes, packets and root, byte for byte.
+void expectTheSameLayout(const traversal::WideHierarchy& a, const traversal::WideHierarchy& b) {
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    ASSERT_EQ(a.packets.size(), b.packets.size());
+    EXPECT_EQ(a.root, b.root);
+    EXPECT_EQ(std::memcmp(a.nodes.data(), b.nodes.data(), a.nodes.size() * sizeof(traversal::wide::WideNode)), 0);
+    EXPECT_EQ(
+        std::memcmp(a.packets.data(), b.packets.data(), a.packets.size() * sizeof(traversal::wide::TrianglePacket)), 0);
+}
+
 std::vector<traversal::Ray> randomRays(size_t count, uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
@@ -238,15 +248,8 @@ TEST(TraversalWide, LayoutIsTheSameWhateverTheThreadCount) {
     all = traversal::buildWideHierarchy(scene.tables(), scene.sizes());
     ASSERT_NE(one, nullptr);
     ASSERT_NE(all, nullptr);
-    ASSERT_EQ(one->nodes.size(), all->nodes.size());
-    ASSERT_EQ(one->packets.size(), all->packets.size());
     EXPECT_GT(one->nodes.size(), 8u);
-    EXPECT_EQ(one->root, all->root);
-    EXPECT_EQ(std::memcmp(one->nodes.data(), all->nodes.data(), one->nodes.size() * sizeof(traversal::wide::WideNode)),
-              0);
-    EXPECT_EQ(std::memcmp(one->packets.data(), all->packets.data(),
-                          one->packets.size() * sizeof(traversal::wide::TrianglePacket)),
-              0);
+    expectTheSameLayout(*one, *all);
 }
 
 // A node that is the child of two nodes (no builder writes one, but a table may hold it) sends the costs to the
@@ -261,15 +264,7 @@ TEST(TraversalWide, SharedNodesGetTheLayoutOfTheTree) {
     const auto fromShared = traversal::buildWideHierarchy(shared.tables(), shared.sizes());
     ASSERT_NE(fromTree, nullptr);
     ASSERT_NE(fromShared, nullptr);
-    ASSERT_EQ(fromTree->nodes.size(), fromShared->nodes.size());
-    ASSERT_EQ(fromTree->packets.size(), fromShared->packets.size());
-    EXPECT_EQ(fromTree->root, fromShared->root);
-    EXPECT_EQ(std::memcmp(fromTree->nodes.data(), fromShared->nodes.data(),
-                          fromTree->nodes.size() * sizeof(traversal::wide::WideNode)),
-              0);
-    EXPECT_EQ(std::memcmp(fromTree->packets.data(), fromShared->packets.data(),
-                          fromTree->packets.size() * sizeof(traversal::wide::TrianglePacket)),
-              0);
+    expectTheSameLayout(*fromTree, *fromShared);
 }
 
 // A compiled mesh of triangles and spheres (no top level: its hierarchy is a tree) holds leaves of packets and
@@ -311,15 +306,7 @@ TEST(TraversalWide, MixedLeavesOfATreeGetTheLayoutOfTheOneCoreWalk) {
                   kinds[traversal::wide::kPacketChild],
               0);
     EXPECT_GT(fromTree->nodes.size(), 1u);
-    ASSERT_EQ(fromTree->nodes.size(), fromShared->nodes.size());
-    ASSERT_EQ(fromTree->packets.size(), fromShared->packets.size());
-    EXPECT_EQ(fromTree->root, fromShared->root);
-    EXPECT_EQ(std::memcmp(fromTree->nodes.data(), fromShared->nodes.data(),
-                          fromTree->nodes.size() * sizeof(traversal::wide::WideNode)),
-              0);
-    EXPECT_EQ(std::memcmp(fromTree->packets.data(), fromShared->packets.data(),
-                          fromTree->packets.size() * sizeof(traversal::wide::TrianglePacket)),
-              0);
+    expectTheSameLayout(*fromTree, *fromShared);
 }
 
 struct DamageCase {
