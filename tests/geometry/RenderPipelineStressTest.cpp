@@ -1,8 +1,8 @@
 // The render target, its scene graph and compiler, both films and two fake devices whose real render threads
 // render the fake's pattern, under a stream of random edits from the message thread (values, material
 // connections, deletions, the frame rate, the render region) while the compiler compiles. Every edit's level
-// is eventually distributed, no device call runs under a render-core lock, and stopping at a random moment
-// ends every thread. Meant to run under ThreadSanitizer as well (scripts/test.sh tsan); the environment
+// is eventually distributed, every device renders after the edits, no device call runs under a render-core lock,
+// and stopping at a random moment ends every thread. Meant to run under ThreadSanitizer as well (scripts/test.sh tsan); the environment
 // variable VELTRA_STRESS_SEED picks another sequence of edits.
 #include <gtest/gtest.h>
 
@@ -51,6 +51,7 @@ protected:
     Node* group = nullptr;
     std::vector<Node*> materials;
     Node* emission = nullptr;
+    Node* kernel = nullptr;
     const uint32_t seed = stressSeed();
     std::mt19937 random{seed};
 
@@ -98,7 +99,7 @@ protected:
         Node* film = add(NT_FILM_SETTINGS);
         film->pin(P_RESOLUTION)->setInt2({24, 16}, 0, false);
         renderTargetNode->pin(P_FILM_SETTINGS)->connectTo(film, 0);
-        Node* kernel = add(NT_KERN_PATHTRACING);
+        kernel = add(NT_KERN_PATHTRACING);
         // Every edit restarts the render; the devices finish it between edits and then wait for the next one.
         kernel->pin(P_MAX_SAMPLES)->setInt(256, 0, false);
         renderTargetNode->pin(P_KERNEL)->connectTo(kernel, 0);
@@ -176,6 +177,15 @@ TEST_F(RenderPipelineStressTest, EveryEditIsDistributedWhileEverythingRuns) {
     IntegrationData snapshot;
     ASSERT_TRUE(target->getIntegrationData(0, snapshot));
     EXPECT_EQ(snapshot.geometry.instanceCount, 4u);
+    // Every device still renders after the edits. A render of 256 samples of this small film may end before a
+    // device that is still uploading asks for work (the other takes it all): the last one renders without an
+    // end, so that each device gets work once it is ready.
+    kernel->pin(P_MAX_SAMPLES)->setInt(1000000, 3, false);
+    changes.notifyUpdate();
+    const uint64_t unending = target->currentChangeLevel();
+    EXPECT_GT(unending, last);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return target->distributedChangeLevel() >= unending; }, 60000))
+        << "distributed " << target->distributedChangeLevel() << " of " << unending;
     for (uint32_t i = 0; i < devices.deviceCount(); ++i) {
         testsupport::FakeRenderDevice& device = devices.fakeDevice(i);
         EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return device.callCount("render") > 0; }, 20000))
