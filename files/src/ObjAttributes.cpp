@@ -1,5 +1,6 @@
-// Moves parsed OBJ arrays into mesh-data attributes; an array with growth slack is copied to its exact size,
-// since the attributes live as long as the mesh.
+// Moves parsed OBJ arrays into mesh-data attributes. The attributes live as long as the mesh, so an array's
+// growth slack does not stay with it: large slack goes back to the system page by page, small slack is copied
+// away.
 #include "files/ObjAttributes.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "foundation/HugePages.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "nodetypes/nodes/MeshAttributes.h"
@@ -15,11 +17,18 @@ namespace {
 
 using namespace Veltra;
 
+// Slack of at least this many bytes is given back in place: copying a large array to its exact size would
+// write every element again into fresh pages, on one core.
+constexpr uint64_t kSlackReleasedInPlace = uint64_t(1) << 20;
+
 template <typename T>
 RefPtr<ConstRefArray<T>> adopt(SourceArray<T>& array) {
     uint64_t count = 0, capacity = 0;
     std::unique_ptr<T[]> data(array.releaseBuffer(count, capacity));
-    if (data && capacity != count) {
+    const uint64_t slackBytes = (capacity - count) * sizeof(T);
+    const bool slackReleased = data && count > 0 && slackBytes >= kSlackReleasedInPlace &&
+                               Veltra::releasePages(data.get() + count, slackBytes);
+    if (data && capacity != count && !slackReleased) {
         std::unique_ptr<T[]> exact(count > 0 ? new T[count] : nullptr);
         std::copy(data.get(), data.get() + count, exact.get());
         data = std::move(exact);

@@ -2,12 +2,14 @@
 #include "files/ObjReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <istream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <streambuf>
 #include <unordered_map>
 
@@ -98,7 +100,8 @@ private:
     int runLines(std::istream& stream, FileDataProgressCallback progress, void* userData, bool atTextStart = true,
                  uint64_t knownSize = 0);
     // Reads the lines of [begin, end) in pieces and adds them to the state; text is where the block starts.
-    int runPieces(const char* text, const char* begin, const char* end);
+    // bytesAfter is how much of the stream follows the block, 0 when that is not known.
+    int runPieces(const char* text, const char* begin, const char* end, uint64_t bytesAfter);
     // A line that changes what later faces get; facesBefore tells whether any face came before it.
     void applyStateLine(ObjPieces::StateKind kind, const char* p, const char* end, bool facesBefore);
     int fail(int result, const char* text) {
@@ -397,7 +400,9 @@ int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void
             begin += 3;
         }
         const char* blockEnd = textEnds ? end : lastLineEnd(begin, end, false);
-        const int result = blockEnd == nullptr ? kReadLineByLine : runPieces(text, begin, blockEnd);
+        const uint64_t readTo = consumed + static_cast<uint64_t>((blockEnd ? blockEnd : end) - text);
+        const uint64_t bytesAfter = streamSize > readTo ? streamSize - readTo : 0;
+        const int result = blockEnd == nullptr ? kReadLineByLine : runPieces(text, begin, blockEnd, bytesAfter);
         if (result == kReadLineByLine) {
             ContinuedBuffer rest(text, text + held, stream);
             std::istream lines(&rest);
@@ -420,7 +425,7 @@ int ObjParser::run(std::istream& stream, FileDataProgressCallback progress, void
     return kObjParseDone;
 }
 
-int ObjParser::runPieces(const char* text, const char* begin, const char* end) {
+int ObjParser::runPieces(const char* text, const char* begin, const char* end, uint64_t bytesAfter) {
     ObjReadState& s = mState;
     ObjPieces::Settings settings;
     settings.loadVertexNormals = s.loadVertexNormals;
@@ -452,7 +457,10 @@ int ObjParser::runPieces(const char* text, const char* begin, const char* end) {
     });
     for (size_t i = 0; i < count; ++i) {
         const ObjPieces::Piece& piece = pieces[i];
-        if (piece.failed) return kReadLineByLine;
+        // Every element counted must have been read: the arrays' new slots are filled from the pieces alone.
+        if (piece.failed || piece.vertices.size() != piece.vertexLines || piece.uvws.size() != piece.uvwLines ||
+            piece.normals.size() != piece.normalLines)
+            return kReadLineByLine;
         bases[i + 1].faces = bases[i].faces + piece.verticesPerPoly.size();
         bases[i + 1].corners = bases[i].corners + piece.positionIndices.size();
     }
@@ -460,37 +468,69 @@ int ObjParser::runPieces(const char* text, const char* begin, const char* end) {
     // Near the limits the line-by-line reader tells which line went past them.
     if (total.faces >= kMaxElements || total.corners + 2 >= kMaxElements) return kReadLineByLine;
 
-    // From here on the block is settled.
-    const uint64_t firstFace = bases[0].faces;
-    s.vertices.resize(total.vertices);
-    s.uvws.resize(total.uvws);
-    s.normals.resize(total.normals);
-    s.verticesPerPoly.resize(total.faces);
-    s.polyVertexIndices.resize(total.corners);
-    s.polyUvwIndices.resize(total.corners);
-    if (s.loadVertexNormals) s.polyNormalIndices.resize(total.corners);
-    s.polyMaterialIndices.resize(total.faces);
-    s.polyObjectIndices.resize(total.faces);
-    if (s.smoothGroupsAsBoundaries) s.smoothGroups.resize(total.faces);
+    // From here on the block is settled. Each array gets room for the rest of the stream at this block's rate
+    // of its elements, so that it is seldom copied as it grows (room never written takes no memory); its new
+    // slots are left unset, as the pieces and the face runs below write every one of them on all cores.
+    const Bases& first = bases[0];
+    const uint64_t blockBytes = static_cast<uint64_t>(end - begin);
+    auto makeRoom = [&](auto& array, uint64_t needed, uint64_t added) {
+        if (needed > array.capacity()) {
+            const double ahead = blockBytes ? double(added) * double(bytesAfter) / double(blockBytes) : 0.0;
+            const uint64_t wanted = needed + static_cast<uint64_t>(std::min(ahead, double(kMaxElements)));
+            try {
+                array.reserve(std::min(wanted, kMaxElements));
+            } catch (const std::bad_alloc&) {
+                // Only room for this block, then.
+            }
+        }
+        array.resizeForOverwrite(needed);
+    };
+    makeRoom(s.vertices, total.vertices, total.vertices - first.vertices);
+    makeRoom(s.uvws, total.uvws, total.uvws - first.uvws);
+    makeRoom(s.normals, total.normals, total.normals - first.normals);
+    const std::array<SourceArray<int32_t>*, 4> perFace = {&s.verticesPerPoly, &s.polyMaterialIndices,
+                                                          &s.polyObjectIndices,
+                                                          s.smoothGroupsAsBoundaries ? &s.smoothGroups : nullptr};
+    for (SourceArray<int32_t>* array : perFace)
+        if (array) makeRoom(*array, total.faces, total.faces - first.faces);
+    const std::array<SourceArray<int32_t>*, 3> perCorner = {&s.polyVertexIndices, &s.polyUvwIndices,
+                                                      s.loadVertexNormals ? &s.polyNormalIndices : nullptr};
+    for (SourceArray<int32_t>* array : perCorner)
+        if (array) makeRoom(*array, total.corners, total.corners - first.corners);
 
     // The state lines in file order; each run of faces between two of them gets what was current.
-    uint64_t face = firstFace;
-    auto fillFaces = [&](uint64_t until) {
-        std::fill(s.polyMaterialIndices.data() + face, s.polyMaterialIndices.data() + until, mMaterial);
-        std::fill(s.polyObjectIndices.data() + face, s.polyObjectIndices.data() + until, mObject);
-        if (s.smoothGroupsAsBoundaries)
-            std::fill(s.smoothGroups.data() + face, s.smoothGroups.data() + until, mSmoothGroup);
+    struct FaceRun {
+        uint64_t end;  // the run's faces end here and start where the run before ends
+        int32_t material, object, smoothGroup;
+    };
+    std::vector<FaceRun> runs;
+    uint64_t face = first.faces;
+    auto endRun = [&](uint64_t until) {
+        if (until > face) runs.push_back({until, mMaterial, mObject, mSmoothGroup});
         face = until;
     };
     for (size_t i = 0; i < count; ++i) {
         for (const ObjPieces::StateLine& line : pieces[i].stateLines) {
-            fillFaces(bases[i].faces + line.facesBefore);
+            endRun(bases[i].faces + line.facesBefore);
             applyStateLine(line.kind, line.rest.data(), line.rest.data() + line.rest.size(), face > 0);
         }
         s.missingUvwIndex |= pieces[i].missingUvwIndex;
         s.missingNormalIndex |= pieces[i].missingNormalIndex;
     }
-    fillFaces(total.faces);
+    endRun(total.faces);
+    // Faces [from, to) of the block get the values of the runs they lie in.
+    auto fillFaces = [&](uint64_t from, uint64_t to) {
+        auto run = std::upper_bound(runs.begin(), runs.end(), from,
+                                    [](uint64_t at, const FaceRun& r) { return at < r.end; });
+        for (; from < to && run != runs.end(); ++run) {
+            const uint64_t until = std::min(to, run->end);
+            std::fill(s.polyMaterialIndices.data() + from, s.polyMaterialIndices.data() + until, run->material);
+            std::fill(s.polyObjectIndices.data() + from, s.polyObjectIndices.data() + until, run->object);
+            if (s.smoothGroupsAsBoundaries)
+                std::fill(s.smoothGroups.data() + from, s.smoothGroups.data() + until, run->smoothGroup);
+            from = until;
+        }
+    };
 
     tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 1), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t i = r.begin(); i != r.end(); ++i) {
@@ -507,6 +547,7 @@ int ObjParser::runPieces(const char* text, const char* begin, const char* end) {
             place(piece.positionIndices, s.polyVertexIndices.data() + at.corners);
             place(piece.uvwIndices, s.polyUvwIndices.data() + at.corners);
             if (s.loadVertexNormals) place(piece.normalIndices, s.polyNormalIndices.data() + at.corners);
+            fillFaces(at.faces, bases[i + 1].faces);
         }
     });
     s.lineNumber += static_cast<uint32_t>(lineEnds);  // counted as the line reader counts, modulo 2^32

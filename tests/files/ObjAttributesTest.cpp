@@ -73,4 +73,24 @@ TEST(ObjAttributesTest, NormalsWithoutIndicesAreWrittenOnePerCornerAndTheAttribu
     EXPECT_EQ(attributes.attribute(A_POLY_NORMAL_INDICES).getIntArray()->size(), 0u);
 }
 
+// A large array's growth slack goes back to the system in place: every element up to the last stays, and so
+// does the page the last one shares with the slack.
+TEST(ObjAttributesTest, AnArrayWithMegabytesOfSlackKeepsEveryValue) {
+    AttributeSet attributes(meshTable().infoSetForVersion(3040000));
+    ObjReadState state;
+    constexpr uint32_t kVertices = 300001;  // 3.6 MB, in a block of twice that after the doublings
+    for (uint32_t i = 0; i < kVertices; ++i) state.vertices.append({float(i), float(i) + 0.5f, -float(i)});
+    for (int32_t corner : {0, 1, 2}) state.polyVertexIndices.append(corner);
+    state.verticesPerPoly.append(3);
+    state.polyMaterialIndices.append(0);
+    ASSERT_GE((state.vertices.capacity() - state.vertices.size()) * sizeof(Vec3<float>), size_t(1) << 20);
+    handObjStateToAttributes(state, attributes);
+    const auto vertices = attributes.attribute(A_VERTICES).getFloat3Array();
+    ASSERT_EQ(vertices->size(), kVertices);
+    for (uint32_t i = 0; i < kVertices; ++i) {
+        const Vec3<float> expected{float(i), float(i) + 0.5f, -float(i)};
+        if (!((*vertices)[i] == expected)) FAIL() << "vertex " << i << " changed";
+    }
+}
+
 }  // namespace

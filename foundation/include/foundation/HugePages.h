@@ -1,6 +1,6 @@
-// Huge pages for large tables: a hint that the whole 2 MB pages of a block be backed by huge pages where the
+// Pages of large tables: a hint that the whole 2 MB pages of a block be backed by huge pages where the
 // system offers them, so that filling or walking hundreds of megabytes does not pay one page fault and one
-// translation miss per 4 KB. Header-only.
+// translation miss per 4 KB; pages faulted in ahead of the writes; unused pages given back. Header-only.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +39,22 @@ inline void populatePages(void* data, size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+// Gives the whole pages inside [data, data + bytes) back to the system without unmapping them: they read as
+// zeros when next touched, and until then they take no memory. False, and nothing done, where the system lacks
+// the call or the range holds no whole page.
+inline bool releasePages(void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    const uintptr_t pageMask = 4095;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + pageMask) & ~pageMask;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~pageMask;
+    return end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0;
+#else
+    (void)data;
+    (void)bytes;
+    return false;
 #endif
 }
 

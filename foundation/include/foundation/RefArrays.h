@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/RefCounter.h"
@@ -132,6 +133,13 @@ public:
     void resize(uint64_t count) {
         reserve(count);
         if (count > mCount) std::fill(mData + mCount, mData + count, T{});
+        mCount = count;
+    }
+    // Grows to count elements without setting the new ones, for a caller that writes every one of them before
+    // anything reads it: their pages are taken where they are written, on whichever threads write them.
+    void resizeForOverwrite(uint64_t count) {
+        static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>);
+        reserve(count);
         mCount = count;
     }
     void append(T const& value) {
