@@ -40,11 +40,33 @@ public:
         if (next_ == end_) grow();
         unsigned char* memory = next_;
         next_ += sizeof(T);
+        return construct(memory, std::forward<Arguments>(arguments)...);
+    }
+
+    // Hands out count slots side by side, to be made with makeAt (on any threads). When the current block has
+    // fewer left, its rest stays unused and the next block holds at least count.
+    void* takeRun(size_t count) {
+        if (count > static_cast<size_t>(end_ - next_) / sizeof(T)) {
+            nextBlock_ = std::max(nextBlock_, count);
+            grow();
+        }
+        unsigned char* memory = next_;
+        next_ += count * sizeof(T);
+        return memory;
+    }
+    // Makes a primitive, zero-filled first, in slot index of a run.
+    template <typename... Arguments>
+    static T* makeAt(void* run, size_t index, Arguments&&... arguments) {
+        return construct(static_cast<unsigned char*>(run) + index * sizeof(T), std::forward<Arguments>(arguments)...);
+    }
+
+private:
+    template <typename... Arguments>
+    static T* construct(unsigned char* memory, Arguments&&... arguments) {
         std::memset(memory, 0, sizeof(T));
         return new (memory) T(std::forward<Arguments>(arguments)...);
     }
 
-private:
     struct Block {
         void* memory;
         size_t alignment;

@@ -1,5 +1,6 @@
 // The GPU records of triangles and spheres: vertex rotation, motion pairs, half-float normals and
 // tangents, the UV-set data and the sphere record.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -164,42 +165,58 @@ bool CompiledTriangle::setup(const SourceTriangle& record, float& area, Triangle
 
 void CompiledTriangle::append(TriangleRecordScratch& scratch, RefVector<Vec4f>& primitives,
                               RefVector<Vec2f>& uvSets) {
-    if (scratch.moving) {
-        primitives.push_back(scratch.lead[0]);
-        primitives.push_back(scratch.lead[1]);
-    }
-    setReference(static_cast<uint32_t>(primitives.size()) * 8u +
-                 (scratch.moving ? devicedata::kMovingTriangle : devicedata::kStaticTriangle));
+    const uint64_t position = primitives.size();
     int32_t uvIndex = -1;
-    if (!std::isnan(scratch.uv2[0].x) || !std::isnan(scratch.uv3[0].x)) {
+    if (hasUvSets(scratch)) {
         uvIndex = static_cast<int32_t>(uvSets.size());
-        appendUvSetData(scratch.uv[1] - scratch.uv[0], scratch.uv[2] - scratch.uv[0], scratch.uv2, scratch.uv3,
-                        uvSets);
+        uvSets.resize(uvSets.size() + kUvSetValues);
     }
+    primitives.resize(position + recordSize(scratch));
+    write(scratch, primitives.data() + position, position, uvIndex < 0 ? nullptr : uvSets.data() + uvIndex, uvIndex);
+}
+
+void CompiledTriangle::write(TriangleRecordScratch& scratch, Vec4f* records, uint64_t position, Vec2f* uvValues,
+                             int32_t uvIndex) {
+    if (scratch.moving) {
+        records[0] = scratch.lead[0];
+        records[1] = scratch.lead[1];
+        records += 2;
+        position += 2;
+    }
+    setReference(static_cast<uint32_t>(position) * 8u +
+                 (scratch.moving ? devicedata::kMovingTriangle : devicedata::kStaticTriangle));
+    if (uvValues) writeUvSetData(scratch.uv[1] - scratch.uv[0], scratch.uv[2] - scratch.uv[0], scratch.uv2, scratch.uv3,
+                                 uvValues);
     putBytes(scratch.body, 104, &uvIndex, 4);
-    primitives.insert(primitives.end(), scratch.body, scratch.body + (scratch.auxiliary ? 9 : 7));
+    std::copy(scratch.body, scratch.body + (scratch.auxiliary ? 9 : 7), records);
 }
 
 void appendUvSetData(const Vec2f& a, const Vec2f& b, const Vec2f (&uv2)[3], const Vec2f (&uv3)[3],
                      RefVector<Vec2f>& uvSets) {
+    const size_t at = uvSets.size();
+    uvSets.resize(at + CompiledTriangle::kUvSetValues);
+    writeUvSetData(a, b, uv2, uv3, uvSets.data() + at);
+}
+
+void writeUvSetData(const Vec2f& a, const Vec2f& b, const Vec2f (&uv2)[3], const Vec2f (&uv3)[3], Vec2f* out) {
     const Vec2f zero{0.0f, 0.0f};
     const Vec2f(*sets[2])[3] = {&uv2, &uv3};
     for (const Vec2f(*set)[3] : sets) {
         const bool present = !std::isnan((*set)[0].x);
-        for (int j = 0; j < 3; ++j) uvSets.push_back(present ? (*set)[j] : zero);
+        for (int j = 0; j < 3; ++j) *out++ = present ? (*set)[j] : zero;
     }
     const float det = a.x * b.y - a.y * b.x;
     for (const Vec2f(*set)[3] : sets) {
         const bool present = !std::isnan((*set)[0].x);
         if (!present || det == 0.0f) {
-            uvSets.push_back(zero);
-            uvSets.push_back(zero);
+            *out++ = zero;
+            *out++ = zero;
             continue;
         }
         const Vec2f d1 = (*set)[1] - (*set)[0];
         const Vec2f d2 = (*set)[2] - (*set)[0];
-        uvSets.push_back({(b.y * d1.x - a.y * d2.x) / det, (b.y * d1.y - a.y * d2.y) / det});
-        uvSets.push_back({(a.x * d2.x - b.x * d1.x) / det, (a.x * d2.y - b.x * d1.y) / det});
+        *out++ = {(b.y * d1.x - a.y * d2.x) / det, (b.y * d1.y - a.y * d2.y) / det};
+        *out++ = {(a.x * d2.x - b.x * d1.x) / det, (a.x * d2.y - b.x * d1.y) / det};
     }
 }
 

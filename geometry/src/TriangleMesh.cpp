@@ -145,12 +145,14 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     std::vector<const CompiledPrimitive<3u>*> primitiveList;
     detail::reserveLarge(primitiveList, triangleHint + hairHint + sphereHint);
 
-    auto tooLarge = [&]() {
-        if (data.size() + kLargestRecord <= kMaxPrimitiveFloat4) return false;
+    // Whether a primitive added at float4 position records could exceed the references' range.
+    auto tooLargeAt = [&](uint64_t records) {
+        if (records + kLargestRecord <= kMaxPrimitiveFloat4) return false;
         logError("A mesh with more than %llu float4 of primitive data cannot be referenced; it is left out",
                  static_cast<unsigned long long>(kMaxPrimitiveFloat4));
         return true;
     };
+    auto tooLarge = [&]() { return tooLargeAt(data.size()); };
     auto countMaterial = [&](uint32_t material) {
         if (material >= areas.size()) {
             growTo<float>(areas, size_t(material) + 1);
@@ -159,17 +161,28 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     };
 
     PrimitivePool<CompiledDisplacementTriangle> displacedPool;
-    auto addPrimitive = [&](const CompiledPrimitive<3u>* primitive, float area, const SourceTriangle& record) {
-        primitiveList.push_back(primitive);
-        primitiveEntries.push_back({primitive->reference(), area, record.materialIndex});
+    // The material and object tallies of a primitive, in the stream's order.
+    auto countPrimitive = [&](float area, const SourceTriangle& record) {
         countMaterial(record.materialIndex);
         areas[record.materialIndex] += area;
         materialPrimitiveCounts[record.materialIndex] += 1;
         objectCount = std::max(objectCount, record.objectIndex + 1);
     };
-    // The triangles come in batches: their records are set up on all cores, then appended in the stream's
-    // order, so the tables are the same on any number of threads. The stream is read one batch ahead, on
-    // another core, while the batch before is set up and appended.
+    auto addPrimitive = [&](const CompiledPrimitive<3u>* primitive, float area, const SourceTriangle& record) {
+        primitiveList.push_back(primitive);
+        primitiveEntries.push_back({primitive->reference(), area, record.materialIndex});
+        countPrimitive(area, record);
+    };
+    // The triangles come in batches: their records are set up on all cores, then placed in the stream's
+    // order (each one's place in every table counted on one core, then all written on all cores), so the
+    // tables are the same on any number of threads. The stream is read one batch ahead, on another core,
+    // while the batch before is set up and placed.
+    struct Placement {
+        uint64_t record;  // the record's first float4 in the primitive table
+        int64_t uv;       // its UV-set data's first entry, -1 for none
+        size_t slot;      // its entry in the primitive list and the entries
+        size_t poolSlot;  // its slot in the run of its pool (still or moving)
+    };
     struct Batch {
         std::vector<SourceTriangle> triangles;
         std::vector<TriangleRecordScratch> scratches = std::vector<TriangleRecordScratch>(kTriangleBatch);
@@ -177,6 +190,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         std::vector<uint8_t> displaced = std::vector<uint8_t>(kTriangleBatch);
         std::vector<float> areas = std::vector<float>(kTriangleBatch);
         std::vector<uint8_t> valid = std::vector<uint8_t>(kTriangleBatch);
+        std::vector<Placement> placements = std::vector<Placement>(kTriangleBatch);
         Batch() { triangles.reserve(kTriangleBatch); }
         // Gives the memory back before the hierarchy is built (the compile's peak).
         void release() {
@@ -186,6 +200,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             std::vector<uint8_t>().swap(displaced);
             std::vector<float>().swap(areas);
             std::vector<uint8_t>().swap(valid);
+            std::vector<Placement>().swap(placements);
         }
     };
     Batch batches[2];
@@ -211,15 +226,61 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
     }
     uint64_t appended = 0;
     auto readBatch = [&](Batch& batch) {
-        batch.triangles.clear();
-        while (!streamEnded && batch.triangles.size() < kTriangleBatch) {
-            const SourceTriangle* record = source.nextTriangle();
-            if (!record) streamEnded = true;
-            else batch.triangles.push_back(*record);
+        batch.triangles.resize(kTriangleBatch);
+        size_t filled = 0;
+        while (!streamEnded && filled < kTriangleBatch) {
+            const size_t made = source.nextTriangles(batch.triangles.data() + filled, kTriangleBatch - filled);
+            streamEnded = made == 0;
+            filled += made;
         }
+        batch.triangles.resize(filled);
+    };
+    // A batch without displaced triangles: each one's place in the tables, in order, then the writes.
+    auto placeBatch = [&](Batch& batch) {
+        const size_t count = batch.triangles.size();
+        uint64_t records = data.size(), uvs = uvData.size();
+        size_t slots = primitiveList.size(), still = 0, moving = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (!batch.valid[i]) continue;
+            if (tooLargeAt(records)) return false;
+            const TriangleRecordScratch& scratch = batch.scratches[i];
+            Placement& at = batch.placements[i];
+            at.record = records;
+            records += CompiledTriangle::recordSize(scratch);
+            at.uv = CompiledTriangle::hasUvSets(scratch) ? static_cast<int64_t>(uvs) : -1;
+            if (at.uv >= 0) uvs += CompiledTriangle::kUvSetValues;
+            at.slot = slots++;
+            at.poolSlot = scratch.moving ? moving++ : still++;
+            ++triangleCount;
+            countPrimitive(batch.areas[i], batch.triangles[i]);
+        }
+        data.resize(records);
+        uvData.resize(uvs);
+        primitiveList.resize(slots);
+        primitiveEntries.resize(slots);
+        void* stillRun = still != 0 ? stillPool.takeRun(still) : nullptr;
+        void* movingRun = moving != 0 ? movingPool.takeRun(moving) : nullptr;
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
+                          [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i < range.end(); ++i) {
+                if (!batch.valid[i]) continue;
+                const Placement& at = batch.placements[i];
+                TriangleRecordScratch& scratch = batch.scratches[i];
+                CompiledTriangle& triangle = batch.plain[i];
+                triangle.write(scratch, data.data() + at.record, at.record,
+                               at.uv >= 0 ? uvData.data() + at.uv : nullptr, static_cast<int32_t>(at.uv));
+                const CompiledPrimitive<3u>* kept = nullptr;
+                if (scratch.moving) kept = PrimitivePool<CompiledTriangle>::makeAt(movingRun, at.poolSlot, triangle);
+                else kept = PrimitivePool<CompiledStillTriangle>::makeAt(stillRun, at.poolSlot, triangle.reference(), triangle.p);
+                primitiveList[at.slot] = kept;
+                primitiveEntries[at.slot] = {kept->reference(), batch.areas[i], batch.triangles[i].materialIndex};
+            }
+        });
+        return true;
     };
     auto flushBatch = [&](Batch& batch) {
         const size_t count = batch.triangles.size();
+        bool anyDisplaced = false;
         for (size_t i = 0; i < count; ++i) {
             const SourceTriangle& record = batch.triangles[i];
             // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
@@ -228,6 +289,7 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
                                    findDisplacementPyramid(*displacement, *record.displacement);
             batch.displaced[i] = displaced ? 1 : 0;
             batch.areas[i] = 0.0f;
+            anyDisplaced = anyDisplaced || displaced;
         }
         tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
                           [&](const tbb::blocked_range<size_t>& range) {
@@ -236,6 +298,14 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
                 batch.valid[i] = batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
             }
         });
+        if (!anyDisplaced) {
+            if (!placeBatch(batch)) return false;
+            appended += count;
+            if (expectedTriangles != 0)
+                pagesAhead.reached(std::min<uint64_t>(appended, expectedTriangles) * 1000000 / expectedTriangles);
+            return true;
+        }
+        // Displaced triangles are set up here, one at a time, and everything is appended in order.
         for (size_t i = 0; i < count; ++i) {
             const SourceTriangle& record = batch.triangles[i];
             if (batch.displaced[i]) {

@@ -287,6 +287,88 @@ TEST(MeshCompile, TheTablesAreTheSameOnAnyNumberOfThreadsAndRecordsKeepTheStream
     EXPECT_EQ(kept, many.triangleCount);
 }
 
+// Moving, auxiliary and UV-set records mixed over several batches: each kept triangle's record, UV-set data and
+// entry are those it compiles to alone, in the stream's order, on any number of threads.
+TEST(MeshCompile, MixedRecordsKeepTheStreamOrderAndTheirUvSetDataOverBatches) {
+    MeshContent content;
+    content.triangles = triangleGrid(80);  // 12,800 triangles: two batches
+    for (size_t i = 0; i < content.triangles.size(); ++i) {
+        SourceTriangle& t = content.triangles[i];
+        for (Vec3f& p : t.positions) p.z = 0.01f * p.x * p.y;
+        if (i % 3 == 1)
+            for (int k = 0; k < 3; ++k) t.closePositions[k] = t.positions[k] + Vec3f{0.0f, 0.0f, 0.5f};
+        if (i % 5 == 2)
+            for (int k = 0; k < 3; ++k) t.uv2[k] = {0.25f * float(k), 0.125f * float(i % 7 + k * k)};
+        if (i % 7 == 3) {
+            t.auxiliaryVectors = 1;
+            for (int k = 0; k < 3; ++k) {
+                t.auxiliary1[k] = {1.0f, float(k), 0.0f};
+                t.auxiliary2[k] = {0.0f, 1.0f, float(k)};
+            }
+        }
+        t.materialIndex = uint32_t(i % 2);
+        if (i % 1000 == 7) t.positions[1] = t.positions[0];  // degenerate: left out
+    }
+    TriangleMesh one, many;
+    ASSERT_TRUE(compileWithThreads(one, content, 1));
+    ASSERT_TRUE(compileWithThreads(many, content, tbb::this_task_arena::max_concurrency()));
+    EXPECT_TRUE(sameTable(one.primitives, many.primitives));
+    EXPECT_TRUE(sameTable(one.uvSets, many.uvSets));
+    ASSERT_EQ(many.primitiveEntries.size(), size_t(many.triangleCount));
+
+    const RefVector<Vec4f>& records = *many.primitives.shared();
+    const auto uvSets = many.uvSets.shared();
+    // The records tile the table in the entries' order, and the UV-set data they name tiles its table.
+    size_t next = 0, nextUv = 0;
+    for (const geometry::PrimitiveEntry& entry : many.primitiveEntries) {
+        const bool moving = entry.reference % 8 == devicedata::kMovingTriangle;
+        const size_t body = entry.reference / 8;
+        ASSERT_EQ(body - (moving ? 2 : 0), next);
+        const bool auxiliary = readAt<uint32_t>(records, body, 108) != 0;  // the first further vector's x is 1
+        next = body + (auxiliary ? 9 : 7);
+        const int32_t uvIndex = readAt<int32_t>(records, body, 104);
+        if (uvIndex < 0) continue;
+        ASSERT_EQ(size_t(uvIndex), nextUv);
+        nextUv += 10;
+    }
+    EXPECT_EQ(next, records.size());
+    EXPECT_EQ(nextUv, uvSets->size());
+
+    size_t kept = 0;
+    for (size_t i = 0; i < content.triangles.size(); ++i) {
+        if (i % 1000 == 7) continue;
+        const geometry::PrimitiveEntry entry = many.primitiveEntries[kept++];
+        if (i % 97 != 0 && i % 8192 > 4 && i % 8192 < 8188) continue;  // a sample, with both sides of the batch edge
+        SCOPED_TRACE("triangle " + std::to_string(i));
+        MeshContent alone;
+        alone.triangles = {content.triangles[i]};
+        TriangleMesh single;
+        ASSERT_TRUE(compileTriangles(single, alone));
+        const geometry::PrimitiveEntry expected = single.primitiveEntries[0];
+        EXPECT_EQ(entry.reference % 8, expected.reference % 8);
+        EXPECT_EQ(entry.area, expected.area);
+        EXPECT_EQ(entry.materialIndex, expected.materialIndex);
+        const RefVector<Vec4f>& own = *single.primitives.shared();
+        const size_t lead = expected.reference / 8;  // a moving record's two leading float4
+        const size_t start = entry.reference / 8 - lead;
+        ASSERT_LE(start + own.size(), records.size());
+        // The record names its UV-set data by index, which differs in the mesh: compare the data it points at.
+        const int32_t uvIndex = readAt<int32_t>(records, start + lead, 104);
+        const int32_t ownUvIndex = readAt<int32_t>(own, lead, 104);
+        ASSERT_EQ(uvIndex < 0, ownUvIndex < 0);
+        RefVector<Vec4f> copy(records.begin() + static_cast<ptrdiff_t>(start),
+                              records.begin() + static_cast<ptrdiff_t>(start + own.size()));
+        std::memcpy(reinterpret_cast<unsigned char*>(&copy[lead]) + 104, &ownUvIndex, 4);
+        EXPECT_EQ(std::memcmp(copy.data(), own.data(), own.size() * sizeof(Vec4f)), 0);
+        if (ownUvIndex >= 0) {
+            const auto ownUvSets = single.uvSets.shared();
+            ASSERT_LE(size_t(uvIndex) + 10, uvSets->size());
+            EXPECT_EQ(std::memcmp(uvSets->data() + uvIndex, ownUvSets->data() + ownUvIndex, 10 * sizeof(Vec2f)), 0);
+        }
+    }
+    EXPECT_EQ(kept, size_t(many.triangleCount));
+}
+
 // Hints as a file's loader gives them (corners) make the compile fault the tables' pages in ahead on the
 // workers; a hint far below the count makes the tables grow past what was reserved meanwhile. Neither changes
 // a byte of what is compiled, over many batches and with skipped triangles between them.

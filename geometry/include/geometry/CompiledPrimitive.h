@@ -74,6 +74,21 @@ public:
     // Appends the record (and its UV-set data) and sets the reference: 8 x record position + kind.
     void append(TriangleRecordScratch& scratch, RefVector<Vec4f>& primitives, RefVector<Vec2f>& uvSets);
 
+    // The float4 the record takes in the primitive table (a moving triangle's two leading ones included), and
+    // whether it has UV-set data (kUvSetValues Vec2 of the UV-set table).
+    static uint32_t recordSize(const TriangleRecordScratch& scratch) {
+        return (scratch.moving ? 2u : 0u) + (scratch.auxiliary ? 9u : 7u);
+    }
+    static bool hasUvSets(const TriangleRecordScratch& scratch) {
+        return !std::isnan(scratch.uv2[0].x) || !std::isnan(scratch.uv3[0].x);
+    }
+    static constexpr uint32_t kUvSetValues = 10;
+    // What append does, into room made for it: the recordSize float4 at records, which is entry position of
+    // the primitive table, and the UV-set data at uvValues, entry uvIndex of the UV-set table (null and -1
+    // without UV sets). Triangles written this way may be written on several threads at once.
+    void write(TriangleRecordScratch& scratch, Vec4f* records, uint64_t position, Vec2f* uvValues,
+               int32_t uvIndex);
+
     bool isMoving() const { return !std::isnan(q[0].x); }
     void bounds(Box3& out) const override;
     void splitBounds(unsigned axis, float position, Box3& left, Box3& right) const override;
@@ -202,6 +217,8 @@ public:
 // An absent set (first u NaN) gives zeros; a zero primary UV determinant gives zero derivatives.
 void appendUvSetData(const Vec2f& a, const Vec2f& b, const Vec2f (&uv2)[3], const Vec2f (&uv3)[3],
                      RefVector<Vec2f>& uvSets);
+// The same ten values written at out.
+void writeUvSetData(const Vec2f& a, const Vec2f& b, const Vec2f (&uv2)[3], const Vec2f (&uv3)[3], Vec2f* out);
 
 // A triangle in UV space; its reference is the index of its record's first Vec2 in the UV triangle array.
 class CompiledUvTriangle final : public CompiledPrimitive<2u> {

@@ -6,6 +6,7 @@
 // triangle, every hair strand and every sphere, each kind pulled until it returns null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/VectorTypes.h"
@@ -75,6 +76,18 @@ public:
 
     // The next triangle, or null once all were handed out.
     virtual const SourceTriangle* nextTriangle() = 0;
+    // Copies the next triangles, up to max of them, to out and returns how many: the same triangles in the same
+    // order as nextTriangle, perhaps fewer than max while more follow, 0 only once all were handed out. Sources
+    // that can make a run of triangles on several cores do so here.
+    virtual size_t nextTriangles(SourceTriangle* out, size_t max) {
+        size_t made = 0;
+        while (made < max) {
+            const SourceTriangle* triangle = nextTriangle();
+            if (!triangle) break;
+            out[made++] = *triangle;
+        }
+        return made;
+    }
     // Expected counts; only used to reserve, 0 means no hint.
     virtual uint32_t triangleCountHint() { return 0; }
     virtual const SourceHair* nextHair() = 0;
