@@ -8,6 +8,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include "foundation/Log.h"
 #include "geometry/PrimitiveSourceFactory.h"
@@ -36,6 +38,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr uint64_t kNormalWindowPolygons = 16384;
 constexpr uint64_t kNormalGrain = 512;
 constexpr uint64_t kFaceNormalGrain = 4096;
+// The polygons one task of nextTriangles makes into triangles.
+constexpr uint64_t kRunGrainPolygons = 256;
 
 bool has(const AttributeSet& attributes, AttributeId id) {
     return attributes.infoSet().positionOf(id).has_value();
@@ -147,6 +151,8 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
     mSlotRecords = source.slotRecords();
     mSlotFlags = source.slotFlags();
     if (own != nullptr) mMaterialSlots = uint32_t(meshMaterialCount(*own));
+    mAnyDisplaced = mSlotFlags != nullptr && std::any_of(mSlotFlags, mSlotFlags + mMaterialSlots,
+                                                         [](uint8_t flag) { return flag != 0; });
     if (!polygonDataFits()) {
         logError("The polygon data of a mesh has indices or arrays that do not fit; its polygons are left out");
         mVerticesPerPoly.take(nullptr);
@@ -187,7 +193,24 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
     }
 }
 
-LoadedMeshData::~LoadedMeshData() = default;
+// The next window of computed normals, worked out by a task of its own.
+struct LoadedMeshData::WindowAhead {
+    tbb::task_group task;
+    std::vector<Vec3f> normals;
+    uint64_t begin = 0, end = 0;
+    bool running = false;
+    bool ready = false;  // the task worked every normal of [begin, end) out
+    void finish() {
+        if (!running) return;
+        running = false;
+        task.wait();
+    }
+    ~WindowAhead() { finish(); }
+};
+
+LoadedMeshData::~LoadedMeshData() {
+    mAhead.reset();  // before anything its task reads goes
+}
 
 bool LoadedMeshData::polygonDataFits() const {
     const uint64_t polygons = mVerticesPerPoly.size;
@@ -295,6 +318,7 @@ void LoadedMeshData::ensureAdjacency() {
 }
 
 void LoadedMeshData::releaseTriangleData() {
+    mAhead.reset();
     for (auto* v : {&mFaceNormals, &mUnitFaceNormals, &mWindowNormals}) std::vector<Vec3f>().swap(*v);
     std::vector<uint64_t>().swap(mFirstCorners);
     std::vector<uint64_t>().swap(mVertexPolygonStarts);
@@ -310,29 +334,61 @@ bool LoadedMeshData::cornerHasSuppliedNormal(uint64_t corner) const {
 
 void LoadedMeshData::computeNormalWindow() {
     const uint64_t polygonCount = mVerticesPerPoly.size;
-    mWindowBegin = mPolygon;
-    mWindowEnd = std::min(polygonCount, mPolygon + kNormalWindowPolygons);
     computeFirstCorners();
-    const uint64_t firstCorner = mFirstCorners[mWindowBegin];
-    mWindowNormals.resize(mFirstCorners[mWindowEnd] - firstCorner);
+    if (mAhead) mAhead->finish();
+    const uint64_t end = std::min(polygonCount, mCursor.polygon + kNormalWindowPolygons);
+    if (mAhead && mAhead->ready && mAhead->begin == mCursor.polygon && mAhead->end == end) {
+        mWindowNormals.swap(mAhead->normals);
+    } else {
+        fillNormalWindow(mCursor.polygon, end, mWindowNormals, true);
+    }
+    mWindowBegin = mCursor.polygon;
+    mWindowEnd = end;
+    // Only once the adjacency is built: nothing changes it afterwards while the task reads it.
+    const bool adjacencyBuilt = !mFaceNormals.empty() && !mVertexPolygonStarts.empty();
+    if (mWindowEnd >= polygonCount || !adjacencyBuilt) return;
+    if (!mAhead) mAhead = std::make_unique<WindowAhead>();
+    WindowAhead& ahead = *mAhead;
+    ahead.begin = mWindowEnd;
+    ahead.end = std::min(polygonCount, mWindowEnd + kNormalWindowPolygons);
+    ahead.ready = false;
+    ahead.running = true;
+    // Isolated: while the task waits for its own loop, its thread must not take up other work, such as the
+    // reading of this stream, which would then wait for the task below it on the same stack.
+    ahead.task.run([this, &ahead] {
+        try {
+            tbb::this_task_arena::isolate(
+                [&] { ahead.ready = fillNormalWindow(ahead.begin, ahead.end, ahead.normals, false); });
+        } catch (...) {
+            ahead.ready = false;  // worked out when it is reached, where a failure can be reported
+        }
+    });
+}
+
+bool LoadedMeshData::fillNormalWindow(uint64_t begin, uint64_t end, std::vector<Vec3f>& normals,
+                                      bool buildAdjacency) {
+    const uint64_t firstCorner = mFirstCorners[begin];
+    normals.resize(mFirstCorners[end] - firstCorner);
     bool computed = false;
-    for (uint64_t i = firstCorner; i < mFirstCorners[mWindowEnd] && !computed; ++i) {
+    for (uint64_t i = firstCorner; i < mFirstCorners[end] && !computed; ++i) {
         computed = !cornerHasSuppliedNormal(i);
     }
-    if (!computed) return;
-    ensureAdjacency();
-    tbb::parallel_for(tbb::blocked_range<uint64_t>(mWindowBegin, mWindowEnd, kNormalGrain),
-                      [this, firstCorner](const tbb::blocked_range<uint64_t>& range) {
+    if (!computed) return true;
+    if (buildAdjacency) ensureAdjacency();
+    else if (mFaceNormals.empty() || mVertexPolygonStarts.empty()) return false;
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(begin, end, kNormalGrain),
+                      [this, firstCorner, &normals](const tbb::blocked_range<uint64_t>& range) {
         for (uint64_t p = range.begin(); p < range.end(); ++p) {
             const int32_t n = mVerticesPerPoly[p];
             if (n < 3) continue;
             for (uint64_t i = mFirstCorners[p]; i < mFirstCorners[p] + uint64_t(n); ++i) {
                 if (cornerHasSuppliedNormal(i)) continue;
                 const Vec3f normal = smoothVertexNormal(p, mPolyVertexIndices[i]);
-                mWindowNormals[i - firstCorner] = mMirror != 0 ? -normal : normal;
+                normals[i - firstCorner] = mMirror != 0 ? -normal : normal;
             }
         }
     });
+    return true;
 }
 
 void LoadedMeshData::ensureDisplacementData() {
@@ -423,11 +479,11 @@ LoadedMeshData::Vec3f LoadedMeshData::displacementEdgeNormal(uint64_t polygon, i
     return mMirror != 0 ? -result : result;
 }
 
-void LoadedMeshData::fillCorner(uint32_t corner, int slot) {
-    const uint64_t i = mFirstCorner + corner;
+void LoadedMeshData::fillCorner(Cursor& c, uint32_t corner, int slot) {
+    const uint64_t i = c.firstCorner + corner;
     const int32_t x = mPolyVertexIndices[i];
-    SourceTriangle& t = mTriangle;
-    mSlotCorner[slot] = corner;
+    SourceTriangle& t = c.triangle;
+    c.slotCorner[slot] = corner;
     t.positions[slot] = mUnitScale * mVertices[uint64_t(x)];
     if (!mEndVertices.empty()) {
         t.closePositions[slot] = mUnitScale * mEndVertices[uint64_t(x)];
@@ -441,8 +497,8 @@ void LoadedMeshData::fillCorner(uint32_t corner, int slot) {
     } else {
         t.normals[slot] = mWindowNormals[i - mFirstCorners[mWindowBegin]];
     }
-    if (mDisplaced) {
-        const Vec3f n = displacementVertexNormal(mPolygon, x);
+    if (c.displaced) {
+        const Vec3f n = displacementVertexNormal(c.polygon, x);
         t.auxiliary1[slot] = mMirror != 0 ? -n : n;
     }
 
@@ -460,9 +516,9 @@ void LoadedMeshData::fillCorner(uint32_t corner, int slot) {
     }
 }
 
-void LoadedMeshData::copySlot(int from, int to) {
-    SourceTriangle& t = mTriangle;
-    mSlotCorner[to] = mSlotCorner[from];
+void LoadedMeshData::copySlot(Cursor& c, int from, int to) {
+    SourceTriangle& t = c.triangle;
+    c.slotCorner[to] = c.slotCorner[from];
     t.positions[to] = t.positions[from];
     t.closePositions[to] = t.closePositions[from];
     t.normals[to] = t.normals[from];
@@ -472,56 +528,107 @@ void LoadedMeshData::copySlot(int from, int to) {
     t.uv3[to] = t.uv3[from];
 }
 
-void LoadedMeshData::setEdgeNormals(uint32_t n) {
+void LoadedMeshData::setEdgeNormals(Cursor& c, uint32_t n) {
     for (int k = 0; k < 3; ++k) {
-        const uint32_t a = mSlotCorner[(k + 1) % 3];
-        const uint32_t b = mSlotCorner[(k + 2) % 3];
+        const uint32_t a = c.slotCorner[(k + 1) % 3];
+        const uint32_t b = c.slotCorner[(k + 2) % 3];
         Vec3f edge;
         if ((a + 1) % n == b || (b + 1) % n == a) {
             // The polygon edge, in the polygon's corner order.
             const uint32_t from = (a + 1) % n == b ? a : b;
             const uint32_t to = from == a ? b : a;
-            edge = displacementEdgeNormal(mPolygon, mPolyVertexIndices[mFirstCorner + from],
-                                          mPolyVertexIndices[mFirstCorner + to]);
+            edge = displacementEdgeNormal(c.polygon, mPolyVertexIndices[c.firstCorner + from],
+                                          mPolyVertexIndices[c.firstCorner + to]);
         } else {
             ensureDisplacementData();
-            const Vec3f& np = mUnitFaceNormals[mPolygon];
+            const Vec3f& np = mUnitFaceNormals[c.polygon];
             edge = mMirror != 0 ? -np : np;
         }
-        mTriangle.auxiliary2[k] = edge;
+        c.triangle.auxiliary2[k] = edge;
+    }
+}
+
+void LoadedMeshData::skipShortPolygons(Cursor& c) const {
+    const uint64_t polygonCount = mVerticesPerPoly.size;
+    while (c.polygon < polygonCount && mVerticesPerPoly[c.polygon] < 3) {
+        if (mVerticesPerPoly[c.polygon] > 0) c.firstCorner += uint64_t(mVerticesPerPoly[c.polygon]);
+        ++c.polygon;
+        c.front = 1;
     }
 }
 
 const SourceTriangle* LoadedMeshData::nextTriangle() {
-    const uint64_t polygonCount = mVerticesPerPoly.size;
-    while (mPolygon < polygonCount && mVerticesPerPoly[mPolygon] < 3) {
-        if (mVerticesPerPoly[mPolygon] > 0) mFirstCorner += uint64_t(mVerticesPerPoly[mPolygon]);
-        ++mPolygon;
-        mFront = 1;
-    }
-    if (mPolygon >= polygonCount) {
+    Cursor& c = mCursor;
+    skipShortPolygons(c);
+    if (c.polygon >= mVerticesPerPoly.size) {
         releaseTriangleData();
         return nullptr;
     }
-    if (mPolygon >= mWindowEnd) computeNormalWindow();
-    const uint32_t n = uint32_t(mVerticesPerPoly[mPolygon]);
+    if (c.polygon >= mWindowEnd) computeNormalWindow();
+    makeTriangle(c);
+    return &c.triangle;
+}
+
+size_t LoadedMeshData::nextTriangles(SourceTriangle* out, size_t max) {
+    Cursor& c = mCursor;
+    // Displacement normals share scratch state; a polygon begun is finished one triangle at a time.
+    if (mAnyDisplaced || c.front != 1) return PrimitiveSource::nextTriangles(out, max);
+    skipShortPolygons(c);
+    if (c.polygon >= mVerticesPerPoly.size) {
+        releaseTriangleData();
+        return 0;
+    }
+    if (c.polygon >= mWindowEnd) computeNormalWindow();
+    // The whole polygons from here that fit, as far as the window goes.
+    const uint64_t first = c.polygon;
+    uint64_t end = first;
+    size_t made = 0;
+    mRunStarts.clear();
+    for (; end < mWindowEnd; ++end) {
+        const int32_t n = mVerticesPerPoly[end];
+        const size_t triangles = n >= 3 ? size_t(n) - 2 : 0;
+        if (made + triangles > max) break;
+        mRunStarts.push_back(made);
+        made += triangles;
+    }
+    if (made == 0) return PrimitiveSource::nextTriangles(out, max);  // a polygon of more triangles than fit
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(first, end, kRunGrainPolygons),
+                      [&](const tbb::blocked_range<uint64_t>& range) {
+        Cursor run;
+        run.polygon = range.begin();
+        run.firstCorner = mFirstCorners[range.begin()];
+        size_t at = mRunStarts[range.begin() - first];
+        for (;;) {
+            skipShortPolygons(run);
+            if (run.polygon >= range.end()) break;
+            makeTriangle(run);
+            out[at++] = run.triangle;
+        }
+    });
+    c.polygon = end;
+    c.firstCorner = mFirstCorners[end];
+    return made;
+}
+
+void LoadedMeshData::makeTriangle(Cursor& c) {
+    const uint32_t n = uint32_t(mVerticesPerPoly[c.polygon]);
     const int first = int(mMirror);
     const int last = 2 - int(mMirror);
-    SourceTriangle& t = mTriangle;
+    SourceTriangle& t = c.triangle;
 
-    if (mFront == 1) {
-        const uint32_t material = uint32_t(mPolyMaterialIndices.empty() ? 0 : mPolyMaterialIndices[mPolygon]);
+    if (c.front == 1) {
+        const uint32_t material = uint32_t(mPolyMaterialIndices.empty() ? 0 : mPolyMaterialIndices[c.polygon]);
         t.materialIndex = material;
-        t.objectIndex = uint32_t(mPolyObjectIndices.empty() ? 0 : mPolyObjectIndices[mPolygon]);
+        t.objectIndex = uint32_t(mPolyObjectIndices.empty() ? 0 : mPolyObjectIndices[c.polygon]);
         // A material index beyond the slots has neither a record nor a flag.
         const bool hasSlot = material < mMaterialSlots;
-        mDisplaced = hasSlot && mSlotFlags != nullptr && mSlotFlags[material] != 0;
-        t.auxiliaryVectors = mDisplaced ? 1 : 0;
+        c.displaced = hasSlot && mSlotFlags != nullptr && mSlotFlags[material] != 0;
+        t.auxiliaryVectors = c.displaced ? 1 : 0;
         t.displacement = hasSlot && mSlotRecords != nullptr ? mSlotRecords + material : nullptr;
-        mBack = n - 1;
-        fillCorner(n - 1, first);
-        fillCorner(0, 1);
-        fillCorner(1, last);
+        c.back = n - 1;
+        fillCorner(c, n - 1, first);
+        fillCorner(c, 0, 1);
+        fillCorner(c, 1, last);
         // A first triangle with a coordinate that is not finite gets (0, 0) at its three corners.
         Vec2f* const uvs[3] = {t.uv1, t.uv2, t.uv3};
         for (int set = 0; set < 3; ++set) {
@@ -529,23 +636,22 @@ const SourceTriangle* LoadedMeshData::nextTriangle() {
             Vec2f* uv = uvs[set];
             if (!finite(uv[0]) || !finite(uv[1]) || !finite(uv[2])) uv[0] = uv[1] = uv[2] = Vec2f{0.0f, 0.0f};
         }
-        mFront = 2;
-    } else if (mFront + mBack == n) {
-        copySlot(first, 1);
-        fillCorner(mBack, first);
-        ++mFront;
+        c.front = 2;
+    } else if (c.front + c.back == n) {
+        copySlot(c, first, 1);
+        fillCorner(c, c.back, first);
+        ++c.front;
     } else {
-        copySlot(last, 1);
-        fillCorner(mFront, last);
-        --mBack;
+        copySlot(c, last, 1);
+        fillCorner(c, c.front, last);
+        --c.back;
     }
-    if (mDisplaced) setEdgeNormals(n);
-    if (mFront == mBack) {
-        ++mPolygon;
-        mFirstCorner += n;
-        mFront = 1;
+    if (c.displaced) setEdgeNormals(c, n);
+    if (c.front == c.back) {
+        ++c.polygon;
+        c.firstCorner += n;
+        c.front = 1;
     }
-    return &t;
 }
 
 const SourceHair* LoadedMeshData::nextHair() {

@@ -15,6 +15,7 @@
 #include "files/ObjFileMesh.h"
 #include "geometry/CompiledPrimitive.h"
 #include "geometry/PrimitiveSourceFactory.h"
+#include "geometry/TriangleMesh.h"
 #include "nodes/Attribute.h"
 #include "nodes/ModelTypes.h"
 #include "render/MaterialGeometryRecord.h"
@@ -483,6 +484,95 @@ TEST(LoadedMeshDataTest, ComputedNormalsAreTheSameOnAnyNumberOfThreadsAndMatchAS
                 EXPECT_EQ(t.normals[k].z, expected.z);
             }
         }
+    }
+}
+
+// The fields of a triangle that the compile reads (a moving triangle's close positions only when it moves).
+void expectSameTriangle(const SourceTriangle& a, const SourceTriangle& b, size_t index) {
+    SCOPED_TRACE("triangle " + std::to_string(index));
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    EXPECT_TRUE(same(a.positions, b.positions));
+    EXPECT_TRUE(same(a.normals, b.normals));
+    EXPECT_TRUE(same(a.uv1, b.uv1));
+    EXPECT_TRUE(same(a.uv2, b.uv2));
+    EXPECT_TRUE(same(a.uv3, b.uv3));
+    EXPECT_EQ(std::isnan(a.closePositions[0].x), std::isnan(b.closePositions[0].x));
+    if (!std::isnan(a.closePositions[0].x)) EXPECT_TRUE(same(a.closePositions, b.closePositions));
+    EXPECT_EQ(a.materialIndex, b.materialIndex);
+    EXPECT_EQ(a.objectIndex, b.objectIndex);
+    EXPECT_EQ(a.auxiliaryVectors, b.auxiliaryVectors);
+    EXPECT_EQ(a.displacement, b.displacement);
+}
+
+// Runs of triangles made on all cores are the stream that nextTriangle hands out one at a time, whatever room
+// each call is given: polygons of three to seven corners with short ones between them, texture coordinates
+// with NaNs that first triangles clean, materials, computed normals over several windows, both windings.
+TEST(LoadedMeshDataTest, RunsOfTrianglesAreTheStreamOfSingleTriangles) {
+    constexpr int kPolygons = 20000;
+    std::vector<Vec3f> vertices;
+    for (int k = 0; k < 3000; ++k)
+        vertices.push_back({float(k % 61), float(k / 61), 0.3f * std::sin(0.7f * float(k)) + float(k % 7 == 0)});
+    std::vector<int> counts, indices, materials;
+    std::vector<Vec3f> uvs;
+    for (int p = 0; p < kPolygons; ++p) {
+        const int n = p % 211 == 5 ? p % 3 : 3 + p % 5;  // now and then one of 0, 1 or 2 corners
+        counts.push_back(n);
+        materials.push_back(p % 3);
+        for (int k = 0; k < n; ++k) {
+            indices.push_back((p * 7 + k * 13) % 3000);
+            const float nan = std::nanf("");
+            uvs.push_back(p % 17 == 0 && k == 1 ? Vec3f{nan, 0.0f, 0.0f} : Vec3f{float(k), float(p % 5), 0.0f});
+        }
+    }
+    for (const bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        FakeMeshSource source;
+        source.polygons(vertices, counts, indices);
+        source.set.attribute(A_UVWS).setFloat3Array(array(uvs));
+        source.set.attribute(A_POLY_MATERIAL_INDICES).setIntArray(array(materials));
+        source.set.attribute(A_GEOIMP_MAX_SMOOTH_ANGLE).setFloat(30.0f);
+        if (clockwise) source.set.attribute(A_WINDING_ORDER).setInt(2);
+        std::vector<SourceTriangle> single;
+        {
+            LoadedMeshData data(source);
+            single = drain(data);
+        }
+        ASSERT_GT(single.size(), size_t(2 * 16384));  // past the first window of normals
+        for (const size_t room : {size_t(1), size_t(4), size_t(5), size_t(1000), size_t(8192)}) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            LoadedMeshData data(source);
+            std::vector<SourceTriangle> runs(single.size() + room);
+            size_t made = 0;
+            while (const size_t got = data.nextTriangles(runs.data() + made, std::min(room, runs.size() - made)))
+                made += got;
+            ASSERT_EQ(made, single.size());
+            for (size_t i = 0; i < made; ++i) expectSameTriangle(single[i], runs[i], i);
+        }
+    }
+}
+
+// The next window of computed normals is worked out by a task of its own while the compile reads this one and
+// sets up and places batches on every core: no thread that waits inside that task may take up the reading
+// (which would wait for the task below it on its own stack), and the tables are those of one core.
+TEST(LoadedMeshDataTest, NormalsWorkedOutAheadCompileAsOnOneCore) {
+    FakeMeshSource source;
+    wavyGrid(source, 200);  // 40,000 quads: three windows of normals, ten batches of triangles
+    auto compile = [&](int threads) {
+        tbb::task_arena arena(threads);
+        auto mesh = makeRef<geometry::TriangleMesh>();
+        arena.execute([&] {
+            LoadedMeshData data(source);
+            EXPECT_TRUE(mesh->compilePrimitives(data, nullptr, nullptr));
+        });
+        return mesh;
+    };
+    const auto one = compile(1);
+    const auto records = one->primitives.shared();
+    for (int run = 0; run < 12; ++run) {
+        const auto many = compile(std::max(8, tbb::this_task_arena::max_concurrency()));
+        const auto theirs = many->primitives.shared();
+        ASSERT_EQ(theirs->size(), records->size());
+        EXPECT_EQ(std::memcmp(theirs->data(), records->data(), records->size() * sizeof((*records)[0])), 0);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     ~LoadedMeshData() override;
 
     const geometry::SourceTriangle* nextTriangle() override;
+    // The polygons of a normal window are made into triangles on all cores, each task with a cursor of its
+    // own; meshes with displaced materials are read one triangle at a time.
+    size_t nextTriangles(geometry::SourceTriangle* out, size_t max) override;
     // The corner count, an upper bound of the triangle count.
     uint32_t triangleCountHint() override;
     const geometry::SourceHair* nextHair() override;
@@ -59,8 +62,12 @@ private:
     void buildVertexPolygonLists();
     void ensureAdjacency();
     // The computed shading normals of every corner of the polygons from mPolygon on, for a window of them,
-    // worked out on all cores; each corner's sum runs over its vertex's polygons in the serial order.
+    // worked out on all cores; each corner's sum runs over its vertex's polygons in the serial order. The next
+    // window is then worked out on other cores while this one is read.
     void computeNormalWindow();
+    // The computed normals of polygons [begin, end) from the first one's first corner on; false, with nothing
+    // worked out, when a corner needs one but the adjacency is not built and buildAdjacency is false.
+    bool fillNormalWindow(uint64_t begin, uint64_t end, std::vector<Vec3f>& normals, bool buildAdjacency);
     // The face normals and adjacency are not needed once the last triangle is out.
     void releaseTriangleData();
     // The unit face normals and their quantised directions, built once for the displacement normals.
@@ -72,9 +79,25 @@ private:
     bool vertexHasPolygon(int32_t vertex, int32_t polygon) const;
     // Whether the corner's normal comes from the normal arrays instead of being computed.
     bool cornerHasSuppliedNormal(uint64_t corner) const;
-    void fillCorner(uint32_t corner, int slot);
-    void copySlot(int from, int to);
-    void setEdgeNormals(uint32_t cornerCount);
+    // Where the triangle stream stands: the polygon, its first corner, the two ends of the zigzag across it and
+    // the triangle made last.
+    struct Cursor {
+        uint64_t polygon = 0;
+        uint64_t firstCorner = 0;
+        uint32_t front = 1;
+        uint32_t back = 0;
+        bool displaced = false;
+        // The polygon corner each slot of the triangle holds.
+        uint32_t slotCorner[3] = {0, 0, 0};
+        geometry::SourceTriangle triangle{};
+    };
+    // Steps the cursor over polygons of fewer than three corners.
+    void skipShortPolygons(Cursor& c) const;
+    // Makes the cursor's next triangle, of a polygon of three corners or more inside the normal window.
+    void makeTriangle(Cursor& c);
+    void fillCorner(Cursor& c, uint32_t corner, int slot);
+    static void copySlot(Cursor& c, int from, int to);
+    void setEdgeNormals(Cursor& c, uint32_t cornerCount);
 
     float mUnitScale = 1.0f;
     float mSmoothThreshold = 1.0f;
@@ -124,15 +147,12 @@ private:
     Array<int> mSphereObjectIndices;
     Array<Veltra::Vec2<float>> mSphereUvs;
 
-    uint64_t mPolygon = 0;
-    uint64_t mFirstCorner = 0;
-    uint32_t mFront = 1;
-    uint32_t mBack = 0;
     uint32_t mMirror = 0;
-    bool mDisplaced = false;
-    // The polygon corner each slot of the current triangle holds.
-    uint32_t mSlotCorner[3] = {0, 0, 0};
-    geometry::SourceTriangle mTriangle{};
+    Cursor mCursor;
+    // Whether any material slot is displaced (its triangles are then read one at a time).
+    bool mAnyDisplaced = false;
+    // The first triangle of each polygon of a run that nextTriangles makes, counted from the run's start.
+    std::vector<size_t> mRunStarts;
 
     geometry::SourceHair mHair{};
     uint64_t mHairCount = 0;
@@ -144,4 +164,8 @@ private:
 
     // The quantised directions already met by one displacement normal; reused from call to call.
     std::vector<std::array<int32_t, 3>> mNotedDirections;
+
+    // The window after the current one while it is worked out (last, so that it ends first).
+    struct WindowAhead;
+    std::unique_ptr<WindowAhead> mAhead;
 };
