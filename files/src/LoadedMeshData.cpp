@@ -3,11 +3,14 @@
 #include "files/LoadedMeshData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
@@ -215,18 +218,27 @@ LoadedMeshData::~LoadedMeshData() {
 bool LoadedMeshData::polygonDataFits() const {
     const uint64_t polygons = mVerticesPerPoly.size;
     if (polygons == 0) return true;
-    uint64_t corners = 0;
-    for (uint64_t p = 0; p < polygons; ++p) {
-        if (mVerticesPerPoly[p] > 0) corners += uint64_t(mVerticesPerPoly[p]);
-    }
+    // Each check runs on all cores.
+    const uint64_t corners = tbb::parallel_reduce(
+        tbb::blocked_range<uint64_t>(0, polygons, kFaceNormalGrain), uint64_t(0),
+        [this](const tbb::blocked_range<uint64_t>& range, uint64_t sum) {
+            for (uint64_t p = range.begin(); p < range.end(); ++p)
+                if (mVerticesPerPoly[p] > 0) sum += uint64_t(mVerticesPerPoly[p]);
+            return sum;
+        },
+        std::plus<uint64_t>());
     if (corners > mPolyVertexIndices.size) return false;
     const auto inRange = [corners](const Array<int>& indices, uint64_t values, bool allowNone) {
-        for (uint64_t i = 0; i < corners; ++i) {
-            const int32_t index = indices[i];
-            if (index == -1 && allowNone) continue;
-            if (index < 0 || uint64_t(index) >= values) return false;
-        }
-        return true;
+        return tbb::parallel_reduce(
+            tbb::blocked_range<uint64_t>(0, corners, kFaceNormalGrain), true,
+            [&](const tbb::blocked_range<uint64_t>& range, bool fits) {
+                for (uint64_t i = range.begin(); i < range.end() && fits; ++i) {
+                    const int32_t index = indices[i];
+                    fits = (index == -1 && allowNone) || (index >= 0 && uint64_t(index) < values);
+                }
+                return fits;
+            },
+            std::logical_and<bool>());
     };
     if (!inRange(mPolyVertexIndices, mVertices.size, false)) return false;
     // Values without an index array are read per corner; an index array needs an entry per corner.
@@ -299,17 +311,40 @@ void LoadedMeshData::buildVertexPolygonLists() {
     const uint64_t vertexCount = mVertices.size;
     const uint64_t polygonCount = mVerticesPerPoly.size;
     const uint64_t corners = mFirstCorners[polygonCount];
-    // A counting sort of the corners by vertex; filling in polygon order keeps each vertex's polygons ascending.
-    mVertexPolygonStarts.assign(vertexCount + 1, 0);
-    for (uint64_t i = 0; i < corners; ++i) ++mVertexPolygonStarts[uint64_t(mPolyVertexIndices[i]) + 1];
-    for (uint64_t v = 0; v < vertexCount; ++v) mVertexPolygonStarts[v + 1] += mVertexPolygonStarts[v];
-    mVertexPolygons.resize(corners);
-    std::vector<uint64_t> next(mVertexPolygonStarts.begin(), mVertexPolygonStarts.end() - 1);
-    for (uint64_t p = 0; p < polygonCount; ++p) {
-        const int32_t n = mVerticesPerPoly[p];
-        const int32_t* c = mPolyVertexIndices.data + mFirstCorners[p];
-        for (int32_t k = 0; k < n; ++k) mVertexPolygons[next[uint64_t(c[k])]++] = int32_t(p);
+    // A counting sort of the corners by vertex on all cores: each vertex's corners counted, the lists' starts
+    // summed up, the polygons placed in any order and each list sorted, so that it ascends as a serial fill in
+    // polygon order would leave it.
+    std::vector<std::atomic<uint32_t>> counts(vertexCount);
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, corners, kFaceNormalGrain),
+                      [&](const tbb::blocked_range<uint64_t>& range) {
+        for (uint64_t i = range.begin(); i < range.end(); ++i)
+            counts[uint64_t(mPolyVertexIndices[i])].fetch_add(1, std::memory_order_relaxed);
+    });
+    mVertexPolygonStarts.resize(vertexCount + 1);
+    mVertexPolygonStarts[0] = 0;
+    for (uint64_t v = 0; v < vertexCount; ++v) {
+        mVertexPolygonStarts[v + 1] = mVertexPolygonStarts[v] + counts[v].load(std::memory_order_relaxed);
+        counts[v].store(0, std::memory_order_relaxed);  // from here on, the corners placed so far
     }
+    mVertexPolygons.resize(corners);
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, polygonCount, kFaceNormalGrain),
+                      [&](const tbb::blocked_range<uint64_t>& range) {
+        for (uint64_t p = range.begin(); p < range.end(); ++p) {
+            const int32_t n = mVerticesPerPoly[p];
+            const int32_t* c = mPolyVertexIndices.data + mFirstCorners[p];
+            for (int32_t k = 0; k < n; ++k) {
+                const uint64_t v = uint64_t(c[k]);
+                const uint32_t slot = counts[v].fetch_add(1, std::memory_order_relaxed);
+                mVertexPolygons[mVertexPolygonStarts[v] + slot] = int32_t(p);
+            }
+        }
+    });
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, vertexCount, kFaceNormalGrain),
+                      [&](const tbb::blocked_range<uint64_t>& range) {
+        for (uint64_t v = range.begin(); v < range.end(); ++v)
+            std::sort(mVertexPolygons.begin() + int64_t(mVertexPolygonStarts[v]),
+                      mVertexPolygons.begin() + int64_t(mVertexPolygonStarts[v + 1]));
+    });
 }
 
 void LoadedMeshData::ensureAdjacency() {

@@ -31,6 +31,8 @@ namespace {
 using namespace ObjText;
 
 constexpr const char* kMtlLineTooLong = "a line is longer than 64 MiB";
+// The least text of a block whose rates of elements the arrays are reserved by for the rest of the stream.
+constexpr uint64_t kBlockBytesToReserveBy = uint64_t(1) << 20;
 
 void resetState(ObjReadState& s);
 
@@ -471,11 +473,13 @@ int ObjParser::runPieces(const char* text, const char* begin, const char* end, u
     // From here on the block is settled. Each array gets room for the rest of the stream at this block's rate
     // of its elements, so that it is seldom copied as it grows (room never written takes no memory); its new
     // slots are left unset, as the pieces and the face runs below write every one of them on all cores.
+    // A block of a few lines tells too little of the rest to reserve by.
     const Bases& first = bases[0];
     const uint64_t blockBytes = static_cast<uint64_t>(end - begin);
+    const bool extrapolate = blockBytes >= kBlockBytesToReserveBy;
     auto makeRoom = [&](auto& array, uint64_t needed, uint64_t added) {
         if (needed > array.capacity()) {
-            const double ahead = blockBytes ? double(added) * double(bytesAfter) / double(blockBytes) : 0.0;
+            const double ahead = extrapolate ? double(added) * double(bytesAfter) / double(blockBytes) : 0.0;
             const uint64_t wanted = needed + static_cast<uint64_t>(std::min(ahead, double(kMaxElements)));
             try {
                 array.reserve(std::min(wanted, kMaxElements));
