@@ -497,7 +497,9 @@ void expectSameTriangle(const SourceTriangle& a, const SourceTriangle& b, size_t
     EXPECT_TRUE(same(a.uv2, b.uv2));
     EXPECT_TRUE(same(a.uv3, b.uv3));
     EXPECT_EQ(std::isnan(a.closePositions[0].x), std::isnan(b.closePositions[0].x));
-    if (!std::isnan(a.closePositions[0].x)) EXPECT_TRUE(same(a.closePositions, b.closePositions));
+    if (!std::isnan(a.closePositions[0].x)) {
+        EXPECT_TRUE(same(a.closePositions, b.closePositions));
+    }
     EXPECT_EQ(a.materialIndex, b.materialIndex);
     EXPECT_EQ(a.objectIndex, b.objectIndex);
     EXPECT_EQ(a.auxiliaryVectors, b.auxiliaryVectors);
