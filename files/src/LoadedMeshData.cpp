@@ -11,8 +11,6 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
 
 #include "foundation/Log.h"
 #include "geometry/PrimitiveSourceFactory.h"
@@ -196,24 +194,7 @@ LoadedMeshData::LoadedMeshData(scenetree::SceneMeshSource& source) {
     }
 }
 
-// The next window of computed normals, worked out by a task of its own.
-struct LoadedMeshData::WindowAhead {
-    tbb::task_group task;
-    std::vector<Vec3f> normals;
-    uint64_t begin = 0, end = 0;
-    bool running = false;
-    bool ready = false;  // the task worked every normal of [begin, end) out
-    void finish() {
-        if (!running) return;
-        running = false;
-        task.wait();
-    }
-    ~WindowAhead() { finish(); }
-};
-
-LoadedMeshData::~LoadedMeshData() {
-    mAhead.reset();  // before anything its task reads goes
-}
+LoadedMeshData::~LoadedMeshData() = default;
 
 bool LoadedMeshData::polygonDataFits() const {
     const uint64_t polygons = mVerticesPerPoly.size;
@@ -353,7 +334,6 @@ void LoadedMeshData::ensureAdjacency() {
 }
 
 void LoadedMeshData::releaseTriangleData() {
-    mAhead.reset();
     for (auto* v : {&mFaceNormals, &mUnitFaceNormals, &mWindowNormals}) std::vector<Vec3f>().swap(*v);
     std::vector<uint64_t>().swap(mFirstCorners);
     std::vector<uint64_t>().swap(mVertexPolygonStarts);
@@ -369,61 +349,29 @@ bool LoadedMeshData::cornerHasSuppliedNormal(uint64_t corner) const {
 
 void LoadedMeshData::computeNormalWindow() {
     const uint64_t polygonCount = mVerticesPerPoly.size;
-    computeFirstCorners();
-    if (mAhead) mAhead->finish();
-    const uint64_t end = std::min(polygonCount, mCursor.polygon + kNormalWindowPolygons);
-    if (mAhead && mAhead->ready && mAhead->begin == mCursor.polygon && mAhead->end == end) {
-        mWindowNormals.swap(mAhead->normals);
-    } else {
-        fillNormalWindow(mCursor.polygon, end, mWindowNormals, true);
-    }
     mWindowBegin = mCursor.polygon;
-    mWindowEnd = end;
-    // Only once the adjacency is built: nothing changes it afterwards while the task reads it.
-    const bool adjacencyBuilt = !mFaceNormals.empty() && !mVertexPolygonStarts.empty();
-    if (mWindowEnd >= polygonCount || !adjacencyBuilt) return;
-    if (!mAhead) mAhead = std::make_unique<WindowAhead>();
-    WindowAhead& ahead = *mAhead;
-    ahead.begin = mWindowEnd;
-    ahead.end = std::min(polygonCount, mWindowEnd + kNormalWindowPolygons);
-    ahead.ready = false;
-    ahead.running = true;
-    // Isolated: while the task waits for its own loop, its thread must not take up other work, such as the
-    // reading of this stream, which would then wait for the task below it on the same stack.
-    ahead.task.run([this, &ahead] {
-        try {
-            tbb::this_task_arena::isolate(
-                [&] { ahead.ready = fillNormalWindow(ahead.begin, ahead.end, ahead.normals, false); });
-        } catch (...) {
-            ahead.ready = false;  // worked out when it is reached, where a failure can be reported
-        }
-    });
-}
-
-bool LoadedMeshData::fillNormalWindow(uint64_t begin, uint64_t end, std::vector<Vec3f>& normals,
-                                      bool buildAdjacency) {
-    const uint64_t firstCorner = mFirstCorners[begin];
-    normals.resize(mFirstCorners[end] - firstCorner);
+    mWindowEnd = std::min(polygonCount, mCursor.polygon + kNormalWindowPolygons);
+    computeFirstCorners();
+    const uint64_t firstCorner = mFirstCorners[mWindowBegin];
+    mWindowNormals.resize(mFirstCorners[mWindowEnd] - firstCorner);
     bool computed = false;
-    for (uint64_t i = firstCorner; i < mFirstCorners[end] && !computed; ++i) {
+    for (uint64_t i = firstCorner; i < mFirstCorners[mWindowEnd] && !computed; ++i) {
         computed = !cornerHasSuppliedNormal(i);
     }
-    if (!computed) return true;
-    if (buildAdjacency) ensureAdjacency();
-    else if (mFaceNormals.empty() || mVertexPolygonStarts.empty()) return false;
-    tbb::parallel_for(tbb::blocked_range<uint64_t>(begin, end, kNormalGrain),
-                      [this, firstCorner, &normals](const tbb::blocked_range<uint64_t>& range) {
+    if (!computed) return;
+    ensureAdjacency();
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(mWindowBegin, mWindowEnd, kNormalGrain),
+                      [this, firstCorner](const tbb::blocked_range<uint64_t>& range) {
         for (uint64_t p = range.begin(); p < range.end(); ++p) {
             const int32_t n = mVerticesPerPoly[p];
             if (n < 3) continue;
             for (uint64_t i = mFirstCorners[p]; i < mFirstCorners[p] + uint64_t(n); ++i) {
                 if (cornerHasSuppliedNormal(i)) continue;
                 const Vec3f normal = smoothVertexNormal(p, mPolyVertexIndices[i]);
-                normals[i - firstCorner] = mMirror != 0 ? -normal : normal;
+                mWindowNormals[i - firstCorner] = mMirror != 0 ? -normal : normal;
             }
         }
     });
-    return true;
 }
 
 void LoadedMeshData::ensureDisplacementData() {

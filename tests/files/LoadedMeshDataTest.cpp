@@ -553,10 +553,9 @@ TEST(LoadedMeshDataTest, RunsOfTrianglesAreTheStreamOfSingleTriangles) {
     }
 }
 
-// The next window of computed normals is worked out by a task of its own while the compile reads this one and
-// sets up and places batches on every core: no thread that waits inside that task may take up the reading
-// (which would wait for the task below it on its own stack), and the tables are those of one core.
-TEST(LoadedMeshDataTest, NormalsWorkedOutAheadCompileAsOnOneCore) {
+// A loaded mesh compiled on every core, its runs of triangles made while batches are set up and placed, gives
+// the tables of one core, over several windows of computed normals.
+TEST(LoadedMeshDataTest, CompiledOnEveryCoreAsOnOne) {
     FakeMeshSource source;
     wavyGrid(source, 200);  // 40,000 quads: three windows of normals, ten batches of triangles
     auto compile = [&](int threads) {

@@ -61,13 +61,9 @@ private:
     void computeFaceNormals();
     void buildVertexPolygonLists();
     void ensureAdjacency();
-    // The computed shading normals of every corner of the polygons from mPolygon on, for a window of them,
-    // worked out on all cores; each corner's sum runs over its vertex's polygons in the serial order. The next
-    // window is then worked out on other cores while this one is read.
+    // The computed shading normals of every corner of the polygons from the cursor's on, for a window of them,
+    // worked out on all cores; each corner's sum runs over its vertex's polygons in the serial order.
     void computeNormalWindow();
-    // The computed normals of polygons [begin, end) from the first one's first corner on; false, with nothing
-    // worked out, when a corner needs one but the adjacency is not built and buildAdjacency is false.
-    bool fillNormalWindow(uint64_t begin, uint64_t end, std::vector<Vec3f>& normals, bool buildAdjacency);
     // The face normals and adjacency are not needed once the last triangle is out.
     void releaseTriangleData();
     // The unit face normals and their quantised directions, built once for the displacement normals.
@@ -164,8 +160,4 @@ private:
 
     // The quantised directions already met by one displacement normal; reused from call to call.
     std::vector<std::array<int32_t, 3>> mNotedDirections;
-
-    // The window after the current one while it is worked out (last, so that it ends first).
-    struct WindowAhead;
-    std::unique_ptr<WindowAhead> mAhead;
 };
