@@ -270,8 +270,12 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
                 triangle.write(scratch, data.data() + at.record, at.record,
                                at.uv >= 0 ? uvData.data() + at.uv : nullptr, static_cast<int32_t>(at.uv));
                 const CompiledPrimitive<3u>* kept = nullptr;
-                if (scratch.moving) kept = PrimitivePool<CompiledTriangle>::makeAt(movingRun, at.poolSlot, triangle);
-                else kept = PrimitivePool<CompiledStillTriangle>::makeAt(stillRun, at.poolSlot, triangle.reference(), triangle.p);
+                if (scratch.moving) {
+                    kept = PrimitivePool<CompiledTriangle>::makeAt(movingRun, at.poolSlot, triangle);
+                } else {
+                    kept = PrimitivePool<CompiledStillTriangle>::makeAt(stillRun, at.poolSlot, triangle.reference(),
+                                                                        triangle.p);
+                }
                 primitiveList[at.slot] = kept;
                 primitiveEntries[at.slot] = {kept->reference(), batch.areas[i], batch.triangles[i].materialIndex};
             }
