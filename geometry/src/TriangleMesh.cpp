@@ -282,34 +282,10 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
         });
         return true;
     };
-    auto flushBatch = [&](Batch& batch) {
+    // A batch with displaced triangles: those are set up here, one at a time, and everything is appended in
+    // order.
+    auto appendInOrder = [&](Batch& batch) {
         const size_t count = batch.triangles.size();
-        bool anyDisplaced = false;
-        for (size_t i = 0; i < count; ++i) {
-            const SourceTriangle& record = batch.triangles[i];
-            // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
-            // texture) compiles the triangle flat.
-            const bool displaced = displacement && record.displacement && record.displacement->enabled &&
-                                   findDisplacementPyramid(*displacement, *record.displacement);
-            batch.displaced[i] = displaced ? 1 : 0;
-            batch.areas[i] = 0.0f;
-            anyDisplaced = anyDisplaced || displaced;
-        }
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
-                          [&](const tbb::blocked_range<size_t>& range) {
-            for (size_t i = range.begin(); i < range.end(); ++i) {
-                if (batch.displaced[i]) continue;
-                batch.valid[i] = batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
-            }
-        });
-        if (!anyDisplaced) {
-            if (!placeBatch(batch)) return false;
-            appended += count;
-            if (expectedTriangles != 0)
-                pagesAhead.reached(std::min<uint64_t>(appended, expectedTriangles) * 1000000 / expectedTriangles);
-            return true;
-        }
-        // Displaced triangles are set up here, one at a time, and everything is appended in order.
         for (size_t i = 0; i < count; ++i) {
             const SourceTriangle& record = batch.triangles[i];
             if (batch.displaced[i]) {
@@ -332,6 +308,29 @@ bool TriangleMesh::compilePrimitives(PrimitiveSource& source, const bool* cancel
             else kept = stillPool.make(triangle.reference(), triangle.p);
             addPrimitive(kept, batch.areas[i], record);
         }
+        return true;
+    };
+    auto flushBatch = [&](Batch& batch) {
+        const size_t count = batch.triangles.size();
+        bool anyDisplaced = false;
+        for (size_t i = 0; i < count; ++i) {
+            const SourceTriangle& record = batch.triangles[i];
+            // A displaced material whose pyramid the table lacks (an update that was cancelled, an unreadable
+            // texture) compiles the triangle flat.
+            const bool displaced = displacement && record.displacement && record.displacement->enabled &&
+                                   findDisplacementPyramid(*displacement, *record.displacement);
+            batch.displaced[i] = displaced ? 1 : 0;
+            batch.areas[i] = 0.0f;
+            anyDisplaced = anyDisplaced || displaced;
+        }
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, kTriangleGrain),
+                          [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i < range.end(); ++i) {
+                if (batch.displaced[i]) continue;
+                batch.valid[i] = batch.plain[i].setup(batch.triangles[i], batch.areas[i], batch.scratches[i]) ? 1 : 0;
+            }
+        });
+        if (!(anyDisplaced ? appendInOrder(batch) : placeBatch(batch))) return false;
         appended += count;
         if (expectedTriangles != 0)
             pagesAhead.reached(std::min<uint64_t>(appended, expectedTriangles) * 1000000 / expectedTriangles);
