@@ -544,9 +544,9 @@ struct SceneWalk {
     }
 
     // Walks the eight-way layout from reference with the ray of its space; instance children are walked with
-    // their object-space ray. Closest hits take the entered children nearer first; any hits take them unsorted,
-    // from the last slot down (measured faster than nearest first). Returns true to end the walk (any hit
-    // found).
+    // their object-space ray. Closest and any hits take the entered children nearer first: the any hits the
+    // kernels ask for are shadow rays, bounded by their light, and those walked faster nearest first than in
+    // slot order. Returns true to end the walk (any hit found).
     template <bool anyHit>
     bool walkWide(uint32_t reference, const Ray& ray, float& tMax, int32_t instanceOffset, SceneHit* hit,
                   bool& found) const {
@@ -612,8 +612,7 @@ struct SceneWalk {
         Waiting stack[kWideStackSize];
         int top = 0;
         for (;;) {
-            // Down the inner nodes: one entered child is walked next (the nearest for closest hits), the others
-            // wait.
+            // Down the inner nodes: one entered child is walked next (the nearest), the others wait.
             while (wide::childKind(reference) == wide::kInnerChild) {
                 const uintptr_t at = uintptr_t(reference) << 5;
                 const wide::WideNode& node = *reinterpret_cast<const wide::WideNode*>(nodeBytes + at);
@@ -624,9 +623,6 @@ struct SceneWalk {
                 unsigned mask = wideChildEntriesAt(
                     [&](int k) { return reinterpret_cast<const float*>(planeBase[k] + at); }, boxRay, tMin, tMax,
                     entry);
-                // Any hits end the walk at the first hit, so tMax never shrinks under a waiting child: its entry
-                // is not needed (and the node's entries are never read back).
-                const auto entryOf = [&](int j) { return anyHit ? 0.0f : entry[j]; };
                 if (__builtin_expect(mask == 0, 0)) goto pop;
                 const int first = __builtin_ctz(mask);
                 mask &= mask - 1;
@@ -635,25 +631,21 @@ struct SceneWalk {
                     continue;
                 }
                 // The children that wait are prefetched (the one walked next is loaded at once anyway).
-                Waiting near{node.child[first], entryOf(first)};
+                Waiting near{node.child[first], entry[first]};
                 {
                     const int k = __builtin_ctz(mask);
                     mask &= mask - 1;
-                    Waiting far{node.child[k], entryOf(k)};
-                    // Equal entries keep the slot order; any hits walk the later slot first. g++ selects the
-                    // references with a branch: a mask form (no branch) was slower on primary rays, whose
-                    // order the branch predicts, than it gained on bounce rays.
-                    if (anyHit) {
-                        std::swap(near, far);
-                    } else {
-                        const bool swap = far.entry < near.entry;
-                        const uint32_t nearReference = swap ? far.reference : near.reference;
-                        const uint32_t farReference = swap ? near.reference : far.reference;
-                        const float nearEntry = std::min(far.entry, near.entry);
-                        const float farEntry = std::max(near.entry, far.entry);
-                        near = {nearReference, nearEntry};
-                        far = {farReference, farEntry};
-                    }
+                    Waiting far{node.child[k], entry[k]};
+                    // Equal entries keep the slot order. g++ selects the references with a branch: a mask form
+                    // (no branch) was slower on primary rays, whose order the branch predicts, than it gained on
+                    // bounce rays.
+                    const bool swap = far.entry < near.entry;
+                    const uint32_t nearReference = swap ? far.reference : near.reference;
+                    const uint32_t farReference = swap ? near.reference : far.reference;
+                    const float nearEntry = std::min(far.entry, near.entry);
+                    const float farEntry = std::max(near.entry, far.entry);
+                    near = {nearReference, nearEntry};
+                    far = {farReference, farEntry};
                     prefetchChild(far.reference, nodes, packets);
                     if (__builtin_expect(mask == 0, 1)) {
                         if (top == kWideStackSize) {
@@ -669,7 +661,7 @@ struct SceneWalk {
                         reference = near.reference;
                         continue;
                     }
-                    // Three or more children, for closest hits sorted by insertion, nearest last; sorted in place
+                    // Three or more children, sorted by insertion, nearest last; sorted in place
                     // on the stack when it has room for a whole node's children.
                     Waiting spill[wide::kWidth];
                     Waiting* const entered = top + wide::kWidth <= kWideStackSize ? stack + top : spill;
@@ -680,11 +672,10 @@ struct SceneWalk {
                     do {
                         const int j = __builtin_ctz(mask);
                         mask &= mask - 1;
-                        Waiting next{node.child[j], entryOf(j)};
+                        Waiting next{node.child[j], entry[j]};
                         prefetchChild(next.reference, nodes, packets);
                         int at = count;
-                        if (!anyHit)
-                            for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
+                        for (; at > 0 && entered[at - 1].entry < next.entry; --at) entered[at] = entered[at - 1];
                         entered[at] = next;
                         ++count;
                     } while (mask != 0);
@@ -762,9 +753,9 @@ struct SceneWalk {
         }
     }
 
-    // The walk of a start node whose children are all packet runs: the entered runs in the order the general
-    // walk takes them (closest hits: nearest first, equal entries as its insertion leaves them; any hits: from
-    // the last slot down), without a stack.
+    // The walk of a start node whose children are all packet runs (a small scene's few leaves), without a
+    // stack: closest hits take the entered runs nearest first, equal entries as the general walk's insertion
+    // leaves them; any hits take them from the last slot down, which measured faster here than nearest first.
     template <bool anyHit>
     bool walkFlat(const wide::WideNode& node, const WideWalkRay& ray, float& tMax, int32_t instanceOffset,
                   SceneHit* hit, bool& found) const {
