@@ -21,7 +21,7 @@
 //   cornell_benchmark [--obj path] [--spp N] [--reference-spp N] [--threads N] [--size N] [--runs N]
 //                     [--program veltra] [--scene file.vls] [--cycles script] [--skip-in-process 1]
 //                     [--skip-cycles 1] [--skip-command-line 1] [--split 1|2] [--efficiency 1]
-//                     [--in-process-slices N]
+//                     [--in-process-slices N] [--fog DENSITY]
 // --runs N times N paired runs (Cycles, then ours in process and through the command line, back to back) after
 // the references, and prints the least, median and most time-to-equal-error ratio of each scene and leg. Our
 // images of run r come from seed 0 for the first run and seed r after it (the references from seed 1), so that
@@ -37,7 +37,10 @@
 // work: in slices that start at 1 sample per pixel and grow with the samples drawn up to N (the sample scene's
 // maximum tile samples are 16), each slice one call over the whole film with the sample indices running on, so
 // that the in-process leg pays the per-slice costs the command line pays (the sampler's per-pixel set-up at each
-// slice among them).
+// slice among them). --fog D renders only the fog box (printFogBox), media lit through a fake-shadow boundary,
+// through the command line and with Cycles: the box's walls and blocks with a cube of scattering fog of density
+// D per millimetre (0.003 gives an optical depth of 0.9 across it), and compares the two images' channel means
+// over the fog and over the rest (exit 2 when they differ by more than 2 %).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +100,7 @@ struct Options {
     bool efficiency = false;
     int runs = 1;  // paired runs of the timed renders, after one reference per side
     uint32_t inProcessSlices = 0;  // 0: the in-process image in one call; else in the program's slices up to this
+    double fog = 0;  // > 0: the fog box of this density instead of the paired runs
 };
 
 struct Triangle {
@@ -604,10 +608,11 @@ bool setDiffuse(std::string& text, size_t node, const std::string& material, con
 // The scene the command line renders for one benchmark scene: a copy of o.scene whose box mesh loads the
 // scene's OBJ (the box's walls and blocks, and for the bundled box the sphere as the same triangles that
 // Cycles loads), whose analytic sphere is left out of the geometry, whose light is a pure emitter (the
-// sample scene's light also reflects 0.78) and whose paints are the OBJ's. Empty, with the reason printed,
-// when o.scene is not laid out as the sample scene is.
+// sample scene's light also reflects 0.78) and whose paints are the OBJ's; fogPin, when given, is the mesh's
+// pin of the OBJ's "fog" material. Empty, with the reason printed, when o.scene is not laid out as the sample
+// scene is.
 std::string commandLineScene(const Options& o, const std::filesystem::path& work, const BenchmarkScene& scene,
-                             const std::vector<ObjMaterial>& materials) {
+                             const std::vector<ObjMaterial>& materials, const std::string& fogPin = {}) {
     std::string text = readText(o.scene);
     auto fail = [&](const char* what) {
         std::printf("VeltraRender command line: %s has no %s: no command-line figures\n", o.scene.c_str(), what);
@@ -621,10 +626,17 @@ std::string commandLineScene(const Options& o, const std::filesystem::path& work
     text.replace(file + fileAttr.size(), fileEnd - file - fileAttr.size(), scene.obj.filename().string());
     for (const ObjMaterial& m : materials) {
         if (m.name == "sphere") continue;  // no pin of its own: the mesh takes it from the MTL
+        if (m.name == "fog") continue;     // its pin is fogPin, added below
         char rgb[96];
         if (m.name == "light") std::snprintf(rgb, sizeof rgb, "0 0 0");
         else std::snprintf(rgb, sizeof rgb, "%g %g %g", m.Kd.x, m.Kd.y, m.Kd.z);
         if (!setDiffuse(text, mesh, m.name, rgb)) return fail(("material pin '" + m.name + "'").c_str());
+    }
+    if (!fogPin.empty()) {
+        const size_t first = text.find("' dynamicType='7'>", mesh);
+        const size_t pin = first == std::string::npos ? first : text.rfind("<pin name='", first);
+        if (pin == std::string::npos || pin < mesh) return fail("material pin on its box mesh");
+        text.insert(pin, fogPin);
     }
     // The geometry group keeps only the box mesh.
     const std::string sphereInput = "<pin name='Input 2' dynamicType='12' connect='204'/>";
@@ -974,6 +986,190 @@ bool compareMeans(const std::string& ours, const std::string& cycles, const std:
     return agree;
 }
 
+// ---- the fog box: a medium behind a fake-shadow boundary, against Cycles' volume ----
+
+// The fog's cube in the box's millimetres: above the tall block (330 high), below the light.
+constexpr float kFogLow[3] = {130, 340, 130}, kFogHigh[3] = {430, 500, 430};
+// The least density the scattering medium's pin takes: a nearly clear fog (optical depth 0.03 across the cube),
+// whose boundary should leave the walls as they are without the cube.
+constexpr double kClearFogDensity = 0.0001;
+
+// The cube's twelve triangles, counter-clockwise seen from outside.
+void addFogCube(std::vector<Triangle>& triangles, uint32_t material) {
+    const float* l = kFogLow;
+    const float* h = kFogHigh;
+    const float corner[8][3] = {{l[0], l[1], l[2]}, {h[0], l[1], l[2]}, {h[0], h[1], l[2]}, {l[0], h[1], l[2]},
+                                {l[0], l[1], h[2]}, {h[0], l[1], h[2]}, {h[0], h[1], h[2]}, {l[0], h[1], h[2]}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 7, 6, 2}};
+    for (const auto& f : faces)
+        for (const int k : {1, 2}) {
+            Triangle t{};
+            int slot = 0;
+            for (const int c : {f[0], f[k], f[k + 1]})
+                for (int a = 0; a < 3; ++a) t.v[slot++] = corner[c][a];
+            t.material = material;
+            triangles.push_back(t);
+        }
+}
+
+// The mesh's pin for the "fog" material: a Specular material of index 1 (no reflection, full transmission,
+// flat) with fake shadows on, enclosing a scattering medium of the given density that does not absorb.
+std::string fogMaterialPin(double density) {
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "%.9g 0 0", density);
+    auto value = [](int id, int type, const char* valueType, const std::string& v) {
+        return "<node id='" + std::to_string(id) + "' type='" + std::to_string(type) + "'><attr name='value' type='" +
+               valueType + "'>" + v + "</attr></node>";
+    };
+    auto pin = [](const char* name, const std::string& node) {
+        return "<pin name='" + std::string(name) + "'>" + node + "</pin>\n";
+    };
+    return "<pin name='fog' dynamicType='7'>\n<node id='90001' type='" + std::to_string(NT_MAT_SPECULAR) + "'>\n" +
+           pin("reflection", value(90002, NT_TEX_RGB, "8", "0 0 0")) +
+           pin("transmission", value(90003, NT_TEX_RGB, "8", "1 1 1")) +
+           pin("roughness", value(90004, NT_TEX_FLOAT, "6", "0")) + pin("index", value(90005, NT_FLOAT, "8", "1 0 0")) +
+           pin("smooth", value(90006, NT_BOOL, "1", "0")) + pin("fake_shadows", value(90007, NT_BOOL, "1", "1")) +
+           "<pin name='medium'><node id='90008' type='" + std::to_string(NT_MED_SCATTERING) + "'>\n" +
+           pin("scale", value(90009, NT_FLOAT, "8", scale)) +
+           pin("absorption", value(90010, NT_TEX_RGB, "8", "0 0 0")) +
+           pin("invertAbsorption", value(90011, NT_BOOL, "1", "0")) +
+           pin("scattering", value(90012, NT_TEX_RGB, "8", "1 1 1")) + "</node></pin>\n</node>\n</pin>\n";
+}
+
+// Which pixels' primary rays (through the pixel centres, from the benchmark's camera) cross the fog's cube.
+std::vector<bool> fogPixels(uint32_t size) {
+    std::vector<bool> mask(size_t(size) * size);
+    const double t = std::tan(39.3 * kPi / 360.0), origin[3] = {278, 273, -800};
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            // Image right is -x (the green wall, at x = 0, is on the right), image up is +y.
+            const double d[3] = {-(2.0 * (x + 0.5) / size - 1.0) * t, (1.0 - 2.0 * (y + 0.5) / size) * t, 1.0};
+            double enter = 0, leave = 1e30;
+            for (int a = 0; a < 3; ++a) {
+                const double t0 = (kFogLow[a] - origin[a]) / d[a], t1 = (kFogHigh[a] - origin[a]) / d[a];
+                enter = std::max(enter, std::min(t0, t1));
+                leave = std::min(leave, std::max(t0, t1));
+            }
+            mask[size_t(y) * size + x] = enter < leave;
+        }
+    return mask;
+}
+
+// The per-channel means of an image over the pixels in the mask (inside) and over the others.
+struct RegionMeans {
+    std::array<double, 3> inside{0, 0, 0}, outside{0, 0, 0};
+};
+RegionMeans regionMeans(const std::vector<float>& rgb, const std::vector<bool>& mask) {
+    RegionMeans m;
+    size_t in = 0, out = 0;
+    for (size_t p = 0; p < mask.size(); ++p) {
+        std::array<double, 3>& sum = mask[p] ? m.inside : m.outside;
+        (mask[p] ? in : out)++;
+        for (int c = 0; c < 3; ++c) sum[c] += rgb[3 * p + c];
+    }
+    for (int c = 0; c < 3; ++c) {
+        m.inside[c] /= double(std::max<size_t>(in, 1));
+        m.outside[c] /= double(std::max<size_t>(out, 1));
+    }
+    return m;
+}
+
+// The largest relative difference of a's channels from b's, printed after the label.
+double printDifference(const char* label, const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    double largest = 0;
+    std::printf(" %s", label);
+    for (int c = 0; c < 3; ++c) {
+        const double relative = b[c] != 0 ? (a[c] - b[c]) / b[c] : (a[c] == 0 ? 0.0 : 1.0);
+        std::printf(" %c %.4f / %.4f (%+.2f %%)", "RGB"[c], a[c], b[c], relative * 100);
+        largest = std::max(largest, std::fabs(relative));
+    }
+    return largest;
+}
+
+// --fog D: the bundled box's walls and blocks with the fog's cube, rendered through the command line (the
+// cube's material a Specular boundary of index 1 with fake shadows around a scattering medium of density D per
+// millimetre) and by Cycles (a volume of the same density without a surface), o.spp samples per pixel each;
+// then the same with the nearly clear density and the box alone. Prints the channel means over the pixels whose
+// primary rays cross the cube (the fog) and over the rest (the walls, lit through the fog), ours against
+// Cycles', and ours with the nearly clear fog against ours without the cube. Returns the exit status: 2 when
+// the fog box differs from Cycles' by more than 2 % in a channel of either region, 1 when a render of ours
+// fails, else 0 (also without Cycles, which is said in a line).
+int printFogBox(const Options& o, const std::filesystem::path& work, double density) {
+    std::vector<Triangle> triangles;
+    std::vector<ObjMaterial> materials;
+    if (!loadObj(o.obj, triangles, materials)) {
+        std::fprintf(stderr, "cornell_benchmark: could not read %s\n", o.obj.c_str());
+        return 1;
+    }
+    const BenchmarkScene box{"box alone", work / "box_alone.obj"}, fog{"fog box", work / "fog_box.obj"};
+    std::vector<Triangle> withFog = triangles;
+    std::vector<ObjMaterial> fogMaterials = materials;
+    ObjMaterial fogMaterial;
+    fogMaterial.name = "fog";
+    fogMaterials.push_back(fogMaterial);
+    addFogCube(withFog, uint32_t(fogMaterials.size() - 1));
+    if (!exportScene(box.obj, triangles, materials) || !exportScene(fog.obj, withFog, fogMaterials)) {
+        std::fprintf(stderr, "cornell_benchmark: could not write the fog box's scenes in %s\n", work.c_str());
+        return 1;
+    }
+    const std::vector<bool> mask = fogPixels(o.size);
+    std::printf("fog box: a cube of fog from (%g, %g, %g) to (%g, %g, %g) mm, %zu of %u pixels look through it; "
+                "%u x %u, %u spp, %u threads\n",
+                kFogLow[0], kFogLow[1], kFogLow[2], kFogHigh[0], kFogHigh[1], kFogHigh[2],
+                size_t(std::count(mask.begin(), mask.end(), true)), o.size * o.size, o.size, o.size, o.spp, o.threads);
+    struct Case {
+        const BenchmarkScene* scene;
+        double density;  // 0: no fog
+        std::string label;
+    };
+    char dense[64], clear[64];
+    std::snprintf(dense, sizeof dense, "density %g per mm", density);
+    std::snprintf(clear, sizeof clear, "density %g per mm (nearly clear)", kClearFogDensity);
+    const Case cases[] = {
+        {&fog, density, dense}, {&fog, kClearFogDensity, clear}, {&box, 0.0, "the box alone"}};
+    std::vector<RegionMeans> ours;
+    bool agree = true, compared = false;
+    for (const Case& c : cases) {
+        const std::string scene = commandLineScene(o, work, *c.scene, c.density > 0 ? fogMaterials : materials,
+                                                   c.density > 0 ? fogMaterialPin(c.density) : std::string());
+        if (scene.empty()) return 1;
+        const std::string exr = (work / ("fog_ours_" + std::to_string(ours.size()) + ".exr")).string();
+        const CommandLineRun run = runCommandLine(o, work, scene, o.spp, 0, exr);
+        if (!run.ok) return 1;
+        const auto image = exrPixels(exr);
+        if (!image || image->size() != mask.size() * 3) {
+            std::printf("fog box: %s does not hold a %u x %u image\n", exr.c_str(), o.size, o.size);
+            return 1;
+        }
+        ours.push_back(regionMeans(*image, mask));
+        std::printf("fog box, %s: VeltraRender command line %.3f s rendering\n", c.label.c_str(), run.renderSeconds);
+        if (!o.withCycles) continue;
+        char arguments[64];
+        std::snprintf(arguments, sizeof arguments, " --without-sphere --fog %.9g", c.density);  // after --obj
+        const CyclesRun cycles =
+            runCycles(o, work, "fog_cycles", "--obj " + shellQuoted(c.scene->obj.string()) + arguments);
+        const auto peer = cycles.ok ? exrPixels(cycles.exr) : std::nullopt;
+        if (!peer || peer->size() != mask.size() * 3) continue;
+        const RegionMeans theirs = regionMeans(*peer, mask);
+        std::printf("fog box, %s, mean per channel (VeltraRender / Cycles):", c.label.c_str());
+        const double fogDifference = printDifference("through the fog:", ours.back().inside, theirs.inside);
+        const double restDifference = printDifference("; the rest:", ours.back().outside, theirs.outside);
+        std::printf("\n");
+        if (c.density == density) {
+            compared = true;
+            agree = std::max(fogDifference, restDifference) <= 0.02;
+        }
+    }
+    std::printf("fog box, ours with the nearly clear fog / ours with no cube:");
+    printDifference("through the cube:", ours[1].inside, ours[2].inside);
+    printDifference("; the rest:", ours[1].outside, ours[2].outside);
+    std::printf("\n");
+    if (compared)
+        std::printf("fog box: %s\n", agree ? "the fog box agrees with Cycles: every channel within 2 % in both regions."
+                                           : "the fog box DISAGREES with Cycles: a channel differs by more than 2 %.");
+    return agree ? 0 : 2;
+}
+
 // The time-to-equal-error ratios of one leg of one scene over the paired runs.
 struct LegRatios {
     std::string label;
@@ -1025,6 +1221,7 @@ int main(int argc, char** argv) {
         else if (flag == "--efficiency") o.efficiency = std::atoi(argv[i + 1]) != 0;
         else if (flag == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
         else if (flag == "--in-process-slices") o.inProcessSlices = uint32_t(std::max(0, std::atoi(argv[i + 1])));
+        else if (flag == "--fog") o.fog = std::atof(argv[i + 1]);
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
     char pattern[] = "/tmp/cornell_benchmark.XXXXXX";
@@ -1042,6 +1239,7 @@ int main(int argc, char** argv) {
     } removeWork{work};
     std::printf("load average: %s\n", loadAverage().c_str());
 
+    if (o.fog > 0) return printFogBox(o, work, o.fog);
     std::vector<BenchmarkScene> scenes;
     if (!writeScenes(o, work, scenes) || scenes.empty()) return 1;
     if (o.efficiency) return printEfficiency(o, work, scenes.front()) ? 0 : 1;

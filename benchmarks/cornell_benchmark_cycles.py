@@ -2,7 +2,11 @@
 # sample scene's sphere (unless told not to), a black world and the benchmark's camera and render settings,
 # renders the image as a linear float EXR and, when asked, a reference of its own for the relative MSE.
 #   blender -b --factory-startup --debug-cycles --python cornell_benchmark_cycles.py -- \
-#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0> [<film side> <samples per pixel> [<threads>]]
+#       <obj> <exr> <reference spp, 0 for none> <sphere: 1 or 0> [<film side> <samples per pixel> [<threads>
+#       [<fog density>]]]
+# A material named "fog" becomes a homogeneous volume that scatters isotropically with the given density (per
+# unit of the OBJ's length) and has no surface: the fog box that the project renders behind a fake-shadow
+# boundary.
 import math
 import sys
 import time
@@ -14,6 +18,7 @@ obj_path, exr_path, reference_samples, with_sphere = arguments[:4]
 reference_samples = int(reference_samples)
 size, samples = (int(arguments[4]), int(arguments[5])) if len(arguments) >= 6 else (512, 64)
 threads = int(arguments[6]) if len(arguments) >= 7 else 8
+fog_density = float(arguments[7]) if len(arguments) >= 8 else 0.0
 
 bpy.ops.wm.read_factory_settings(use_empty=True)
 bpy.ops.wm.obj_import(filepath=obj_path)  # OBJ y up becomes Blender z up: (x, y, z) -> (x, -z, y)
@@ -35,7 +40,16 @@ for material in bpy.data.materials:
     tree = material.node_tree
     principled = next((n for n in tree.nodes if n.type == "BSDF_PRINCIPLED"), None)
     colour = tuple(principled.inputs["Base Color"].default_value) if principled else (0.8, 0.8, 0.8, 1.0)
-    if material.name.startswith("light"):
+    if material.name.startswith("fog"):
+        tree.nodes.clear()
+        output = tree.nodes.new("ShaderNodeOutputMaterial")
+        shader = tree.nodes.new("ShaderNodeVolumeScatter")
+        shader.inputs["Color"].default_value = (1, 1, 1, 1)
+        shader.inputs["Density"].default_value = fog_density
+        shader.inputs["Anisotropy"].default_value = 0.0
+        tree.links.new(shader.outputs[0], output.inputs["Volume"])
+        material.cycles.homogeneous_volume = True
+    elif material.name.startswith("light"):
         tree.nodes.clear()
         output = tree.nodes.new("ShaderNodeOutputMaterial")
         # Strength 1 makes a surface's radiance its colour: 20 is the radiance the project's light gives.
@@ -80,6 +94,10 @@ scene.cycles.use_adaptive_sampling = False
 scene.cycles.seed = 0
 scene.cycles.max_bounces = 4
 scene.cycles.diffuse_bounces = 4
+# A scattering in the fog counts as a diffuse bounce does in the project (at most 4 in all); crossing the fog's
+# surface counts against the project's 24 specular bounces, here against the transparent ones.
+scene.cycles.volume_bounces = 4
+scene.cycles.transparent_max_bounces = 24
 scene.cycles.sample_clamp_direct = 0.0
 scene.cycles.sample_clamp_indirect = 0.0
 scene.render.resolution_x = scene.render.resolution_y = size

@@ -8,9 +8,9 @@
 # samples per second from it; with a reference sample count also the relative MSE against a reference of its
 # own (python3-numpy is installed for it). --size and --samples change the film's side and the samples per
 # pixel, --threads the render threads (8). When Blender cannot be installed it prints one line saying so and
-# ends with 3.
+# ends with 3. --fog DENSITY makes the OBJ's "fog" material a scattering volume of that density.
 #   cornell_benchmark_cycles.sh [--obj FILE] [--exr FILE] [--reference-spp N] [--without-sphere] [--size N]
-#                               [--samples N] [--threads N]
+#                               [--samples N] [--threads N] [--fog DENSITY]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 obj="$here/../samples/cornell_box/cornell_box.obj"
@@ -20,6 +20,7 @@ sphere=1
 size=512
 samples=64
 threads=8
+fog=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --exr) exr=$2; shift 2 ;;
@@ -29,7 +30,8 @@ while [ $# -gt 0 ]; do
     --samples) samples=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
     --obj) obj=$2; shift 2 ;;
-    *) echo "usage: $0 [--obj FILE] [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N] [--threads N]" >&2
+    --fog) fog=$2; shift 2 ;;
+    *) echo "usage: $0 [--obj FILE] [--exr FILE] [--reference-spp N] [--without-sphere] [--size N] [--samples N] [--threads N] [--fog DENSITY]" >&2
        exit 2 ;;
   esac
 done
@@ -38,6 +40,9 @@ for value in "$size" "$samples" "$reference" "$threads"; do
     ''|*[!0-9]*) echo "$0: --size, --samples, --threads and --reference-spp take whole numbers, not \"$value\"" >&2; exit 2 ;;
   esac
 done
+case "$fog" in
+  ''|*[!0-9.]*|*.*.*|.) echo "$0: --fog takes a density such as 0.003, not \"$fog\"" >&2; exit 2 ;;
+esac
 if [ "$size" -lt 1 ] || [ "$samples" -lt 1 ] || [ "$threads" -lt 1 ]; then
   echo "$0: --size, --samples and --threads must be at least 1" >&2
   exit 2
@@ -63,7 +68,7 @@ trap 'rm -rf "$work"' EXIT
 log="$work/blender.log"
 status=0
 blender -b --factory-startup --debug-cycles --python-exit-code 1 --python "$here/cornell_benchmark_cycles.py" -- \
-  "$obj" "$exr" "$reference" "$sphere" "$size" "$samples" "$threads" >"$log" 2>&1 || status=$?
+  "$obj" "$exr" "$reference" "$sphere" "$size" "$samples" "$threads" "$fog" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$exr" ]; then
   echo "Cycles: the render failed (blender ended with $status):"
   grep -iE 'error|exception' "$log" | tail -5 || tail -5 "$log"
