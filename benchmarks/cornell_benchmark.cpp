@@ -87,6 +87,9 @@ using Veltra::kernels::kPi;
 
 constexpr size_t kRecordFloats = 28;  // a static triangle record without further vectors: 7 float4
 constexpr float kLightRadiance = 20.0f;
+// The camera of every scene here: at (278, 273, -800) looking along +z, a horizontal field of view of 39.3 degrees.
+constexpr float kCameraPosition[3] = {278, 273, -800};
+constexpr float kCameraFov = 39.3f;
 
 struct Options {
     std::string obj = VELTRA_SAMPLES_FOLDER "/cornell_box/cornell_box.obj";
@@ -351,12 +354,12 @@ void buildScene(Scene& s, const std::vector<Triangle>& triangles, const std::vec
     // Camera.
     CameraSettingsData c;
     c.cameraType = NT_CAM_THINLENS;
-    c.fov = 39.3f;
+    c.fov = kCameraFov;
     c.pixelAspectRatio = 1.0f;
     c.focalDepth = 1.0f;
     c.farClipDepth = 1e10f;
-    c.position = {278, 273, -800};
-    c.target = {278, 273, 0};
+    c.position = {kCameraPosition[0], kCameraPosition[1], kCameraPosition[2]};
+    c.target = {kCameraPosition[0], kCameraPosition[1], 0};
     c.up = {0, 1, 0};
     c.stereoMode = 1;
     s.camera.fill(c);
@@ -967,19 +970,26 @@ bool printEfficiency(const Options& o, const std::filesystem::path& work, const 
     return true;
 }
 
+// Prints a's and b's means channel by channel with a's relative difference, after the label if there is one;
+// returns the largest difference.
+double printDifference(const char* label, const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    double largest = 0;
+    if (label) std::printf(" %s", label);
+    for (int c = 0; c < 3; ++c) {
+        const double relative = b[c] != 0 ? (a[c] - b[c]) / b[c] : (a[c] == 0 ? 0.0 : 1.0);
+        std::printf(" %c %.4f / %.4f (%+.2f %%)", "RGB"[c], a[c], b[c], relative * 100);
+        largest = std::max(largest, std::fabs(relative));
+    }
+    return largest;
+}
+
 // Prints the channel means of the command line's image and Cycles' image of the same scene; false when a
 // channel's means differ by more than 3 %.
 bool compareMeans(const std::string& ours, const std::string& cycles, const std::string& scene) {
     const auto a = exrMeans(ours), b = exrMeans(cycles);
     if (!a || !b) return false;
-    bool agree = true;
-    const char* names = "RGB";
     std::printf("%s, mean per channel (VeltraRender command line / Cycles):", scene.c_str());
-    for (int c = 0; c < 3; ++c) {
-        const double relative = (*b)[c] != 0 ? ((*a)[c] - (*b)[c]) / (*b)[c] : ((*a)[c] == 0 ? 0.0 : 1.0);
-        std::printf(" %c %.4f / %.4f (%+.2f %%)", names[c], (*a)[c], (*b)[c], relative * 100);
-        if (std::fabs(relative) > 0.03) agree = false;
-    }
+    const bool agree = printDifference(nullptr, *a, *b) <= 0.03;
     std::printf("\n%s: %s\n", scene.c_str(),
                 agree ? "the images agree: every channel's mean within 3 %."
                       : "the images DISAGREE: a channel's mean differs by more than 3 %.");
@@ -1039,7 +1049,8 @@ std::string fogMaterialPin(double density) {
 // Which pixels' primary rays (through the pixel centres, from the benchmark's camera) cross the fog's cube.
 std::vector<bool> fogPixels(uint32_t size) {
     std::vector<bool> mask(size_t(size) * size);
-    const double t = std::tan(39.3 * kPi / 360.0), origin[3] = {278, 273, -800};
+    const double t = std::tan(double(kCameraFov) * kPi / 360.0);
+    const float* origin = kCameraPosition;
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             // Image right is -x (the green wall, at x = 0, is on the right), image up is +y.
@@ -1072,18 +1083,6 @@ RegionMeans regionMeans(const std::vector<float>& rgb, const std::vector<bool>& 
         m.outside[c] /= double(std::max<size_t>(out, 1));
     }
     return m;
-}
-
-// The largest relative difference of a's channels from b's, printed after the label.
-double printDifference(const char* label, const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    double largest = 0;
-    std::printf(" %s", label);
-    for (int c = 0; c < 3; ++c) {
-        const double relative = b[c] != 0 ? (a[c] - b[c]) / b[c] : (a[c] == 0 ? 0.0 : 1.0);
-        std::printf(" %c %.4f / %.4f (%+.2f %%)", "RGB"[c], a[c], b[c], relative * 100);
-        largest = std::max(largest, std::fabs(relative));
-    }
-    return largest;
 }
 
 // --fog D: the bundled box's walls and blocks with the fog's cube, rendered through the command line (the
